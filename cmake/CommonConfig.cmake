@@ -1,0 +1,36 @@
+# One INTERFACE target with the settings every target of the project shares.
+add_library(feastora_common INTERFACE)
+target_compile_features(feastora_common INTERFACE cxx_std_20)
+target_compile_options(feastora_common INTERFACE -Wall -Wextra)
+target_compile_definitions(feastora_common INTERFACE
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    FEASTORA_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    FEASTORA_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    FEASTORA_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+# Headers are included by their path from the project root: "platform/runtime/AppError.h".
+target_include_directories(feastora_common INTERFACE ${CMAKE_SOURCE_DIR})
+
+# feastora_library(<name> SOURCES ... LIBS ...): one static library per folder.
+function(feastora_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC feastora_common ${ARG_LIBS})
+endfunction()
+
+# feastora_test(<name> SOURCES ... LIBS ...): one GoogleTest executable per module,
+# run by CTest with the shared test kit's main (offscreen QApplication).
+function(feastora_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name} PRIVATE feastora_common feastora_testsupport ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 600)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FEASTORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};FEASTORA_BIN_DIR=${FEASTORA_BIN_DIR}")
+endfunction()
