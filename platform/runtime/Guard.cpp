@@ -1,0 +1,55 @@
+#include "platform/runtime/Guard.h"
+
+#include "platform/runtime/AppError.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+vb::ErrorReporter g_reporter;
+
+void warnCurrent(const QString &procedureName) noexcept
+{
+    try {
+        const AppError e = AppError::fromCurrent();
+        qWarning("Error %d in %s: %s", e.number(), qUtf8Printable(procedureName),
+                 qUtf8Printable(e.description()));
+    } catch (...) {
+    }
+}
+
+}
+
+namespace vb {
+
+void setErrorReporter(ErrorReporter reporter)
+{
+    std::lock_guard lock(g_mutex);
+    g_reporter = std::move(reporter);
+}
+
+void reportCurrentError(const QString &procedureName) noexcept
+{
+    ErrorReporter reporter;
+    {
+        std::lock_guard lock(g_mutex);
+        reporter = g_reporter;
+    }
+    if (!reporter) {
+        warnCurrent(procedureName);
+        return;
+    }
+    try {
+        reporter(procedureName);
+    } catch (...) {
+        // The reporter itself failed: the original failure still gets told somewhere.
+        qWarning("The error reporter failed while reporting an error in %s",
+                 qUtf8Printable(procedureName));
+        warnCurrent(procedureName);
+    }
+}
+
+}

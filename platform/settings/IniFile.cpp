@@ -1,0 +1,317 @@
+#include "platform/settings/IniFile.h"
+
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace {
+
+constexpr int kPathFileAccessError = 75;
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Names: characters that would break the line structure become %XX.
+QString encodeName(const QString &name, bool isSection)
+{
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool edgeBlank = (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+                               && (i == 0 || i == name.size() - 1);
+        const bool special = c == QLatin1Char('%') || c.unicode() < 0x20 || c.unicode() == 0x7f
+                             || (isSection && (c == QLatin1Char(']') || c == QLatin1Char('[')))
+                             || (!isSection && (c == QLatin1Char('=') || (i == 0 && (c == QLatin1Char('[') || c == QLatin1Char(';') || c == QLatin1Char('#')))));
+        if (special || edgeBlank)
+            out += QStringLiteral("%%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString decodeName(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 2 < text.size()) {
+            bool ok = false;
+            const ushort code = text.mid(i + 1, 2).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// Values: backslash escapes for backslash and control characters; quoted when
+// the value has edge blanks or starts with a quote, so that it reads back as written.
+QString encodeValue(const QString &value)
+{
+    QString out;
+    for (QChar c : value) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case 0: out += QLatin1String("\\0"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    if (!out.isEmpty() && (out.front() == QLatin1Char(' ') || out.back() == QLatin1Char(' ')
+                           || out.front() == QLatin1Char('"')))
+        out = QLatin1Char('"') + out + QLatin1Char('"');
+    return out;
+}
+
+QString decodeValue(QString text)
+{
+    if (text.size() >= 2 && text.front() == QLatin1Char('"') && text.back() == QLatin1Char('"'))
+        text = text.mid(1, text.size() - 2);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\\') || i + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = text[++i];
+        switch (e.unicode()) {
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case '0': out += QChar(0); break;
+        case 'x': {
+            bool ok = false;
+            const ushort code = text.mid(i + 1, 2).toUShort(&ok, 16);
+            if (ok && i + 2 < text.size()) {
+                out += QChar(code);
+                i += 2;
+            } else {
+                out += e;
+            }
+            break;
+        }
+        default: out += e;
+        }
+    }
+    return out;
+}
+
+[[noreturn]] void throwAccess(const QString &path, const QString &why)
+{
+    throw AppError(kPathFileAccessError,
+                   QStringLiteral("The settings file %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), why),
+                   QStringLiteral("Settings"));
+}
+
+}
+
+IniFile::IniFile(QString path, QString headerComment)
+    : m_path(std::move(path)), m_header(std::move(headerComment))
+{
+}
+
+bool IniFile::load(QString *error)
+{
+    m_sections.clear();
+    QFile file(m_path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    parse(file.readAll());
+    return true;
+}
+
+bool IniFile::save(QString *error) const
+{
+    return Paths::writeFileAtomically(m_path, serialize(), error);
+}
+
+void IniFile::parse(const QByteArray &bytes)
+{
+    m_sections.clear();
+    const QString text = QString::fromUtf8(bytes);
+    Section *current = nullptr;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            const QString name = decodeName(trimmed.mid(1, trimmed.size() - 2));
+            current = findSection(name);
+            if (!current) {
+                m_sections.append(Section{name, {}});
+                current = &m_sections.last();
+            }
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!current || eq < 0)
+            continue;
+        const QString key = decodeName(line.left(eq).trimmed());
+        QString raw = line.mid(eq + 1);
+        // Blanks around '=' are layout; blanks that belong to the value are quoted.
+        while (!raw.isEmpty() && raw.front() == QLatin1Char(' '))
+            raw.remove(0, 1);
+        while (!raw.isEmpty() && raw.back() == QLatin1Char(' '))
+            raw.chop(1);
+        const QString value = decodeValue(raw);
+        bool replaced = false;
+        for (Entry &e : current->entries) {
+            if (sameName(e.key, key)) {
+                e.value = value;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            current->entries.append(Entry{key, value});
+    }
+}
+
+QByteArray IniFile::serialize() const
+{
+    QString out;
+    if (!m_header.isEmpty())
+        out += QLatin1String("; ") + m_header + QLatin1Char('\n');
+    for (const Section &s : m_sections) {
+        if (s.entries.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1Char('\n');
+        out += QLatin1Char('[') + encodeName(s.name, true) + QLatin1String("]\n");
+        for (const Entry &e : s.entries)
+            out += encodeName(e.key, false) + QLatin1Char('=') + encodeValue(e.value) + QLatin1Char('\n');
+    }
+    return out.toUtf8();
+}
+
+const IniFile::Section *IniFile::findSection(const QString &name) const
+{
+    for (const Section &s : m_sections)
+        if (sameName(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+IniFile::Section *IniFile::findSection(const QString &name)
+{
+    for (Section &s : m_sections)
+        if (sameName(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+std::optional<QString> IniFile::value(const QString &section, const QString &key) const
+{
+    if (const Section *s = findSection(section))
+        for (const Entry &e : s->entries)
+            if (sameName(e.key, key))
+                return e.value;
+    return std::nullopt;
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    Section *s = findSection(section);
+    if (!s) {
+        m_sections.append(Section{section, {}});
+        s = &m_sections.last();
+    }
+    for (Entry &e : s->entries) {
+        if (sameName(e.key, key)) {
+            e.value = value;
+            return;
+        }
+    }
+    s->entries.append(Entry{key, value});
+}
+
+bool IniFile::remove(const QString &section, const QString &key)
+{
+    Section *s = findSection(section);
+    if (!s)
+        return false;
+    for (qsizetype i = 0; i < s->entries.size(); ++i) {
+        if (sameName(s->entries[i].key, key)) {
+            s->entries.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IniFile::removeSections(const std::function<bool(const QString &)> &predicate)
+{
+    const qsizetype before = m_sections.size();
+    m_sections.removeIf([&](const Section &s) { return predicate(s.name); });
+    return m_sections.size() != before;
+}
+
+QStringList IniFile::sectionNames() const
+{
+    QStringList names;
+    for (const Section &s : m_sections)
+        if (!s.entries.isEmpty())
+            names << s.name;
+    return names;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList names;
+    if (const Section *s = findSection(section))
+        for (const Entry &e : s->entries)
+            names << e.key;
+    return names;
+}
+
+void IniFile::update(const QString &path, const QString &headerComment,
+                     const std::function<bool(IniFile &)> &change)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throwAccess(path, QStringLiteral("the folder cannot be created"));
+    // Two processes changing the file at once must not lose each other's changes.
+    QLockFile lock(path + QLatin1String(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(10000))
+        throwAccess(path, QStringLiteral("the file is locked by another program"));
+    IniFile ini(path, headerComment);
+    QString error;
+    if (!ini.load(&error))
+        throwAccess(path, error);
+    if (!change(ini))
+        return;
+    if (!ini.save(&error))
+        throwAccess(path, error);
+}
+
+IniFile IniFile::read(const QString &path)
+{
+    IniFile ini(path);
+    ini.load();
+    return ini;
+}
