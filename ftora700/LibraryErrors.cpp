@@ -1,0 +1,31 @@
+#include "ftora700/LibraryErrors.h"
+
+namespace ftora {
+
+void raise(int n, const QString &sentence, const QString &source)
+{
+    throw AppError::objectDefined(n, sentence, source.isEmpty() ? QStringLiteral("ftora700") : source);
+}
+
+void raiseFromEngine(const QString &action, const QString &source)
+{
+    const AppError e = AppError::fromCurrent();
+    switch (e.number()) {
+    case 3022:
+        raise(kErrDuplicate,
+              QStringLiteral("%1 failed: the same value is stored in another record already.").arg(action),
+              source);
+    case 3200:
+        raise(kErrInUse,
+              QStringLiteral("%1 failed: other records still refer to this one.").arg(action), source);
+    case 3201:
+        raise(kErrDatabase,
+              QStringLiteral("%1 failed: a record this one refers to does not exist.").arg(action),
+              source);
+    default:
+        break;
+    }
+    raise(kErrDatabase, QStringLiteral("%1 failed: %2").arg(action, e.description()), source);
+}
+
+} // namespace ftora

@@ -1,0 +1,183 @@
+#include "ftora700/clsAddress.h"
+#include "ftora700/clsBrokenRules.h"
+#include "ftora700/clsCollection.h"
+#include "ftora700/clsName.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace {
+
+struct NameCase {
+    const char *typed;
+    const char *prefix, *first, *middle, *last, *suffix;
+    const char *full;   // what FullName gives back afterwards
+};
+
+class NameParse : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameParse, SplitsTypedTextAndComposesItAgain)
+{
+    const NameCase &c = GetParam();
+    clsName name;
+    name.setFullName(QString::fromUtf8(c.typed));
+    EXPECT_EQ(name.Prefix(), QString::fromUtf8(c.prefix));
+    EXPECT_EQ(name.FirstName(), QString::fromUtf8(c.first));
+    EXPECT_EQ(name.MiddleName(), QString::fromUtf8(c.middle));
+    EXPECT_EQ(name.LastName(), QString::fromUtf8(c.last));
+    EXPECT_EQ(name.Suffix(), QString::fromUtf8(c.suffix));
+    EXPECT_EQ(name.FullName(), QString::fromUtf8(c.full));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameParse,
+    ::testing::Values(
+        NameCase{"John Smith", "", "John", "", "Smith", "", "John Smith"},
+        NameCase{"  Dr.  Ann   B.  Lee  ", "Dr.", "Ann", "B.", "Lee", "", "Dr. Ann B. Lee"},
+        NameCase{"Mr. & Mrs. Tom Jones", "Mr. & Mrs.", "Tom", "", "Jones", "", "Mr. & Mrs. Tom Jones"},
+        NameCase{"Sam Parker, Jr.", "", "Sam", "", "Parker", "Jr.", "Sam Parker Jr."},
+        NameCase{"mary anne lou smith III", "", "mary", "anne lou", "smith", "III",
+                 "mary anne lou smith III"},
+        NameCase{"Cher", "", "", "", "Cher", "", "Cher"},
+        NameCase{"Pastor", "Pastor", "", "", "", "", "Pastor"},
+        NameCase{"", "", "", "", "", "", ""}));
+
+TEST(Name, WritingBackTheComposedTextKeepsTheParts)
+{
+    clsName name;
+    // Parts the parser would split differently: a two-word first name and last name.
+    name.setFirstName(QStringLiteral("Mary Ann"));
+    name.setLastName(QStringLiteral("van Dyke"));
+    name.setSuffix(QStringLiteral("Phd"));
+    const QString shown = name.FullName();
+    EXPECT_EQ(shown, QStringLiteral("Mary Ann van Dyke Phd"));
+    name.setFullName(shown);
+    EXPECT_EQ(name.FirstName(), QStringLiteral("Mary Ann"));
+    EXPECT_EQ(name.MiddleName(), QString());
+    EXPECT_EQ(name.LastName(), QStringLiteral("van Dyke"));
+    EXPECT_EQ(name.Suffix(), QStringLiteral("Phd"));
+}
+
+TEST(Name, ValidReportsWhetherEveryPartFits)
+{
+    clsName name;
+    QSignalSpy spy(&name, &clsName::Valid);
+    name.setFirstName(QString(21, QLatin1Char('x')));
+    name.setFirstName(QString(20, QLatin1Char('x')));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_FALSE(spy.at(0).at(0).toBool());
+    EXPECT_TRUE(spy.at(1).at(0).toBool());
+
+    name.setFullName(QStringLiteral("Bob Abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_FALSE(name.IsValid());
+    clsBrokenRules rules;
+    name.checkRules(rules, QStringLiteral("contact"));
+    ASSERT_EQ(rules.Count(), 1);
+    EXPECT_EQ(rules.Item(1)->Description(),
+              QStringLiteral("The contact last name can have at most 20 characters."));
+}
+
+TEST(Address, StoresLinesWithLineFeedThenCarriageReturn)
+{
+    auto store = std::make_shared<ftora::FieldStore>(clsAddress::fieldDefs(QStringLiteral("BillTo"),
+                                                                           QStringLiteral("billing")));
+    clsAddress address(store, QStringLiteral("BillTo"));
+    address.setFullAddress(QStringLiteral("12 Main St\r\nSuite 4\r\nSpringfield, IL 62701"));
+    EXPECT_EQ(store->get(QStringLiteral("BillToStreet")).toString(), QStringLiteral("12 Main St\n\rSuite 4"));
+    EXPECT_EQ(address.Street(), QStringLiteral("12 Main St\nSuite 4"));
+    EXPECT_EQ(address.City(), QStringLiteral("Springfield"));
+    EXPECT_EQ(address.State(), QStringLiteral("IL"));
+    EXPECT_EQ(address.Zip(), QStringLiteral("62701"));
+    EXPECT_EQ(address.FullAddress(), QStringLiteral("12 Main St\nSuite 4\nSpringfield, IL 62701"));
+
+    // A street set through its own member is stored the same way, whatever break it uses.
+    address.setStreet(QStringLiteral("1 Elm\nBack door"));
+    EXPECT_EQ(store->get(QStringLiteral("BillToStreet")).toString(), QStringLiteral("1 Elm\n\rBack door"));
+}
+
+struct AddressCase {
+    const char *typed;
+    const char *street, *city, *state, *zip;
+};
+class AddressParse : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(AddressParse, SplitsTheLastLine)
+{
+    const AddressCase &c = GetParam();
+    clsAddress a;
+    a.setFullAddress(QString::fromUtf8(c.typed));
+    EXPECT_EQ(a.Street(), QString::fromUtf8(c.street));
+    EXPECT_EQ(a.City(), QString::fromUtf8(c.city));
+    EXPECT_EQ(a.State(), QString::fromUtf8(c.state));
+    EXPECT_EQ(a.Zip(), QString::fromUtf8(c.zip));
+    // What the object composes reads back to the same parts.
+    clsAddress b;
+    b.setFullAddress(a.FullAddress());
+    EXPECT_EQ(b.FullAddress(), a.FullAddress());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddressParse,
+    ::testing::Values(
+        AddressCase{"5 Oak Rd\nNew York, New York 10001", "5 Oak Rd", "New York", "New York", "10001"},
+        AddressCase{"5 Oak Rd\nBoston MA 02110", "5 Oak Rd", "Boston", "MA", "02110"},
+        AddressCase{"5 Oak Rd\nParis", "5 Oak Rd", "Paris", "", ""},
+        AddressCase{"PO Box 9", "PO Box 9", "", "", ""},
+        AddressCase{"", "", "", "", ""}));
+
+TEST(Address, WritingBackTheComposedTextKeepsTheParts)
+{
+    clsAddress a;
+    a.setStreet(QStringLiteral("1 Rue, Apt 3"));
+    a.setCity(QStringLiteral("St. Paul, West"));
+    a.setZip(QStringLiteral("55101"));
+    const QString shown = a.FullAddress();
+    a.setFullAddress(shown);
+    EXPECT_EQ(a.City(), QStringLiteral("St. Paul, West"));
+    EXPECT_EQ(a.State(), QString());
+    EXPECT_EQ(a.Street(), QStringLiteral("1 Rue, Apt 3"));
+    // Windows may hand back CR LF: the same text.
+    QString crlf = shown;
+    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    a.setFullAddress(crlf);
+    EXPECT_EQ(a.City(), QStringLiteral("St. Paul, West"));
+}
+
+TEST(Collection, ItemsByPositionAndKeyRemoveAndEnumeration)
+{
+    ftora::Collection<QString> c;
+    c.Add(std::make_shared<QString>(QStringLiteral("a")), ftora::recordKey(7));
+    c.Add(std::make_shared<QString>(QStringLiteral("b")), QStringLiteral("Key"));
+    c.Add(std::make_shared<QString>(QStringLiteral("c")));
+    EXPECT_EQ(c.Count(), 3);
+    EXPECT_EQ(*c.Item(1), QStringLiteral("a"));
+    EXPECT_EQ(*c.Item(QStringLiteral("7*")), QStringLiteral("a"));
+    EXPECT_EQ(*c.Item(QStringLiteral("KEY")), QStringLiteral("b"));   // keys ignore case
+    QStringList seen;
+    for (const auto &s : c)
+        seen << *s;
+    EXPECT_EQ(seen, (QStringList{"a", "b", "c"}));
+
+    c.Remove(QStringLiteral("7*"));
+    EXPECT_EQ(*c.Item(1), QStringLiteral("b"));
+    EXPECT_EQ(*c.Item(QStringLiteral("key")), QStringLiteral("b"));
+    c.Remove(2);
+    EXPECT_EQ(c.Count(), 1);
+
+    struct Bad { std::function<void()> f; };
+    for (const auto &bad : {Bad{[&] { c.Item(0); }}, Bad{[&] { c.Item(2); }},
+                            Bad{[&] { c.Item(QStringLiteral("nope")); }},
+                            Bad{[&] { c.Add(std::make_shared<QString>(), QStringLiteral("KEY")); }},
+                            Bad{[&] { c.Remove(QStringLiteral("gone")); }}}) {
+        try {
+            bad.f();
+            ADD_FAILURE() << "no error raised";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.isLibraryError());
+            EXPECT_FALSE(e.description().isEmpty());
+        }
+    }
+}
+
+} // namespace
