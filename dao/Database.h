@@ -1,0 +1,99 @@
+#pragma once
+
+#include "dao/Catalog.h"
+#include "dao/Errors.h"
+#include "dao/Recordset.h"
+#include "dao/Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+// The desktop database engine: one database file in SQLite format with the
+// engine's own catalog, statements in the Jet dialect, read-only snapshots.
+namespace dao {
+
+namespace detail {
+struct Core;
+}
+
+class Database {
+public:
+    // Never creates a file. Missing file (3024), not a database of this engine (3343)
+    // and held by another program (3045) are different errors.
+    static std::unique_ptr<Database> open(const QString &path, OpenMode mode = OpenMode::Shared);
+    // A new empty database (catalog only), returned opened exclusively. Fails (3204)
+    // when the file exists.
+    static std::unique_ptr<Database> create(const QString &path);
+    // Writes a compacted copy; the target must not exist (3204). The source must not
+    // be held exclusively by someone else.
+    static void compact(const QString &source, const QString &target);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void close();
+    bool isOpen() const;
+    QString path() const;
+    OpenMode mode() const;
+
+    // One statement in the Jet dialect (INSERT, UPDATE, DELETE, CREATE [UNIQUE] INDEX,
+    // or the name of a saved action query). '?' markers are bound in order from params,
+    // then the declared PARAMETERS; literals become bound parameters too. Returns the
+    // number of rows affected. A failure on any row undoes the whole statement.
+    int execute(const QString &sql, const QVariantList &params = {}, int options = dbFailOnError);
+    // A read-only snapshot, read fully when opened. sql may be a SELECT or TRANSFORM
+    // statement, a table name or a saved query name.
+    std::unique_ptr<Recordset> openRecordset(const QString &sql, const QVariantList &params = {},
+                                             int type = dbOpenSnapshot);
+    // The auto-number given by the last INSERT on this connection.
+    qint64 lastAutoNumber() const;
+
+    // Transactions nest (savepoints inside an outer transaction). A rollback also
+    // re-reads the catalog: catalog objects taken before it must be fetched again.
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    bool inTransaction() const;
+    int transactionDepth() const;
+
+    // The catalog.
+    TableDefs tableDefs() const;
+    Relations relations() const;
+    QueryDefs queryDefs() const;
+    TableDef createTableDef(const QString &name = {}) const;
+    Relation createRelation(const QString &name = {}, const QString &table = {},
+                            const QString &foreignTable = {}, int attributes = 0) const;
+    // With a name the query is stored at once (as the engine does); without one it is
+    // a temporary query that can be run but is not stored.
+    QueryDef createQueryDef(const QString &name = {}, const QString &sql = {}) const;
+
+    // The text of a statement as it is run on SQLite (for checks and the tool).
+    QString translate(const QString &sql) const;
+
+    const std::shared_ptr<detail::Core> &core() const { return m_core; }
+
+private:
+    explicit Database(std::shared_ptr<detail::Core> core);
+    std::shared_ptr<detail::Core> m_core;
+};
+
+// RAII: begins in the constructor, rolls back in the destructor unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+}  // namespace dao

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The engine's errors: plain numbers in the desktop database engine's tradition,
+// each with one description. Every failure of dao is an AppError with one of them.
+namespace dao {
+
+enum ErrorNumber : int {
+    errInternal = 3000,            // unexpected failure of the storage engine
+    errInvalidArgument = 3001,
+    errTableExists = 3010,
+    errObjectExists = 3012,
+    errNoCurrentRecord = 3021,
+    errDuplicateKey = 3022,
+    errFileNotFound = 3024,
+    errDiskFull = 3026,
+    errReadOnly = 3027,
+    errNoTransaction = 3034,
+    errFileInUse = 3045,
+    errCannotOpen = 3051,
+    errNullInIndex = 3058,
+    errTooFewParameters = 3061,
+    errUnknownName = 3070,
+    errSyntax = 3075,
+    errNoSuchTable = 3078,
+    errUndefinedFunction = 3085,
+    errInvalidName = 3125,
+    errUnknownInsertField = 3127,
+    errNotAStatement = 3129,
+    errTextAfterEnd = 3142,
+    errFieldTooSmall = 3163,
+    errNoUniqueIndex = 3173,
+    errFieldExists = 3191,
+    errNoFieldDefined = 3264,
+    errRelatedRecordsExist = 3200,
+    errRelatedRecordRequired = 3201,
+    errDatabaseExists = 3204,
+    errInvalidOperation = 3219,
+    errLocked = 3260,
+    errItemNotFound = 3265,
+    errFieldInIndex = 3280,
+    errUsedInRelation = 3281,
+    errPrimaryKeyExists = 3283,
+    errIndexExists = 3284,
+    errFieldInRelation = 3303,
+    errRequired = 3314,
+    errZeroLength = 3315,
+    errUnrecognizedFormat = 3343,
+    errValueCount = 3346,
+    errOverflow = 3349,
+    errRelationFields = 3368,
+    errDataBreaksRelation = 3378,
+    errObjectInvalid = 3420,
+    errConversion = 3421,
+    errTypeMismatch = 3464,
+    errDivisionByZero = 3485,
+};
+
+struct ErrorEntry {
+    int number;
+    const char *description;  // "%1" is replaced by the detail (a name, a value)
+};
+
+// The whole table, in number order (for documentation and tests).
+const std::vector<ErrorEntry> &errorTable();
+// The description of a number with its detail filled in.
+QString errorDescription(int number, const QString &detail = {});
+// Throws AppError(number, description, "dao").
+[[noreturn]] void raise(int number, const QString &detail = {});
+
+}  // namespace dao
