@@ -1,0 +1,112 @@
+#include "platform/ui/FileDialog.h"
+
+#include "platform/ui/Journal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
+
+namespace {
+
+ui::OpenFileHook &openFileHook()
+{
+    static ui::OpenFileHook hook;
+    return hook;
+}
+
+}
+
+namespace ui {
+
+QList<FileFilter> parseVbFilter(const QString &vbFilter)
+{
+    QList<FileFilter> filters;
+    const QStringList parts = vbFilter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        FileFilter filter;
+        filter.label = parts.at(i).trimmed();
+        if (i + 1 < parts.size()) {
+            for (const QString &pattern : parts.at(i + 1).split(QLatin1Char(';'))) {
+                if (!pattern.trimmed().isEmpty())
+                    filter.patterns.append(pattern.trimmed());
+            }
+        }
+        if (filter.label.isEmpty() && filter.patterns.isEmpty())
+            continue;
+        if (filter.patterns.isEmpty())
+            filter.patterns.append(QStringLiteral("*"));
+        if (filter.label.isEmpty())
+            filter.label = filter.patterns.join(QLatin1Char(';'));
+        filters.append(filter);
+    }
+    return filters;
+}
+
+QStringList qtNameFilters(const QString &vbFilter)
+{
+    QStringList result;
+    for (const FileFilter &filter : parseVbFilter(vbFilter)) {
+        const QString patterns = filter.patterns.join(QLatin1Char(' '));
+        // Qt reads the patterns from the last parentheses; most labels already end with them.
+        QString label = filter.label;
+        const qsizetype open = label.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && label.endsWith(QLatin1Char(')'))) {
+            const QString shown = label.mid(open + 1, label.size() - open - 2)
+                                      .split(QRegularExpression(QStringLiteral("[;\\s]+")),
+                                             Qt::SkipEmptyParts)
+                                      .join(QLatin1Char(' '));
+            if (shown == patterns) {
+                result.append(label);
+                continue;
+            }
+        }
+        result.append(QStringLiteral("%1 (%2)").arg(label, patterns));
+    }
+    if (result.isEmpty())
+        result.append(QStringLiteral("All Files (*)"));
+    return result;
+}
+
+std::optional<QString> getOpenFileName(const OpenFileRequest &request)
+{
+    std::optional<QString> answer;
+    if (const OpenFileHook &hook = openFileHook()) {
+        answer = hook(request);
+        if (answer && request.mustExist && !QFileInfo(*answer).isFile())
+            answer.reset();  // the real dialog accepts only existing files
+    } else {
+        QWidget *parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = QApplication::activeWindow();
+        QFileDialog dialog(parent, request.title);
+        dialog.setObjectName(QStringLiteral("OpenFileDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.setNameFilters(qtNameFilters(request.filter));
+        if (!request.initialFolder.isEmpty())
+            dialog.setDirectory(QDir::fromNativeSeparators(request.initialFolder));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            answer = dialog.selectedFiles().constFirst();
+    }
+
+    QJsonObject entry;
+    entry.insert(QStringLiteral("type"), QStringLiteral("openfile"));
+    entry.insert(QStringLiteral("title"), request.title);
+    entry.insert(QStringLiteral("filter"), request.filter);
+    entry.insert(QStringLiteral("folder"), request.initialFolder);
+    entry.insert(QStringLiteral("answer"), answer ? QJsonValue(*answer) : QJsonValue());
+    writeJournal(entry);
+    return answer;
+}
+
+void setOpenFileHook(OpenFileHook hook)
+{
+    openFileHook() = std::move(hook);
+}
+
+}

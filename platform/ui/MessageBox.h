@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Message boxes with the VB constants and results. The buttons argument adds
+// one button group, one icon and one default button: vbYesNo + vbQuestion +
+// vbDefaultButton2.
+namespace vb {
+
+enum MsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+
+enum MsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
+};
+
+// Shows a message box and returns the button chosen. An empty title gives the
+// application title. Text lines are separated by "\n".
+int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = {});
+
+}
+
+namespace ui {
+
+// "FEASTORA": the title of every box and window that names no other.
+QString applicationTitle();
+
+// What a message box asks; handed to the test hook and written to the journal.
+struct MessageBoxRequest {
+    QString prompt;
+    QString title;  // already resolved: never empty
+    int buttons = 0;
+
+    int buttonGroup() const { return buttons & 0x0F; }
+    int icon() const { return buttons & 0x70; }
+    // 0 for the first button, 1 for the second, 2 for the third.
+    int defaultButtonIndex() const { return (buttons & 0x300) >> 8; }
+};
+
+// The results a button group can give, in button order (vbYesNo: 6, 7).
+QList<int> possibleResults(int buttonGroup);
+// Journal and diagnostic names: "YesNo", "Question", "Yes".
+QString buttonGroupName(int buttonGroup);
+QString iconName(int icon);
+QString resultName(int result);
+
+// A hook answers every box instead of the user (tests). It returns one of the
+// results of the box's buttons. An empty function shows real boxes again.
+using MessageBoxHook = std::function<int(const MessageBoxRequest &request)>;
+void setMessageBoxHook(MessageBoxHook hook);
+bool hasMessageBoxHook();
+
+}

@@ -1,0 +1,432 @@
+#include "tests/support/TestKit.h"
+
+#include "platform/runtime/Clock.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace testkit {
+
+namespace {
+
+std::string str(const QString &s)
+{
+    return s.toStdString();
+}
+
+std::string describe(const ui::MessageBoxRequest &r)
+{
+    return "box \"" + str(r.prompt) + "\" (title \"" + str(r.title) + "\", " + str(ui::buttonGroupName(r.buttonGroup()))
+           + ", " + str(ui::iconName(r.icon())) + ")";
+}
+
+// The answer that does least harm when a box was not expected.
+int safestAnswer(int group)
+{
+    const QList<int> results = ui::possibleResults(group);
+    for (int r : {vb::vbCancel, vb::vbNo, vb::vbOK})
+        if (results.contains(r))
+            return r;
+    return results.first();
+}
+
+}
+
+// ---------------------------------------------------------------- ScopedEnv
+
+ScopedEnv::ScopedEnv(const char *name, const QString &value) : m_name(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        m_old = qgetenv(name);
+    qputenv(name, value.toUtf8());
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_old)
+        qputenv(m_name.constData(), *m_old);
+    else
+        qunsetenv(m_name.constData());
+}
+
+// ---------------------------------------------------------------- TempFolders
+
+TempFolders::TempFolders()
+{
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("program"));
+    root.mkpath(QStringLiteral("config"));
+    root.mkpath(QStringLiteral("data"));
+    m_home.emplace("FEASTORA_HOME", programFolder());
+    m_config.emplace("XDG_CONFIG_HOME", configHome());
+    m_data.emplace("XDG_DATA_HOME", dataHome());
+}
+
+QByteArray TempFolders::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TempFolders::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ADD_FAILURE() << "cannot write " << str(path);
+        return;
+    }
+    file.write(bytes);
+}
+
+// ---------------------------------------------------------------- MessageBoxScript
+
+MessageBoxScript::MessageBoxScript()
+{
+    ui::setMessageBoxHook([this](const ui::MessageBoxRequest &r) { return answer(r); });
+}
+
+MessageBoxScript::~MessageBoxScript()
+{
+    ui::setMessageBoxHook({});
+}
+
+ExpectedBox &MessageBoxScript::expect(const QString &text)
+{
+    m_expected.emplace_back();
+    m_expected.back().m_text = text;
+    return m_expected.back();
+}
+
+ExpectedBox &MessageBoxScript::expectContaining(const QString &piece)
+{
+    m_expected.emplace_back();
+    m_expected.back().m_contains = piece;
+    return m_expected.back();
+}
+
+int MessageBoxScript::answer(const ui::MessageBoxRequest &r)
+{
+    m_shown.append(r);
+    if (m_expected.empty()) {
+        ADD_FAILURE() << "unexpected message " << describe(r);
+        return safestAnswer(r.buttonGroup());
+    }
+    const ExpectedBox e = m_expected.front();
+    m_expected.pop_front();
+    if (e.m_text && *e.m_text != r.prompt)
+        ADD_FAILURE() << "message text differs\n  expected: \"" << str(*e.m_text) << "\"\n  actual:   \""
+                      << str(r.prompt) << "\"";
+    if (e.m_contains && !r.prompt.contains(*e.m_contains))
+        ADD_FAILURE() << "message text lacks \"" << str(*e.m_contains) << "\": " << describe(r);
+    if (e.m_title && *e.m_title != r.title)
+        ADD_FAILURE() << "title \"" << str(*e.m_title) << "\" expected: " << describe(r);
+    if (e.m_buttons && *e.m_buttons != r.buttonGroup())
+        ADD_FAILURE() << "buttons " << str(ui::buttonGroupName(*e.m_buttons)) << " expected: " << describe(r);
+    if (e.m_icon && *e.m_icon != r.icon())
+        ADD_FAILURE() << "icon " << str(ui::iconName(*e.m_icon)) << " expected: " << describe(r);
+    if (e.m_default && *e.m_default != r.defaultButtonIndex() + 1)
+        ADD_FAILURE() << "default button " << *e.m_default << " expected, got "
+                      << r.defaultButtonIndex() + 1 << ": " << describe(r);
+    const QList<int> allowed = ui::possibleResults(r.buttonGroup());
+    if (!e.m_answer)
+        return allowed.first();
+    if (!allowed.contains(*e.m_answer)) {
+        ADD_FAILURE() << "scripted answer " << str(ui::resultName(*e.m_answer)) << " is not a button of "
+                      << describe(r);
+        return safestAnswer(r.buttonGroup());
+    }
+    return *e.m_answer;
+}
+
+void MessageBoxScript::verify()
+{
+    for (const ExpectedBox &e : m_expected)
+        ADD_FAILURE() << "expected message box never shown: \""
+                      << str(e.m_text ? *e.m_text : e.m_contains.value_or(QString())) << "\"";
+    m_expected.clear();
+}
+
+// ---------------------------------------------------------------- ModalScript
+
+ModalScript::ModalScript()
+{
+    ui::setModalInterceptor([this](QWidget *w) { return run(w); });
+}
+
+ModalScript::~ModalScript()
+{
+    ui::setModalInterceptor({});
+}
+
+void ModalScript::expect(const QString &windowName, Hook hook)
+{
+    m_once[windowName].push_back(std::move(hook));
+}
+
+void ModalScript::always(const QString &windowName, Hook hook)
+{
+    m_always.insert(windowName, std::move(hook));
+}
+
+bool ModalScript::run(QWidget *window)
+{
+    const QString name = window->objectName();
+    m_opened.append(name);
+    Hook hook;
+    auto once = m_once.find(name);
+    if (once != m_once.end() && !once->empty()) {
+        hook = std::move(once->front());
+        once->pop_front();
+    } else if (m_always.contains(name)) {
+        hook = m_always.value(name);
+    }
+    if (!hook) {
+        ADD_FAILURE() << "unexpected modal window \"" << str(name) << "\" (cancelled)";
+        return true;  // handled: it stays at its starting result, cancelled
+    }
+    window->show();
+    hook(window);
+    return true;
+}
+
+void ModalScript::verify()
+{
+    for (auto it = m_once.cbegin(); it != m_once.cend(); ++it) {
+        if (!it->empty())
+            ADD_FAILURE() << it->size() << " expected modal window(s) \"" << str(it.key()) << "\" never opened";
+    }
+    m_once.clear();
+}
+
+// ---------------------------------------------------------------- InputBoxScript
+
+InputBoxScript::InputBoxScript()
+{
+    ui::setInputBoxHook([this](const ui::InputBoxRequest &r) -> std::optional<QString> {
+        m_shown.append(r);
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected input box \"" << str(r.prompt) << "\" (cancelled)";
+            return std::nullopt;
+        }
+        std::optional<QString> a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    });
+}
+
+InputBoxScript::~InputBoxScript()
+{
+    ui::setInputBoxHook({});
+}
+
+void InputBoxScript::answer(const QString &text)
+{
+    m_answers.emplace_back(text);
+}
+
+void InputBoxScript::cancel()
+{
+    m_answers.emplace_back(std::nullopt);
+}
+
+void InputBoxScript::verify()
+{
+    if (!m_answers.empty())
+        ADD_FAILURE() << m_answers.size() << " scripted input box answer(s) never asked for";
+    m_answers.clear();
+}
+
+// ---------------------------------------------------------------- OpenFileScript
+
+OpenFileScript::OpenFileScript()
+{
+    ui::setOpenFileHook([this](const ui::OpenFileRequest &r) -> std::optional<QString> {
+        m_shown.append(r);
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected open-file dialog \"" << str(r.title) << "\" (cancelled)";
+            return std::nullopt;
+        }
+        std::optional<QString> a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    });
+}
+
+OpenFileScript::~OpenFileScript()
+{
+    ui::setOpenFileHook({});
+}
+
+void OpenFileScript::choose(const QString &path)
+{
+    m_answers.emplace_back(path);
+}
+
+void OpenFileScript::cancel()
+{
+    m_answers.emplace_back(std::nullopt);
+}
+
+void OpenFileScript::verify()
+{
+    if (!m_answers.empty())
+        ADD_FAILURE() << m_answers.size() << " scripted open-file answer(s) never asked for";
+    m_answers.clear();
+}
+
+// ---------------------------------------------------------------- FakeShell
+
+FakeShell::FakeShell()
+{
+    desktop::setBackend(this);
+}
+
+FakeShell::~FakeShell()
+{
+    if (&desktop::backend() == this)
+        desktop::setBackend(nullptr);
+}
+
+bool FakeShell::openUrl(const QUrl &url)
+{
+    calls.append({QStringLiteral("open"), url.toString(), {}, {}});
+    return succeed;
+}
+
+bool FakeShell::startDetached(const QString &program, const QStringList &arguments, const QString &workingDirectory)
+{
+    calls.append({QStringLiteral("start"), program, arguments, workingDirectory});
+    return succeed;
+}
+
+QStringList FakeShell::opened() const
+{
+    QStringList targets;
+    for (const Call &c : calls)
+        if (c.kind == QLatin1String("open"))
+            targets.append(c.target);
+    return targets;
+}
+
+// ---------------------------------------------------------------- TestClock
+
+TestClock::~TestClock()
+{
+    release();
+}
+
+void TestClock::set(const QDateTime &when)
+{
+    Clock::setFixed(when);
+}
+
+void TestClock::set(int year, int month, int day, int hour, int minute, int second)
+{
+    Clock::setFixed(QDateTime(QDate(year, month, day), QTime(hour, minute, second)));
+}
+
+void TestClock::release()
+{
+    Clock::reset();
+}
+
+// ---------------------------------------------------------------- driving windows
+
+void click(QWidget *root, const QString &name)
+{
+    if (!root) {
+        ADD_FAILURE() << "no window to click " << str(name) << " in";
+        return;
+    }
+    if (auto *button = root->findChild<QAbstractButton *>(name)) {
+        if (!button->isEnabled()) {
+            ADD_FAILURE() << str(name) << " is disabled";
+            return;
+        }
+        button->click();
+        return;
+    }
+    if (auto *action = root->findChild<QAction *>(name)) {
+        if (!action->isEnabled()) {
+            ADD_FAILURE() << str(name) << " is disabled";
+            return;
+        }
+        action->trigger();
+        return;
+    }
+    ADD_FAILURE() << str(root->objectName()) << " has no button or action named " << str(name);
+}
+
+void setText(QWidget *root, const QString &name, const QString &value)
+{
+    QWidget *w = find<QWidget>(root, name);
+    if (!w)
+        return;
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        // As typing would: the text goes through the edit's length limit and validator.
+        e->setFocus();
+        e->selectAll();
+        e->del();
+        e->insert(value);
+    } else if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
+        t->setPlainText(value);
+    } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+        t->setPlainText(value);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (c->isEditable())
+            c->setEditText(value);
+        else
+            c->setCurrentIndex(c->findText(value));
+    } else if (auto *s = qobject_cast<QAbstractSpinBox *>(w)) {
+        s->setFocus();
+        s->selectAll();
+        if (auto *line = s->findChild<QLineEdit *>()) {
+            line->del();
+            line->insert(value);
+        }
+        s->interpretText();
+    } else if (w->metaObject()->indexOfProperty("text") >= 0) {
+        w->setProperty("text", value);
+    } else {
+        ADD_FAILURE() << str(name) << " takes no text";
+    }
+}
+
+QString text(QWidget *root, const QString &name)
+{
+    QWidget *w = find<QWidget>(root, name);
+    if (!w)
+        return {};
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return t->toPlainText();
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return t->toPlainText();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    return w->property("text").toString();
+}
+
+// ---------------------------------------------------------------- AppTest
+
+void AppTest::TearDown()
+{
+    boxes.verify();
+    modals.verify();
+    inputs.verify();
+    files.verify();
+}
+
+}

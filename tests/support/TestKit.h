@@ -1,0 +1,234 @@
+#pragma once
+
+// The shared test kit: temporary program and XDG folders, scripted message
+// boxes, input boxes and file dialogs, modal hooks by window name, a settable
+// clock and a recording desktop backend. Derive from testkit::AppTest to get all
+// of them for each test; every piece also works on its own.
+
+#include "platform/shell/Desktop.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/InputBox.h"
+#include "platform/ui/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace testkit {
+
+// Sets an environment variable for its lifetime and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QString &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    QByteArray m_name;
+    std::optional<QByteArray> m_old;
+};
+
+// A fresh program folder (FEASTORA_HOME) and XDG config and data homes, removed afterwards.
+class TempFolders {
+public:
+    TempFolders();
+    QString root() const { return m_dir.path(); }
+    QString programFolder() const { return m_dir.path() + QStringLiteral("/program"); }
+    QString configHome() const { return m_dir.path() + QStringLiteral("/config"); }
+    QString dataHome() const { return m_dir.path() + QStringLiteral("/data"); }
+    // A file of the program folder.
+    QString programFile(const QString &name) const { return programFolder() + QLatin1Char('/') + name; }
+    // Reads a whole file (empty when missing).
+    static QByteArray readFile(const QString &path);
+    // Writes a file, creating its folder.
+    static void writeFile(const QString &path, const QByteArray &bytes);
+
+private:
+    QTemporaryDir m_dir;
+    std::optional<ScopedEnv> m_home;
+    std::optional<ScopedEnv> m_config;
+    std::optional<ScopedEnv> m_data;
+};
+
+// One expected message box. Unset parts are not checked.
+struct ExpectedBox {
+    ExpectedBox &title(const QString &t) { m_title = t; return *this; }
+    // A button group: vb::vbYesNo, vb::vbOKOnly ...
+    ExpectedBox &buttons(int group) { m_buttons = group; return *this; }
+    ExpectedBox &icon(int i) { m_icon = i; return *this; }
+    // 1, 2 or 3.
+    ExpectedBox &defaultButton(int n) { m_default = n; return *this; }
+    ExpectedBox &answer(int result) { m_answer = result; return *this; }
+
+    std::optional<QString> m_text;
+    std::optional<QString> m_contains;
+    std::optional<QString> m_title;
+    std::optional<int> m_buttons;
+    std::optional<int> m_icon;
+    std::optional<int> m_default;
+    std::optional<int> m_answer;  // default: the box's first button
+};
+
+// Answers message boxes from a script; a box nobody expected, a box that differs
+// from the expectation, and expectations left over at verify() fail the test.
+class MessageBoxScript {
+public:
+    MessageBoxScript();
+    ~MessageBoxScript();
+
+    // The next box, with exactly this text.
+    ExpectedBox &expect(const QString &text);
+    // The next box, with a text that contains this piece.
+    ExpectedBox &expectContaining(const QString &piece);
+
+    // Every box shown so far, expected or not.
+    const QList<ui::MessageBoxRequest> &shown() const { return m_shown; }
+    int pending() const { return int(m_expected.size()); }
+    // Fails the test for every expectation not met, then forgets them.
+    void verify();
+
+private:
+    int answer(const ui::MessageBoxRequest &request);
+    std::deque<ExpectedBox> m_expected;
+    QList<ui::MessageBoxRequest> m_shown;
+};
+
+// Modal windows by name: a hook runs instead of the event loop, fills controls
+// and presses buttons (see click(), setText()). A modal window without a hook
+// fails the test and is cancelled.
+class ModalScript {
+public:
+    using Hook = std::function<void(QWidget *window)>;
+    ModalScript();
+    ~ModalScript();
+
+    // Once, for the next window of that name (several calls queue up in order).
+    void expect(const QString &windowName, Hook hook);
+    // For every window of that name, any number of times.
+    void always(const QString &windowName, Hook hook);
+
+    // Names of the modal windows run so far, in order.
+    const QStringList &opened() const { return m_opened; }
+    void verify();
+
+private:
+    bool run(QWidget *window);
+    QHash<QString, std::deque<Hook>> m_once;
+    QHash<QString, Hook> m_always;
+    QStringList m_opened;
+};
+
+// Input boxes answered from a queue (no value = Cancel); an unexpected box fails.
+class InputBoxScript {
+public:
+    InputBoxScript();
+    ~InputBoxScript();
+    void answer(const QString &text);
+    void cancel();
+    const QList<ui::InputBoxRequest> &shown() const { return m_shown; }
+    void verify();
+
+private:
+    std::deque<std::optional<QString>> m_answers;
+    QList<ui::InputBoxRequest> m_shown;
+};
+
+// Open-file dialogs answered from a queue (no value = Cancel); an unexpected dialog fails.
+class OpenFileScript {
+public:
+    OpenFileScript();
+    ~OpenFileScript();
+    void choose(const QString &path);
+    void cancel();
+    const QList<ui::OpenFileRequest> &shown() const { return m_shown; }
+    void verify();
+
+private:
+    std::deque<std::optional<QString>> m_answers;
+    QList<ui::OpenFileRequest> m_shown;
+};
+
+// Records what the program asks of the desktop instead of doing it.
+class FakeShell : public desktop::Backend {
+public:
+    struct Call {
+        QString kind;  // "open" or "start"
+        QString target;  // the URL (as text) or the program
+        QStringList arguments;
+        QString workingDirectory;
+    };
+
+    FakeShell();
+    ~FakeShell() override;
+
+    bool openUrl(const QUrl &url) override;
+    bool startDetached(const QString &program, const QStringList &arguments,
+                       const QString &workingDirectory) override;
+
+    QList<Call> calls;
+    // What the desktop answers.
+    bool succeed = true;
+    // The targets of the "open" calls, in order.
+    QStringList opened() const;
+};
+
+// The clock at a fixed moment; released again at destruction.
+class TestClock {
+public:
+    ~TestClock();
+    void set(const QDateTime &when);
+    void set(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+    void release();
+};
+
+// Finds a child by name (or the window itself); fails the test when it is missing or of another kind.
+template <class T = QWidget>
+T *find(QWidget *root, const QString &name)
+{
+    if (!root) {
+        ADD_FAILURE() << "no window to look for " << name.toStdString() << " in";
+        return nullptr;
+    }
+    T *found = root->objectName() == name ? qobject_cast<T *>(root) : nullptr;
+    if (!found)
+        found = root->findChild<T *>(name);
+    if (!found)
+        ADD_FAILURE() << root->objectName().toStdString() << " has no " << T::staticMetaObject.className()
+                      << " named " << name.toStdString();
+    return found;
+}
+
+// Clicks a button (or triggers an action) by name.
+void click(QWidget *root, const QString &name);
+// Sets the text of a line edit, text edit, combo box or spin box by name, as typing would.
+void setText(QWidget *root, const QString &name, const QString &text);
+QString text(QWidget *root, const QString &name);
+
+// The fixture: each test gets its own folders, scripts, recording desktop and clock.
+// Everything the scripts expected must have happened by the end of the test.
+class AppTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    TempFolders folders;
+    MessageBoxScript boxes;
+    ModalScript modals;
+    InputBoxScript inputs;
+    OpenFileScript files;
+    FakeShell shell;
+    TestClock clock;
+};
+
+}
