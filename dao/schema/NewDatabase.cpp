@@ -1,0 +1,149 @@
+#include "dao/schema/NewDatabase.h"
+
+#include "dao/Database.h"
+#include "dao/schema/Schema700.h"
+#include "platform/runtime/AppError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace dao::schema {
+
+namespace {
+
+QString bracketed(const QString &name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+// The engine keeps its lock file and SQLite its journals beside the database,
+// under names that begin with the database's own.
+void removeCompanionFiles(const QString &path, bool database)
+{
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    const QStringList found = dir.entryList({info.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    for (const QString &name : found)
+        if (database || name != info.fileName())
+            QFile::remove(dir.filePath(name));
+}
+
+}  // namespace
+
+void installTable(Database &db, const TableSpec &spec)
+{
+    TableDef table = db.createTableDef(spec.name);
+    int position = 0;
+    for (const FieldSpec &fs : spec.fields) {
+        Field f = table.createField(fs.name, fs.type, fs.type == kText ? fs.size : 0);
+        if (fs.hasDefault())
+            f.setDefaultValue(fs.defaultValue);
+        if (fs.attributes > 0)
+            f.setAttributes(fs.attributes);
+        if (fs.type == kText || fs.type == kMemo)
+            f.setAllowZeroLength(fs.allowZeroLength);
+        if (!fs.isAutoNumber())
+            f.setRequired(fs.required);
+        f.setOrdinalPosition(++position);
+        table.fields().append(f);
+    }
+    db.tableDefs().append(table);
+
+    TableDef stored = db.tableDefs().item(spec.name);
+    for (const IndexSpec &is : spec.indexes) {
+        Index index = stored.createIndex(is.name);
+        index.setPrimary(is.primary);
+        index.setUnique(is.unique || is.primary);
+        index.setRequired(is.required);
+        index.setIgnoreNulls(is.ignoreNulls);
+        for (const IndexFieldSpec &f : is.fields)
+            index.fields().append(index.createField(f.name, f.descending ? dbDescending : 0));
+        stored.indexes().append(index);
+    }
+}
+
+void installRelation(Database &db, const RelationSpec &spec)
+{
+    Relation relation = db.createRelation(spec.name, spec.table, spec.foreignTable, spec.attributes);
+    for (const auto &pair : spec.fields)
+        relation.fields().append(relation.createField(pair.first, pair.second));
+    db.relations().append(relation);
+}
+
+void installQuery(Database &db, const QuerySpec &spec)
+{
+    db.createQueryDef(spec.name, spec.sql);  // a named query is stored at once
+}
+
+void installCatalog(Database &db, const SchemaSpec &spec)
+{
+    for (const TableSpec &t : spec.tables)
+        installTable(db, t);
+    for (const RelationSpec &r : spec.relations)
+        installRelation(db, r);
+    for (const QuerySpec &q : spec.queries)
+        installQuery(db, q);
+}
+
+void insertRows(Database &db, const RowsSpec &rows)
+{
+    QStringList columns, markers;
+    for (const QString &c : rows.columns) {
+        columns << bracketed(c);
+        markers << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(bracketed(rows.table), columns.join(QStringLiteral(", ")),
+                                 markers.join(QStringLiteral(", ")));
+    for (const QVariantList &row : rows.rows)
+        db.execute(sql, row);
+}
+
+int insertDocuments(Database &db, const QList<DocumentListEntry> &entries)
+{
+    const QString sql = QStringLiteral(
+        "INSERT INTO Documents (DocumentType, FileName, Description, Details) VALUES (?, ?, ?, ?)");
+    for (const DocumentListEntry &e : entries)
+        db.execute(sql, {e.documentType, e.fileName, e.description, e.details});
+    return int(entries.size());
+}
+
+void createNewDatabase(const QString &path, const QString &documentListPath)
+{
+    if (QFileInfo::exists(path))
+        raise(errDatabaseExists, path);
+
+    // Read the document list first: a broken list stops before anything is written.
+    QList<DocumentListEntry> documents;
+    if (!documentListPath.isEmpty() && QFileInfo::exists(documentListPath))
+        documents = readDocumentList(documentListPath);
+
+    // Built under a temporary name beside the target and renamed into place, so
+    // that no half-made database can ever be opened under the real name.
+    const QFileInfo target(path);
+    const QString building = target.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.new").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    try {
+        {
+            std::unique_ptr<Database> db = Database::create(building);
+            Transaction transaction(*db);
+            const SchemaSpec &spec = schema700();
+            installCatalog(*db, spec);
+            for (const RowsSpec &rows : spec.rows)
+                insertRows(*db, rows);
+            insertDocuments(*db, documents);
+            transaction.commit();
+            db->close();
+        }
+        removeCompanionFiles(building, false);
+        if (!QFile::rename(building, path))
+            raise(QFileInfo::exists(path) ? errDatabaseExists : errCannotOpen, path);
+    } catch (...) {
+        removeCompanionFiles(building, true);
+        throw;
+    }
+}
+
+}  // namespace dao::schema
