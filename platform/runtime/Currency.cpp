@@ -1,6 +1,11 @@
 #include "platform/runtime/Currency.h"
 
+#include "platform/runtime/AppError.h"
+
+#include <QRegularExpression>
+
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -8,6 +13,9 @@ namespace {
 // the binary representation (2.675 must count as 2.675, not 2.67499999).
 std::int64_t roundBankers(double scaled)
 {
+    // Beyond the 64-bit range (or not a number at all) the run time reports an overflow.
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9223372036854775807.0)
+        throw AppError(6, QStringLiteral("Overflow"));
     const double cleaned = std::round(scaled * 1000.0) / 1000.0;
     const double floorV = std::floor(cleaned);
     const double diff = cleaned - floorV;
@@ -30,49 +38,51 @@ Currency Currency::fromDouble(double value)
 
 Currency Currency::fromString(const QString &text, bool *ok)
 {
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
-        negative = true;
-        t = t.mid(1, t.size() - 2).trimmed();
-    }
-    if (t.startsWith(QLatin1Char('-'))) {
-        negative = !negative;
-        t = t.mid(1).trimmed();
-    }
-    if (t.startsWith(QLatin1Char('$')))
-        t = t.mid(1).trimmed();
-    if (t.startsWith(QLatin1Char('-'))) {
-        negative = !negative;
-        t = t.mid(1).trimmed();
-    }
-    t.remove(QLatin1Char(','));
-    const qsizetype dot = t.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? t : t.left(dot);
-    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
-    auto allDigits = [](const QString &s) {
-        for (QChar c : s)
-            if (!c.isDigit())
-                return false;
-        return true;
-    };
-    if ((whole.isEmpty() && frac.isEmpty()) || !allDigits(whole) || !allDigits(frac) || whole.size() > 14) {
+    // Optional parentheses (negative) or one sign, an optional dollar sign on either
+    // side of the sign, digits with thousands commas, an optional fraction.
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(?:\(\s*\$?\s*(?<pwhole>\d[\d,]*)?(?:\.(?<pfrac>\d*))?\s*\)|(?<sign1>[-+])?\s*\$?\s*(?<sign2>[-+])?\s*(?<whole>\d[\d,]*)?(?:\.(?<frac>\d*))?)\s*$)"));
+    auto fail = [&] {
         if (ok)
             *ok = false;
-        return {};
-    }
-    std::int64_t raw = whole.isEmpty() ? 0 : whole.toLongLong() * kScale;
+        return Currency();
+    };
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return fail();
+    const bool parenthesized = text.trimmed().startsWith(QLatin1Char('('));
+    const QString sign1 = m.captured(QStringLiteral("sign1"));
+    const QString sign2 = m.captured(QStringLiteral("sign2"));
+    if (!sign1.isEmpty() && !sign2.isEmpty())
+        return fail();
+    const bool negative = parenthesized || sign1 == QLatin1String("-") || sign2 == QLatin1String("-");
+    QString whole = m.captured(parenthesized ? QStringLiteral("pwhole") : QStringLiteral("whole"));
+    QString frac = m.captured(parenthesized ? QStringLiteral("pfrac") : QStringLiteral("frac"));
+    whole.remove(QLatin1Char(','));
+    if (whole.isEmpty() && frac.isEmpty())
+        return fail();
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    const std::int64_t wholeValue = whole.isEmpty() ? 0 : whole.toLongLong();
+    if (whole.size() > 15 || wholeValue > std::numeric_limits<std::int64_t>::max() / kScale)
+        return fail();
+    std::int64_t raw = wholeValue * kScale;
+    std::int64_t fracRaw = 0;
     // Digits past the fourth decimal round half to even like every other conversion.
     if (frac.size() > 4) {
-        const double rest = QStringLiteral("0.%1").arg(frac.mid(4)).toDouble();
+        const QString rest = frac.mid(4);
         frac = frac.left(4);
-        std::int64_t fracRaw = frac.toLongLong();
-        if (rest > 0.5 || (rest == 0.5 && (fracRaw % 2) == 1))
+        fracRaw = frac.toLongLong();
+        const bool aboveHalf = rest[0] > QLatin1Char('5')
+                               || (rest[0] == QLatin1Char('5') && rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))));
+        const bool exactlyHalf = rest[0] == QLatin1Char('5') && !aboveHalf;
+        if (aboveHalf || (exactlyHalf && (fracRaw % 2) == 1))
             ++fracRaw;
-        raw += fracRaw;
     } else {
-        raw += frac.leftJustified(4, QLatin1Char('0')).toLongLong();
+        fracRaw = frac.leftJustified(4, QLatin1Char('0')).toLongLong();
     }
+    if (__builtin_add_overflow(raw, fracRaw, &raw))
+        return fail();
     if (ok)
         *ok = true;
     return fromRaw(negative ? -raw : raw);
@@ -80,9 +90,10 @@ Currency Currency::fromString(const QString &text, bool *ok)
 
 QString Currency::toString() const
 {
-    const std::int64_t absRaw = m_raw < 0 ? -m_raw : m_raw;
+    // Through unsigned: the most negative value has no positive twin.
+    const std::uint64_t absRaw = m_raw < 0 ? std::uint64_t(0) - std::uint64_t(m_raw) : std::uint64_t(m_raw);
     QString s = QString::number(absRaw / kScale);
-    std::int64_t frac = absRaw % kScale;
+    const std::uint64_t frac = absRaw % kScale;
     if (frac != 0) {
         QString f = QString::number(frac).rightJustified(4, QLatin1Char('0'));
         while (f.endsWith(QLatin1Char('0')))
@@ -99,5 +110,7 @@ Currency Currency::operator*(double factor) const
 
 Currency Currency::operator/(double divisor) const
 {
+    if (divisor == 0.0)
+        throw AppError(11, QStringLiteral("Division by zero"));
     return fromRaw(roundBankers(static_cast<double>(m_raw) / divisor));
 }

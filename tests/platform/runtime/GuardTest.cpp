@@ -1,0 +1,82 @@
+#include "platform/runtime/Guard.h"
+
+#include "platform/runtime/AppError.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+struct Reported {
+    QString procedure;
+    std::int32_t number;
+    QString description;
+};
+
+class GuardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vb::setErrorReporter([this](const QString &procedure) {
+            const AppError e = AppError::fromCurrent();
+            reports.push_back({procedure, e.number(), e.description()});
+        });
+    }
+    void TearDown() override { vb::setErrorReporter({}); }
+
+    std::vector<Reported> reports;
+};
+
+}
+
+TEST_F(GuardTest, ReportsTheErrorInFlightUnderTheProcedureName)
+{
+    vb::guarded(QStringLiteral("cmdSave_Click"), [] { throw AppError(445, QStringLiteral("Broken rules")); });
+    vb::guarded(QStringLiteral("tmrAlarm_Timer"), [] { throw std::out_of_range("index"); });
+    vb::guarded(QStringLiteral("Form_Load"), [] { throw 42; });
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].procedure, QStringLiteral("cmdSave_Click"));
+    EXPECT_EQ(reports[0].number, 445);
+    EXPECT_EQ(reports[0].description, QStringLiteral("Broken rules"));
+    EXPECT_EQ(reports[1].procedure, QStringLiteral("tmrAlarm_Timer"));
+    EXPECT_EQ(reports[1].number, AppError::kSubscriptOutOfRange);
+    EXPECT_EQ(reports[2].number, AppError::kInvalidProcedureCall);
+}
+
+TEST_F(GuardTest, GuardedCallTellsSuccessFromFailure)
+{
+    int ran = 0;
+    EXPECT_TRUE(vb::guardedCall(QStringLiteral("A"), [&] { ++ran; }));
+    EXPECT_FALSE(vb::guardedCall(QStringLiteral("B"), [&] {
+        ++ran;
+        throw std::runtime_error("x");
+    }));
+    EXPECT_EQ(ran, 2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].procedure, QStringLiteral("B"));
+}
+
+TEST_F(GuardTest, WrappedHandlersPassArgumentsAndSwallowFailures)
+{
+    int sum = 0;
+    auto handler = vb::guard(QStringLiteral("grdItems_Change"), [&](int row, int col) {
+        sum += row + col;
+        if (row < 0)
+            throw AppError(AppError::kObjectDefinedBase + 5, QStringLiteral("bad row"));
+    });
+    handler(2, 3);
+    handler(-1, 0);
+    EXPECT_EQ(sum, 4);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].procedure, QStringLiteral("grdItems_Change"));
+    EXPECT_EQ(reports[0].number, AppError::kObjectDefinedBase + 5);
+}
+
+TEST(Guard, AFailingOrMissingReporterDoesNotLetTheErrorOut)
+{
+    vb::setErrorReporter([](const QString &) { throw std::runtime_error("reporter broke"); });
+    EXPECT_FALSE(vb::guardedCall(QStringLiteral("X"), [] { throw std::runtime_error("first"); }));
+    vb::setErrorReporter({});
+    EXPECT_FALSE(vb::guardedCall(QStringLiteral("Y"), [] { throw AppError(5, QStringLiteral("no reporter")); }));
+}
