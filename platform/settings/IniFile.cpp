@@ -29,7 +29,7 @@ QString encodeName(const QString &name, bool isSection)
                              || (isSection && (c == QLatin1Char(']') || c == QLatin1Char('[')))
                              || (!isSection && (c == QLatin1Char('=') || (i == 0 && (c == QLatin1Char('[') || c == QLatin1Char(';') || c == QLatin1Char('#')))));
         if (special || edgeBlank)
-            out += QStringLiteral("%%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+            out += QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
         else
             out += c;
     }
