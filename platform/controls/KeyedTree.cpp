@@ -1,0 +1,373 @@
+#include "platform/controls/KeyedTree.h"
+
+#include "platform/controls/VbKeys.h"
+#include "platform/runtime/AppError.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr int kTagRole = Qt::UserRole + 2;
+constexpr int kImageRole = Qt::UserRole + 3;
+constexpr int kSelImageRole = Qt::UserRole + 4;
+constexpr std::int32_t kKeyNotUnique = 35602;
+constexpr std::int32_t kElementNotFound = 35601;
+}
+
+// ---- TreeNode
+
+QString TreeNode::Key() const { return m_item ? m_item->data(0, kKeyRole).toString() : QString(); }
+
+void TreeNode::SetKey(const QString &key)
+{
+    if (!m_item)
+        throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable not set"));
+    const QString old = Key();
+    if (old == key)
+        return;
+    if (!key.isEmpty() && m_tree->m_byKey.contains(key))
+        throw AppError(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+    m_tree->m_byKey.remove(old);
+    m_item->setData(0, kKeyRole, key);
+    if (!key.isEmpty())
+        m_tree->m_byKey.insert(key, m_item);
+}
+
+QString TreeNode::Text() const { return m_item ? m_item->text(0) : QString(); }
+
+void TreeNode::SetText(const QString &text)
+{
+    if (!m_item)
+        return;
+    m_tree->m_settingText = true;
+    m_item->setText(0, text);
+    m_tree->m_settingText = false;
+}
+
+QVariant TreeNode::Tag() const { return m_item ? m_item->data(0, kTagRole) : QVariant(); }
+void TreeNode::SetTag(const QVariant &tag)
+{
+    if (m_item)
+        m_item->setData(0, kTagRole, tag);
+}
+int TreeNode::Image() const { return m_item ? m_item->data(0, kImageRole).toInt() : 0; }
+void TreeNode::SetImage(int image)
+{
+    if (!m_item)
+        return;
+    m_item->setData(0, kImageRole, image);
+    m_tree->refreshIcon(m_item);
+}
+int TreeNode::SelectedImage() const { return m_item ? m_item->data(0, kSelImageRole).toInt() : 0; }
+void TreeNode::SetSelectedImage(int image)
+{
+    if (!m_item)
+        return;
+    m_item->setData(0, kSelImageRole, image);
+    m_tree->refreshIcon(m_item);
+}
+TreeNode TreeNode::Parent() const { return m_item ? m_tree->wrap(m_item->parent()) : TreeNode(); }
+TreeNode TreeNode::Child() const
+{
+    return m_item && m_item->childCount() > 0 ? m_tree->wrap(m_item->child(0)) : TreeNode();
+}
+
+static QTreeWidgetItem *sibling(QTreeWidget *tree, QTreeWidgetItem *item, int step)
+{
+    QTreeWidgetItem *parent = item->parent();
+    if (parent) {
+        const int i = parent->indexOfChild(item) + step;
+        return i >= 0 && i < parent->childCount() ? parent->child(i) : nullptr;
+    }
+    const int i = tree->indexOfTopLevelItem(item) + step;
+    return i >= 0 && i < tree->topLevelItemCount() ? tree->topLevelItem(i) : nullptr;
+}
+
+TreeNode TreeNode::Next() const
+{
+    return m_item ? m_tree->wrap(sibling(m_tree->m_tree, m_item, 1)) : TreeNode();
+}
+TreeNode TreeNode::Previous() const
+{
+    return m_item ? m_tree->wrap(sibling(m_tree->m_tree, m_item, -1)) : TreeNode();
+}
+int TreeNode::Children() const { return m_item ? m_item->childCount() : 0; }
+bool TreeNode::Expanded() const { return m_item && m_item->isExpanded(); }
+void TreeNode::SetExpanded(bool expanded)
+{
+    if (m_item)
+        m_item->setExpanded(expanded);
+}
+
+// ---- KeyedTree
+
+KeyedTree::KeyedTree(QWidget *parent) : QWidget(parent), m_tree(new QTreeWidget(this))
+{
+    qRegisterMetaType<TreeNode>();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tree);
+    setFocusProxy(m_tree);
+    setFocusPolicy(Qt::StrongFocus);
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it, int) { emit NodeClick(wrap(it)); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur, QTreeWidgetItem *prev) {
+        if (prev)
+            refreshIcon(prev);
+        if (cur)
+            refreshIcon(cur);
+    });
+    connect(m_tree, &QTreeWidget::itemChanged, this, &KeyedTree::onItemChanged);
+    connect(m_tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this]() { m_editing = nullptr; });
+}
+
+void KeyedTree::SetImageList(const QList<QIcon> &icons)
+{
+    m_icons = icons;
+    for (auto it = m_byKey.cbegin(); it != m_byKey.cend(); ++it)
+        refreshIcon(it.value());
+}
+
+void KeyedTree::refreshIcon(QTreeWidgetItem *item)
+{
+    const bool selected = item == m_tree->currentItem();
+    int image = item->data(0, selected ? kSelImageRole : kImageRole).toInt();
+    if (selected && image == 0)
+        image = item->data(0, kImageRole).toInt();
+    m_settingText = true;
+    item->setIcon(0, image >= 1 && image <= m_icons.size() ? m_icons.at(image - 1) : QIcon());
+    m_settingText = false;
+}
+
+TreeNode KeyedTree::AddNode(const QString &parentKey, const QString &key, const QString &text, int image,
+                            int selectedImage)
+{
+    if (parentKey.isEmpty())
+        return AddChild(TreeNode(), key, text, image, selectedImage);
+    QTreeWidgetItem *parent = m_byKey.value(parentKey);
+    if (!parent)
+        throw AppError(kElementNotFound, QStringLiteral("Element not found"));
+    return AddChild(wrap(parent), key, text, image, selectedImage);
+}
+
+TreeNode KeyedTree::AddChild(const TreeNode &parent, const QString &key, const QString &text, int image,
+                             int selectedImage)
+{
+    if (!key.isEmpty() && m_byKey.contains(key))
+        throw AppError(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, text);
+    item->setData(0, kKeyRole, key);
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelImageRole, selectedImage);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    m_settingText = true;
+    if (parent.isNull())
+        m_tree->addTopLevelItem(item);
+    else
+        parent.item()->addChild(item);
+    m_settingText = false;
+    if (!key.isEmpty())
+        m_byKey.insert(key, item);
+    refreshIcon(item);
+    return wrap(item);
+}
+
+TreeNode KeyedTree::Node(const QString &key) const { return wrap(m_byKey.value(key)); }
+
+void KeyedTree::forget(QTreeWidgetItem *item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        forget(item->child(i));
+    m_byKey.remove(item->data(0, kKeyRole).toString());
+    if (m_dropHighlight.item() == item)
+        m_dropHighlight = TreeNode();
+}
+
+void KeyedTree::RemoveNode(const TreeNode &node)
+{
+    if (node.isNull())
+        throw AppError(kElementNotFound, QStringLiteral("Element not found"));
+    forget(node.item());
+    delete node.item();
+}
+
+void KeyedTree::Clear()
+{
+    m_byKey.clear();
+    m_dropHighlight = TreeNode();
+    m_tree->clear();
+}
+
+int KeyedTree::NodeCount() const
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        ++n;
+    return n;
+}
+
+TreeNode KeyedTree::FirstRoot() const
+{
+    return wrap(m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr);
+}
+
+TreeNode KeyedTree::SelectedItem() const { return wrap(m_tree->currentItem()); }
+
+void KeyedTree::SetSelectedItem(const TreeNode &node)
+{
+    if (node.isNull()) {
+        m_tree->setCurrentItem(nullptr);
+        return;
+    }
+    for (QTreeWidgetItem *p = node.item()->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    m_tree->setCurrentItem(node.item());
+}
+
+void KeyedTree::SetDropHighlight(const TreeNode &node)
+{
+    if (!m_dropHighlight.isNull()) {
+        m_dropHighlight.item()->setBackground(0, QBrush());
+        m_dropHighlight.item()->setForeground(0, QBrush());
+    }
+    m_dropHighlight = node;
+    if (!node.isNull()) {
+        node.item()->setBackground(0, palette().brush(QPalette::Highlight));
+        node.item()->setForeground(0, palette().brush(QPalette::HighlightedText));
+    }
+}
+
+TreeNode KeyedTree::HitTest(const QPoint &point) const
+{
+    return wrap(m_tree->itemAt(m_tree->viewport()->mapFrom(this, point)));
+}
+
+QPoint KeyedTree::nodeCenter(const TreeNode &node) const
+{
+    if (node.isNull())
+        return {};
+    return m_tree->viewport()->mapTo(this, m_tree->visualItemRect(node.item()).center());
+}
+
+void KeyedTree::SetLabelEdit(int mode)
+{
+    m_labelEdit = mode == LabelEditAutomatic ? LabelEditAutomatic : LabelEditManual;
+    m_tree->setEditTriggers(m_labelEdit == LabelEditAutomatic ? QAbstractItemView::SelectedClicked
+                                                                : QAbstractItemView::NoEditTriggers);
+}
+
+void KeyedTree::StartLabelEdit()
+{
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item)
+        return;
+    bool cancel = false;
+    emit BeforeLabelEdit(&cancel);
+    if (cancel)
+        return;
+    m_editing = item;
+    m_textBeforeEdit = item->text(0);
+    m_tree->editItem(item, 0);
+}
+
+void KeyedTree::onItemChanged(QTreeWidgetItem *item, int column)
+{
+    if (m_settingText || column != 0)
+        return;
+    // A label edit has ended with a new text: the owner may refuse it.
+    const QString newText = item->text(0);
+    const QString oldText = m_editing == item ? m_textBeforeEdit : item->data(0, Qt::UserRole + 9).toString();
+    m_editing = nullptr;
+    if (newText == oldText)
+        return;
+    bool cancel = false;
+    emit AfterLabelEdit(&cancel, newText);
+    if (cancel) {
+        m_settingText = true;
+        item->setText(0, oldText);
+        m_settingText = false;
+    }
+}
+
+QString KeyedTree::rowsMimeType() { return QStringLiteral("application/x-feastora-rows"); }
+
+void KeyedTree::SetAcceptDrops(bool accept)
+{
+    m_tree->setAcceptDrops(accept);
+    m_tree->viewport()->setAcceptDrops(accept);
+    m_tree->setDragDropMode(accept ? QAbstractItemView::DropOnly : QAbstractItemView::NoDragDrop);
+}
+
+bool KeyedTree::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        emit KeyDown(VbKeys::keyCode(ke), VbKeys::shiftState(ke));
+        if (ke->key() == Qt::Key_F2 && m_labelEdit == LabelEditAutomatic && !m_editing) {
+            StartLabelEdit();
+            return true;
+        }
+    }
+    if (watched != m_tree->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const QPoint p = m_tree->viewport()->mapTo(this, me->position().toPoint());
+        if (event->type() == QEvent::MouseButtonPress) {
+            // Remember the text so that an edit started by a click can be undone.
+            if (QTreeWidgetItem *it = m_tree->itemAt(me->position().toPoint())) {
+                m_settingText = true;
+                it->setData(0, Qt::UserRole + 9, it->text(0));
+                m_settingText = false;
+            }
+            emit MouseDown(VbKeys::mouseButton(me->button()), VbKeys::shiftState(me->modifiers()), p.x(), p.y());
+        } else {
+            emit MouseUp(VbKeys::mouseButton(me->button()), VbKeys::shiftState(me->modifiers()), p.x(), p.y());
+        }
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *de = static_cast<QDragMoveEvent *>(event);
+        const TreeNode node = wrap(m_tree->itemAt(de->position().toPoint()));
+        bool accept = false;
+        emit DragOver(node, de->mimeData(), &accept);
+        if (accept) {
+            if (!node.isNull())
+                SetDropHighlight(node);
+            de->acceptProposedAction();
+        } else {
+            de->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *de = static_cast<QDropEvent *>(event);
+        const TreeNode node = wrap(m_tree->itemAt(de->position().toPoint()));
+        emit DragDrop(node, de->mimeData());
+        SetDropHighlight(TreeNode());
+        de->acceptProposedAction();
+        return true;
+    }
+    case QEvent::DragLeave:
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,271 @@
+#include "platform/controls/NumberEdit.h"
+
+#include "platform/controls/ControlFormat.h"
+#include "platform/controls/VbKeys.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QValidator>
+
+#include <cmath>
+
+class NumberValidator : public QValidator {
+public:
+    NumberValidator(NumberEdit *owner) : QValidator(owner), m_owner(owner) {}
+    State validate(QString &input, int &) const override
+    {
+        switch (checkNumberInput(input, m_owner->m_decimals, m_owner->m_min, m_owner->m_max, nullptr)) {
+        case NumberInput::Acceptable: return Acceptable;
+        case NumberInput::Intermediate: return Intermediate;
+        default: return Invalid;
+        }
+    }
+
+private:
+    NumberEdit *m_owner;
+};
+
+NumberEdit::NumberEdit(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_edit);
+    setFocusProxy(m_edit);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_edit->setValidator(new NumberValidator(this));
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textEdited, this, &NumberEdit::onEdited);
+}
+
+QSize NumberEdit::sizeHint() const
+{
+    const QFontMetrics fm(m_edit->font());
+    return {fm.horizontalAdvance(QStringLiteral("$999,999.00")) + 14, m_edit->sizeHint().height()};
+}
+
+void NumberEdit::SetDecimals(int decimals)
+{
+    m_decimals = qBound(0, decimals, 4);
+    show();
+}
+
+void NumberEdit::SetStyle(int style)
+{
+    m_style = style == StyleCurrency ? StyleCurrency : StyleNumber;
+    if (m_style == StyleCurrency) {
+        m_thousands = true;
+        if (m_decimals < 2)
+            m_decimals = 2;
+    }
+    show();
+}
+
+void NumberEdit::SetThousands(bool thousands)
+{
+    m_thousands = thousands;
+    show();
+}
+
+void NumberEdit::SetDisplayFormat(const QString &format)
+{
+    const QString f = format.trimmed();
+    if (f.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || f.contains(QLatin1Char('$'))) {
+        SetStyle(StyleCurrency);
+        return;
+    }
+    m_style = StyleNumber;
+    m_thousands = f.contains(QLatin1Char(','));
+    const qsizetype dot = f.indexOf(QLatin1Char('.'));
+    m_decimals = dot < 0 ? 0 : qBound(0, int(f.size() - dot - 1), 4);
+    show();
+}
+
+void NumberEdit::SetMinValue(double value)
+{
+    m_min = Currency::fromDouble(value);
+}
+
+void NumberEdit::SetMaxValue(double value)
+{
+    m_max = Currency::fromDouble(value);
+}
+
+void NumberEdit::SetRange(double min, double max)
+{
+    SetMinValue(min);
+    SetMaxValue(max);
+}
+
+qint32 NumberEdit::LongValue() const
+{
+    return m_empty ? 0 : qint32(std::llround(m_value.toDouble()));
+}
+
+bool NumberEdit::SetValue(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 1e14)
+        return false;
+    return SetValue(Currency::fromDouble(value));
+}
+
+bool NumberEdit::SetValue(Currency value)
+{
+    if (value < m_min || value > m_max)
+        return false;
+    m_value = value;
+    m_empty = false;
+    show();
+    return true;
+}
+
+void NumberEdit::Clear()
+{
+    m_empty = true;
+    m_value = Currency();
+    show();
+}
+
+QString NumberEdit::shownText() const
+{
+    if (m_empty)
+        return {};
+    if (m_style == StyleCurrency)
+        return ControlFormat::currency(m_value);
+    return ControlFormat::number(m_value, m_decimals, m_thousands);
+}
+
+QString NumberEdit::editText() const
+{
+    return m_empty ? QString() : ControlFormat::plain(m_value, m_decimals);
+}
+
+QString NumberEdit::Text() const { return shownText(); }
+
+bool NumberEdit::SetText(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        Clear();
+        return true;
+    }
+    Currency v;
+    if (!ControlFormat::parseNumber(text, &v))
+        return false;
+    return SetValue(v);
+}
+
+void NumberEdit::show()
+{
+    QSignalBlocker b(m_edit);
+    m_edit->setText(m_editing ? editText() : shownText());
+}
+
+NumberInput checkNumberInput(const QString &text, int decimals, Currency min, Currency max, Currency *value)
+{
+    static const QRegularExpression re(QStringLiteral("^(-?)(\\d*)(?:\\.(\\d*))?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return NumberInput::Invalid;
+    if (m.captured(1) == QLatin1String("-") && min >= Currency())
+        return NumberInput::Invalid;  // no negative numbers in this range
+    if (m.captured(3).size() > decimals || (decimals == 0 && text.contains(QLatin1Char('.'))))
+        return NumberInput::Invalid;
+    if (m.captured(2).size() > 14)
+        return NumberInput::Invalid;
+    if (m.captured(2).isEmpty() && m.captured(3).isEmpty())
+        return NumberInput::Intermediate;  // "", "-", "." and "-."
+    Currency v;
+    if (!ControlFormat::parseNumber(text, &v))
+        return NumberInput::Invalid;
+    if (value)
+        *value = v;
+    if (v >= min && v <= max)
+        return NumberInput::Acceptable;
+    // More digits make a number larger in size: a positive number below the
+    // minimum (or a negative one above the maximum) may still get into range.
+    if (v > Currency() && v < min)
+        return NumberInput::Intermediate;
+    if (v < Currency() && v > max)
+        return NumberInput::Intermediate;
+    return NumberInput::Invalid;
+}
+
+void NumberEdit::onEdited(const QString &text)
+{
+    Currency v;
+    if (checkNumberInput(text, m_decimals, m_min, m_max, &v) != NumberInput::Acceptable)
+        return;
+    if (!m_empty && v == m_value)
+        return;
+    m_value = v;
+    m_empty = false;
+    emit Change();
+}
+
+void NumberEdit::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_edit->setReadOnly(readOnly);
+}
+
+bool NumberEdit::TabStop() const { return m_edit->focusPolicy() & Qt::TabFocus; }
+
+void NumberEdit::SetTabStop(bool tabStop)
+{
+    m_edit->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void NumberEdit::SetBackColor(const QColor &color)
+{
+    QPalette p = m_edit->palette();
+    p.setColor(QPalette::Base, color);
+    m_edit->setPalette(p);
+}
+
+QColor NumberEdit::BackColor() const { return m_edit->palette().color(QPalette::Base); }
+
+bool NumberEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!m_readOnly) {
+                m_editing = true;
+                show();
+                m_edit->selectAll();
+            }
+            break;
+        case QEvent::FocusOut:
+            // An unfinished entry ("-", or a number still below the minimum) is dropped.
+            m_editing = false;
+            show();
+            break;
+        case QEvent::KeyPress: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            emit KeyDown(VbKeys::keyCode(ke), VbKeys::shiftState(ke));
+            break;
+        }
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+LongEdit::LongEdit(QWidget *parent) : NumberEdit(parent)
+{
+    SetDecimals(0);
+    SetRange(-2147483648.0, 2147483647.0);
+}
+
+DoubleEdit::DoubleEdit(QWidget *parent) : NumberEdit(parent) { SetDecimals(2); }
+
+CurrencyEdit::CurrencyEdit(QWidget *parent) : NumberEdit(parent)
+{
+    SetStyle(StyleCurrency);
+    SetRange(-99999999999999.0, 99999999999999.0);
+}
