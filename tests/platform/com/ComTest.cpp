@@ -1,0 +1,137 @@
+#include "platform/com/ComponentRegistry.h"
+#include "platform/com/ProgramComponent.h"
+#include "platform/runtime/AppError.h"
+#include "tests/support/TestKit.h"
+
+#include <QFile>
+
+namespace {
+
+class Counter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Value READ value WRITE setValue)
+    Q_PROPERTY(QString Name READ name)
+public:
+    using QObject::QObject;
+    int value() const { return m_value; }
+    void setValue(int v) { m_value = v; }
+    QString name() const { return QStringLiteral("counter"); }
+    Q_INVOKABLE int Add(int a, int b) { m_value += a + b; return m_value; }
+    Q_INVOKABLE void Reset() { m_value = 0; }
+    Q_INVOKABLE QVariant Echo(const QVariant &v) { return v; }
+
+private:
+    int m_value = 0;
+};
+
+int errorNumber(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const AppError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class ComTest : public testkit::AppTest {
+protected:
+    void SetUp() override
+    {
+        com::registerBuiltInFactory(QStringLiteral("Counter"),
+                                    [](QObject *parent) { return new Counter(parent); });
+    }
+    void TearDown() override
+    {
+        com::unregisterBuiltInFactory(QStringLiteral("Counter"));
+        testkit::AppTest::TearDown();
+    }
+};
+
+}
+
+TEST_F(ComTest, BuiltInClassIsCreatedAndUsedLateBound)
+{
+    EXPECT_FALSE(com::isRegistered(QStringLiteral("Test.Counter")));
+    com::registerComponent({QStringLiteral("Test.Counter"), QStringLiteral("Counter"),
+                            com::ProviderKind::BuiltIn, {}, {}});
+    ASSERT_TRUE(com::isRegistered(QStringLiteral("Test.Counter")));
+
+    auto object = com::createObject(QStringLiteral("Test.Counter"));
+    // Names match without regard to case; text arguments convert to the declared types.
+    EXPECT_EQ(com::callMethod(object.get(), QStringLiteral("add"), {2, QStringLiteral("3")}).toInt(), 5);
+    EXPECT_EQ(com::getProperty(object.get(), QStringLiteral("value")).toInt(), 5);
+    com::setProperty(object.get(), QStringLiteral("Value"), 40);
+    EXPECT_EQ(com::callMethod(object.get(), QStringLiteral("Add"), {1, 1}).toInt(), 42);
+    EXPECT_EQ(com::callMethod(object.get(), QStringLiteral("Echo"), {QStringLiteral("x")}).toString(),
+              QStringLiteral("x"));
+    EXPECT_FALSE(com::callMethod(object.get(), QStringLiteral("Reset")).isValid());
+    EXPECT_EQ(com::getProperty(object.get(), QStringLiteral("Value")).toInt(), 0);
+
+    EXPECT_EQ(errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Nothing")); }), 438);
+    EXPECT_EQ(errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Add"), {1}); }), 438);
+    EXPECT_EQ(errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Add"), {QStringLiteral("x"), 1}); }), 13);
+    EXPECT_EQ(errorNumber([&] { com::setProperty(object.get(), QStringLiteral("Name"), QStringLiteral("y")); }), 383);
+    EXPECT_EQ(errorNumber([&] { com::callMethod(nullptr, QStringLiteral("Add")); }), 91);
+
+    com::unregisterComponent(QStringLiteral("Test.Counter"));
+    EXPECT_FALSE(com::isRegistered(QStringLiteral("Test.Counter")));
+    EXPECT_EQ(errorNumber([] { com::createObject(QStringLiteral("Test.Counter")); }), 429);
+}
+
+TEST_F(ComTest, LibrariesLoadOnlyFromAllowedFolders)
+{
+    const QString built = qEnvironmentVariable("FEASTORA_TEST_COMPONENT");
+    ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
+    const QString inside = folders.programFile(QStringLiteral("libGreeter.so"));
+    ASSERT_TRUE(QFile::copy(built, inside));
+
+    com::registerComponent({QStringLiteral("Test.Greeter"), QStringLiteral("Greeter"),
+                            com::ProviderKind::Library, inside, {}});
+    ASSERT_TRUE(com::isRegistered(QStringLiteral("Test.Greeter")));
+    auto greeter = com::createObject(QStringLiteral("Test.Greeter"));
+    EXPECT_EQ(com::callMethod(greeter.get(), QStringLiteral("Greet"), {QStringLiteral("Ann")}).toString(),
+              QStringLiteral("Hello, Ann"));
+
+    // The same library outside the program folder and the system folders is never loaded.
+    const QString outside = folders.root() + QStringLiteral("/elsewhere/libGreeter.so");
+    testkit::TempFolders::writeFile(outside, testkit::TempFolders::readFile(built));
+    com::registerComponent({QStringLiteral("Test.Outside"), QStringLiteral("Greeter"),
+                            com::ProviderKind::Library, outside, {}});
+    EXPECT_FALSE(com::isRegistered(QStringLiteral("Test.Outside")));
+    EXPECT_EQ(errorNumber([] { com::createObject(QStringLiteral("Test.Outside")); }), 429);
+
+    // A class the library does not have.
+    com::registerComponent({QStringLiteral("Test.Missing"), QStringLiteral("Nobody"),
+                            com::ProviderKind::Library, inside, {}});
+    EXPECT_EQ(errorNumber([] { com::createObject(QStringLiteral("Test.Missing")); }), 429);
+}
+
+TEST_F(ComTest, ProgramComponentStartsTheProgramWithArguments)
+{
+    const QString program = folders.programFile(QStringLiteral("costing"));
+    testkit::TempFolders::writeFile(program, "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"), QStringLiteral("clsApplication"),
+                            com::ProviderKind::Program, program, {}});
+    ASSERT_TRUE(com::isRegistered(QStringLiteral("bvIfaceA.clsApplication")));
+    // Testing the registration starts nothing.
+    EXPECT_TRUE(shell.calls.isEmpty());
+
+    auto app = com::createObject(QStringLiteral("bvIfaceA.clsApplication"));
+    com::callMethod(app.get(), QStringLiteral("Execute"), {QStringLiteral("/data/ftora700.mdb; rm -rf /")});
+    ASSERT_EQ(shell.calls.size(), 1);
+    EXPECT_EQ(shell.calls[0].kind, QStringLiteral("start"));
+    EXPECT_TRUE(shell.calls[0].target.endsWith(QStringLiteral("/costing")));
+    EXPECT_EQ(shell.calls[0].arguments,
+              (QStringList{QStringLiteral("--Execute"), QStringLiteral("/data/ftora700.mdb; rm -rf /")}));
+
+    shell.succeed = false;
+    EXPECT_EQ(errorNumber([&] { com::callMethod(app.get(), QStringLiteral("Execute"), {QStringLiteral("x")}); }), 429);
+
+    // A registration whose program is gone is not installed.
+    QFile::remove(program);
+    EXPECT_FALSE(com::isRegistered(QStringLiteral("bvIfaceA.clsApplication")));
+}
+
+#include "ComTest.moc"
