@@ -1,0 +1,62 @@
+#pragma once
+
+// Checking and rewriting the texts a query is built from. A text is split into tokens;
+// every name must be a column of the query's source (or a function or keyword of the
+// dialect's conditions), every literal stays a literal (the engine binds it). The result is
+// written again from the tokens, so nothing of the caller's text reaches the engine
+// unchecked.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace ftora::query {
+
+// One table of a source: the alias the statement uses, the table it stands for and the
+// qualifiers a caller may write for it.
+struct SourceTable {
+    QString alias;
+    QString table;
+    QStringList qualifiers;
+};
+
+struct SourceDef {
+    QString text;                  // as the windows write it
+    QString from;                  // the FROM clause, in the database's dialect
+    std::vector<SourceTable> tables;  // unqualified names are looked up in this order
+    // Names (folded; "name" or "qualifier.name") that stand for an expression of the source.
+    QHash<QString, QString> virtuals;
+};
+
+// The registered source for a text, matched after folding blanks and case; null when unknown.
+const SourceDef *findSource(const QString &text);
+QStringList knownSources();
+QString foldSourceText(const QString &text);
+
+struct Token {
+    enum Kind { Name, Number, String, Date, Op, Comma, LParen, RParen };
+    Kind kind = Name;
+    QString text;       // name (without brackets), operator, literal as written
+    QString qualifier;  // Name: the part before the dot
+};
+
+// Splits a text; raises kErrQueryText for characters the dialect's conditions do not use.
+std::vector<Token> tokenize(const QString &text, const QString &what);
+
+// A field given to Fields.Add: the select item and, for "expr as name", the name.
+struct FieldItem {
+    QString sql;
+    QString alias;
+};
+FieldItem translateField(const SourceDef &source, const QString &fieldText);
+
+// A Where text: the condition and the order, each rewritten (empty when absent).
+struct Condition {
+    QString where;
+    QString orderBy;
+};
+Condition translateWhere(const SourceDef &source, const QString &whereText);
+
+} // namespace ftora::query

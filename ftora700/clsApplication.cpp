@@ -1,0 +1,172 @@
+#include "ftora700/clsApplication.h"
+
+#include "ftora700/LibraryErrors.h"
+#include "ftora700/Session.h"
+#include "ftora700/clsOptions.h"
+#include "ftora700/clsSecurity.h"
+#include "ftora700/clsUser.h"
+
+#include "dao/Database.h"
+#include "dao/schema/NewDatabase.h"
+#include "dao/schema/Schema700.h"
+#include "platform/runtime/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+clsApplication::clsApplication() : m_currentUser(std::make_shared<clsUser>()) {}
+
+clsApplication::~clsApplication()
+{
+    if (ftora::application() == this)
+        ftora::setApplication(nullptr);
+}
+
+QString clsApplication::Version() const
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(FEASTORA_VERSION_MAJOR)
+        .arg(FEASTORA_VERSION_MINOR, 2, 10, QLatin1Char('0'))
+        .arg(FEASTORA_VERSION_PATCH, 4, 10, QLatin1Char('0'));
+}
+
+QString clsApplication::ConnectString() const
+{
+    return m_path;
+}
+
+dao::Database &clsApplication::database()
+{
+    if (!m_db)
+        ftora::raise(ftora::kErrNotInitialized,
+                     QStringLiteral("The database is not open yet: the application has not been started."));
+    return *m_db;
+}
+
+bool clsApplication::Initialize(const QString &connect)
+{
+    if (!m_db) {
+        const QString path = connect.trimmed().isEmpty()
+            ? QDir(Paths::programFolder()).filePath(QString::fromLatin1(kDatabaseFileName))
+            : QFileInfo(connect.trimmed()).absoluteFilePath();
+        openDatabase(QDir::cleanPath(path));
+    }
+    ftora::setApplication(this);
+
+    const bool signIn = ftora::guardEngine(QStringLiteral("Reading the sign-in setting"), [&] {
+        auto rs = m_db->openRecordset(QStringLiteral("SELECT [SignInEnabled] FROM [Options]"));
+        return !rs->eof() && rs->value(0).toInt() != 0;
+    });
+    if (signIn) {
+        if (!m_currentUser->IsSignedIn()) {
+            if (m_currentUser->IsBuiltIn())
+                *m_currentUser = clsUser();
+            ftora::raise(ftora::kErrSignInRequired, QStringLiteral("Please sign in."),
+                         QStringLiteral("clsApplication.Initialize"));
+        }
+    } else if (!m_currentUser->IsSignedIn()) {
+        m_currentUser->becomeBuiltInAdministrator();
+    }
+    return true;
+}
+
+void clsApplication::openDatabase(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        try {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            dao::schema::createNewDatabase(
+                path, QDir(Paths::programFolder()).filePath(QString::fromLatin1(dao::schema::kDocumentListFileName)));
+        } catch (...) {
+            const AppError e = AppError::fromCurrent();
+            ftora::raise(ftora::kErrDatabaseOpen,
+                         QStringLiteral("A new database could not be made at \"%1\": %2").arg(path, e.description()),
+                         QStringLiteral("clsApplication.Initialize"));
+        }
+    }
+    try {
+        m_db = dao::Database::open(path, dao::OpenMode::Shared);
+    } catch (...) {
+        const AppError e = AppError::fromCurrent();
+        QString sentence;
+        switch (e.number()) {
+        case 3045:
+            sentence = QStringLiteral("The database \"%1\" is in use by another program, for example the "
+                                      "database update program. Close that program and start again.");
+            break;
+        case 3343:
+            sentence = QStringLiteral("The file \"%1\" is not a database of this program.");
+            break;
+        default:
+            sentence = QStringLiteral("The database \"%1\" could not be opened: %2");
+        }
+        ftora::raise(ftora::kErrDatabaseOpen,
+                     sentence.contains(QStringLiteral("%2")) ? sentence.arg(path, e.description())
+                                                             : sentence.arg(path),
+                     QStringLiteral("clsApplication.Initialize"));
+    }
+    m_path = path;
+    try {
+        checkVersion();
+        ftora::setApplication(this);
+        if (!m_options) {
+            auto options = std::make_shared<clsOptions>();
+            options->Load();
+            m_options = options;
+        }
+    } catch (...) {
+        m_db.reset();   // a later Initialize starts over
+        throw;
+    }
+}
+
+void clsApplication::checkVersion()
+{
+    QString version;
+    try {
+        auto rs = m_db->openRecordset(QStringLiteral("SELECT [Version] FROM [Master]"));
+        if (!rs->eof())
+            version = rs->value(0).toString().trimmed();
+    } catch (const AppError &) {
+        version.clear();
+    }
+    const QString wanted = QString::fromLatin1(kSchemaVersion);
+    if (version == wanted)
+        return;
+    QString sentence;
+    if (version.isEmpty())
+        sentence = QStringLiteral("The database \"%1\" has no version information. Run the database update "
+                                  "program to bring it to version %2.")
+                       .arg(m_path, wanted);
+    else if (version < wanted)
+        sentence = QStringLiteral("The database \"%1\" has version %2. Run the database update program to "
+                                  "bring it to version %3 before you start this program.")
+                       .arg(m_path, version, wanted);
+    else
+        sentence = QStringLiteral("The database \"%1\" has version %2, which is newer than this program "
+                                  "(version %3) can use. Install the newer program.")
+                       .arg(m_path, version, wanted);
+    ftora::raise(ftora::kErrWrongVersion, sentence, QStringLiteral("clsApplication.Initialize"));
+}
+
+std::shared_ptr<clsOptions> clsApplication::Options()
+{
+    if (!m_options)
+        ftora::raise(ftora::kErrNotInitialized,
+                     QStringLiteral("The options are not available: the application has not been started."));
+    return m_options;
+}
+
+std::shared_ptr<clsSecurity> clsApplication::Security()
+{
+    database();
+    auto security = std::make_shared<clsSecurity>();
+    security->Load();
+    return security;
+}
+
+void clsApplication::securitySaved()
+{
+    if (m_db && m_currentUser->IsSignedIn())
+        m_currentUser->reload(*m_db);
+}

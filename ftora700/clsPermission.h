@@ -1,0 +1,4 @@
+#pragma once
+
+// clsPermission lives with its collection.
+#include "ftora700/clsPermissions.h"

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace dao {
+class Recordset;
+}
+
+// Library errors of the query layer (object-defined numbers, see LibraryErrors.h).
+namespace ftora {
+enum QueryErrorCode : int {
+    kErrQuerySource = 1901,    // a Source the library does not know
+    kErrQueryText = 1902,      // a Where or field text the library does not accept
+    kErrQueryNoRow = 1903,     // a value was read while no row is current
+    kErrQueryNoFields = 1904,  // Open without any field
+};
+}
+
+namespace ftora::detail {
+struct QueryRows;
+}
+
+// One column of a query: the text given to Add, how lists show it, and the value of the
+// current row.
+class clsQueryField {
+public:
+    QString FieldName() const { return m_fieldName; }
+    QString DisplayName() const { return m_displayName; }
+    QString Format() const { return m_format; }
+    // 0 left, 1 right.
+    int Alignment() const { return m_alignment; }
+    // Typed: int, double, Currency, QDateTime or QString; null for an empty field.
+    QVariant Value() const;
+
+private:
+    friend class clsQueryFields;
+    friend class clsQuery;
+    QString m_fieldName, m_displayName, m_format;
+    int m_alignment = 0;
+    int m_column = 0;
+    std::shared_ptr<ftora::detail::QueryRows> m_rows;
+};
+
+// The columns of a query in the order they were added; Item by one-based position or by
+// name (without regard to case; "Accounts.AccountNum" also answers to "AccountNum", and
+// an "expr as name" field to its name).
+class clsQueryFields {
+public:
+    clsQueryField &Add(const QString &fieldName, const QString &displayName = {},
+                       const QString &format = {}, int alignment = 0);
+    int Count() const { return static_cast<int>(m_fields.size()); }
+    clsQueryField &Item(int position) const;
+    clsQueryField &Item(const QString &name) const;
+    clsQueryField &Item(const char *name) const { return Item(QString::fromUtf8(name)); }
+    bool Exists(const QString &name) const;
+
+    using const_iterator = std::vector<std::unique_ptr<clsQueryField>>::const_iterator;
+    const_iterator begin() const { return m_fields.begin(); }
+    const_iterator end() const { return m_fields.end(); }
+
+private:
+    friend class clsQuery;
+    int indexOf(const QString &name) const;
+    std::vector<std::unique_ptr<clsQueryField>> m_fields;
+    std::shared_ptr<ftora::detail::QueryRows> m_rows;
+};
+
+// A read-only list of rows. Source names one of the sources the library knows (a table or
+// one of the join texts the windows use); Where is a condition in the database's dialect
+// (without the word WHERE, possibly ending in ORDER BY). Field names, the condition and the
+// order are checked against the source's columns and handed to the engine, whose values are
+// always bound, never pasted into the statement.
+class clsQuery {
+public:
+    clsQuery();
+    ~clsQuery();
+    clsQuery(const clsQuery &) = delete;
+    clsQuery &operator=(const clsQuery &) = delete;
+
+    QString Source() const { return m_source; }
+    void setSource(const QString &source) { m_source = source; }
+    QString Where() const { return m_where; }
+    void setWhere(const QString &where) { m_where = where; }
+    clsQueryFields &Fields() { return m_fields; }
+    const clsQueryFields &Fields() const { return m_fields; }
+
+    // Runs the query: True when there is a row to read, False when it ran and found none.
+    // A query that cannot run raises a library error.
+    bool Open();
+    bool BOF() const;
+    bool EOF() const;
+    void MoveNext();
+    void MoveFirst();
+    int RecordCount() const;
+    void Close();
+
+    // The statement Open runs, in the database's dialect (for checks and tests).
+    QString StatementText() const;
+
+    // The source texts the library knows, as the windows write them.
+    static QStringList KnownSources();
+
+private:
+    QString m_source;
+    QString m_where;
+    clsQueryFields m_fields;
+    std::shared_ptr<ftora::detail::QueryRows> m_rows;
+};

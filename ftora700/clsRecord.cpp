@@ -1,0 +1,152 @@
+#include "ftora700/clsRecord.h"
+
+#include "ftora700/LibraryErrors.h"
+#include "ftora700/RecordIO.h"
+#include "ftora700/Session.h"
+
+#include "dao/Database.h"
+
+clsRecord::clsRecord(QString table, QString keyField, QString noun, QString area)
+    : m_table(std::move(table)), m_keyField(std::move(keyField)), m_noun(std::move(noun)),
+      m_area(std::move(area)), m_store(std::make_shared<ftora::FieldStore>())
+{
+}
+
+clsRecord::~clsRecord() = default;
+
+void clsRecord::defineFields(const QList<ftora::FieldDef> &defs)
+{
+    m_store->define(defs);
+    m_stored = m_store->values();
+}
+
+qint64 clsRecord::RecordKey() const
+{
+    return m_keyField.isEmpty() ? 0 : m_store->get(m_keyField).toLongLong();
+}
+
+bool clsRecord::IsDirty() const
+{
+    return !m_store->sameAs(m_stored) || childrenDirty();
+}
+
+void clsRecord::BeginEdit()
+{
+    // A second BeginEdit keeps the first starting point: CancelEdit goes all the way back.
+    if (m_editStart)
+        return;
+    m_editStart = m_store->values();
+    beginEditChildren();
+}
+
+void clsRecord::CancelEdit()
+{
+    if (m_editStart) {
+        m_store->setValues(*m_editStart);
+        m_editStart.reset();
+        cancelEditChildren(false);
+    } else {
+        m_store->setValues(m_stored);
+        cancelEditChildren(true);
+    }
+}
+
+std::shared_ptr<clsBrokenRules> clsRecord::BrokenRules() const
+{
+    auto rules = std::make_shared<clsBrokenRules>();
+    addRules(*rules);
+    return rules;
+}
+
+void clsRecord::addRules(clsBrokenRules &rules) const
+{
+    for (const ftora::FieldDef &d : m_store->defs()) {
+        if (d.kind != ftora::FieldKind::Text || d.size <= 0)
+            continue;
+        const QString label = d.label.isEmpty() ? d.name : d.label;
+        rules.Assert(text(d.name).size() > d.size, d.name,
+                     QStringLiteral("The %1 can have at most %2 characters.").arg(label).arg(d.size));
+    }
+}
+
+void clsRecord::checkSaveRights() const
+{
+    if (!m_area.isEmpty())
+        ftora::requireLevel(m_area, 1, QStringLiteral("save this %1").arg(m_noun));
+}
+
+void clsRecord::storeRecord(dao::Database &db)
+{
+    if (m_isNew) {
+        const qint64 key = ftora::insertRow(db, m_table, m_keyField, *m_store);
+        if (!m_keyField.isEmpty())
+            m_store->set(m_keyField, key);
+    } else {
+        ftora::updateRow(db, m_table, m_keyField, RecordKey(), *m_store);
+    }
+}
+
+void clsRecord::ApplyEdit()
+{
+    const auto rules = BrokenRules();
+    if (rules->Count() > 0)
+        throw AppError(AppError::kBrokenRules,
+                       QStringLiteral("The %1 cannot be saved: %2").arg(m_noun, rules->Item(1)->Description()),
+                       metaObject()->className());
+    if (m_isNew || IsDirty()) {
+        checkSaveRights();
+        dao::Database &db = ftora::database();
+        const ftora::FieldValues before = m_store->values();
+        try {
+            ftora::guardEngine(QStringLiteral("Saving the %1").arg(m_noun), [&] {
+                dao::Transaction t(db);
+                storeRecord(db);
+                storeChildren(db);
+                t.commit();
+            });
+        } catch (...) {
+            m_store->setValues(before);   // a key given by the failed insert is gone again
+            throw;
+        }
+        m_isNew = false;
+        m_stored = m_store->values();
+        childrenStored();
+    }
+    m_editStart.reset();
+}
+
+void clsRecord::loadRecord(qint64 key)
+{
+    dao::Database &db = ftora::database();
+    const bool found = ftora::guardEngine(QStringLiteral("Reading the %1").arg(m_noun), [&] {
+        ftora::FieldStore fresh(m_store->defs());
+        if (!ftora::loadRow(db, m_table, m_keyField, key, fresh))
+            return false;
+        m_store->setValues(fresh.values());
+        loadChildren(db);
+        return true;
+    });
+    if (!found)
+        ftora::raise(ftora::kErrNotFound,
+                     m_keyField.isEmpty()
+                         ? QStringLiteral("The %1 could not be found in the database.").arg(m_noun)
+                         : QStringLiteral("The %1 %2 does not exist; it may have been deleted.")
+                               .arg(m_noun)
+                               .arg(key),
+                     metaObject()->className());
+    markStored();
+}
+
+void clsRecord::markStored()
+{
+    m_isNew = false;
+    m_stored = m_store->values();
+    m_editStart.reset();
+    childrenStored();
+}
+
+void clsRecord::markCreated()
+{
+    m_stored = m_store->values();
+    m_editStart.reset();
+}

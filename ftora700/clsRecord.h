@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ftora700/FieldStore.h"
+#include "ftora700/clsBrokenRules.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace dao {
+class Database;
+}
+
+// The protocol every stored record follows. Values live in a field store; the record keeps
+// the state it last loaded, stored or was created with, so IsDirty compares values rather
+// than counting writes, and CancelEdit (with or without BeginEdit) can go back to it.
+// ApplyEdit validates first (445 and nothing stored when a rule is broken), checks the
+// user's right, then stores the record and its children in one transaction.
+//
+// A record class declares its fields and table, offers typed properties over text(),
+// setText() and friends, and adds its own rules; children (lines, payments...) plug in
+// through the *Children hooks.
+class clsRecord : public QObject {
+    Q_OBJECT
+public:
+    ~clsRecord() override;
+
+    bool IsNew() const { return m_isNew; }
+    bool IsDirty() const;
+    bool IsEditing() const { return m_editStart.has_value(); }
+
+    // Remembers the state to go back to on CancelEdit.
+    void BeginEdit();
+    // Back to the state of BeginEdit, or without an open edit to the last loaded, stored
+    // or created state.
+    void CancelEdit();
+    // Validates, then stores when the record is new or changed. Raises 445 on broken rules.
+    void ApplyEdit();
+    // The rules the record breaks now (empty when it is valid).
+    std::shared_ptr<clsBrokenRules> BrokenRules() const;
+
+    // The record's number (0 while new).
+    qint64 RecordKey() const;
+
+protected:
+    // table: where the record lives; keyField: its auto-numbered key (empty for a
+    // single-row table); noun: how sentences name it ("event", "venue"); area: the
+    // permission area whose level 1 a save needs (empty: none).
+    clsRecord(QString table, QString keyField, QString noun, QString area);
+
+    void defineFields(const QList<ftora::FieldDef> &defs);
+    ftora::FieldStore &store() { return *m_store; }
+    const ftora::FieldStore &store() const { return *m_store; }
+    const std::shared_ptr<ftora::FieldStore> &sharedStore() const { return m_store; }
+
+    QVariant value(const QString &field) const { return m_store->get(field); }
+    void setValue(const QString &field, const QVariant &v) { m_store->set(field, v); }
+    QString text(const QString &field) const { return m_store->get(field).toString(); }
+    void setText(const QString &field, const QString &v) { m_store->set(field, v); }
+    int longValue(const QString &field) const { return m_store->get(field).toInt(); }
+    void setLongValue(const QString &field, int v) { m_store->set(field, v); }
+    Currency currency(const QString &field) const { return m_store->get(field).value<Currency>(); }
+    void setCurrency(const QString &field, Currency v) { m_store->set(field, QVariant::fromValue(v)); }
+
+    // Reads the record with that key; raises a library error with a sentence for the user
+    // when there is none. Afterwards the record is stored, clean and not in an edit.
+    void loadRecord(qint64 key);
+    // Marks the current values as the stored state (after a load by other means).
+    void markStored();
+    // Marks the current values (defaults of a new record) as the created state.
+    void markCreated();
+
+    // Rules of the class; the base already checks the size of every text field.
+    virtual void addRules(clsBrokenRules &rules) const;
+    // The right a save needs; the default asks for level 1 in the record's area.
+    virtual void checkSaveRights() const;
+    // Writes the record's row; the default inserts or updates every declared field.
+    virtual void storeRecord(dao::Database &db);
+    virtual void loadChildren(dao::Database &) {}
+    virtual void storeChildren(dao::Database &) {}
+    virtual bool childrenDirty() const { return false; }
+    virtual void beginEditChildren() {}
+    virtual void cancelEditChildren(bool toStored) { Q_UNUSED(toStored); }
+    virtual void childrenStored() {}
+
+    QString noun() const { return m_noun; }
+    QString table() const { return m_table; }
+    QString keyField() const { return m_keyField; }
+
+private:
+    QString m_table;
+    QString m_keyField;
+    QString m_noun;
+    QString m_area;
+    std::shared_ptr<ftora::FieldStore> m_store;
+    ftora::FieldValues m_stored;
+    std::optional<ftora::FieldValues> m_editStart;
+    bool m_isNew = true;
+};

@@ -1,0 +1,222 @@
+#include "ftora700/clsSystemCodes.h"
+
+#include "ftora700/LibraryErrors.h"
+#include "ftora700/Session.h"
+
+#include "dao/Database.h"
+
+// ---- clsSystemCode --------------------------------------------------------------------
+
+void clsSystemCode::setCode(const QString &code)
+{
+    if (!IsNew() && code != m_code)
+        ftora::raise(ftora::kErrInvalidArgument,
+                     QStringLiteral("The code of a stored system code cannot be changed."));
+    m_code = code;
+}
+
+bool clsSystemCode::IsDirty() const
+{
+    return IsNew() || !(current() == m_stored);
+}
+
+void clsSystemCode::restore(const Values &v)
+{
+    m_code = v.code;
+    m_value = v.value;
+    m_description = v.description;
+}
+
+void clsSystemCode::BeginEdit()
+{
+    if (!m_editStart)
+        m_editStart = current();
+}
+
+std::shared_ptr<clsBrokenRules> clsSystemCode::BrokenRules() const
+{
+    auto rules = std::make_shared<clsBrokenRules>();
+    const QString code = m_code.trimmed();
+    rules->Assert(code.isEmpty(), QStringLiteral("Code"), QStringLiteral("Please enter a code."));
+    rules->Assert(code.size() > kMaxCode, QStringLiteral("Code"),
+                  QStringLiteral("The code can have at most %1 characters.").arg(kMaxCode));
+    rules->Assert(!code.isEmpty() && m_owner && m_owner->codeTaken(code, this), QStringLiteral("Code"),
+                  QStringLiteral("The code \"%1\" is in the list already.").arg(code));
+    rules->Assert(m_value.trimmed().isEmpty(), QStringLiteral("Value"), QStringLiteral("Please enter a value."));
+    rules->Assert(m_value.size() > kMaxValue, QStringLiteral("Value"),
+                  QStringLiteral("The value can have at most %1 characters.").arg(kMaxValue));
+    rules->Assert(m_description.size() > kMaxDescription, QStringLiteral("Description"),
+                  QStringLiteral("The description can have at most %1 characters.").arg(kMaxDescription));
+    return rules;
+}
+
+void clsSystemCode::ApplyEdit()
+{
+    const auto rules = BrokenRules();
+    if (rules->Count() > 0)
+        throw AppError(AppError::kBrokenRules,
+                       QStringLiteral("The system code cannot be saved: %1").arg(rules->Item(1)->Description()),
+                       QStringLiteral("clsSystemCode"));
+    m_code = m_code.trimmed();
+    m_confirmed = current();
+    m_editStart.reset();
+}
+
+void clsSystemCode::CancelEdit()
+{
+    restore(m_editStart ? *m_editStart : m_confirmed);
+    m_editStart.reset();
+}
+
+void clsSystemCode::Delete()
+{
+    if (m_owner)
+        m_owner->detach(this);
+    m_deleted = true;
+}
+
+// ---- clsSystemCodes -------------------------------------------------------------------
+
+clsSystemCodes::~clsSystemCodes()
+{
+    for (const auto &c : *this)
+        if (c->m_owner == this)
+            c->m_owner = nullptr;
+}
+
+bool clsSystemCodes::Load(const QString &type)
+{
+    dao::Database &db = ftora::database();
+    return ftora::guardEngine(QStringLiteral("Reading the system codes"), [&] {
+        Clear();
+        m_deleted.clear();
+        m_type = type;
+        m_typeDescription = type;
+        auto trs = db.openRecordset(
+            QStringLiteral("SELECT [Description] FROM [SystemCodeTypes] WHERE [Type] = ?"), {type});
+        const bool known = !trs->eof();
+        if (known && !trs->value(0).toString().isEmpty())
+            m_typeDescription = trs->value(0).toString();
+        auto rs = db.openRecordset(QStringLiteral("SELECT [SystemCodeId], [Code], [Value], [Description] "
+                                                  "FROM [SystemCodes] WHERE [Type] = ? ORDER BY [SystemCodeId]"),
+                                   {type});
+        for (; !rs->eof(); rs->moveNext()) {
+            auto c = std::make_shared<clsSystemCode>();
+            c->m_id = rs->value(0).toLongLong();
+            c->m_type = type;
+            c->m_code = rs->value(1).toString();
+            c->m_value = rs->value(2).toString();
+            c->m_description = rs->value(3).toString();
+            c->m_confirmed = c->m_stored = c->current();
+            c->m_owner = this;
+            // Two stored rows with the same code: the later one stays reachable by position.
+            ftora::Collection<clsSystemCode>::Add(c, Exists(c->m_code) ? QString() : c->m_code);
+        }
+        return known || Count() > 0;
+    });
+}
+
+std::shared_ptr<clsSystemCode> clsSystemCodes::NewItem()
+{
+    auto c = std::make_shared<clsSystemCode>();
+    c->m_type = m_type;
+    c->m_owner = this;
+    return c;
+}
+
+void clsSystemCodes::Add(const std::shared_ptr<clsSystemCode> &code)
+{
+    if (!code || !code->IsNew() || PositionOf(code.get()) > 0)
+        ftora::raise(ftora::kErrInvalidArgument,
+                     QStringLiteral("Only a new system code can be added to the list."));
+    const QString key = code->Code().trimmed();
+    if (key.isEmpty())
+        ftora::raise(ftora::kErrInvalidArgument, QStringLiteral("Please enter a code."));
+    if (codeTaken(key, code.get()))
+        ftora::raise(ftora::kErrKeyExists, QStringLiteral("The code \"%1\" is in the list already.").arg(key));
+    code->m_type = m_type;
+    code->m_owner = this;
+    code->m_deleted = false;
+    ftora::Collection<clsSystemCode>::Add(code, key);
+}
+
+void clsSystemCodes::Remove(const QString &code)
+{
+    Item(code)->Delete();
+}
+
+void clsSystemCodes::detach(clsSystemCode *code)
+{
+    const int pos = PositionOf(code);
+    if (pos == 0)
+        return;
+    const auto keep = Item(pos);
+    ftora::Collection<clsSystemCode>::Remove(pos);
+    if (!keep->IsNew())
+        m_deleted.append(keep);
+}
+
+bool clsSystemCodes::codeTaken(const QString &code, const clsSystemCode *except) const
+{
+    for (const auto &c : *this)
+        if (c.get() != except && c->Code().trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool clsSystemCodes::IsDirty() const
+{
+    if (!m_deleted.isEmpty())
+        return true;
+    for (const auto &c : *this)
+        if (c->IsDirty())
+            return true;
+    return false;
+}
+
+std::shared_ptr<clsBrokenRules> clsSystemCodes::BrokenRules() const
+{
+    for (const auto &c : *this) {
+        auto rules = c->BrokenRules();
+        if (rules->Count() > 0)
+            return rules;
+    }
+    return std::make_shared<clsBrokenRules>();
+}
+
+void clsSystemCodes::Save()
+{
+    ftora::requireSysAdmin(QStringLiteral("change the system codes"));
+    const auto rules = BrokenRules();
+    if (rules->Count() > 0)
+        throw AppError(AppError::kBrokenRules,
+                       QStringLiteral("The system codes cannot be saved: %1").arg(rules->Item(1)->Description()),
+                       QStringLiteral("clsSystemCodes"));
+    dao::Database &db = ftora::database();
+    QList<std::pair<clsSystemCode *, qint64>> newIds;
+    ftora::guardEngine(QStringLiteral("Saving the system codes"), [&] {
+        dao::Transaction t(db);
+        for (const auto &c : m_deleted)
+            db.execute(QStringLiteral("DELETE FROM [SystemCodes] WHERE [SystemCodeId] = ?"), {c->m_id});
+        for (const auto &c : *this) {
+            if (c->IsNew()) {
+                db.execute(QStringLiteral("INSERT INTO [SystemCodes] ([Type], [Code], [Value], [Description]) "
+                                          "VALUES (?, ?, ?, ?)"),
+                           {m_type, c->m_code.trimmed(), c->m_value, c->m_description});
+                newIds.append({c.get(), db.lastAutoNumber()});
+            } else if (c->IsDirty()) {
+                db.execute(QStringLiteral("UPDATE [SystemCodes] SET [Value] = ?, [Description] = ? "
+                                          "WHERE [SystemCodeId] = ?"),
+                           {c->m_value, c->m_description, c->m_id});
+            }
+        }
+        t.commit();
+    });
+    for (const auto &[code, id] : newIds)
+        code->m_id = id;
+    for (const auto &c : *this) {
+        c->m_code = c->m_code.trimmed();
+        c->m_stored = c->m_confirmed = c->current();
+    }
+    m_deleted.clear();
+}
