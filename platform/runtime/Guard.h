@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <concepts>
 #include <functional>
 #include <utility>
 
@@ -38,12 +39,17 @@ void guarded(const QString &procedureName, F &&f) noexcept
     guardedCall(procedureName, std::forward<F>(f));
 }
 
-// Wraps a callable so that every call is guarded: connect(x, &X::sig, guard("cmdOK_Click", [..]{...})).
+// Wraps a callable so that every call is guarded:
+//   connect(cmdOK, &QPushButton::clicked, this, vb::guard(u"cmdOK_Click"_s, [this] { ... }));
+// The wrapper accepts only the arguments the callable takes, so Qt passes a
+// signal's leading arguments and drops the rest, as it does for plain lambdas.
 template <class F>
 auto guard(QString procedureName, F f)
 {
-    return [name = std::move(procedureName), f = std::move(f)](auto &&...args) mutable {
-        guardedCall(name, [&] { f(std::forward<decltype(args)>(args)...); });
+    return [name = std::move(procedureName), f = std::move(f)]<class... Args>(Args &&...args) mutable
+        requires std::invocable<F &, Args...>
+    {
+        guardedCall(name, [&] { std::invoke(f, std::forward<Args>(args)...); });
     };
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 #include <stdexcept>
 
 namespace {
@@ -71,6 +73,29 @@ TEST_F(GuardTest, WrappedHandlersPassArgumentsAndSwallowFailures)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].procedure, QStringLiteral("grdItems_Change"));
     EXPECT_EQ(reports[0].number, AppError::kObjectDefinedBase + 5);
+}
+
+TEST_F(GuardTest, GuardsSignalConnections)
+{
+    QObject sender;
+    QStringList seen;
+    QObject::connect(&sender, &QObject::objectNameChanged, &sender,
+                     vb::guard(QStringLiteral("Sender_NameChanged"), [&](const QString &name) {
+                         seen << name;
+                         if (name == QLatin1String("bad"))
+                             throw AppError(445, QStringLiteral("rule broken"));
+                     }));
+    // A handler that takes fewer arguments than the signal gives.
+    int calls = 0;
+    QObject::connect(&sender, &QObject::objectNameChanged, &sender,
+                     vb::guard(QStringLiteral("Sender_Any"), [&] { ++calls; }));
+    sender.setObjectName(QStringLiteral("good"));
+    sender.setObjectName(QStringLiteral("bad"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("good"), QStringLiteral("bad")}));
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].procedure, QStringLiteral("Sender_NameChanged"));
+    EXPECT_EQ(reports[0].number, 445);
 }
 
 TEST(Guard, AFailingOrMissingReporterDoesNotLetTheErrorOut)
