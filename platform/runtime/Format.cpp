@@ -4,7 +4,9 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -981,7 +983,7 @@ QString formatTime(const QTime &time, const QString &format)
 {
     if (!time.isValid())
         return {};
-    return formatDateTokens(QDateTime(zeroDate(), time), format);
+    return Format(QDateTime(zeroDate(), time), format);
 }
 
 QString formatCurrency(const Currency &amount)

@@ -18,7 +18,18 @@
 //                sections separated by ";", named "Currency", "Fixed", "Standard",
 //                "General Number", "Percent", "Yes/No", "True/False", "On/Off"
 //   text masks   "@", "&", "!", "<", ">", "\x" and literals, e.g. "!(@@@) @@@ - @@@@ ext. @@@@@"
-// An empty format gives the value's plain text (as CStr would).
+// An empty format gives the value's plain text (as CStr would); a null value gives "".
+//
+// Details worth knowing:
+// - "ap" (the time edits' marker) shows "am"/"pm"; "AP" shows "AM"/"PM".
+// - "m" right after an hour or right before seconds means minutes ("hh:mm").
+// - Numbers round half away from zero on their 15 significant digits (2.675 -> "2.68");
+//   Currency values are formatted from their exact decimal. A negative value that rounds
+//   to zero shows as zero, without sign or parentheses.
+// - Text masks fill from the right unless "!" is given; "@" shows a blank where no
+//   character is left, "&" nothing. Characters beyond the placeholders are kept.
+// - A text value is read as a date or number when the format asks for one; a text
+//   that cannot be read so comes back unchanged.
 namespace vb {
 
 QString Format(const QVariant &value, const QString &format = {});

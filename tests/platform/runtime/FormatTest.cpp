@@ -97,6 +97,9 @@ TEST(Format, TimeFormats)
     EXPECT_EQ(vb::formatTime(QTime(14, 5)), QStringLiteral("2:05 PM"));
     EXPECT_EQ(vb::formatTime(QTime(9, 5), QStringLiteral("hh:nn AM/PM")), QStringLiteral("09:05 AM"));
     EXPECT_EQ(vb::formatTime(QTime()), QString());
+    EXPECT_EQ(vb::formatTime(QTime(14, 5, 9), QStringLiteral("Long Time")), QStringLiteral("2:05:09 PM"));
+    EXPECT_EQ(vb::formatTime(QTime(14, 5), QStringLiteral("h:mm AM/PM")), QStringLiteral("2:05 PM"));
+    EXPECT_EQ(vb::formatTime(QTime(14, 5), QStringLiteral("General Date")), QStringLiteral("2:05:00 PM"));
 }
 
 TEST(Format, NumberFormats)
