@@ -107,6 +107,7 @@ void HelpViewer::showTopic(int number)
         cmdBack->setEnabled(true);
     }
     m_current = number;
+    selectInList(number);
     if (const HelpTopic *topic = m_help.topic(number)) {
         txtTopic->setHtml(topic->html);
     } else {
@@ -140,6 +141,19 @@ void HelpViewer::fillList(const QString &key)
     for (const HelpTopic *topic : m_help.search(key)) {
         auto *item = new QListWidgetItem(topic->title, lstTopics);
         item->setData(Qt::UserRole, topic->number);
+    }
+    selectInList(m_current);
+}
+
+void HelpViewer::selectInList(int number)
+{
+    const QSignalBlocker block(lstTopics);
+    lstTopics->setCurrentItem(nullptr);
+    for (int i = 0; i < lstTopics->count(); ++i) {
+        if (lstTopics->item(i)->data(Qt::UserRole).toInt() == number) {
+            lstTopics->setCurrentRow(i);
+            break;
+        }
     }
 }
 

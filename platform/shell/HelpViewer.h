@@ -34,6 +34,7 @@ public:
 
 private:
     void fillList(const QString &key);
+    void selectInList(int number);
     void followLink(const QUrl &url);
     void goBack();
 
