@@ -93,7 +93,9 @@ public:
     // A query that cannot run raises a library error.
     bool Open();
     bool BOF() const;
-    bool EOF() const;
+    // EOF is a C library macro, so the end test carries this name.
+    bool IsEOF() const;
+    bool IsBOF() const { return BOF(); }
     void MoveNext();
     void MoveFirst();
     int RecordCount() const;

@@ -1,0 +1,187 @@
+#include "ftora700/clsQuery.h"
+
+#include "ftora700/LibraryErrors.h"
+#include "ftora700/QueryText.h"
+#include "ftora700/Session.h"
+
+#include "dao/Database.h"
+#include "dao/Recordset.h"
+
+#include <QRegularExpression>
+
+namespace ftora::detail {
+// The rows of an opened query, shared by the query and its fields. The engine's snapshot
+// is read in one pass when the query opens; moving only changes its current row.
+struct QueryRows {
+    std::unique_ptr<dao::Recordset> rs;
+    bool hasRow() const { return rs && rs->isOpen() && !rs->eof() && !rs->bof(); }
+};
+} // namespace ftora::detail
+
+using ftora::detail::QueryRows;
+
+namespace {
+QString source()
+{
+    return QStringLiteral("clsQuery");
+}
+} // namespace
+
+QVariant clsQueryField::Value() const
+{
+    if (!m_rows || !m_rows->hasRow())
+        ftora::raise(ftora::kErrQueryNoRow,
+                     QStringLiteral("The list has no current row to read \"%1\" from.").arg(m_fieldName), source());
+    return m_rows->rs->value(m_column);
+}
+
+clsQueryField &clsQueryFields::Add(const QString &fieldName, const QString &displayName, const QString &format,
+                                   int alignment)
+{
+    auto f = std::make_unique<clsQueryField>();
+    f->m_fieldName = fieldName.trimmed();
+    f->m_displayName = displayName;
+    f->m_format = format;
+    f->m_alignment = alignment;
+    f->m_column = Count();
+    f->m_rows = m_rows;
+    m_fields.push_back(std::move(f));
+    return *m_fields.back();
+}
+
+clsQueryField &clsQueryFields::Item(int position) const
+{
+    if (position < 1 || position > Count())
+        ftora::raise(ftora::kErrItemNotFound, QStringLiteral("The list has no field number %1.").arg(position),
+                     source());
+    return *m_fields[static_cast<size_t>(position - 1)];
+}
+
+namespace {
+// The names a field answers to: its text, its bare name without the qualifier, and for
+// "expr as name" the name.
+QStringList namesOf(const QString &fieldText)
+{
+    QStringList names{fieldText.trimmed()};
+    const QString t = fieldText.trimmed();
+    const int as = t.lastIndexOf(QRegularExpression(QStringLiteral("\\s+as\\s+"),
+                                                    QRegularExpression::CaseInsensitiveOption));
+    if (as >= 0) {
+        QString alias = t.mid(as).trimmed().mid(2).trimmed();
+        names << alias.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    } else {
+        const int dot = t.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            names << t.mid(dot + 1);
+    }
+    return names;
+}
+
+QString unbracket(QString s)
+{
+    return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
+}
+} // namespace
+
+int clsQueryFields::indexOf(const QString &name) const
+{
+    const QString wanted = unbracket(name);
+    // The exact text first, then the bare names.
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (unbracket(m_fields[i]->m_fieldName).compare(wanted, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        for (const QString &n : namesOf(m_fields[i]->m_fieldName))
+            if (unbracket(n).compare(wanted, Qt::CaseInsensitive) == 0)
+                return static_cast<int>(i);
+    return -1;
+}
+
+bool clsQueryFields::Exists(const QString &name) const
+{
+    return indexOf(name) >= 0;
+}
+
+clsQueryField &clsQueryFields::Item(const QString &name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        ftora::raise(ftora::kErrItemNotFound, QStringLiteral("The list has no field \"%1\".").arg(name), source());
+    return *m_fields[static_cast<size_t>(i)];
+}
+
+clsQuery::clsQuery() : m_rows(std::make_shared<QueryRows>())
+{
+    m_fields.m_rows = m_rows;
+}
+
+clsQuery::~clsQuery() = default;
+
+QStringList clsQuery::KnownSources()
+{
+    return ftora::query::knownSources();
+}
+
+QString clsQuery::StatementText() const
+{
+    const ftora::query::SourceDef *def = ftora::query::findSource(m_source);
+    if (!def)
+        ftora::raise(ftora::kErrQuerySource,
+                     QStringLiteral("The library cannot read the list \"%1\".").arg(m_source.simplified().left(80)),
+                     source());
+    if (m_fields.Count() == 0)
+        ftora::raise(ftora::kErrQueryNoFields, QStringLiteral("No field was given for the list \"%1\".")
+                                                   .arg(def->text.simplified()),
+                     source());
+    QStringList items;
+    for (const auto &f : m_fields)
+        items << ftora::query::translateField(*def, f->m_fieldName).sql;
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + def->from;
+    const ftora::query::Condition c = ftora::query::translateWhere(*def, m_where);
+    if (!c.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + c.where;
+    if (!c.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + c.orderBy;
+    return sql;
+}
+
+bool clsQuery::Open()
+{
+    Close();
+    const QString sql = StatementText();
+    dao::Database &db = ftora::database();
+    m_rows->rs = ftora::guardEngine(QStringLiteral("Reading the list"), [&] { return db.openRecordset(sql); });
+    return m_rows->hasRow();
+}
+
+bool clsQuery::BOF() const
+{
+    return !m_rows->rs || !m_rows->rs->isOpen() || m_rows->rs->bof();
+}
+
+bool clsQuery::IsEOF() const
+{
+    return !m_rows->rs || !m_rows->rs->isOpen() || m_rows->rs->eof();
+}
+
+void clsQuery::MoveNext()
+{
+    if (m_rows->hasRow())
+        m_rows->rs->moveNext();
+}
+
+void clsQuery::MoveFirst()
+{
+    if (m_rows->rs && m_rows->rs->isOpen() && m_rows->rs->recordCount() > 0)
+        m_rows->rs->moveFirst();
+}
+
+int clsQuery::RecordCount() const
+{
+    return m_rows->rs && m_rows->rs->isOpen() ? m_rows->rs->recordCount() : 0;
+}
+
+void clsQuery::Close()
+{
+    m_rows->rs.reset();
+}
