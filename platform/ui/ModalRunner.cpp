@@ -31,7 +31,8 @@ ui::ModalInterceptor &interceptor()
 // Ends the loop once the window is really hidden (closed, hidden or destroyed).
 class HideWatcher : public QObject {
 public:
-    HideWatcher(QWidget *window, QEventLoop *loop) : m_window(window), m_loop(loop)
+    HideWatcher(QWidget *window, QEventLoop *loop, int *lastResult)
+        : m_window(window), m_loop(loop), m_lastResult(lastResult)
     {
         window->installEventFilter(this);
         connect(window, &QObject::destroyed, loop, &QEventLoop::quit);
@@ -41,6 +42,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_window && event->type() == QEvent::Hide) {
+            // A window that deletes itself on close is gone before the loop ends: keep its result now.
+            *m_lastResult = ui::modalResult(m_window);
             QPointer<QWidget> window = m_window;
             QPointer<QEventLoop> loop = m_loop;
             // A minimised window is hidden too but stays visible; look once the hide is done.
@@ -55,6 +58,7 @@ protected:
 private:
     QPointer<QWidget> m_window;
     QEventLoop *m_loop;
+    int *m_lastResult;
 };
 
 void journalModal(const QString &name, const char *event, int result = 0)
@@ -110,6 +114,7 @@ int runModal(QWidget *window)
     }
     journalModal(name, "opened");
 
+    int lastResult = 2;
     const ModalHook hook = hooks().value(name);
     if (hook) {
         window->show();
@@ -125,7 +130,7 @@ int runModal(QWidget *window)
             window->setWindowFlag(Qt::Window, true);
         window->setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
-        HideWatcher watcher(window, &loop);
+        HideWatcher watcher(window, &loop, &lastResult);
         window->show();
         window->raise();
         window->activateWindow();
@@ -138,7 +143,7 @@ int runModal(QWidget *window)
 
     if (finished)
         QObject::disconnect(finished);
-    const int result = guard ? modalResult(guard) : 2;
+    const int result = guard ? modalResult(guard) : lastResult;
     journalModal(name, "closed", result);
     return result;
 }

@@ -1,10 +1,13 @@
 #include "platform/ui/ModalRunner.h"
 #include "tests/support/TestKit.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -135,6 +138,20 @@ TEST(ModalRunnerLoop, RealLoopEndsWhenTheWindowIsDestroyed)
     auto *form = new frmAsk;
     QTimer::singleShot(0, form, [form] { delete form; });
     EXPECT_EQ(ui::runModal(form), 2);
+}
+
+TEST(ModalRunnerLoop, WindowThatDeletesItselfOnCloseKeepsItsResult)
+{
+    auto *form = new frmAsk;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmAsk> alive(form);
+    QTimer::singleShot(0, form, [form] {
+        ui::setModalResult(form, 1);
+        form->close();
+    });
+    EXPECT_EQ(ui::runModal(form), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST(ModalRunnerLoop, RegisteredHookRunsInsteadOfTheLoop)
