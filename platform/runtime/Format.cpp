@@ -567,6 +567,8 @@ QString generalDate(const QDateTime &v)
 
 QString formatDateTokens(const QDateTime &value, const QString &format)
 {
+    if (!value.date().isValid() || !value.time().isValid())
+        return {};
     const QList<DateToken> tokens = tokenizeDate(format);
     const bool twelveHour = std::any_of(tokens.begin(), tokens.end(),
                                         [](const DateToken &t) { return t.kind == DateToken::AmPm; });
