@@ -185,7 +185,6 @@ TEST_F(modCommonTest, GuardedSlotsReportThroughHandleError)
     boxes.expect(longMessage(QStringLiteral("unguarded"), 91));
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(bare, Qt::LeftButton);  // caught by the application's last net
-    vb::setErrorReporter({});
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("\"frmTest.cmdGo_Click\"")));

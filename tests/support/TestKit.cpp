@@ -1,6 +1,8 @@
 #include "tests/support/TestKit.h"
 
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -319,6 +321,24 @@ QStringList FakeShell::opened() const
         if (c.kind == QLatin1String("open"))
             targets.append(c.target);
     return targets;
+}
+
+// ---------------------------------------------------------------- FailureReports
+
+FailureReports::FailureReports()
+{
+    vb::setErrorReporter([this](const QString &procedure) {
+        const AppError error = AppError::fromCurrent();
+        m_reports.append({procedure, error.number(), error.description()});
+        if (!m_expected)
+            ADD_FAILURE() << "unhandled failure in " << str(procedure) << ": " << error.number() << " "
+                          << str(error.description());
+    });
+}
+
+FailureReports::~FailureReports()
+{
+    vb::setErrorReporter({});
 }
 
 // ---------------------------------------------------------------- TestClock

@@ -184,6 +184,27 @@ public:
     QStringList opened() const;
 };
 
+// Failures that reach the run time's error reporter (a guarded slot or the
+// application's last net). Each one fails the test unless the test said it
+// expects failures; all are recorded. Tests that want the program's own
+// reporting install it themselves (modCommon::InstallErrorReporter()).
+class FailureReports {
+public:
+    struct Report {
+        QString procedure;
+        qint32 number = 0;
+        QString description;
+    };
+    FailureReports();
+    ~FailureReports();
+    void expectFailures(bool expected = true) { m_expected = expected; }
+    const QList<Report> &reports() const { return m_reports; }
+
+private:
+    QList<Report> m_reports;
+    bool m_expected = false;
+};
+
 // The clock at a fixed moment; released again at destruction.
 class TestClock {
 public:
@@ -229,6 +250,7 @@ protected:
     OpenFileScript files;
     FakeShell shell;
     TestClock clock;
+    FailureReports failures;
 };
 
 }

@@ -1,5 +1,7 @@
 // The test kit must catch what it promises to catch.
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
 #include "platform/ui/ModalRunner.h"
 #include "tests/support/TestKit.h"
@@ -9,6 +11,8 @@
 #include <QDir>
 #include <QUrl>
 #include <QWidget>
+
+#include <new>
 
 using namespace vb;
 
@@ -63,6 +67,12 @@ void missingControl()
     testkit::click(&w, QStringLiteral("cmdOK"));
 }
 
+void unreportedFailure()
+{
+    testkit::FailureReports reports;
+    vb::guarded(QStringLiteral("frmX.cmdY_Click"), [] { throw AppError(91, QStringLiteral("not set")); });
+}
+
 TEST(TestKit, ScriptsFailTheTestOnSurprises)
 {
     EXPECT_NONFATAL_FAILURE(unexpectedBox(), "unexpected message box \"Surprise\"");
@@ -72,6 +82,7 @@ TEST(TestKit, ScriptsFailTheTestOnSurprises)
     EXPECT_NONFATAL_FAILURE(unexpectedModal(), "unexpected modal window \"frmNobodyExpects\"");
     EXPECT_NONFATAL_FAILURE(leftoverModal(), "\"frmLogin\" never opened");
     EXPECT_NONFATAL_FAILURE(missingControl(), "frmEmpty has no button or action named cmdOK");
+    EXPECT_NONFATAL_FAILURE(unreportedFailure(), "unhandled failure in frmX.cmdY_Click: 91 not set");
 }
 
 TEST(TestKit, ScriptsUninstallThemselves)
@@ -96,6 +107,15 @@ TEST_F(TestKitFixture, ClockIsSettable)
     EXPECT_EQ(Clock::now(), QDateTime(QDate(2002, 7, 15), QTime(14, 3, 22)));
     clock.release();
     EXPECT_FALSE(Clock::isFixed());
+}
+
+TEST_F(TestKitFixture, ExpectedFailuresAreRecorded)
+{
+    failures.expectFailures();
+    vb::guarded(QStringLiteral("timAlarms_Timer"), [] { throw std::bad_alloc(); });
+    ASSERT_EQ(failures.reports().size(), 1);
+    EXPECT_EQ(failures.reports().first().procedure, QStringLiteral("timAlarms_Timer"));
+    EXPECT_EQ(failures.reports().first().number, AppError::kOutOfMemory);
 }
 
 TEST_F(TestKitFixture, FakeShellRecordsCalls)
