@@ -1,0 +1,305 @@
+#pragma once
+
+// Engine internals shared by the dao sources; not for callers.
+
+#include "dao/Catalog.h"
+#include "dao/Errors.h"
+#include "dao/Types.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dao::detail {
+
+inline bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// ---- catalog records ----------------------------------------------------------------------
+struct FieldDef {
+    QString name;
+    int type = dbText;
+    int size = 0;
+    QString defaultValue;  // null: no default
+    int attributes = 0;
+    bool allowZeroLength = false;
+    bool required = false;
+    int ordinalPosition = 0;
+    QString foreignName;  // relation fields only
+};
+
+struct IndexFieldDef {
+    QString name;
+    int attributes = 0;  // dbDescending
+};
+
+struct IndexDef {
+    QString name;
+    bool primary = false;
+    bool unique = false;
+    bool required = false;
+    bool ignoreNulls = false;
+    bool clustered = false;
+    bool foreign = false;
+    std::vector<IndexFieldDef> fields;
+};
+
+struct RelationFieldDef {
+    QString name;
+    QString foreignName;
+};
+
+struct RelationDef {
+    QString name;
+    QString table;
+    QString foreignTable;
+    int attributes = 0;
+    std::vector<RelationFieldDef> fields;
+};
+
+struct TableData {
+    QString name;
+    std::vector<FieldDef> fields;  // collection order = physical column order
+    std::vector<IndexDef> indexes;
+
+    FieldDef *field(const QString &n);
+    const FieldDef *field(const QString &n) const;
+    IndexDef *index(const QString &n);
+    const FieldDef *autoNumber() const;
+};
+
+struct QueryData {
+    QString name;
+    QString sql;
+};
+
+struct CatalogData {
+    std::vector<TableData> tables;
+    std::vector<RelationDef> relations;
+    std::vector<QueryData> queries;
+
+    TableData *table(const QString &n);
+    const TableData *table(const QString &n) const;
+    RelationDef *relation(const QString &n);
+    QueryData *query(const QString &n);
+    const QueryData *query(const QString &n) const;
+};
+
+// ---- SQLite helpers -------------------------------------------------------------------------
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *get() const { return m_stmt; }
+    void bind(int index, const QVariant &value);
+    bool step();  // true: a row; false: done; throws on error
+    void reset();
+    qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    QString text(int col) const;
+    bool isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Turns an SQLite failure into the engine's error (constraint names and RAISE texts carry numbers).
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context = {});
+[[noreturn]] void raiseFromMessage(const QString &message, int rc);
+// Binds a caller's value: bool -1/0, Currency as a real, dates as stored text.
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+QString quoteIdent(const QString &name);
+QString quoteText(const QString &text);
+
+// Registers the dialect's functions (dao_*) on a connection.
+void registerFunctions(sqlite3 *db);
+
+struct RecordsetData;
+
+// ---- the open database ----------------------------------------------------------------------
+struct Core : std::enable_shared_from_this<Core> {
+    sqlite3 *db = nullptr;
+    QString path;
+    OpenMode mode = OpenMode::Shared;
+    int lockFd = -1;
+    CatalogData cat;
+    int txDepth = 0;
+    qint64 lastAutoNumber = 0;
+    int savepointCounter = 0;
+
+    ~Core();
+    void closeAll();
+    sqlite3 *handle() const;  // throws 3420 when closed
+
+    void exec(const QString &sql);
+    void loadCatalog();
+    void saveCatalog();
+
+    // Runs fn inside a savepoint: all or nothing. The catalog is re-read when it fails.
+    void atomically(const std::function<void()> &fn);
+
+    // Catalog changes (all checked, all or nothing).
+    void createTable(TableData def);
+    void deleteTable(const QString &name);
+    void renameTable(const QString &oldName, const QString &newName);
+    void addField(const QString &table, FieldDef field);
+    void deleteField(const QString &table, const QString &field);
+    void renameField(const QString &table, const QString &oldName, const QString &newName);
+    void changeField(const QString &table, const QString &field,
+                     const std::function<void(FieldDef &)> &change);
+    void addIndex(const QString &table, IndexDef index);
+    void deleteIndex(const QString &table, const QString &name);
+    void addRelation(RelationDef relation);
+    void deleteRelation(const QString &name);
+    void addQuery(QueryData query);
+    void deleteQuery(const QString &name);
+    void changeQuery(const QString &name, const QString &newName, const QString &newSql);
+
+    // Looks a table up or raises 3265 (or 3078 with tableError).
+    TableData &tableOrRaise(const QString &name);
+
+    // Statements.
+    int execute(const QString &sql, const QVariantList &params,
+                const QHash<QString, QVariant> &named = {});
+    std::unique_ptr<RecordsetData> select(const QString &sql, const QVariantList &params,
+                                          const QHash<QString, QVariant> &named = {});
+    QString translate(const QString &sql);
+
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+
+private:
+    void checkNewName(const QString &name, bool tableOrQuery);
+    void rebuildTable(const TableData &def, const QString &oldPhysical,
+                      const std::vector<QString> &sourceColumns);
+    void createIndexesOf(const TableData &t);
+    void dropIndexesOf(const QString &physicalTable);
+    void rebuildTriggers();
+    QString createTableSql(const TableData &t, const QString &physicalName) const;
+};
+
+// ---- states behind the catalog handles ----------------------------------------------------
+struct FieldOwner {
+    virtual ~FieldOwner() = default;
+    virtual int count() const = 0;
+    virtual Field item(int index) const = 0;
+    virtual Field item(const QString &name) const = 0;
+    virtual bool contains(const QString &name) const = 0;
+    virtual void append(const Field &field) = 0;
+    virtual void remove(const QString &name) = 0;
+    virtual void refresh() {}
+};
+
+struct FieldState {
+    enum Kind { Standalone, TableField, IndexField, RelationField };
+    Kind kind = Standalone;
+    bool stored = false;
+    std::weak_ptr<Core> core;
+    QString table;   // stored table fields and index fields: the table
+    QString owner;   // stored index / relation fields: its name
+    int position = 0;  // stored index / relation fields: the position in the owner
+    FieldDef d;      // values while not stored (for stored table fields: d.name is the key)
+};
+
+struct IndexState : FieldOwner, std::enable_shared_from_this<IndexState> {
+    bool stored = false;
+    std::weak_ptr<Core> core;
+    QString table;
+    IndexDef d;  // not stored: the definition (fields in fieldStates)
+    std::vector<std::shared_ptr<FieldState>> fieldStates;
+
+    const IndexDef &live() const;
+    IndexDef collect() const;
+    int count() const override;
+    Field item(int index) const override;
+    Field item(const QString &name) const override;
+    bool contains(const QString &name) const override;
+    void append(const Field &field) override;
+    void remove(const QString &name) override;
+};
+
+struct RelationState : FieldOwner, std::enable_shared_from_this<RelationState> {
+    bool stored = false;
+    std::weak_ptr<Core> core;
+    RelationDef d;
+    std::vector<std::shared_ptr<FieldState>> fieldStates;
+
+    const RelationDef &live() const;
+    RelationDef collect() const;
+    int count() const override;
+    Field item(int index) const override;
+    Field item(const QString &name) const override;
+    bool contains(const QString &name) const override;
+    void append(const Field &field) override;
+    void remove(const QString &name) override;
+};
+
+struct TableState : FieldOwner, std::enable_shared_from_this<TableState> {
+    bool stored = false;
+    std::weak_ptr<Core> core;
+    QString name;
+    std::vector<std::shared_ptr<FieldState>> fieldStates;  // not stored
+    std::vector<std::shared_ptr<IndexState>> indexStates;  // not stored
+
+    TableData &live() const;
+    std::shared_ptr<Core> lockCore() const;
+    int count() const override;
+    Field item(int index) const override;
+    Field item(const QString &name) const override;
+    bool contains(const QString &name) const override;
+    void append(const Field &field) override;
+    void remove(const QString &name) override;
+};
+
+struct QueryState {
+    bool stored = false;
+    std::weak_ptr<Core> core;
+    QString name;
+    QString sql;
+    QHash<QString, QVariant> parameters;  // keys in lower case
+};
+
+std::shared_ptr<Core> lockCore(const std::weak_ptr<Core> &core);
+
+// ---- snapshots ----------------------------------------------------------------------------
+struct Cell {
+    enum Tag : quint8 { Null, Int, Real, Text, Blob };
+    Tag tag = Null;
+    union {
+        qint64 i;
+        double d;
+        struct {
+            quint32 offset;
+            quint32 length;
+        } t;
+    };
+    Cell() : i(0) {}
+};
+
+struct ColumnInfo {
+    QString name;
+    int type = 0;       // catalog or inferred FieldType; 0 until a value shows it
+    bool typed = false; // type came from the catalog or the translator
+};
+
+struct RecordsetData {
+    std::vector<ColumnInfo> columns;
+    std::vector<Cell> cells;  // row-major
+    std::string arena;        // UTF-8 text and blob bytes
+    int rows = 0;
+};
+
+}  // namespace dao::detail

@@ -1,0 +1,529 @@
+#include "dao/Database.h"
+
+#include "dao/Core.h"
+#include "dao/Translator.h"
+
+#include "platform/runtime/AppError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+const char kEngineSignature[] = "FEASTORA desktop database";
+const int kFormatVersion = 1;
+
+QString lockPath(const QString &path) { return path + QStringLiteral(".lck"); }
+
+// The advisory lock beside the database: shared for the main program, exclusive for
+// the update program. It sees idle connections, which SQLite's own locks do not.
+int takeLock(const QString &path, bool exclusive)
+{
+    const QByteArray file = QFile::encodeName(lockPath(path));
+    int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        raise(errCannotOpen, QStringLiteral("%1|the lock file cannot be made (%2)").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        if (e == EWOULDBLOCK)
+            raise(errFileInUse, path);
+        raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, QString::fromLocal8Bit(strerror(e))));
+    }
+    return fd;
+}
+
+void checkHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, f.errorString()));
+    const QByteArray head = f.read(16);
+    if (head != QByteArray("SQLite format 3\0", 16))
+        raise(errUnrecognizedFormat, path);
+}
+
+void checkSignature(sqlite3 *db, const QString &path)
+{
+    sqlite3_stmt *st = nullptr;
+    const int rc = sqlite3_prepare_v2(db, "SELECT value FROM _dao_info WHERE key = 'engine'", -1, &st, nullptr);
+    bool ok = false;
+    if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        ok = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+             == QLatin1String(kEngineSignature);
+    sqlite3_finalize(st);
+    if (!ok)
+        raise(errUnrecognizedFormat, path);
+}
+
+sqlite3 *openSqlite(const QString &path, int flags)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        if (rc == SQLITE_NOTADB)
+            raise(errUnrecognizedFormat, path);
+        raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+void bindAll(sqlite3_stmt *stmt, const Translation &tr, const QVariantList &params,
+             const QHash<QString, QVariant> &named)
+{
+    // '?' markers first, then the declared parameters that have no value by name.
+    int needed = tr.positionalCount;
+    QHash<QString, int> fromList;
+    for (const QString &name : tr.declared) {
+        if (named.contains(name.toLower()))
+            continue;
+        fromList.insert(name.toLower(), needed++);
+    }
+    if (params.size() < needed)
+        raise(errTooFewParameters, QString::number(needed - params.size()));
+    if (params.size() > needed)
+        raise(errInvalidArgument, QStringLiteral("%1 values given for %2 parameters").arg(params.size()).arg(needed));
+    for (size_t i = 0; i < tr.bindings.size(); ++i) {
+        const Binding &b = tr.bindings[i];
+        const int index = int(i) + 1;
+        switch (b.kind) {
+        case Binding::Value:
+            bindValue(stmt, index, b.value);
+            break;
+        case Binding::Positional:
+            bindValue(stmt, index, params[b.position]);
+            break;
+        case Binding::Named: {
+            const QString key = b.name.toLower();
+            const QVariant v = named.contains(key) ? named.value(key) : params[fromList.value(key)];
+            bindValue(stmt, index, convertForType(v, b.type));
+            break;
+        }
+        }
+    }
+}
+
+class Prepared {
+public:
+    Prepared(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            raiseSqlite(db, rc);
+    }
+    ~Prepared() { sqlite3_finalize(m_stmt); }
+    sqlite3_stmt *get() const { return m_stmt; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+int columnTypeFor(const CatalogData &cat, sqlite3_stmt *st, int i)
+{
+    const char *table = sqlite3_column_table_name(st, i);
+    const char *origin = sqlite3_column_origin_name(st, i);
+    if (!table || !origin)
+        return 0;
+    const TableData *t = cat.table(QString::fromUtf8(table));
+    if (!t)
+        return 0;
+    const FieldDef *f = t->field(QString::fromUtf8(origin));
+    return f ? f->type : 0;
+}
+
+}  // namespace
+
+namespace detail {
+
+QString Core::translate(const QString &sql)
+{
+    ValueFetcher none = [](const Translation &) { return std::vector<QVariant>(); };
+    return translateStatement(cat, sql, none).sql;
+}
+
+int Core::execute(const QString &sql, const QVariantList &params, const QHash<QString, QVariant> &named)
+{
+    sqlite3 *h = handle();
+    ValueFetcher fetch = [&](const Translation &pre) {
+        std::vector<QVariant> out;
+        auto rs = select(pre.sql, params, named);
+        Q_UNUSED(rs);
+        return out;
+    };
+    const Translation tr = translateStatement(cat, sql, fetch);
+    switch (tr.kind) {
+    case Translation::Select:
+        raise(errInvalidOperation, QStringLiteral("a selecting query cannot be executed; open a recordset"));
+    case Translation::CreateIndex:
+        if (!cat.table(tr.table))
+            raise(errNoSuchTable, tr.table);
+        addIndex(tr.table, tr.index);
+        return 0;
+    case Translation::DropTable:
+        if (!cat.table(tr.table))
+            raise(errNoSuchTable, tr.table);
+        deleteTable(tr.table);
+        return 0;
+    case Translation::DropIndex:
+        if (!cat.table(tr.table))
+            raise(errNoSuchTable, tr.table);
+        deleteIndex(tr.table, tr.indexName);
+        return 0;
+    case Translation::Action:
+        break;
+    }
+    int changes = 0;
+    atomically([&] {
+        Prepared st(h, tr.sql);
+        bindAll(st.get(), tr, params, named);
+        const int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_DONE)
+            raiseSqlite(h, rc);
+        changes = sqlite3_changes(h);
+        if (tr.insertsIntoAutoNumber && changes > 0)
+            lastAutoNumber = sqlite3_last_insert_rowid(h);
+    });
+    return changes;
+}
+
+std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantList &params,
+                                            const QHash<QString, QVariant> &named)
+{
+    sqlite3 *h = handle();
+    ValueFetcher fetch = [&](const Translation &pre) {
+        std::vector<QVariant> out;
+        Prepared st(h, pre.sql);
+        bindAll(st.get(), pre, params, named);
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            switch (sqlite3_column_type(st.get(), 0)) {
+            case SQLITE_NULL:
+                out.emplace_back();
+                break;
+            case SQLITE_INTEGER:
+                out.emplace_back(qlonglong(sqlite3_column_int64(st.get(), 0)));
+                break;
+            case SQLITE_FLOAT:
+                out.emplace_back(sqlite3_column_double(st.get(), 0));
+                break;
+            default:
+                out.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)),
+                                                   sqlite3_column_bytes(st.get(), 0)));
+            }
+        }
+        if (rc != SQLITE_DONE)
+            raiseSqlite(h, rc);
+        return out;
+    };
+    const Translation tr = translateStatement(cat, sql, fetch);
+    if (tr.kind != Translation::Select)
+        raise(errInvalidOperation, QStringLiteral("an action query cannot be opened as a recordset"));
+    Prepared st(h, tr.sql);
+    bindAll(st.get(), tr, params, named);
+
+    auto data = std::make_unique<RecordsetData>();
+    const int n = sqlite3_column_count(st.get());
+    data->columns.resize(size_t(n));
+    const bool typesAlign = int(tr.columnTypes.size()) == n;
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo &c = data->columns[size_t(i)];
+        c.name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
+        c.type = columnTypeFor(cat, st.get(), i);
+        if (!c.type && typesAlign && tr.columnTypes[size_t(i)] == dbDate)
+            c.type = dbDate;
+        c.typed = c.type != 0;
+    }
+    // One pass over the rows; values stay in their stored form until asked for.
+    sqlite3_stmt *s = st.get();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            Cell cell;
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER:
+                cell.tag = Cell::Int;
+                cell.i = sqlite3_column_int64(s, i);
+                break;
+            case SQLITE_FLOAT:
+                cell.tag = Cell::Real;
+                cell.d = sqlite3_column_double(s, i);
+                break;
+            case SQLITE_TEXT: {
+                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+                const int len = sqlite3_column_bytes(s, i);
+                cell.tag = Cell::Text;
+                cell.t.offset = quint32(data->arena.size());
+                cell.t.length = quint32(len);
+                data->arena.append(p, size_t(len));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto *p = static_cast<const char *>(sqlite3_column_blob(s, i));
+                const int len = sqlite3_column_bytes(s, i);
+                cell.tag = Cell::Blob;
+                cell.t.offset = quint32(data->arena.size());
+                cell.t.length = quint32(len);
+                data->arena.append(p, size_t(len));
+                break;
+            }
+            default:
+                break;
+            }
+            data->cells.push_back(cell);
+        }
+        ++data->rows;
+    }
+    if (rc != SQLITE_DONE)
+        raiseSqlite(h, rc);
+    if (data->arena.size() > 0xFFFFFFF0u)
+        raise(errInternal, QStringLiteral("the snapshot is too large"));
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo &c = data->columns[size_t(i)];
+        if (c.typed)
+            continue;
+        c.type = dbText;
+        for (int r = 0; r < data->rows; ++r) {
+            const Cell &cell = data->cells[size_t(r) * size_t(n) + size_t(i)];
+            if (cell.tag == Cell::Null)
+                continue;
+            c.type = cell.tag == Cell::Int ? dbLong : cell.tag == Cell::Real ? dbDouble : dbText;
+            break;
+        }
+    }
+    return data;
+}
+
+}  // namespace detail
+
+// ---- Database ---------------------------------------------------------------------------------
+Database::Database(std::shared_ptr<Core> core) : m_core(std::move(core)) {}
+
+Database::~Database()
+{
+    if (m_core) {
+        if (m_core->db && m_core->txDepth > 0)
+            sqlite3_exec(m_core->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_core->closeAll();
+    }
+}
+
+std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        raise(errFileNotFound, path);
+    if (!info.isFile())
+        raise(errUnrecognizedFormat, path);
+    checkHeader(path);
+    auto core = std::make_shared<Core>();
+    core->path = info.absoluteFilePath();
+    core->mode = mode;
+    core->lockFd = takeLock(core->path, mode == OpenMode::Exclusive);
+    try {
+        core->db = openSqlite(core->path, SQLITE_OPEN_READWRITE);
+        checkSignature(core->db, path);
+        registerFunctions(core->db);
+        core->loadCatalog();
+    } catch (...) {
+        core->closeAll();
+        throw;
+    }
+    return std::unique_ptr<Database>(new Database(core));
+}
+
+std::unique_ptr<Database> Database::create(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        raise(errDatabaseExists, path);
+    auto core = std::make_shared<Core>();
+    core->path = info.absoluteFilePath();
+    core->mode = OpenMode::Exclusive;
+    core->lockFd = takeLock(core->path, true);
+    bool made = false;
+    try {
+        core->db = openSqlite(core->path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
+        made = true;
+        registerFunctions(core->db);
+        core->exec(QStringLiteral("BEGIN"));
+        core->exec(QStringLiteral("CREATE TABLE _dao_info (key TEXT PRIMARY KEY, value TEXT)"));
+        for (const char *sql : {
+                 "CREATE TABLE _dao_tables (position INTEGER, name TEXT NOT NULL)",
+                 "CREATE TABLE _dao_fields (tbl TEXT NOT NULL, position INTEGER, name TEXT NOT NULL, "
+                 "type INTEGER, size INTEGER, default_value TEXT, attributes INTEGER, allow_zero_length INTEGER, "
+                 "required INTEGER, ordinal_position INTEGER)",
+                 "CREATE TABLE _dao_indexes (tbl TEXT NOT NULL, position INTEGER, name TEXT NOT NULL, "
+                 "is_primary INTEGER, is_unique INTEGER, is_required INTEGER, ignore_nulls INTEGER, "
+                 "is_clustered INTEGER, is_foreign INTEGER)",
+                 "CREATE TABLE _dao_index_fields (tbl TEXT NOT NULL, idx TEXT NOT NULL, position INTEGER, "
+                 "name TEXT NOT NULL, attributes INTEGER)",
+                 "CREATE TABLE _dao_relations (position INTEGER, name TEXT NOT NULL, tbl TEXT NOT NULL, "
+                 "foreign_tbl TEXT NOT NULL, attributes INTEGER)",
+                 "CREATE TABLE _dao_relation_fields (relation TEXT NOT NULL, position INTEGER, "
+                 "name TEXT NOT NULL, foreign_name TEXT NOT NULL)",
+                 "CREATE TABLE _dao_queries (position INTEGER, name TEXT NOT NULL, sql TEXT NOT NULL)"})
+            core->exec(QString::fromUtf8(sql));
+        core->exec(QStringLiteral("INSERT INTO _dao_info VALUES ('engine', '%1'), ('format', '%2')")
+                       .arg(QLatin1String(kEngineSignature))
+                       .arg(kFormatVersion));
+        core->exec(QStringLiteral("COMMIT"));
+        core->loadCatalog();
+    } catch (...) {
+        core->closeAll();
+        if (made)
+            QFile::remove(core->path);
+        throw;
+    }
+    return std::unique_ptr<Database>(new Database(core));
+}
+
+void Database::compact(const QString &source, const QString &target)
+{
+    const QFileInfo src(source);
+    if (!src.exists())
+        raise(errFileNotFound, source);
+    if (QFileInfo::exists(target))
+        raise(errDatabaseExists, target);
+    if (!src.isFile())
+        raise(errUnrecognizedFormat, source);
+    checkHeader(source);
+    const int fd = takeLock(src.absoluteFilePath(), false);
+    sqlite3 *db = nullptr;
+    try {
+        db = openSqlite(src.absoluteFilePath(), SQLITE_OPEN_READONLY);
+        checkSignature(db, source);
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            const QByteArray t = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(st);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_OK)
+            raiseSqlite(db, rc, QStringLiteral("compacting to '%1'").arg(target));
+    } catch (...) {
+        sqlite3_close_v2(db);
+        ::close(fd);
+        throw;
+    }
+    sqlite3_close_v2(db);
+    ::close(fd);
+}
+
+void Database::close() { m_core->closeAll(); }
+bool Database::isOpen() const { return m_core->db != nullptr; }
+QString Database::path() const { return m_core->path; }
+OpenMode Database::mode() const { return m_core->mode; }
+
+int Database::execute(const QString &sql, const QVariantList &params, int /*options*/)
+{
+    // Every statement is all or nothing, whatever the options say.
+    m_core->handle();
+    return m_core->execute(sql, params);
+}
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString &sql, const QVariantList &params, int type)
+{
+    if (type != dbOpenSnapshot)
+        raise(errInvalidArgument, QStringLiteral("only snapshots (type 4) are offered"));
+    m_core->handle();
+    return std::make_unique<Recordset>(m_core->select(sql, params));
+}
+
+qint64 Database::lastAutoNumber() const { return m_core->lastAutoNumber; }
+
+void Database::beginTrans()
+{
+    m_core->handle();
+    m_core->beginTrans();
+}
+void Database::commitTrans()
+{
+    m_core->handle();
+    m_core->commitTrans();
+}
+void Database::rollback()
+{
+    m_core->handle();
+    m_core->rollback();
+}
+bool Database::inTransaction() const { return m_core->txDepth > 0; }
+int Database::transactionDepth() const { return m_core->txDepth; }
+
+TableDefs Database::tableDefs() const
+{
+    m_core->handle();
+    return TableDefs(m_core);
+}
+Relations Database::relations() const
+{
+    m_core->handle();
+    return Relations(m_core);
+}
+QueryDefs Database::queryDefs() const
+{
+    m_core->handle();
+    return QueryDefs(m_core);
+}
+TableDef Database::createTableDef(const QString &name) const { return TableDef(name); }
+Relation Database::createRelation(const QString &name, const QString &table, const QString &foreignTable,
+                                  int attributes) const
+{
+    return Relation(name, table, foreignTable, attributes);
+}
+QueryDef Database::createQueryDef(const QString &name, const QString &sql) const
+{
+    m_core->handle();
+    QueryDef q(name, sql);
+    q.state()->core = m_core;
+    if (!name.isEmpty()) {
+        m_core->addQuery({name, sql});
+        q.state()->stored = true;
+    }
+    return q;
+}
+
+QString Database::translate(const QString &sql) const
+{
+    m_core->handle();
+    return m_core->translate(sql);
+}
+
+QStringList QueryDef::parameterNames() const { return declaredParameters(sql()); }
+
+// ---- Transaction ------------------------------------------------------------------------------
+Transaction::Transaction(Database &db) : m_db(db) { m_db.beginTrans(); }
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.rollback();
+        } catch (...) {
+        }
+    }
+}
+void Transaction::commit()
+{
+    m_db.commitTrans();
+    m_done = true;
+}
+
+}  // namespace dao

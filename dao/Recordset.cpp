@@ -1,0 +1,262 @@
+#include "dao/Recordset.h"
+
+#include "dao/Core.h"
+#include "dao/Errors.h"
+
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateTime.h"
+
+#include <cmath>
+#include <limits>
+
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+QDateTime storedDate(const char *p, quint32 len)
+{
+    if (len == 19 && p[4] == '-' && p[7] == '-' && p[10] == ' ' && p[13] == ':' && p[16] == ':') {
+        auto num = [&](int from, int n) {
+            int v = 0;
+            for (int i = from; i < from + n; ++i) {
+                if (p[i] < '0' || p[i] > '9')
+                    return -1;
+                v = v * 10 + (p[i] - '0');
+            }
+            return v;
+        };
+        const QDate d(num(0, 4), num(5, 2), num(8, 2));
+        const QTime t(num(11, 2), num(14, 2), num(17, 2));
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t);
+    }
+    const auto parsed = vb::parseDateTime(QString::fromUtf8(p, qsizetype(len)));
+    return parsed ? *parsed : QDateTime();
+}
+
+QVariant integer(qint64 v)
+{
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        return int(v);
+    return qlonglong(v);
+}
+
+}  // namespace
+
+Recordset::Recordset(std::unique_ptr<RecordsetData> data) : m_d(std::move(data)) {}
+Recordset::~Recordset() = default;
+
+void Recordset::checkOpen() const
+{
+    if (!m_d)
+        raise(errObjectInvalid, QStringLiteral("the recordset is closed"));
+}
+
+void Recordset::checkCurrent() const
+{
+    checkOpen();
+    if (m_row < 0 || m_row >= m_d->rows)
+        raise(errNoCurrentRecord);
+}
+
+bool Recordset::bof() const
+{
+    checkOpen();
+    return m_d->rows == 0 || m_row < 0;
+}
+
+bool Recordset::eof() const
+{
+    checkOpen();
+    return m_d->rows == 0 || m_row >= m_d->rows;
+}
+
+void Recordset::moveNext()
+{
+    checkOpen();
+    if (m_row >= m_d->rows)
+        raise(errNoCurrentRecord);
+    ++m_row;
+}
+
+void Recordset::movePrevious()
+{
+    checkOpen();
+    if (m_row < 0)
+        raise(errNoCurrentRecord);
+    --m_row;
+}
+
+void Recordset::moveFirst()
+{
+    checkOpen();
+    if (m_d->rows == 0)
+        raise(errNoCurrentRecord);
+    m_row = 0;
+}
+
+void Recordset::moveLast()
+{
+    checkOpen();
+    if (m_d->rows == 0)
+        raise(errNoCurrentRecord);
+    m_row = m_d->rows - 1;
+}
+
+int Recordset::absolutePosition() const
+{
+    checkOpen();
+    return (m_row >= 0 && m_row < m_d->rows) ? m_row : -1;
+}
+
+void Recordset::setAbsolutePosition(int row)
+{
+    checkOpen();
+    if (row < 0 || row >= m_d->rows)
+        raise(errNoCurrentRecord);
+    m_row = row;
+}
+
+int Recordset::recordCount() const
+{
+    checkOpen();
+    return m_d->rows;
+}
+
+int Recordset::fieldCount() const
+{
+    checkOpen();
+    return int(m_d->columns.size());
+}
+
+QString Recordset::fieldName(int index) const
+{
+    checkOpen();
+    if (index < 0 || index >= fieldCount())
+        raise(errItemNotFound, QString::number(index));
+    return m_d->columns[size_t(index)].name;
+}
+
+int Recordset::fieldType(int index) const
+{
+    checkOpen();
+    if (index < 0 || index >= fieldCount())
+        raise(errItemNotFound, QString::number(index));
+    return m_d->columns[size_t(index)].type;
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    checkOpen();
+    for (size_t i = 0; i < m_d->columns.size(); ++i)
+        if (sameName(m_d->columns[i].name, name))
+            return int(i);
+    return -1;
+}
+
+QStringList Recordset::fieldNames() const
+{
+    checkOpen();
+    QStringList out;
+    for (const ColumnInfo &c : m_d->columns)
+        out << c.name;
+    return out;
+}
+
+QVariant Recordset::value(int index) const
+{
+    checkCurrent();
+    return valueAt(m_row, index);
+}
+
+QVariant Recordset::value(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        raise(errItemNotFound, name);
+    return value(i);
+}
+
+QVariant Recordset::valueAt(int row, int index) const
+{
+    checkOpen();
+    if (row < 0 || row >= m_d->rows)
+        raise(errNoCurrentRecord);
+    const size_t n = m_d->columns.size();
+    if (index < 0 || size_t(index) >= n)
+        raise(errItemNotFound, QString::number(index));
+    const Cell &c = m_d->cells[size_t(row) * n + size_t(index)];
+    if (c.tag == Cell::Null)
+        return QVariant();
+    const char *text = c.tag == Cell::Text || c.tag == Cell::Blob ? m_d->arena.data() + c.t.offset : nullptr;
+    auto asText = [&]() -> QString {
+        switch (c.tag) {
+        case Cell::Int:
+            return QString::number(c.i);
+        case Cell::Real:
+            return QString::number(c.d, 'g', 15);
+        default:
+            return QString::fromUtf8(text, qsizetype(c.t.length));
+        }
+    };
+    auto asDouble = [&]() -> double {
+        switch (c.tag) {
+        case Cell::Int:
+            return double(c.i);
+        case Cell::Real:
+            return c.d;
+        default:
+            return asText().trimmed().toDouble();
+        }
+    };
+    if (c.tag == Cell::Blob)
+        return QByteArray(text, qsizetype(c.t.length));
+    switch (m_d->columns[size_t(index)].type) {
+    case dbBoolean:
+        return asDouble() != 0;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        if (c.tag == Cell::Int)
+            return integer(c.i);
+        if (c.tag == Cell::Real)
+            return integer(qint64(std::nearbyint(c.d)));
+        return asText();
+    case dbCurrency:
+        if (c.tag == Cell::Text)
+            return asText();
+        return QVariant::fromValue(Currency::fromDouble(asDouble()));
+    case dbSingle:
+    case dbDouble:
+        if (c.tag == Cell::Text)
+            return asText();
+        return asDouble();
+    case dbDate:
+        if (c.tag == Cell::Text) {
+            const QDateTime d = storedDate(text, c.t.length);
+            return d.isValid() ? QVariant(d) : QVariant(asText());
+        }
+        return vb::fromOADate(asDouble());
+    case dbText:
+    case dbMemo:
+        if (c.tag == Cell::Text)
+            return asText();
+        [[fallthrough]];
+    default:
+        switch (c.tag) {
+        case Cell::Int:
+            return integer(c.i);
+        case Cell::Real:
+            return c.d;
+        default:
+            return asText();
+        }
+    }
+}
+
+void Recordset::close() { m_d.reset(); }
+bool Recordset::isOpen() const { return m_d != nullptr; }
+
+}  // namespace dao

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "dao/Database.h"
+
+#include "platform/runtime/AppError.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// A new database in a temporary folder for each test, with helpers to build small tables.
+class DaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = dao::Database::create(path());
+    }
+
+    QString path(const QString &name = QStringLiteral("test.mdb")) const { return m_dir.filePath(name); }
+    dao::Database &db() { return *m_db; }
+
+    struct F {
+        QString name;
+        int type = dao::dbText;
+        int size = 0;
+        QString defaultValue = QString();
+        int attributes = 0;
+        bool allowZeroLength = true;
+        bool required = false;
+    };
+
+    void table(const QString &name, const std::vector<F> &fields, const QString &primaryKey = {})
+    {
+        dao::TableDef t = db().createTableDef(name);
+        for (const F &f : fields) {
+            dao::Field field = t.createField(f.name, f.type, f.size);
+            if (!f.defaultValue.isNull())
+                field.setDefaultValue(f.defaultValue);
+            field.setAttributes(f.attributes);
+            field.setAllowZeroLength(f.allowZeroLength);
+            field.setRequired(f.required);
+            t.fields().append(field);
+        }
+        db().tableDefs().append(t);
+        if (!primaryKey.isEmpty())
+            db().execute(QStringLiteral("CREATE INDEX PrimaryKey ON %1 (%2) WITH PRIMARY").arg(name, primaryKey));
+    }
+
+    // Runs a query and gives its rows as text, one line per row, values joined by '|'.
+    QStringList rows(const QString &sql, const QVariantList &params = {})
+    {
+        auto rs = db().openRecordset(sql, params);
+        QStringList out;
+        while (!rs->eof()) {
+            QStringList values;
+            for (int i = 0; i < rs->fieldCount(); ++i) {
+                const QVariant v = rs->value(i);
+                if (v.isNull())
+                    values << QStringLiteral("NULL");
+                else if (v.typeId() == QMetaType::QDateTime)
+                    values << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                else if (v.typeId() == QMetaType::Double)
+                    values << QString::number(v.toDouble(), 'g', 12);
+                else
+                    values << v.toString();
+            }
+            out << values.join(QLatin1Char('|'));
+            rs->moveNext();
+        }
+        return out;
+    }
+
+    QVariant scalar(const QString &sql, const QVariantList &params = {})
+    {
+        auto rs = db().openRecordset(sql, params);
+        if (rs->eof())
+            return QVariant();
+        return rs->value(0);
+    }
+
+    // The engine's error number of a call, 0 when it succeeds.
+    static int errorOf(const std::function<void()> &fn)
+    {
+        try {
+            fn();
+        } catch (const AppError &e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<dao::Database> m_db;
+};
