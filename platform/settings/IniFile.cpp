@@ -150,7 +150,9 @@ bool IniFile::save(QString *error) const
 void IniFile::parse(const QByteArray &bytes)
 {
     m_sections.clear();
-    const QString text = QString::fromUtf8(bytes);
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))  // a byte order mark left by a text editor
+        text.remove(0, 1);
     Section *current = nullptr;
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -148,6 +149,31 @@ TEST_F(SettingsTest, ValuesComeBackExactly)
         EXPECT_EQ(again.value(QStringLiteral("Values"), QStringLiteral("v%1").arg(i)).toString(), values[i]) << i;
     for (const QString &key : oddKeys)
         EXPECT_EQ(again.value(QStringLiteral("Odd [section]; x=y"), key).toString(), key) << qPrintable(key);
+}
+
+TEST_F(SettingsTest, ReadsAHandEditedFile)
+{
+    SettingsStore store;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store.filePath()).absolutePath()));
+    QFile f(store.filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF[Options\\Today]\r\n"
+            "; a comment\r\n"
+            "  StyleSheet = today.xsl  \r\n"
+            "Quoted=\" kept \"\r\n"
+            "no equals sign here\r\n"
+            "\r\n"
+            "[Options\\Today]\r\n"
+            "Later=2\r\n");
+    f.close();
+    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("StyleSheet")).toString(), QStringLiteral("today.xsl"));
+    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Quoted")).toString(), QStringLiteral(" kept "));
+    EXPECT_EQ(store.keys(QStringLiteral("Options\\Today")),
+              (QStringList{QStringLiteral("StyleSheet"), QStringLiteral("Quoted"), QStringLiteral("Later")}));
+    // Rewriting keeps what was there.
+    store.setValue(QStringLiteral("Options\\Today"), QStringLiteral("New"), QStringLiteral("3"));
+    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Later")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Quoted")).toString(), QStringLiteral(" kept "));
 }
 
 TEST_F(SettingsTest, ANewMajorVersionStartsEmpty)
