@@ -2,7 +2,6 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/AppInfo.h"
 #include "shell/frmSplash.h"
 #include "shell/modCommon.h"
 #include "shell/modHelp.h"
@@ -50,9 +49,10 @@ int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
     QApplication::setApplicationName(ui::applicationTitle());
-    QApplication::setOrganizationName(AppInfo::CompanyName());
     QApplication::setApplicationVersion(frmSplash::VersionText().mid(8));
     modCommon::InstallErrorReporter();
+    // Closing the splash early must not end the program before the main window is up.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     bool started = vb::guardedCall(QStringLiteral("Main"), [] {
         QPointer<frmSplash> splash = new frmSplash;
@@ -61,11 +61,14 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         // The splash stays up a moment while the program gets ready, then gives way to the main window.
         QTimer::singleShot(1500, [splash] {
-            vb::guarded(QStringLiteral("Main"), [splash] {
-                createMainWindow()->show();
-                if (splash)
-                    splash->close();
-            });
+            const bool ok = vb::guardedCall(QStringLiteral("Main"), [] { createMainWindow()->show(); });
+            if (splash)
+                splash->close();
+            if (!ok) {
+                QApplication::quit();  // reported already; without a main window the program ends
+                return;
+            }
+            QApplication::setQuitOnLastWindowClosed(true);
         });
     });
     if (!started)
