@@ -42,7 +42,7 @@ void DateTimeEdit::SetKind(int kind)
 {
     m_kind = kind == KindTime ? KindTime : KindDate;
     m_button->setVisible(m_kind == KindDate);
-    show();
+    display();
     updateGeometry();
 }
 
@@ -91,7 +91,7 @@ bool DateTimeEdit::SetText(const QString &text)
     if (text.trimmed().isEmpty()) {
         m_date = QDate();
         m_time = QTime();
-        show();
+        display();
         return true;
     }
     QDate d;
@@ -106,18 +106,18 @@ bool DateTimeEdit::SetDate(const QDate &date)
     if (date.isValid() && !inRange(date))
         return false;
     m_date = date;
-    show();
+    display();
     return true;
 }
 
 bool DateTimeEdit::SetTime(const QTime &time)
 {
     m_time = time.isValid() ? QTime(time.hour(), time.minute()) : QTime();
-    show();
+    display();
     return true;
 }
 
-void DateTimeEdit::show()
+void DateTimeEdit::display()
 {
     m_edit->setText(Text());
 }
@@ -132,7 +132,7 @@ bool DateTimeEdit::userSet(const QDate &date, const QTime &time)
     } else {
         m_time = time.isValid() ? QTime(time.hour(), time.minute()) : QTime();
     }
-    show();
+    display();
     if (Text() != before)
         emit Change();
     return true;
@@ -153,7 +153,7 @@ void DateTimeEdit::commitTyped()
     QTime t;
     if (!parse(typed, &d, &t) || !userSet(d, t)) {
         QApplication::beep();
-        show();  // refused: the old value comes back
+        display();  // refused: the old value comes back
     }
 }
 

@@ -62,7 +62,7 @@ protected:
 private:
     bool parse(const QString &text, QDate *date, QTime *time) const;
     bool inRange(const QDate &date) const;
-    void show();
+    void display();
     void commitTyped();
     bool userSet(const QDate &date, const QTime &time);
 

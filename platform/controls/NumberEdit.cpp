@@ -51,7 +51,7 @@ QSize NumberEdit::sizeHint() const
 void NumberEdit::SetDecimals(int decimals)
 {
     m_decimals = qBound(0, decimals, 4);
-    show();
+    display();
 }
 
 void NumberEdit::SetStyle(int style)
@@ -62,13 +62,13 @@ void NumberEdit::SetStyle(int style)
         if (m_decimals < 2)
             m_decimals = 2;
     }
-    show();
+    display();
 }
 
 void NumberEdit::SetThousands(bool thousands)
 {
     m_thousands = thousands;
-    show();
+    display();
 }
 
 void NumberEdit::SetDisplayFormat(const QString &format)
@@ -82,7 +82,7 @@ void NumberEdit::SetDisplayFormat(const QString &format)
     m_thousands = f.contains(QLatin1Char(','));
     const qsizetype dot = f.indexOf(QLatin1Char('.'));
     m_decimals = dot < 0 ? 0 : qBound(0, int(f.size() - dot - 1), 4);
-    show();
+    display();
 }
 
 void NumberEdit::SetMinValue(double value)
@@ -119,7 +119,7 @@ bool NumberEdit::SetValue(Currency value)
         return false;
     m_value = value;
     m_empty = false;
-    show();
+    display();
     return true;
 }
 
@@ -127,7 +127,7 @@ void NumberEdit::Clear()
 {
     m_empty = true;
     m_value = Currency();
-    show();
+    display();
 }
 
 QString NumberEdit::shownText() const
@@ -158,7 +158,7 @@ bool NumberEdit::SetText(const QString &text)
     return SetValue(v);
 }
 
-void NumberEdit::show()
+void NumberEdit::display()
 {
     QSignalBlocker b(m_edit);
     m_edit->setText(m_editing ? editText() : shownText());
@@ -236,14 +236,14 @@ bool NumberEdit::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusIn:
             if (!m_readOnly) {
                 m_editing = true;
-                show();
+                display();
                 m_edit->selectAll();
             }
             break;
         case QEvent::FocusOut:
             // An unfinished entry ("-", or a number still below the minimum) is dropped.
             m_editing = false;
-            show();
+            display();
             break;
         case QEvent::KeyPress: {
             auto *ke = static_cast<QKeyEvent *>(event);

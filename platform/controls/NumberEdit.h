@@ -70,7 +70,7 @@ protected:
 
 private:
     friend class NumberValidator;
-    void show();
+    void display();
     QString shownText() const;
     QString editText() const;
     void onEdited(const QString &text);

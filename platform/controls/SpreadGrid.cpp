@@ -334,7 +334,13 @@ SpreadGrid::SpreadGrid(QWidget *parent)
     SetRowHeaderWidth(m_rowHeaderChars);
 }
 
-SpreadGrid::~SpreadGrid() = default;
+SpreadGrid::~SpreadGrid()
+{
+    // An open editor would commit into the grid while it is being taken apart.
+    m_destroying = true;
+    delete m_view;
+    m_view = nullptr;
+}
 
 QSize SpreadGrid::sizeHint() const { return {420, 180}; }
 
@@ -693,6 +699,8 @@ bool SpreadGrid::IsCellEmpty(int col, int row) const { return !valueOf(col, row)
 
 bool SpreadGrid::userSetValue(int col, int row, const QVariant &value)
 {
+    if (m_destroying)
+        return false;
     const QVariant old = valueOf(col, row);
     const bool same = (!old.isValid() && !value.isValid())
         || (old.isValid() && value.isValid() && old.userType() == value.userType()
@@ -717,7 +725,11 @@ void SpreadGrid::userToggle(int col, int row)
 
 void SpreadGrid::userEditStarted(int col, int row) { emit EditMode(col, row, 1, false); }
 
-void SpreadGrid::userEditEnded(int col, int row, bool changed) { emit EditMode(col, row, 0, changed); }
+void SpreadGrid::userEditEnded(int col, int row, bool changed)
+{
+    if (!m_destroying)
+        emit EditMode(col, row, 0, changed);
+}
 
 // ---- columns and headings
 

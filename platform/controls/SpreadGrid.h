@@ -214,6 +214,7 @@ private:
     int m_col = 1, m_row = 1, m_col2 = 1, m_row2 = 1, m_destCol = 1, m_destRow = 1;
     bool m_blockMode = false;
     bool m_reDraw = true;
+    bool m_destroying = false;
     QString m_tag;
 
     friend class SpreadModel;
