@@ -4,9 +4,25 @@
 
 #include "platform/ui/Application.h"
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform remarks on every window it cannot resize or raise; that is noise here.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_previousHandler = qInstallMessageHandler(quietHandler);
     ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("FEASTORA"));
     QApplication::setQuitOnLastWindowClosed(false);
