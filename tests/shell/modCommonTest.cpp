@@ -284,8 +284,9 @@ TEST_F(DateRangeTest, MessagesAndFocus)
         if (c.message)
             boxes.expect(QString::fromLatin1(c.message)).title(QStringLiteral("FEASTORA")).buttons(vbOKOnly).icon(vbInformation);
         EXPECT_EQ(modCommon::ValidateDateRange(from, to), c.message == nullptr);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(c.focusOnFrom ? from->hasFocus() : to->hasFocus());
+        }
         boxes.verify();
     }
 }
