@@ -38,10 +38,11 @@ TEST_F(ServicesTest, OpenWebPageForms)
         SCOPED_TRACE(c.address);
         shell.calls.clear();
         EXPECT_EQ(modCommon::OpenWebPage(QString::fromLatin1(c.address)), c.opened != nullptr);
-        if (c.opened)
+        if (c.opened) {
             EXPECT_EQ(shell.opened(), QStringList{QString::fromLatin1(c.opened)});
-        else
+        } else {
             EXPECT_TRUE(shell.calls.isEmpty());
+        }
     }
 }
 
