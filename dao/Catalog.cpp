@@ -303,6 +303,12 @@ void TableState::remove(const QString &fieldName)
     raise(errItemNotFound, fieldName);
 }
 
+void TableState::refresh()
+{
+    if (stored)
+        sortCollection(live());
+}
+
 }  // namespace detail
 
 // ---- Field -----------------------------------------------------------------------------------
@@ -745,7 +751,12 @@ void TableDefs::append(const TableDef &table)
     s->indexStates.clear();
 }
 void TableDefs::remove(const QString &name) { lockCore(m_core)->deleteTable(name); }
-void TableDefs::refresh() { lockCore(m_core); }
+void TableDefs::refresh()
+{
+    // Fields are listed by their ordinal positions again.
+    for (TableData &t : lockCore(m_core)->cat.tables)
+        sortCollection(t);
+}
 
 // ---- QueryDef --------------------------------------------------------------------------------
 QueryDef::QueryDef() : m_s(std::make_shared<QueryState>()) {}

@@ -257,6 +257,28 @@ const char *const kCatalogTables[] = {
 
 bool isTextType(int type) { return type == dbText || type == dbMemo; }
 
+}  // namespace
+
+// Columns follow the ordinal positions; equal positions keep the collection order.
+std::vector<size_t> physicalOrder(const TableData &t)
+{
+    std::vector<size_t> order(t.fields.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return t.fields[a].ordinalPosition < t.fields[b].ordinalPosition;
+    });
+    return order;
+}
+
+void sortCollection(TableData &t)
+{
+    std::stable_sort(t.fields.begin(), t.fields.end(),
+                     [](const FieldDef &a, const FieldDef &b) { return a.ordinalPosition < b.ordinalPosition; });
+}
+
+namespace {
+
 QString columnType(int type)
 {
     switch (type) {
@@ -452,6 +474,8 @@ void Core::loadCatalog()
         while (st.step())
             c.queries.push_back({st.text(0), st.text(1)});
     }
+    for (TableData &t : c.tables)
+        sortCollection(t);
     cat = std::move(c);
 }
 
@@ -591,7 +615,8 @@ void Core::checkNewName(const QString &name, bool tableOrQuery)
 QString Core::createTableSql(const TableData &t, const QString &physicalName) const
 {
     QStringList cols;
-    for (const FieldDef &f : t.fields) {
+    for (const size_t index : physicalOrder(t)) {
+        const FieldDef &f = t.fields[index];
         QString c = quoteIdent(f.name) + QLatin1Char(' ');
         if (f.attributes & dbAutoIncrField) {
             c += QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -744,7 +769,12 @@ void Core::rebuildTable(const TableData &def, const QString &oldPhysical, const 
             exec(QStringLiteral("DROP TRIGGER %1").arg(quoteIdent(n)));
     }
     qint64 sequence = -1;
+    bool hasSequence = false;
     {
+        Statement st(handle(), QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'sqlite_sequence'"));
+        hasSequence = st.step();
+    }
+    if (hasSequence) {
         Statement st(handle(), QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
         st.bind(1, oldPhysical);
         if (st.step())
@@ -753,7 +783,7 @@ void Core::rebuildTable(const TableData &def, const QString &oldPhysical, const 
     const QString temp = QStringLiteral("_dao_rebuild");
     exec(createTableSql(def, temp));
     QStringList to, from;
-    for (size_t i = 0; i < def.fields.size(); ++i) {
+    for (const size_t i : physicalOrder(def)) {
         to << quoteIdent(def.fields[i].name);
         from << (sourceColumns[i].isEmpty() ? QStringLiteral("NULL") : quoteIdent(sourceColumns[i]));
     }
@@ -787,11 +817,6 @@ void Core::rebuildTable(const TableData &def, const QString &oldPhysical, const 
 // ---- catalog changes --------------------------------------------------------------------------
 namespace {
 
-void sortFields(TableData &t)
-{
-    std::stable_sort(t.fields.begin(), t.fields.end(),
-                     [](const FieldDef &a, const FieldDef &b) { return a.ordinalPosition < b.ordinalPosition; });
-}
 
 void checkField(const TableData &t, FieldDef &f)
 {
@@ -845,7 +870,6 @@ void Core::createTable(TableData def)
         next = std::max(next, f.ordinalPosition) + 1;
         check.fields.push_back(f);
     }
-    sortFields(check);
     std::vector<IndexDef> indexes = std::move(def.indexes);
     atomically([&] {
         exec(createTableSql(check, check.name));
@@ -924,7 +948,6 @@ void Core::addField(const QString &table, FieldDef field)
         field.ordinalPosition = maxPos + 1;
     std::vector<QString> sources;
     def.fields.push_back(field);
-    sortFields(def);
     for (const FieldDef &f : def.fields)
         sources.push_back(sameName(f.name, field.name) ? QString() : f.name);
     const QString physical = t.name;
@@ -1026,12 +1049,13 @@ void Core::changeField(const QString &table, const QString &field, const std::fu
         changed.required = false;
     TableData def = t;
     *def.field(field) = changed;
-    sortFields(def);
     // A move that keeps the order only changes the catalog.
     bool sameLayout = true;
+    const std::vector<size_t> before = physicalOrder(t);
+    const std::vector<size_t> after = physicalOrder(def);
     for (size_t i = 0; i < def.fields.size(); ++i) {
-        const FieldDef &a = def.fields[i];
-        const FieldDef &b = t.fields[i];
+        const FieldDef &a = def.fields[after[i]];
+        const FieldDef &b = t.fields[before[i]];
         if (a.name != b.name || a.defaultValue != b.defaultValue || a.allowZeroLength != b.allowZeroLength
             || a.required != b.required || a.defaultValue.isNull() != b.defaultValue.isNull())
             sameLayout = false;

@@ -95,6 +95,10 @@ struct CatalogData {
     const QueryData *query(const QString &n) const;
 };
 
+// Physical column order (by ordinal position) and the collection order after a refresh.
+std::vector<size_t> physicalOrder(const TableData &t);
+void sortCollection(TableData &t);
+
 // ---- SQLite helpers -------------------------------------------------------------------------
 class Statement {
 public:
@@ -262,6 +266,7 @@ struct TableState : FieldOwner, std::enable_shared_from_this<TableState> {
     bool contains(const QString &name) const override;
     void append(const Field &field) override;
     void remove(const QString &name) override;
+    void refresh() override;
 };
 
 struct QueryState {

@@ -1320,8 +1320,8 @@ private:
         const TableData &t = table(st.table);
         std::vector<const FieldDef *> targets;
         if (st.columns.empty()) {
-            for (const FieldDef &f : t.fields)
-                targets.push_back(&f);
+            for (const size_t i : physicalOrder(t))
+                targets.push_back(&t.fields[i]);
         } else {
             for (const QString &c : st.columns) {
                 const FieldDef *f = t.field(c);
@@ -1469,8 +1469,8 @@ private:
                 continue;
             any = true;
             if (s.table) {
-                for (const FieldDef &f : s.table->fields)
-                    cols->push_back({f.name, f.type});
+                for (const size_t i : physicalOrder(*s.table))
+                    cols->push_back({s.table->fields[i].name, s.table->fields[i].type});
             } else {
                 for (const OutColumn &c : s.columns)
                     cols->push_back(c);
@@ -1563,7 +1563,7 @@ private:
                 Translation pre;
                 pre.kind = Translation::Select;
                 pre.bindings = m_out.bindings;
-                pre.sql = QStringLiteral("SELECT DISTINCT %1 FROM %2%3 ORDER BY 1")
+                pre.sql = QStringLiteral("SELECT DISTINCT %1 COLLATE NOCASE FROM %2%3 ORDER BY 1")
                               .arg(pivot, from.join(QStringLiteral(", ")),
                                    where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
                 for (const QVariant &v : m_fetch(pre))
@@ -1617,7 +1617,7 @@ private:
             QStringList terms;
             if (s.transform && s.orderBy.empty())
                 for (auto &g : s.groupBy)
-                    terms << expr(*g, Ctx::Value, scope) + QStringLiteral(" COLLATE NOCASE");
+                    terms << expr(*g, Ctx::Value, scope) + collate(*g, nullptr, scope);
             m_aliasStack.push_back(&aliases);
             for (auto &o : s.orderBy)
                 terms << orderTerm(o, scope);
@@ -1633,7 +1633,7 @@ private:
 
     QString orderTerm(OrderItem &o, const Scope &scope)
     {
-        QString t = expr(*o.expr, Ctx::Value, scope) + QStringLiteral(" COLLATE NOCASE");
+        QString t = expr(*o.expr, Ctx::Value, scope) + collate(*o.expr, nullptr, scope);
         if (o.desc)
             t += QStringLiteral(" DESC");
         return t;
@@ -1695,6 +1695,32 @@ private:
         default:
             return 0;
         }
+    }
+
+    static bool isNumericType(int t)
+    {
+        return t == dbBoolean || t == dbByte || t == dbInteger || t == dbLong || t == dbCurrency
+               || t == dbSingle || t == dbDouble || t == dbDate;
+    }
+    // A catalog column: it brings its own collation (NOCASE for text).
+    static bool isTableColumn(const Expr &e, const Scope &scope)
+    {
+        if (e.k != Expr::Column)
+            return false;
+        bool found = false;
+        return scope.columnType(e.qualifier, e.name, &found) != 0 && found;
+    }
+    // Text compares without regard to case; numbers, dates and text columns need no collation
+    // (so that indexes stay usable).
+    QString collate(const Expr &l, const Expr *r, const Scope &scope)
+    {
+        const int lt = staticType(l, scope);
+        const int rt = r ? staticType(*r, scope) : 0;
+        if (isNumericType(lt) || isNumericType(rt))
+            return {};
+        if (isTableColumn(l, scope) || (r && isTableColumn(*r, scope)))
+            return {};
+        return QStringLiteral(" COLLATE NOCASE");
     }
 
     static bool isNullLiteral(const Expr &e) { return e.k == Expr::Literal && e.value.isNull(); }
@@ -1790,9 +1816,12 @@ private:
             const QString x = expr(*e.args[0], Ctx::Value, scope);
             const QString a = dateOperand(*e.args[1], scope, t);
             const QString b = dateOperand(*e.args[2], scope, t);
-            const QString s = QStringLiteral("((%1 >= %2 COLLATE NOCASE AND %1 <= %3 COLLATE NOCASE) OR "
-                                             "(%1 >= %3 COLLATE NOCASE AND %1 <= %2 COLLATE NOCASE))")
-                                  .arg(x, a, b);
+            const QString c = collate(*e.args[0], e.args[1].get(), scope).isEmpty()
+                                      && collate(*e.args[0], e.args[2].get(), scope).isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" COLLATE NOCASE");
+            const QString s = QStringLiteral("((%1 >= %2%4 AND %1 <= %3%4) OR (%1 >= %3%4 AND %1 <= %2%4))")
+                                  .arg(x, a, b, c);
             return e.negated ? QStringLiteral("(NOT %1)").arg(s) : s;
         }
         case Expr::In: {
@@ -1800,9 +1829,9 @@ private:
             QStringList list;
             for (size_t i = 1; i < e.args.size(); ++i)
                 list << dateOperand(*e.args[i], scope, t);
-            return QStringLiteral("(%1 COLLATE NOCASE %2IN (%3))")
-                .arg(expr(*e.args[0], Ctx::Value, scope), e.negated ? QStringLiteral("NOT ") : QString(),
-                     list.join(QStringLiteral(", ")));
+            return QStringLiteral("(%1%2 %3IN (%4))")
+                .arg(expr(*e.args[0], Ctx::Value, scope), collate(*e.args[0], nullptr, scope),
+                     e.negated ? QStringLiteral("NOT ") : QString(), list.join(QStringLiteral(", ")));
         }
         case Expr::InSelect: {
             std::vector<OutColumn> cols;
@@ -1881,7 +1910,7 @@ private:
             const int rt = staticType(r, scope);
             const QString a = dateOperand(l, scope, rt);
             const QString b = dateOperand(r, scope, lt);
-            return QStringLiteral("(%1 %2 %3 COLLATE NOCASE)").arg(a, op, b);
+            return QStringLiteral("(%1 %2 %3%4)").arg(a, op, b, collate(l, &r, scope));
         }
         if (op == QLatin1String("&"))
             return QStringLiteral("dao_cat(%1, %2)").arg(expr(l, Ctx::Value, scope), expr(r, Ctx::Value, scope));
@@ -1946,10 +1975,14 @@ private:
             m_inAggregate = true;
             QString inner = star ? QStringLiteral("1") : arg(0);
             m_inAggregate = false;
-            if (!m_pivotCondition.isEmpty())
+            if (!m_pivotCondition.isEmpty()) {
                 inner = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(m_pivotCondition, inner);
-            else if (star)
+                // A cell without rows is empty, for counts too.
+                if (f == QLatin1String("COUNT"))
+                    return QStringLiteral("NULLIF(COUNT(%1), 0)").arg(inner);
+            } else if (star) {
                 inner = QStringLiteral("*");
+            }
             return QStringLiteral("%1(%2)").arg(aggregates.value(f), inner);
         }
 
@@ -2044,8 +2077,8 @@ Translation translateStatement(const CatalogData &catalog, const QString &sql, c
             if (const TableData *table = catalog.table(name)) {
                 out.kind = Translation::Select;
                 out.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdent(table->name));
-                for (const FieldDef &f : table->fields)
-                    out.columnTypes.push_back(f.type);
+                for (const size_t i : physicalOrder(*table))
+                    out.columnTypes.push_back(table->fields[i].type);
                 return out;
             }
             if (const QueryData *q = catalog.query(name))

@@ -3,6 +3,7 @@
 #include "dao/Database.h"
 
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral("; ")).toStdString() << ']'; }
 
 // A new database in a temporary folder for each test, with helpers to build small tables.
 class DaoTest : public ::testing::Test {
@@ -63,6 +68,8 @@ protected:
                     values << QStringLiteral("NULL");
                 else if (v.typeId() == QMetaType::QDateTime)
                     values << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                else if (v.metaType() == QMetaType::fromType<Currency>())
+                    values << v.value<Currency>().toString();
                 else if (v.typeId() == QMetaType::Double)
                     values << QString::number(v.toDouble(), 'g', 12);
                 else
