@@ -1,6 +1,16 @@
 #include "ftora700/LibraryErrors.h"
 
+#include "ftora700/clsCollection.h"
+
+#include <atomic>
+
 namespace ftora {
+
+QString newRecordKey()
+{
+    static std::atomic<qint64> next{0};
+    return recordKey(--next);
+}
 
 void raise(int n, const QString &sentence, const QString &source)
 {

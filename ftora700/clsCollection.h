@@ -12,6 +12,10 @@ namespace ftora {
 
 // Key of a stored record in its collection: the number as text followed by "*".
 inline QString recordKey(qint64 number) { return QString::number(number) + QLatin1Char('*'); }
+// Key of a child record added before it has a number: a negative number that no stored
+// record can have, unique for the run. It stays the child's key after the save, so windows
+// can keep it as their row key.
+QString newRecordKey();
 
 // The collection every list of the library uses: items by one-based position or by key
 // (keys compare without regard to case), Add, Remove, Count and range-for enumeration in

@@ -55,6 +55,7 @@ std::shared_ptr<clsBrokenRules> clsRecord::BrokenRules() const
 {
     auto rules = std::make_shared<clsBrokenRules>();
     addRules(*rules);
+    m_rules = rules;
     return rules;
 }
 
@@ -149,4 +150,11 @@ void clsRecord::markCreated()
 {
     m_stored = m_store->values();
     m_editStart.reset();
+}
+
+void clsRecord::copyValuesFrom(const clsRecord &other)
+{
+    for (const ftora::FieldDef &d : m_store->defs())
+        if (d.name != m_keyField)
+            m_store->set(d.name, other.m_store->get(d.name));
 }

@@ -38,7 +38,8 @@ public:
     void CancelEdit();
     // Validates, then stores when the record is new or changed. Raises 445 on broken rules.
     void ApplyEdit();
-    // The rules the record breaks now (empty when it is valid).
+    // The rules the record breaks now (empty when it is valid). The record keeps the list
+    // until the next call, so `for (auto &r : *rec.BrokenRules())` is safe.
     std::shared_ptr<clsBrokenRules> BrokenRules() const;
 
     // The record's number (0 while new).
@@ -71,6 +72,9 @@ protected:
     void markStored();
     // Marks the current values (defaults of a new record) as the created state.
     void markCreated();
+    // For Copy: takes every value of another record of the same class except the key; this
+    // record stays new.
+    void copyValuesFrom(const clsRecord &other);
 
     // Rules of the class; the base already checks the size of every text field.
     virtual void addRules(clsBrokenRules &rules) const;
@@ -97,5 +101,6 @@ private:
     std::shared_ptr<ftora::FieldStore> m_store;
     ftora::FieldValues m_stored;
     std::optional<ftora::FieldValues> m_editStart;
+    mutable std::shared_ptr<clsBrokenRules> m_rules;
     bool m_isNew = true;
 };

@@ -47,6 +47,7 @@ std::shared_ptr<clsBrokenRules> clsSystemCode::BrokenRules() const
                   QStringLiteral("The value can have at most %1 characters.").arg(kMaxValue));
     rules->Assert(m_description.size() > kMaxDescription, QStringLiteral("Description"),
                   QStringLiteral("The description can have at most %1 characters.").arg(kMaxDescription));
+    m_rules = rules;
     return rules;
 }
 
@@ -176,12 +177,15 @@ bool clsSystemCodes::IsDirty() const
 
 std::shared_ptr<clsBrokenRules> clsSystemCodes::BrokenRules() const
 {
+    m_rules = std::make_shared<clsBrokenRules>();
     for (const auto &c : *this) {
         auto rules = c->BrokenRules();
-        if (rules->Count() > 0)
-            return rules;
+        if (rules->Count() > 0) {
+            m_rules = rules;
+            break;
+        }
     }
-    return std::make_shared<clsBrokenRules>();
+    return m_rules;
 }
 
 void clsSystemCodes::Save()

@@ -57,6 +57,7 @@ private:
     std::optional<Values> m_editStart;
     bool m_deleted = false;
     clsSystemCodes *m_owner = nullptr;
+    mutable std::shared_ptr<clsBrokenRules> m_rules;   // kept so a range-for over it is safe
 };
 
 // The codes of one type, keyed by code text. Add and Delete change the list at once; Save
@@ -91,4 +92,5 @@ private:
     QString m_type;
     QString m_typeDescription;
     QList<std::shared_ptr<clsSystemCode>> m_deleted;
+    mutable std::shared_ptr<clsBrokenRules> m_rules;
 };

@@ -181,3 +181,13 @@ TEST(Collection, ItemsByPositionAndKeyRemoveAndEnumeration)
 }
 
 } // namespace
+
+namespace {
+TEST(Collection, NewRecordKeysAreNegativeAndUnique)
+{
+    const QString a = ftora::newRecordKey(), b = ftora::newRecordKey();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.endsWith(QLatin1Char('*')));
+    EXPECT_LT(a.chopped(1).toLongLong(), 0);
+}
+} // namespace

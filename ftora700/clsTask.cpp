@@ -1,0 +1,115 @@
+#include "ftora700/clsTask.h"
+
+#include "ftora700/LibraryErrors.h"
+
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/Format.h"
+
+using ftora::FieldKind;
+
+namespace {
+QString shortDate(const QVariant &v)
+{
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? vb::formatShortDate(d.date()) : QString();
+}
+} // namespace
+
+clsTask::clsTask() : clsRecord(QStringLiteral("Tasks"), QStringLiteral("TaskNum"), QStringLiteral("task"), {})
+{
+    QList<ftora::FieldDef> defs = {
+        {QStringLiteral("TaskNum"), FieldKind::Long, 0, QStringLiteral("task number")},
+        {QStringLiteral("TaskDate"), FieldKind::Date, 0, QStringLiteral("due date")},
+        {QStringLiteral("TaskTime"), FieldKind::Date, 0, QStringLiteral("due time")},
+        {QStringLiteral("EventNum"), FieldKind::Long, 0, QStringLiteral("event"), true},
+        {QStringLiteral("ContactNum"), FieldKind::Long, 0, QStringLiteral("contact"), true},
+        {QStringLiteral("Type"), FieldKind::Text, 20, QStringLiteral("type")},
+        {QStringLiteral("Status"), FieldKind::Text, 20, QStringLiteral("status")},
+        {QStringLiteral("Priority"), FieldKind::Text, 20, QStringLiteral("priority")},
+        {QStringLiteral("Owner"), FieldKind::Text, 40, QStringLiteral("owner")},
+        {QStringLiteral("Completed"), FieldKind::Long, 0, QStringLiteral("completed flag")},
+        {QStringLiteral("Private"), FieldKind::Long, 0, QStringLiteral("private flag")},
+        {QStringLiteral("Notes"), FieldKind::Text, 0, QStringLiteral("notes")},
+        {QStringLiteral("StartDate"), FieldKind::Date, 0, QStringLiteral("start date")},
+        {QStringLiteral("CompletionDate"), FieldKind::Date, 0, QStringLiteral("completion date")},
+    };
+    // Description and the reminder's fields come from the reminder's own list.
+    for (const ftora::FieldDef &d : clsAlarm::fieldDefs())
+        if (d.name != QLatin1String("TaskNum"))
+            defs << d;
+    defineFields(defs);
+    m_alarm = std::make_shared<clsAlarm>(sharedStore());
+    markCreated();
+}
+
+void clsTask::Load(qint64 taskNum)
+{
+    loadRecord(taskNum);
+}
+
+void clsTask::setEventNum(qint64 v)
+{
+    setValue(QStringLiteral("EventNum"), v > 0 ? QVariant(v) : QVariant());
+}
+
+void clsTask::setContactNum(qint64 v)
+{
+    setValue(QStringLiteral("ContactNum"), v > 0 ? QVariant(v) : QVariant());
+}
+
+void clsTask::setStatus(const QString &v)
+{
+    if (v == Status())
+        return;
+    setText(QStringLiteral("Status"), v);
+    emit StatusChanged();
+}
+
+QString clsTask::DueDate() const
+{
+    return shortDate(value(QStringLiteral("TaskDate")));
+}
+
+void clsTask::setDueDate(const QString &date)
+{
+    if (date.trimmed().isEmpty()) {
+        setValue(QStringLiteral("TaskDate"), QVariant());
+        return;
+    }
+    const auto d = vb::parseDate(date);
+    if (!d)
+        ftora::raise(ftora::kErrInvalidArgument,
+                     QStringLiteral("\"%1\" is not a date the task can take.").arg(date.left(40)),
+                     QStringLiteral("clsTask"));
+    setValue(QStringLiteral("TaskDate"), QDateTime(*d, QTime(0, 0)));
+}
+
+QString clsTask::DueTime() const
+{
+    const QDateTime t = value(QStringLiteral("TaskTime")).toDateTime();
+    return t.isValid() ? vb::formatTime(t.time()) : QString();
+}
+
+void clsTask::setDueTime(const QString &time)
+{
+    if (time.trimmed().isEmpty()) {
+        setValue(QStringLiteral("TaskTime"), QVariant());
+        return;
+    }
+    const auto t = vb::parseTime(time);
+    if (!t)
+        ftora::raise(ftora::kErrInvalidArgument,
+                     QStringLiteral("\"%1\" is not a time the task can take.").arg(time.left(40)),
+                     QStringLiteral("clsTask"));
+    setValue(QStringLiteral("TaskTime"), QDateTime(vb::zeroDate(), *t));
+}
+
+QString clsTask::StartedOn() const
+{
+    return shortDate(value(QStringLiteral("StartDate")));
+}
+
+QString clsTask::CompletedOn() const
+{
+    return shortDate(value(QStringLiteral("CompletionDate")));
+}

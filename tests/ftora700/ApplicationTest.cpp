@@ -1,0 +1,136 @@
+#include "LibraryFixture.h"
+
+#include "ftora700/Permissions.h"
+#include "ftora700/clsOptions.h"
+#include "ftora700/clsSecurity.h"
+#include "ftora700/clsUser.h"
+
+#include "dao/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void setVersion(const QString &path, const QString &version)
+{
+    auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
+    db->execute(QStringLiteral("UPDATE Master SET Version = ?"), {version});
+}
+
+TEST_F(LibraryTest, FirstStartMakesADatabaseAndLetsTheBuiltInAdministratorIn)
+{
+    EXPECT_TRUE(QFileInfo::exists(dbPath()));
+    EXPECT_EQ(app->ConnectString(), dbPath());
+    EXPECT_TRUE(QFileInfo(app->ConnectString()).isAbsolute());
+    EXPECT_EQ(app->Version(), QStringLiteral("7.00.0014"));
+
+    const auto user = app->CurrentUser();
+    EXPECT_TRUE(user->IsBuiltIn());
+    EXPECT_EQ(user->SysAdmin(), 1);
+    for (const QString &area : clsPermissions::Areas()) {
+        EXPECT_EQ(GetUserPermission(*app, area), 1) << area.toStdString();
+        EXPECT_EQ(user->Permissions()->Item(area)->Level(), 1);
+    }
+    libraryError([&] { GetUserPermission(*app, QStringLiteral("Nowhere")); }, ftora::kErrItemNotFound);
+
+    // One options object for the run; a new database starts with sign-in off.
+    EXPECT_EQ(app->Options(), app->Options());
+    EXPECT_EQ(app->Options()->DocumentPath(), folder() + QStringLiteral("/Documents"));
+    EXPECT_EQ(app->Options()->ShowTips(), 1);
+    EXPECT_FALSE(app->Security()->Enabled());
+    EXPECT_EQ(app->Security()->Users()->Count(), 0);
+
+    // A second Initialize on the open database is harmless.
+    EXPECT_TRUE(app->Initialize(QString()));
+}
+
+TEST_F(LibraryTest, OtherSchemaVersionsAskForTheUpdateProgram)
+{
+    app.reset();
+    setVersion(dbPath(), QStringLiteral("5.20"));
+    app = std::make_unique<clsApplication>();
+    const AppError old = libraryError([&] { app->Initialize(QString()); }, ftora::kErrWrongVersion);
+    EXPECT_TRUE(old.description().contains(QStringLiteral("update program"))) << old.description().toStdString();
+    EXPECT_TRUE(old.description().contains(QStringLiteral("5.20")));
+
+    setVersion(dbPath(), QStringLiteral("7.10"));
+    app = std::make_unique<clsApplication>();
+    const AppError newer = libraryError([&] { app->Initialize(QString()); }, ftora::kErrWrongVersion);
+    EXPECT_TRUE(newer.description().contains(QStringLiteral("7.10")));
+
+    // Brought back to 7.00, the same application object gets in on its next try.
+    setVersion(dbPath(), QStringLiteral("7.00"));
+    EXPECT_TRUE(app->Initialize(QString()));
+}
+
+TEST_F(LibraryTest, AFileThatIsNoDatabaseGivesASentence)
+{
+    app.reset();
+    QFile::remove(dbPath());
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is a letter, not a database");
+    f.close();
+    app = std::make_unique<clsApplication>();
+    const AppError e = libraryError([&] { app->Initialize(QString()); }, ftora::kErrDatabaseOpen);
+    EXPECT_TRUE(e.description().contains(dbPath()));
+}
+
+TEST_F(LibraryTest, SecurityIsFreshAtEachRequestSoACancelledDialogLeavesNothing)
+{
+    auto pending = app->Security();
+    pending->Users()->Add(QStringLiteral("Anna"), QStringLiteral("pw-anna"), QStringLiteral("pw-anna"));
+    EXPECT_TRUE(pending->IsDirty());
+    // No Save: the next request knows nothing of Anna.
+    auto fresh = app->Security();
+    EXPECT_NE(fresh, pending);
+    EXPECT_EQ(fresh->Users()->Count(), 0);
+    EXPECT_FALSE(fresh->IsDirty());
+}
+
+TEST_F(LibraryTest, OptionsAreStoredAndReadBackInTheNextRun)
+{
+    auto o = app->Options();
+    o->setShowTips(0);
+    o->setDefaultAccountType(1);
+    o->setSalesTaxRate(Currency::fromString(QStringLiteral("8.125")));
+    o->setTerms(QStringLiteral("Net 30"));
+    o->setServiceChgRate(Currency::fromString(QStringLiteral("18.5")));
+    o->setServiceChgOnFood(1);
+    o->setServiceChgOnLabor(1);
+    o->setUseItemPricing(1);
+    o->setTaxOnServiceChg(1);
+    o->setDefaultOnPremise(true);
+    o->setDefaultInvoiceDocument(QStringLiteral("invoice.rpt"));
+    o->setInvoiceMessage(QStringLiteral("Thank you!"));
+    o->Save();
+    EXPECT_FALSE(o->IsDirty());
+
+    startApp();
+    auto r = app->Options();
+    EXPECT_EQ(r->ShowTips(), 0);
+    EXPECT_EQ(r->DefaultAccountType(), 1);
+    EXPECT_EQ(r->SalesTaxRate(), Currency::fromString(QStringLiteral("8.125")));
+    EXPECT_EQ(r->Terms(), QStringLiteral("Net 30"));
+    EXPECT_EQ(r->ServiceChgRate(), Currency::fromString(QStringLiteral("18.5")));
+    EXPECT_EQ(r->ServiceChgOnFood(), 1);
+    EXPECT_EQ(r->ServiceChgOnBeverages(), 0);
+    EXPECT_EQ(r->ServiceChgOnLabor(), 1);
+    EXPECT_EQ(r->UseItemPricing(), 1);
+    EXPECT_EQ(r->TaxOnServiceChg(), 1);
+    EXPECT_TRUE(r->DefaultOnPremise());
+    EXPECT_EQ(r->DefaultInvoiceDocument(), QStringLiteral("invoice.rpt"));
+    EXPECT_EQ(r->DefaultFunctionSheetDocument(), QString());
+    EXPECT_EQ(r->InvoiceMessage(), QStringLiteral("Thank you!"));
+    // Saving the options leaves the sign-in switch alone.
+    EXPECT_FALSE(app->Security()->Enabled());
+
+    r->setSalesTaxRate(Currency::fromString(QStringLiteral("100.5")));
+    const AppError e = brokenRules([&] { r->Save(); });
+    ASSERT_EQ(r->BrokenRules()->Count(), 1);
+    EXPECT_EQ(r->BrokenRules()->Item(1)->Description(),
+              QStringLiteral("The sales tax rate must lie between 0 and 100 percent."));
+}
+
+} // namespace
