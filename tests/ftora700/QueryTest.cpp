@@ -21,6 +21,11 @@ struct QueryCase {
     const char *expected; // rows joined by ";", values by "|"
 };
 
+void PrintTo(const QueryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 QString plain(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -247,6 +252,11 @@ struct Refused {
     const char *field;
     const char *where;
 };
+
+void PrintTo(const Refused &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RefusedTexts : public LibraryDb, public ::testing::WithParamInterface<Refused> {};
 
