@@ -247,16 +247,21 @@ TEST_F(NewDatabase, DumpIsStableFromRunToRun)
         p.start(tool, {QStringLiteral("dump"), path});
         EXPECT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput();
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
     };
-    const QString second = m_dir.filePath(QStringLiteral("second.mdb"));
+    // Two databases made one after the other, under the same name in two folders.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("again")));
+    const QString second = m_dir.filePath(QStringLiteral("again/ftora700.mdb"));
     createNewDatabase(m_path, m_docs);
     createNewDatabase(second, m_docs);
-    const QByteArray first = dump(m_path);
-    EXPECT_FALSE(first.isEmpty());
-    EXPECT_TRUE(first.contains("7.00"));
+    const QStringList first = dump(m_path);
+    EXPECT_GT(first.size(), 100);
+    EXPECT_TRUE(first.join(QLatin1Char('\n')).contains(QLatin1String("7.00")));
     EXPECT_EQ(dump(m_path), first);
-    EXPECT_EQ(dump(second), first);
+    QStringList other = dump(second);
+    ASSERT_FALSE(other.isEmpty());
+    other.first() = first.first();  // the heading names the file
+    EXPECT_EQ(other, first);
 }
 
 // ---------------------------------------------------------------------------
