@@ -346,7 +346,8 @@ QSize SpreadGrid::sizeHint() const { return {420, 180}; }
 
 int SpreadGrid::charWidth() const
 {
-    return qMax(1, m_view->fontMetrics().averageCharWidth());
+    // The width unit is about one digit of the grid font.
+    return qMax(1, m_view->fontMetrics().horizontalAdvance(QLatin1Char('0')));
 }
 
 // ---- size
@@ -399,10 +400,7 @@ void SpreadGrid::SetMaxCols(int cols)
     m_colFormats.resize(cols);
     m_colWidths.resize(cols, 9.0);
     m_colHidden.resize(cols, false);
-    while (m_headings.size() < cols)
-        m_headings.append(QString());
-    while (m_headings.size() > cols)
-        m_headings.removeLast();
+    m_headings.resize(cols);
     if (cols > old)
         m_model->colsGrown();
     else
@@ -739,7 +737,7 @@ void SpreadGrid::applyColumnWidth(int col)
     const bool hidden = m_colHidden[col - 1] || chars <= 0;
     m_view->setColumnHidden(col - 1, hidden);
     if (chars > 0)
-        m_view->setColumnWidth(col - 1, int(std::lround(chars * charWidth())) + 6);
+        m_view->setColumnWidth(col - 1, int(std::lround(chars * charWidth())) + 8);
 }
 
 void SpreadGrid::SetColWidth(int col, double chars)
@@ -783,7 +781,7 @@ void SpreadGrid::SetColHeading(int col, const QString &text)
 {
     if (col < 1 || col > m_maxCols)
         throw AppError(AppError::kSubscriptOutOfRange, QStringLiteral("Column %1 is outside the grid").arg(col));
-    m_headings[col - 1] = text;
+    m_headings[col - 1] = text;  // an empty heading stays empty
     m_model->headersChanged();
 }
 
@@ -791,7 +789,7 @@ QString SpreadGrid::ColHeading(int col) const
 {
     if (col < 1 || col > m_maxCols)
         return {};
-    return m_headings[col - 1].isNull() ? columnLetters(col) : m_headings[col - 1];
+    return m_headings[col - 1] ? *m_headings[col - 1] : columnLetters(col);
 }
 
 void SpreadGrid::SetDisplayRowHeaders(bool show) { m_view->verticalHeader()->setVisible(show); }
@@ -800,7 +798,7 @@ void SpreadGrid::SetDisplayColHeaders(bool show) { m_view->horizontalHeader()->s
 void SpreadGrid::SetRowHeaderWidth(double chars)
 {
     m_rowHeaderChars = chars;
-    m_view->verticalHeader()->setFixedWidth(int(std::lround(chars * charWidth())) + 6);
+    m_view->verticalHeader()->setFixedWidth(int(std::lround(chars * charWidth())) + 8);
 }
 
 // ---- formats

@@ -209,7 +209,7 @@ private:
     Format m_gridFormat;
     std::vector<double> m_colWidths;
     std::vector<bool> m_colHidden;
-    QStringList m_headings;
+    std::vector<std::optional<QString>> m_headings;  // unset: column letters
     double m_rowHeaderChars = 4.25;
     int m_col = 1, m_row = 1, m_col2 = 1, m_row2 = 1, m_destCol = 1, m_destRow = 1;
     bool m_blockMode = false;

@@ -186,8 +186,9 @@ TEST_F(SpreadRowsTest, SetColumnSetsWidthAndTypeForAllRows)
         for (int r = 1; r <= 3; ++r)
             EXPECT_EQ(g.CellType(6, r), c.expectedType) << c.type;
         EXPECT_EQ(g.ColWidth(6), c.expectedWidth) << c.type;
-        if (c.type == 1)
+        if (c.type == 1) {
             EXPECT_EQ(g.formatOf(6, 2).maxLength, 30);
+        }
     }
 }
 

@@ -274,14 +274,16 @@ TEST_F(SpreadGridTest, WidthsInCharactersAndHiddenColumns)
 {
     grid.SetColWidth(6, 15);
     grid.SetColWidth(5, 0);
-    const int cw = grid.view()->fontMetrics().averageCharWidth();
-    EXPECT_NEAR(grid.view()->columnWidth(5), 15 * cw + 6, 1);
+    const int cw = grid.view()->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    EXPECT_NEAR(grid.view()->columnWidth(5), 15 * cw + 8, 1);
     EXPECT_TRUE(grid.view()->isColumnHidden(4));
     EXPECT_TRUE(grid.view()->isColumnHidden(0));
     EXPECT_TRUE(grid.ColHidden(1));
     grid.SetColHeading(6, QStringLiteral("Reference Number"));
     EXPECT_EQ(grid.view()->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Reference Number"));
     EXPECT_EQ(grid.ColHeading(2), QStringLiteral("B"));
+    grid.SetColHeading(2, QString());
+    EXPECT_EQ(grid.ColHeading(2), QString());
 }
 
 TEST(SpreadGridSize, StaysVirtualForManyRows)
