@@ -411,3 +411,82 @@ TEST_F(SavedQueries, BalanceDueCountsAnEventWithSeveralPaymentsOnce)
     ASSERT_EQ(none->recordCount(), 1);
     EXPECT_FALSE(none->value(QStringLiteral("TotalDue")).isValid());
 }
+
+// ---------------------------------------------------------------------------
+// Relations and field rules of a new database
+
+TEST_F(NewDatabase, DeletesTakeDependantsOrAreRefused)
+{
+    auto db = makeAndOpen();
+    auto count = [&db](const QString &sql) { return db->openRecordset(sql)->value(0).toInt(); };
+    db->execute(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES ('ACME', 'Acme')"));
+    const int account = int(db->lastAutoNumber());
+    db->execute(QStringLiteral("INSERT INTO Contacts (AccountNum, LastName, [Default]) VALUES (?, 'Smith', -1)"),
+                {account});
+    const int contact = int(db->lastAutoNumber());
+    db->execute(QStringLiteral("INSERT INTO Venues (VenueName) VALUES ('Hall')"));
+    const int venue = int(db->lastAutoNumber());
+    db->execute(QStringLiteral("INSERT INTO Events (AccountID, EventName) VALUES ('ACME', 'Gala')"));
+    const int event = int(db->lastAutoNumber());
+    db->execute(QStringLiteral("INSERT INTO EventItems (EventNum, Description, LineNum) VALUES (?, 'Soup', 1)"),
+                {event});
+    db->execute(QStringLiteral("INSERT INTO Payments (EventNum, Amount, Method) VALUES (?, 10, 'Cash')"), {event});
+    db->execute(QStringLiteral("INSERT INTO Reservations (EventNum, VenueNum) VALUES (?, ?)"), {event, venue});
+    db->execute(QStringLiteral("INSERT INTO Tasks (EventNum, ContactNum, Description) VALUES (?, ?, 'Call')"),
+                {event, contact});
+    db->execute(QStringLiteral("INSERT INTO Users (UserName, SysAdmin) VALUES ('admin', 1)"));
+    const int user = int(db->lastAutoNumber());
+    db->execute(QStringLiteral("INSERT INTO Permissions (UserId, AreaName, [Level]) VALUES (?, 'Events', 1)"),
+                {user});
+    db->execute(QStringLiteral("INSERT INTO Packets (Name) VALUES ('Standard')"));
+    const int packet = int(db->lastAutoNumber());
+    db->execute(QStringLiteral("INSERT INTO Documents (DocumentType, FileName) VALUES (1, 'x.fad')"));
+    const int document = int(db->lastAutoNumber());
+    db->execute(QStringLiteral("INSERT INTO PacketDocuments (PacketId, DocumentId, SortOrder) VALUES (?, ?, 1)"),
+                {packet, document});
+
+    struct Refusal {
+        const char *sql;
+        QVariantList params;
+        int error;
+    } refusals[] = {
+        {"DELETE FROM Accounts WHERE AccountNum = ?", {account}, dao::errRelatedRecordsExist},  // events use it
+        {"INSERT INTO Permissions (UserId, AreaName) VALUES (?, 'Events')", {user}, dao::errDuplicateKey},
+        {"INSERT INTO Permissions (UserId, AreaName) VALUES (999, 'Events')", {}, dao::errRelatedRecordRequired},
+        {"INSERT INTO Users (UserName) VALUES ('ADMIN')", {}, dao::errDuplicateKey},
+        {"INSERT INTO Users (UserName) VALUES ('')", {}, dao::errZeroLength},
+        {"INSERT INTO SystemCodes ([Type], Code, [Value]) VALUES ('TaskType', '', 'x')", {}, dao::errZeroLength},
+        {"INSERT INTO SystemCodes ([Type], Code, [Value]) VALUES ('NoType', 'x', 'x')", {},
+         dao::errRelatedRecordRequired},
+        {"INSERT INTO FilterSources (SourceKey, Source, DisplayName) VALUES ('Z', 'Events', '')", {},
+         dao::errZeroLength},
+        {"INSERT INTO Items (CategoryCode, Description) VALUES ('qq', 'No such category')", {},
+         dao::errRelatedRecordRequired},
+    };
+    for (const Refusal &r : refusals) {
+        try {
+            db->execute(QString::fromLatin1(r.sql), r.params);
+            ADD_FAILURE() << "accepted: " << r.sql;
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), r.error) << r.sql << ": " << e.description().toStdString();
+        }
+    }
+    // Text fields that allow the empty text take it.
+    db->execute(QStringLiteral("INSERT INTO SystemCodes ([Type], Code, [Value], Description) "
+                               "VALUES ('TaskType', 'Visit', 'Visit', '')"));
+
+    db->execute(QStringLiteral("DELETE FROM Events WHERE EventNum = ?"), {event});
+    for (const char *table : {"EventItems", "Payments", "Reservations", "Tasks"})
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
+    db->execute(QStringLiteral("DELETE FROM Accounts WHERE AccountNum = ?"), {account});
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Contacts")), 0);
+    db->execute(QStringLiteral("DELETE FROM Users WHERE UserId = ?"), {user});
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Permissions")), 0);
+    db->execute(QStringLiteral("DELETE FROM Documents WHERE DocumentId = ?"), {document});
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM PacketDocuments")), 0);
+    // Renaming a category key carries over to its items.
+    db->execute(QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES ('a', 'ab', 'Soups')"));
+    db->execute(QStringLiteral("INSERT INTO Items (CategoryCode, Description) VALUES ('ab', 'Soup')"));
+    db->execute(QStringLiteral("UPDATE ItemCategories SET [Key] = 'ac' WHERE [Key] = 'ab'"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Items WHERE CategoryCode = 'ac'")), 1);
+}
