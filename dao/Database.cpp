@@ -403,6 +403,8 @@ void Database::compact(const QString &source, const QString &target)
         raise(errDatabaseExists, target);
     if (!src.isFile())
         raise(errUnrecognizedFormat, source);
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
+        raise(errCannotOpen, QStringLiteral("%1|its folder does not exist").arg(target));
     checkHeader(source);
     const int fd = takeLock(src.absoluteFilePath(), false);
     sqlite3 *db = nullptr;

@@ -442,7 +442,7 @@ private:
         selectBody(*s);
         if (s->transform) {
             expect("PIVOT");
-            s->pivot = expr();
+            s->pivot = concat();  // IN after it lists the columns
             if (isWord("IN")) {
                 next();
                 expect("(");

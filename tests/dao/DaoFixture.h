@@ -13,8 +13,13 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral("; ")).toStdString() << ']'; }
+inline std::string printable(QString s)
+{
+    s.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return s.toStdString();
+}
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << printable(s) << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << printable(l.join(QStringLiteral("; "))) << ']'; }
 
 // A new database in a temporary folder for each test, with helpers to build small tables.
 class DaoTest : public ::testing::Test {

@@ -1,0 +1,154 @@
+// Opening, locking, creating and compacting database files.
+#include "tests/dao/DaoFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class FileTest : public DaoTest {
+protected:
+    void writeFile(const QString &file, const QByteArray &content)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+};
+
+TEST_F(FileTest, OpenTellsMissingForeignAndHeldFilesApart)
+{
+    writeFile(path(QStringLiteral("text.mdb")), "just some text, not a database at all");
+    writeFile(path(QStringLiteral("empty.mdb")), QByteArray());
+    {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path(QStringLiteral("plain.mdb"))).constData(), &other), SQLITE_OK);
+        sqlite3_exec(other, "CREATE TABLE x (a)", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    struct Case {
+        const char *file;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing.mdb", dao::errFileNotFound},
+        {"text.mdb", dao::errUnrecognizedFormat},
+        {"empty.mdb", dao::errUnrecognizedFormat},
+        {"plain.mdb", dao::errUnrecognizedFormat},
+        {".", dao::errUnrecognizedFormat},
+    };
+    for (const Case &c : cases) {
+        for (auto mode : {dao::OpenMode::Shared, dao::OpenMode::Exclusive})
+            EXPECT_EQ(errorOf([&] { dao::Database::open(path(QString::fromUtf8(c.file)), mode); }), c.error) << c.file;
+    }
+    // Opening never makes a file.
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.mdb"))));
+    // A database file that exists is never overwritten by create.
+    EXPECT_EQ(errorOf([&] { dao::Database::create(path()); }), dao::errDatabaseExists);
+    EXPECT_EQ(errorOf([&] { dao::Database::create(path(QStringLiteral("text.mdb"))); }), dao::errDatabaseExists);
+}
+
+TEST_F(FileTest, SharedAndExclusiveOpensThroughAnotherDescriptor)
+{
+    // create() holds the file exclusively.
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Shared); }), dao::errFileInUse);
+    m_db.reset();
+    {
+        auto a = dao::Database::open(path(), dao::OpenMode::Shared);
+        auto b = dao::Database::open(path(), dao::OpenMode::Shared);
+        EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), dao::errFileInUse);
+        b->close();
+        EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), dao::errFileInUse);
+    }
+    auto x = dao::Database::open(path(), dao::OpenMode::Exclusive);
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Shared); }), dao::errFileInUse);
+    EXPECT_EQ(errorOf([&] { dao::Database::compact(path(), path(QStringLiteral("copy.mdb"))); }), dao::errFileInUse);
+    x.reset();
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
+}
+
+// Another process holds the lock file the way a running program does.
+TEST_F(FileTest, AnotherProcessHoldingTheFileIsSeen)
+{
+    m_db.reset();
+    const QByteArray lock = QFile::encodeName(path() + QStringLiteral(".lck"));
+    for (const bool exclusive : {true, false}) {
+        int ready[2];
+        int release[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(release), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0666);
+            ::flock(fd, exclusive ? LOCK_EX : LOCK_SH);
+            char c = 1;
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(release[0], &c, 1);
+            _exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), dao::errFileInUse);
+        EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Shared); }),
+                  exclusive ? int(dao::errFileInUse) : 0);
+        (void)!::write(release[1], &c, 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (int fd : {ready[0], ready[1], release[0], release[1]})
+            ::close(fd);
+    }
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
+}
+
+TEST_F(FileTest, CompactingWritesAnEqualCopyToANewFile)
+{
+    table(QStringLiteral("T"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 20},
+                                {"Notes", dao::dbMemo}},
+          QStringLiteral("ID"));
+    db().createQueryDef(QStringLiteral("qryNames"), QStringLiteral("SELECT Name FROM T ORDER BY Name"));
+    {
+        dao::Transaction tx(db());
+        for (int i = 0; i < 200; ++i)
+            db().execute(QStringLiteral("INSERT INTO T (Name, Notes) VALUES (?, ?)"),
+                         {QStringLiteral("name %1").arg(i, 3, 10, QLatin1Char('0')), QString(2000, QLatin1Char('n'))});
+        tx.commit();
+    }
+    db().execute(QStringLiteral("DELETE FROM T WHERE ID > 3"));
+    m_db.reset();
+
+    const QString copy = path(QStringLiteral("copy.mdb"));
+    dao::Database::compact(path(), copy);
+    EXPECT_LT(QFileInfo(copy).size(), QFileInfo(path()).size());
+    {
+        auto c = dao::Database::open(copy, dao::OpenMode::Exclusive);
+        auto rs = c->openRecordset(QStringLiteral("qryNames"));
+        EXPECT_EQ(rs->recordCount(), 3);
+        EXPECT_EQ(rs->value(0).toString(), QStringLiteral("name 000"));
+        c->execute(QStringLiteral("INSERT INTO T (Name) VALUES ('new')"));
+        EXPECT_EQ(c->lastAutoNumber(), 201);  // the sequence travels with the copy
+        EXPECT_TRUE(c->tableDefs().item(QStringLiteral("T")).indexes().item(QStringLiteral("PrimaryKey")).primary());
+    }
+    struct Case {
+        QString source;
+        QString target;
+        int error;
+    };
+    const Case cases[] = {
+        {path(), copy, dao::errDatabaseExists},
+        {path(QStringLiteral("missing.mdb")), path(QStringLiteral("x.mdb")), dao::errFileNotFound},
+        {path(), path(QStringLiteral("nodir/x.mdb")), dao::errCannotOpen},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf([&] { dao::Database::compact(c.source, c.target); }), c.error) << c.target.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.mdb"))));
+}
+
+}  // namespace
