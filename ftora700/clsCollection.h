@@ -115,6 +115,12 @@ public:
     }
 
     const_iterator begin() const { return const_iterator(m_entries.cbegin()); }
+    // Replaces the whole list (for record collections going back to an earlier state).
+    void setEntries(std::vector<Entry> entries)
+    {
+        m_entries = std::move(entries);
+        reindex();
+    }
     const_iterator end() const { return const_iterator(m_entries.cend()); }
     const std::vector<Entry> &entries() const { return m_entries; }
 

@@ -97,23 +97,44 @@ void clsRecord::ApplyEdit()
     if (m_isNew || IsDirty()) {
         checkSaveRights();
         dao::Database &db = ftora::database();
-        const ftora::FieldValues before = m_store->values();
         try {
             ftora::guardEngine(QStringLiteral("Saving the %1").arg(m_noun), [&] {
                 dao::Transaction t(db);
-                storeRecord(db);
-                storeChildren(db);
+                writeTo(db);
                 t.commit();
             });
         } catch (...) {
-            m_store->setValues(before);   // a key given by the failed insert is gone again
+            writeFailed();
             throw;
         }
-        m_isNew = false;
-        m_stored = m_store->values();
-        childrenStored();
+        writeCommitted();
     }
     m_editStart.reset();
+}
+
+void clsRecord::writeTo(dao::Database &db)
+{
+    m_beforeWrite = m_store->values();
+    m_writing = true;
+    storeRecord(db);
+    storeChildren(db);
+}
+
+void clsRecord::writeCommitted()
+{
+    m_writing = false;
+    m_isNew = false;
+    m_stored = m_store->values();
+    m_editStart.reset();
+    childrenStored();
+}
+
+void clsRecord::writeFailed()
+{
+    if (m_writing)
+        m_store->setValues(m_beforeWrite);   // a key given by the failed insert is gone again
+    m_writing = false;
+    childrenWriteFailed();
 }
 
 void clsRecord::loadRecord(qint64 key)

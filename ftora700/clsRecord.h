@@ -12,6 +12,10 @@
 namespace dao {
 class Database;
 }
+namespace ftora {
+template <class T>
+class ChildRecords;
+}
 
 // The protocol every stored record follows. Values live in a field store; the record keeps
 // the state it last loaded, stored or was created with, so IsDirty compares values rather
@@ -88,12 +92,22 @@ protected:
     virtual void beginEditChildren() {}
     virtual void cancelEditChildren(bool toStored) { Q_UNUSED(toStored); }
     virtual void childrenStored() {}
+    virtual void childrenWriteFailed() {}
 
     QString noun() const { return m_noun; }
     QString table() const { return m_table; }
     QString keyField() const { return m_keyField; }
 
 private:
+    template <class T>
+    friend class ftora::ChildRecords;
+
+    // The steps of a save, so that a parent can write its children inside its own
+    // transaction and mark them stored only once everything is committed.
+    void writeTo(dao::Database &db);
+    void writeCommitted();
+    void writeFailed();
+
     QString m_table;
     QString m_keyField;
     QString m_noun;
@@ -102,5 +116,7 @@ private:
     ftora::FieldValues m_stored;
     std::optional<ftora::FieldValues> m_editStart;
     mutable std::shared_ptr<clsBrokenRules> m_rules;
+    ftora::FieldValues m_beforeWrite;
+    bool m_writing = false;
     bool m_isNew = true;
 };

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "ftora700/RecordIO.h"
+#include "ftora700/clsCollection.h"
+#include "ftora700/clsRecord.h"
+
+#include "dao/Database.h"
+
+#include <optional>
+
+namespace ftora {
+
+// The children of a record (lines of an event, contacts of an account ...): a collection
+// whose items are records of one class T, stored in a table with a field that holds the
+// parent's key. The parent keeps one as a member and forwards its *Children hooks to it,
+// so the children take part in the parent's IsDirty, BeginEdit/CancelEdit and ApplyEdit
+// (one transaction). Stored children are keyed by their number and "*"; a child added
+// before it has a number gets a key from newRecordKey() that it keeps after the save.
+template <class T>
+class ChildRecords : public Collection<T> {
+    using Base = Collection<T>;
+
+public:
+    using Ptr = std::shared_ptr<T>;
+
+    // foreignKey: the field of the child table that holds the parent's key.
+    explicit ChildRecords(QString foreignKey) : m_foreignKey(std::move(foreignKey)) {}
+
+    // A new child of class T at the end of the list.
+    Ptr AddNew()
+    {
+        auto child = std::make_shared<T>();
+        Base::Add(child, newRecordKey());
+        return child;
+    }
+    // Adds a child made elsewhere (new or stored).
+    const Ptr &Add(Ptr child)
+    {
+        const QString key = child && !child->IsNew() ? recordKey(child->RecordKey()) : newRecordKey();
+        return Base::Add(std::move(child), key);
+    }
+    // Removing a stored child deletes it with the parent's next save.
+    void Remove(int position)
+    {
+        const Ptr child = Base::Item(position);
+        if (!child->IsNew())
+            m_removed.append(child);
+        Base::Remove(position);
+    }
+    void Remove(const QString &key) { Remove(positionOfKey(key)); }
+
+    bool IsDirty() const
+    {
+        if (!m_removed.isEmpty() || !sameList(m_storedEntries))
+            return true;
+        for (const Ptr &c : *this)
+            if (c->IsNew() || c->IsDirty())
+                return true;
+        return false;
+    }
+
+    // ---- hooks for the parent -----------------------------------------------------
+    // Reads the children of the parent, ordered by orderBy (default: their key).
+    void load(dao::Database &db, qint64 parentKey, const QString &orderBy = {})
+    {
+        T probe;
+        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                          .arg(columnList(probe.store()), bracket(probe.table()), bracket(m_foreignKey),
+                               orderBy.isEmpty() ? bracket(probe.keyField()) : orderBy);
+        auto rs = db.openRecordset(sql, {parentKey});
+        std::vector<typename Base::Entry> entries;
+        for (; !rs->eof(); rs->moveNext()) {
+            auto child = std::make_shared<T>();
+            readRow(*rs, child->store());
+            child->markStored();
+            entries.push_back({recordKey(child->RecordKey()), child});
+        }
+        Base::setEntries(entries);
+        m_storedEntries = entries;
+        m_removed.clear();
+        m_editStart.reset();
+    }
+    // Writes removals and every new or changed child inside the parent's transaction.
+    void store(dao::Database &db, qint64 parentKey)
+    {
+        for (const Ptr &c : m_removed)
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(bracket(c->table()), bracket(c->keyField())),
+                       {c->RecordKey()});
+        for (const Ptr &c : *this) {
+            if (c->value(m_foreignKey).toLongLong() != parentKey)
+                c->setValue(m_foreignKey, parentKey);
+            if (c->IsNew() || c->IsDirty())
+                c->writeTo(db);
+        }
+    }
+    void committed()
+    {
+        for (const Ptr &c : *this)
+            if (c->m_writing)
+                c->writeCommitted();
+        m_storedEntries = Base::entries();
+        m_removed.clear();
+        m_editStart.reset();
+    }
+    void writeFailed()
+    {
+        for (const Ptr &c : *this)
+            c->writeFailed();
+    }
+    void beginEdit()
+    {
+        if (m_editStart)
+            return;
+        m_editStart = Snapshot{Base::entries(), m_removed};
+        for (const Ptr &c : *this)
+            c->BeginEdit();
+    }
+    // Back to the list at BeginEdit, or (toStored) to the list last loaded or stored.
+    void cancelEdit(bool toStored)
+    {
+        const Snapshot back = (!toStored && m_editStart) ? *m_editStart : Snapshot{m_storedEntries, {}};
+        Base::setEntries(back.entries);
+        m_removed = back.removed;
+        m_editStart.reset();
+        for (const Ptr &c : *this)
+            c->CancelEdit();
+    }
+    // The children's rules, each prefixed with the child's position ("Contact 2: ...").
+    void addRules(clsBrokenRules &rules, const QString &noun) const
+    {
+        int n = 0;
+        for (const Ptr &c : *this) {
+            ++n;
+            for (const auto &r : *c->BrokenRules())
+                rules.Add(QStringLiteral("%1 %2 %3").arg(noun).arg(n).arg(r->Rule()),
+                          QStringLiteral("%1 %2: %3").arg(noun).arg(n).arg(r->Description()));
+        }
+    }
+
+private:
+    struct Snapshot {
+        std::vector<typename Base::Entry> entries;
+        QList<Ptr> removed;
+    };
+    int positionOfKey(const QString &key) const
+    {
+        return Base::PositionOf(Base::Item(key).get());
+    }
+    bool sameList(const std::vector<typename Base::Entry> &other) const
+    {
+        const auto &mine = Base::entries();
+        if (mine.size() != other.size())
+            return false;
+        for (size_t i = 0; i < mine.size(); ++i)
+            if (mine[i].item != other[i].item)
+                return false;
+        return true;
+    }
+
+    QString m_foreignKey;
+    std::vector<typename Base::Entry> m_storedEntries;
+    std::optional<Snapshot> m_editStart;
+    QList<Ptr> m_removed;
+};
+
+} // namespace ftora
