@@ -846,8 +846,10 @@ void checkField(const TableData &t, FieldDef &f)
     f.attributes &= dbAutoIncrField;
     if (!f.defaultValue.isNull() && !f.defaultValue.trimmed().isEmpty() && !constantDefault(f.defaultValue, nullptr)) {
         // Expression defaults must be understood now, not at the first insert.
-        Translation probe = translateStatement(CatalogData{}, QStringLiteral("SELECT ") + f.defaultValue.trimmed().remove(0, f.defaultValue.trimmed().startsWith(QLatin1Char('=')) ? 1 : 0), {});
-        Q_UNUSED(probe);
+        QString text = f.defaultValue.trimmed();
+        if (text.startsWith(QLatin1Char('=')))
+            text.remove(0, 1);
+        translateStatement(CatalogData{}, QStringLiteral("SELECT ") + text, {});
     }
 }
 

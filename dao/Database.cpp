@@ -124,6 +124,8 @@ public:
     {
         const QByteArray text = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
+        if (rc == SQLITE_ERROR)  // the statement as written cannot run (an aggregate out of place, ...)
+            raise(errSyntax, QString::fromUtf8(sqlite3_errmsg(db)));
         if (rc != SQLITE_OK)
             raiseSqlite(db, rc);
     }
@@ -161,12 +163,8 @@ QString Core::translate(const QString &sql)
 int Core::execute(const QString &sql, const QVariantList &params, const QHash<QString, QVariant> &named)
 {
     sqlite3 *h = handle();
-    ValueFetcher fetch = [&](const Translation &pre) {
-        std::vector<QVariant> out;
-        auto rs = select(pre.sql, params, named);
-        Q_UNUSED(rs);
-        return out;
-    };
+    // Action statements have no cross-tab columns to look up.
+    const ValueFetcher fetch = [](const Translation &) { return std::vector<QVariant>(); };
     const Translation tr = translateStatement(cat, sql, fetch);
     switch (tr.kind) {
     case Translation::Select:

@@ -1633,6 +1633,9 @@ private:
 
     QString orderTerm(OrderItem &o, const Scope &scope)
     {
+        // A whole number names a column of the result by its place.
+        if (o.expr->k == Expr::Literal && o.expr->value.typeId() == QMetaType::LongLong)
+            return QString::number(o.expr->value.toLongLong()) + (o.desc ? QStringLiteral(" DESC") : QString());
         QString t = expr(*o.expr, Ctx::Value, scope) + collate(*o.expr, nullptr, scope);
         if (o.desc)
             t += QStringLiteral(" DESC");

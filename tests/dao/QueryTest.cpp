@@ -1,0 +1,193 @@
+// Where clauses, joins and ordering as the business library sends them; refused statements;
+// snapshots.
+#include "tests/dao/DaoFixture.h"
+
+#include "platform/runtime/Clock.h"
+
+namespace {
+
+class QueryTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        table(QStringLiteral("P"), {{"PNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 20},
+                                    {"Age", dao::dbLong}, {"Born", dao::dbDate}, {"City", dao::dbText, 20},
+                                    {"Score", dao::dbDouble}},
+              QStringLiteral("PNum"));
+        table(QStringLiteral("Orders"), {{"OrderNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"PNum", dao::dbLong},
+                                         {"Amount", dao::dbCurrency}, {"Item", dao::dbText, 20}},
+              QStringLiteral("OrderNum"));
+        table(QStringLiteral("Items"), {{"Item", dao::dbText, 20}, {"Kind", dao::dbText, 20}});
+        const char *people[] = {
+            "'Ann', 30, #5/1/1994#, 'Boston', 1.5",
+            "'bob', 40, #12/24/1984#, 'Austin', Null",
+            "'Carl', 25, #1999-01-15#, Null, 3",
+            "'Dora', 50, #07/04/1974#, 'boston', 2",
+        };
+        for (const char *p : people)
+            db().execute(QStringLiteral("INSERT INTO P (Name, Age, Born, City, Score) VALUES (%1)").arg(QString::fromUtf8(p)));
+        for (const char *o : {"1, 10, 'cake'", "1, 5.5, 'tea'", "2, 7, 'cake'", "4, 1, 'wine'"})
+            db().execute(QStringLiteral("INSERT INTO Orders (PNum, Amount, Item) VALUES (%1)").arg(QString::fromUtf8(o)));
+        for (const char *i : {"'cake', 'food'", "'tea', 'drink'", "'wine', 'drink'"})
+            db().execute(QStringLiteral("INSERT INTO Items (Item, Kind) VALUES (%1)").arg(QString::fromUtf8(i)));
+    }
+    void TearDown() override { Clock::reset(); }
+
+    QString names(const QString &where)
+    {
+        return rows(QStringLiteral("SELECT Name FROM P WHERE ") + where + QStringLiteral(" ORDER BY PNum")).join(QLatin1Char(','));
+    }
+    QStringList everything()
+    {
+        QStringList out;
+        for (const char *t : {"P", "Orders", "Items"})
+            out << rows(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(t));
+        return out;
+    }
+};
+
+struct Case {
+    const char *where;
+    const char *expected;
+};
+
+TEST_F(QueryTest, WhereForms)
+{
+    const Case cases[] = {
+        {"Age = 30", "Ann"}, {"Age <> 30", "bob,Carl,Dora"}, {"Age < 30", "Carl"}, {"Age > 40", "Dora"},
+        {"Age <= 30", "Ann,Carl"}, {"Age >= 40", "bob,Dora"},
+        {"Age > 20 AND City = 'BOSTON'", "Ann,Dora"}, {"Age = 25 OR Age = 50", "Carl,Dora"},
+        {"NOT (Age = 30)", "bob,Carl,Dora"}, {"(Age > 20 AND Age < 35) OR City Is Null", "Ann,Carl"},
+        {"((Age > 20) AND ((City = 'Austin') OR (Name = 'dora')))", "bob,Dora"},
+        {"City Is Null", "Carl"}, {"City Is Not Null", "Ann,bob,Dora"}, {"Score Is Null", "bob"},
+        {"Age IN (30, 50)", "Ann,Dora"}, {"Name IN ('ANN', 'BOB')", "Ann,bob"}, {"Age NOT IN (30)", "bob,Carl,Dora"},
+        {"Name Like 'a*'", "Ann"}, {"Name Like '?o*'", "bob,Dora"}, {"City Like '*TON'", "Ann,Dora"},
+        {"Name Not Like 'a*'", "bob,Carl,Dora"},
+        {"Age BETWEEN 25 AND 35", "Ann,Carl"}, {"Age BETWEEN 35 AND 25", "Ann,Carl"},
+        {"Born >= #1990-01-01#", "Ann,Carl"}, {"Born < #1/1/1980#", "Dora"}, {"Born = #12/24/1984#", "bob"},
+        {"Born BETWEEN #01/01/1999# AND #1990-01-01#", "Ann"}, {"Born < '1980-01-01'", "Dora"},
+        {"Born < '1/1/1980'", "Dora"}, {"Born <= Now()", "Ann,bob,Carl,Dora"}, {"Born > Date()", ""},
+        {"Name = 'O''Brien'", ""}, {"Name = \"Ann\"", "Ann"}, {"Score > 1", "Ann,Carl,Dora"},
+        {"P.Age > 45", "Dora"}, {"[Name] = 'carl'", "Carl"}, {"Year(Born) < 1990", "bob,Dora"},
+        {"Age > ? AND City = ?", ""},
+    };
+    for (const Case &c : cases) {
+        if (QString::fromUtf8(c.where).contains(QLatin1Char('?')))
+            continue;
+        EXPECT_EQ(names(QString::fromUtf8(c.where)), QString::fromUtf8(c.expected)) << c.where;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE Age > ? AND City = ? ORDER BY PNum"), {20, QStringLiteral("boston")}),
+              QStringList({"Ann", "Dora"}));
+}
+
+TEST_F(QueryTest, OrderingJoinsAndGroups)
+{
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE Age > 20 ORDER BY Age DESC")), QStringList({"Dora", "bob", "Ann", "Carl"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P ORDER BY Name")), QStringList({"Ann", "bob", "Carl", "Dora"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P ORDER BY City, Name DESC")), QStringList({"Carl", "bob", "Dora", "Ann"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT P.Name, O.Amount FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum ORDER BY O.OrderNum")),
+              QStringList({"Ann|10", "Ann|5.5", "bob|7", "Dora|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT X.Name, Sum(O.Amount) AS Total, Count(O.OrderNum) AS N FROM P AS X LEFT JOIN Orders O "
+                                  "ON X.PNum = O.PNum GROUP BY X.Name ORDER BY X.Name")),
+              QStringList({"Ann|15.5|2", "bob|7|1", "Carl|NULL|0", "Dora|1|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT P.Name, I.Kind FROM (P INNER JOIN Orders ON P.PNum = Orders.PNum) INNER JOIN Items AS I "
+                                  "ON Orders.Item = I.Item WHERE I.Kind = 'drink' ORDER BY P.Name")),
+              QStringList({"Ann|drink", "Dora|drink"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Kind, Count(*) AS N FROM Items GROUP BY Kind HAVING Count(*) > 1")), QStringList({"drink|2"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Kind FROM Items ORDER BY Kind")), QStringList({"drink", "food"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT TOP 2 Name FROM P ORDER BY Age")), QStringList({"Carl", "Ann"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE PNum IN (SELECT PNum FROM Orders WHERE Amount > 6) ORDER BY Name")),
+              QStringList({"Ann", "bob"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE EXISTS (SELECT 1 FROM Orders WHERE Orders.PNum = P.PNum AND Item = 'wine')")),
+              QStringList({"Dora"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT P.*, O.Item FROM P, Orders AS O WHERE P.PNum = O.PNum AND O.Item = 'tea'")),
+              QStringList({"1|Ann|30|1994-05-01 00:00:00|Boston|1.5|tea"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE Age < 30 UNION SELECT Item FROM Orders WHERE Amount < 2 ORDER BY 1")),
+              QStringList({"Carl", "wine"}));
+    EXPECT_EQ(errorOf([&] { rows(QStringLiteral("P WHERE")); }), dao::errNotAStatement);
+}
+
+TEST_F(QueryTest, RefusedStatementsChangeNothing)
+{
+    const QStringList before = everything();
+    struct Refusal {
+        const char *statement;
+        int error;
+    };
+    const Refusal refusals[] = {
+        {"SELECT * FROM P; DROP TABLE P", dao::errTextAfterEnd},
+        {"UPDATE P SET Age = 1; DELETE FROM Orders", dao::errTextAfterEnd},
+        {"DELETE FROM Orders WHERE 1 = 1; --", dao::errTextAfterEnd},
+        {"UPDATE P SET Name = 'x' WHERE Name = 'a' OR 1=1 --'", dao::errSyntax},
+        {"SELECT Foo(Age) FROM P", dao::errUndefinedFunction},
+        {"SELECT load_extension('x') FROM P", dao::errUndefinedFunction},
+        {"UPDATE P SET Age = random()", dao::errUndefinedFunction},
+        {"SELECT * FROM sqlite_master", dao::errNoSuchTable},
+        {"SELECT * FROM _dao_tables", dao::errNoSuchTable},
+        {"DELETE FROM sqlite_sequence", dao::errNoSuchTable},
+        {"PRAGMA writable_schema = 1", dao::errNotAStatement},
+        {"ATTACH 'x.db' AS x", dao::errNotAStatement},
+        {"VACUUM", dao::errNoSuchTable},
+        {"CREATE TABLE X (a)", dao::errSyntax},
+        {"ALTER TABLE P ADD COLUMN x", dao::errNotAStatement},
+        {"UPDATE P SET Nope = 1", dao::errUnknownName},
+        {"UPDATE P SET Age = Nope", dao::errUnknownName},
+        {"INSERT INTO P (Nope) VALUES (1)", dao::errUnknownInsertField},
+        {"INSERT INTO P (Name, Age) VALUES ('x')", dao::errValueCount},
+        {"INSERT INTO Missing (a) VALUES (1)", dao::errNoSuchTable},
+        {"DELETE FROM P WHERE Name = 'Ann' /* x */", dao::errSyntax},
+        {"UPDATE P SET Name = `x`", dao::errSyntax},
+        {"UPDATE P SET Name = 'unclosed", dao::errSyntax},
+        {"UPDATE P SET Born = #not a date#", dao::errSyntax},
+        {"SELECT Name FROM P WHERE Age = 1 XOR Age = 2", dao::errSyntax},
+        {"SELECT * FROM P WHERE Name = 'a' || 'b'", dao::errSyntax},
+        {"SELECT Name FROM P", dao::errInvalidOperation},
+        {"UPDATE P INNER JOIN Orders ON P.PNum = Orders.PNum SET Age = 1", dao::errSyntax},
+        {"DELETE FROM Orders WHERE Amount > (SELECT Max(Foo) FROM Orders)", dao::errUnknownName},
+        {"", dao::errNotAStatement},
+        {"UPDATE P SET Age = Age + 1 WHERE X.Age > 1", dao::errUnknownName},
+    };
+    for (const Refusal &r : refusals)
+        EXPECT_EQ(errorOf([&] { db().execute(QString::fromUtf8(r.statement)); }), r.error) << r.statement;
+    EXPECT_EQ(errorOf([&] { db().openRecordset(QStringLiteral("DELETE FROM P")); }), dao::errInvalidOperation);
+    EXPECT_EQ(errorOf([&] { db().openRecordset(QStringLiteral("SELECT Name FROM P WHERE Sum(Age) > 1")); }), dao::errSyntax);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(db().tableDefs().count(), 3);
+}
+
+TEST_F(QueryTest, SnapshotsDoNotChangeWhenTablesDo)
+{
+    auto rs = db().openRecordset(QStringLiteral("SELECT PNum, Name, Age FROM P ORDER BY PNum"));
+    db().execute(QStringLiteral("UPDATE P SET Name = 'changed', Age = Age + 1"));
+    db().execute(QStringLiteral("DELETE FROM P WHERE PNum = 2"));
+    db().execute(QStringLiteral("INSERT INTO P (Name) VALUES ('new')"));
+    EXPECT_EQ(rs->recordCount(), 4);
+    QStringList seen;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        seen << rs->value(QStringLiteral("name")).toString() + QLatin1Char(':') + rs->value(2).toString();
+    EXPECT_EQ(seen, QStringList({"Ann:30", "bob:40", "Carl:25", "Dora:50"}));
+    EXPECT_EQ(errorOf([&] { rs->moveNext(); }), dao::errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->value(0); }), dao::errNoCurrentRecord);
+    rs->moveLast();
+    EXPECT_EQ(rs->value(1).toString(), QStringLiteral("Dora"));
+    rs->movePrevious();
+    EXPECT_EQ(rs->absolutePosition(), 2);
+    EXPECT_EQ(rs->valueAt(0, 1).toString(), QStringLiteral("Ann"));
+    rs->close();
+    EXPECT_EQ(errorOf([&] { rs->eof(); }), dao::errObjectInvalid);
+    auto empty = db().openRecordset(QStringLiteral("SELECT Name FROM P WHERE Age > 1000"));
+    EXPECT_TRUE(empty->bof());
+    EXPECT_TRUE(empty->eof());
+    EXPECT_EQ(empty->recordCount(), 0);
+    EXPECT_EQ(empty->fieldName(0), QStringLiteral("Name"));
+    EXPECT_EQ(errorOf([&] { empty->moveFirst(); }), dao::errNoCurrentRecord);
+    // A snapshot outlives a closed database.
+    auto kept = db().openRecordset(QStringLiteral("P"));
+    db().close();
+    EXPECT_EQ(kept->recordCount(), 4);
+    EXPECT_EQ(errorOf([&] { db().openRecordset(QStringLiteral("P")); }), dao::errObjectInvalid);
+}
+
+}  // namespace
