@@ -77,6 +77,21 @@ TEST_F(LibraryTest, AFileThatIsNoDatabaseGivesASentence)
     EXPECT_TRUE(e.description().contains(dbPath()));
 }
 
+TEST_F(LibraryTest, TheRunningProgramHoldsASharedLock)
+{
+    // The update program's exclusive open is refused while the program runs.
+    EXPECT_THROW(dao::Database::open(dbPath(), dao::OpenMode::Exclusive), AppError);
+    app.reset();
+
+    // And a database held exclusively keeps the program out, with a sentence.
+    auto exclusive = dao::Database::open(dbPath(), dao::OpenMode::Exclusive);
+    app = std::make_unique<clsApplication>();
+    const AppError e = libraryError([&] { app->Initialize(QString()); }, ftora::kErrDatabaseOpen);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("in use"))) << e.description().toStdString();
+    exclusive.reset();
+    EXPECT_TRUE(app->Initialize(QString()));
+}
+
 TEST_F(LibraryTest, SecurityIsFreshAtEachRequestSoACancelledDialogLeavesNothing)
 {
     auto pending = app->Security();
