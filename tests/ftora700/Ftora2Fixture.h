@@ -203,6 +203,7 @@ protected:
         t.commit();
     }
 
+public:
     testkit::TempFolders folders;
     QString path;
     std::unique_ptr<clsApplication> app;

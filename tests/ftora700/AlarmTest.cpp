@@ -1,0 +1,155 @@
+#include "Ftora2Fixture.h"
+
+#include "ftora700/clsAlarms.h"
+#include "ftora700/clsTask.h"
+
+using namespace ftora2test;
+
+namespace {
+
+class Reminders : public LibraryDb {
+protected:
+    qint64 task(const char *description, const QVariant &date, const QVariant &time)
+    {
+        return insert("Tasks", {{"Description", description}, {"AlarmDate", date}, {"AlarmTime", time},
+                                {"AlarmFile", "/sounds/chime.wav"}, {"TaskDate", day(2026, 12, 15)}});
+    }
+    QVariant stored(qint64 taskNum, const char *field)
+    {
+        return scalar(QStringLiteral("SELECT [%1] FROM Tasks WHERE TaskNum = ?").arg(field), {taskNum});
+    }
+    void SetUp() override
+    {
+        LibraryDb::SetUp();
+        dao::Transaction t(db());
+        twoFive = task("Call caterer", day(2026, 12, 15), timeOfDay(14, 5));
+        morning = task("Order linen", day(2026, 12, 15), timeOfDay(9, 0));
+        tomorrow = task("Pick up cake", day(2026, 12, 16), timeOfDay(14, 5));
+        yesterday = task("Send menu", day(2026, 12, 14), timeOfDay(14, 5));
+        noTime = task("No time", day(2026, 12, 15), QVariant());
+        t.commit();
+    }
+    qint64 twoFive = 0, morning = 0, tomorrow = 0, yesterday = 0, noTime = 0;
+};
+
+TEST_F(Reminders, OnlyTodaysRemindersArePendingInTimeOrder)
+{
+    clsAlarms alarms;
+    ASSERT_TRUE(alarms.Load());
+    ASSERT_EQ(alarms.Count(), 2);
+    EXPECT_EQ(alarms.Item(1)->Description(), QStringLiteral("Order linen"));
+    EXPECT_EQ(alarms.Item(1)->AlarmTime(), QStringLiteral("09:00 AM"));
+    const auto &a = alarms.Item(QStringLiteral("%1*").arg(twoFive));
+    EXPECT_EQ(a->AlarmTime(), QStringLiteral("02:05 PM"));
+    EXPECT_EQ(a->AlarmDate(), QStringLiteral("12/15/2026"));
+    EXPECT_EQ(a->SoundFile(), QStringLiteral("/sounds/chime.wav"));
+    QStringList seen;
+    for (const auto &alarm : alarms)
+        seen << alarm->Description();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Order linen"), QStringLiteral("Call caterer")}));
+}
+
+TEST_F(Reminders, SnoozeIsStoredAtOnceAndStaysOnItsOwnDay)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 5, 30)));
+    clsAlarms alarms;
+    alarms.Load();
+    const auto a = alarms.Item(QStringLiteral("%1*").arg(twoFive));
+    a->Snooze(QStringLiteral("n"), 5);
+    EXPECT_EQ(a->AlarmTime(), QStringLiteral("02:10 PM"));
+    EXPECT_EQ(stored(twoFive, "AlarmDate"), QVariant(day(2026, 12, 15)));
+    EXPECT_EQ(stored(twoFive, "AlarmTime"), QVariant(timeOfDay(14, 10)));
+
+    a->Snooze(QStringLiteral("ww"), 1);
+    // Due next week: the list must not fire it today at 14:05.
+    EXPECT_EQ(a->AlarmTime(), QString());
+    EXPECT_EQ(a->AlarmDate(), QStringLiteral("12/22/2026"));
+    EXPECT_EQ(stored(twoFive, "AlarmDate"), QVariant(day(2026, 12, 22)));
+    EXPECT_EQ(stored(twoFive, "AlarmTime"), QVariant(timeOfDay(14, 5)));
+
+    const auto b = alarms.Item(QStringLiteral("%1*").arg(morning));
+    b->Snooze(QStringLiteral("h"), 2);
+    EXPECT_EQ(b->AlarmTime(), QStringLiteral("04:05 PM"));
+
+    // The reminder of the moved task shows up again on its day only.
+    clsAlarms reloaded;
+    reloaded.Load();
+    EXPECT_FALSE(reloaded.Exists(QStringLiteral("%1*").arg(twoFive)));
+    Clock::setFixed(QDateTime(QDate(2026, 12, 22), QTime(8, 0)));
+    reloaded.Load();
+    ASSERT_TRUE(reloaded.Exists(QStringLiteral("%1*").arg(twoFive)));
+    EXPECT_EQ(reloaded.Item(QStringLiteral("%1*").arg(twoFive))->AlarmTime(), QStringLiteral("02:05 PM"));
+}
+
+TEST_F(Reminders, AListKeptPastMidnightDoesNotFireYesterdaysReminders)
+{
+    clsAlarms alarms;
+    alarms.Load();
+    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(0, 1)));
+    for (const auto &a : alarms)
+        EXPECT_EQ(a->AlarmTime(), QString()) << a->Description().toStdString();
+}
+
+TEST_F(Reminders, DismissIsStoredAtOnce)
+{
+    clsAlarms alarms;
+    alarms.Load();
+    const auto a = alarms.Item(QStringLiteral("%1*").arg(twoFive));
+    a->Dismiss();
+    EXPECT_EQ(a->AlarmTime(), QString());
+    EXPECT_TRUE(stored(twoFive, "AlarmDate").isNull());
+    EXPECT_TRUE(stored(twoFive, "AlarmTime").isNull());
+    EXPECT_EQ(stored(twoFive, "Description"), QVariant(QStringLiteral("Call caterer")));
+    clsAlarms reloaded;
+    reloaded.Load();
+    EXPECT_EQ(reloaded.Count(), 1);
+}
+
+TEST_F(Reminders, BadSnoozeIntervalsAreRefusedAndChangeNothing)
+{
+    clsAlarms alarms;
+    alarms.Load();
+    const auto a = alarms.Item(QStringLiteral("%1*").arg(twoFive));
+    EXPECT_FALSE(libraryError([&] { a->Snooze(QStringLiteral("q"), 5); }).isEmpty());
+    EXPECT_FALSE(libraryError([&] { a->Snooze(QStringLiteral("n"), 0); }).isEmpty());
+    EXPECT_EQ(a->AlarmTime(), QStringLiteral("02:05 PM"));
+    EXPECT_EQ(stored(twoFive, "AlarmTime"), QVariant(timeOfDay(14, 5)));
+}
+
+TEST_F(Reminders, ATaskCarriesItsReminderAndSavesItWithItself)
+{
+    clsTask task;
+    task.Load(tomorrow);
+    EXPECT_EQ(task.Description(), QStringLiteral("Pick up cake"));
+    EXPECT_EQ(task.DueDate(), QStringLiteral("12/15/2026"));
+    EXPECT_EQ(task.Alarm()->AlarmDate(), QStringLiteral("12/16/2026"));
+    EXPECT_EQ(task.Alarm()->AlarmTime(), QStringLiteral("02:05 PM"));
+    EXPECT_FALSE(task.IsDirty());
+    task.Alarm()->setAlarmDate(QStringLiteral("12/15/2026"));
+    task.Alarm()->setAlarmTime(QStringLiteral("4:30 PM"));
+    task.setDueTime(QStringLiteral("3:00 PM"));
+    EXPECT_TRUE(task.IsDirty());
+    task.ApplyEdit();
+    EXPECT_EQ(stored(tomorrow, "AlarmTime"), QVariant(timeOfDay(16, 30)));
+    EXPECT_EQ(stored(tomorrow, "TaskTime"), QVariant(timeOfDay(15, 0)));
+    clsAlarms alarms;
+    alarms.Load();
+    EXPECT_EQ(alarms.Item(QStringLiteral("%1*").arg(tomorrow))->AlarmTime(), QStringLiteral("04:30 PM"));
+}
+
+TEST_F(LibraryDb, TasksLoadTheMembersTheListsRead)
+{
+    clsTask task;
+    task.Load(call);
+    EXPECT_EQ(task.TaskNum(), call);
+    EXPECT_EQ(task.EventNum(), gala);
+    EXPECT_EQ(task.ContactNum(), 0);
+    EXPECT_EQ(task.TaskType(), QStringLiteral("PhoneCall"));
+    EXPECT_EQ(task.Priority(), QStringLiteral("High"));
+    EXPECT_EQ(task.Status(), QStringLiteral("Open"));
+    EXPECT_EQ(task.DueTime(), QStringLiteral("9:00 AM"));
+    EXPECT_EQ(task.Alarm()->AlarmDate(), QString());
+    EXPECT_FALSE(libraryError([&] { clsTask().Load(999); }).isEmpty());
+}
+
+} // namespace
