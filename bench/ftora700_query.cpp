@@ -1,0 +1,145 @@
+// Iterating 100,000 events through the library's query object against stepping a plain
+// prepared SQLite statement over the same rows. Run: build/bench/ftora700_query (the ratio
+// is printed last).
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsQuery.h"
+
+#include "dao/Database.h"
+#include "dao/schema/NewDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 100000;
+const char *const kRawQuery = "SELECT EventNum, EventName, EventDate, Status, EstCount FROM Events";
+const char *const kFields[] = {"EventNum", "EventName", "EventDate", "Status", "EstCount"};
+
+struct Data {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<clsApplication> app;
+    Data()
+    {
+        path = dir.filePath(QStringLiteral("ftora700.mdb"));
+        dao::schema::createNewDatabase(path);
+        {
+            auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
+            dao::Transaction tx(*db);
+            for (int i = 0; i < kRows; ++i)
+                db->execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            {QStringLiteral("Event number %1").arg(i),
+                             QDateTime(QDate(2020, 1, 1).addDays(i % 3000), QTime(0, 0)), i % 5, i % 400});
+            tx.commit();
+        }
+        app = std::make_unique<clsApplication>();
+        app->Initialize(path);
+    }
+};
+
+Data &data()
+{
+    static Data d;
+    return d;
+}
+
+// The raw engine: one prepared statement, every column read once per row.
+void BM_RawSqlite(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(data().path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, kRawQuery, -1, &st, nullptr);
+        qint64 sum = 0;
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_int64(st, 0);
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+            sum += sqlite3_column_int64(st, 3);
+            sum += sqlite3_column_int64(st, 4);
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same rows as a list view reads them: Open, then every field's Value until the end.
+void BM_ClsQuery(benchmark::State &state)
+{
+    data();
+    for (auto _ : state) {
+        clsQuery q;
+        q.setSource(QStringLiteral("Events"));
+        for (const char *f : kFields)
+            q.Fields().Add(QString::fromLatin1(f), QString::fromLatin1(f), QString(), 0);
+        int rows = 0;
+        if (q.Open()) {
+            clsQueryFields &fields = q.Fields();
+            const int n = fields.Count();
+            for (; !q.IsEOF(); q.MoveNext()) {
+                for (int i = 1; i <= n; ++i)
+                    benchmark::DoNotOptimize(fields.Item(i).Value());
+                ++rows;
+            }
+        }
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClsQuery)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double raw = m_times["BM_RawSqlite"];
+        if (raw > 0)
+            std::printf("ratio clsQuery (every value read) / raw SQLite: %.2f\n", m_times["BM_ClsQuery"] / raw);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    data();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
