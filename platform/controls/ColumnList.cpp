@@ -2,6 +2,8 @@
 
 #include "platform/controls/VbKeys.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,7 +11,30 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-ColumnList::ColumnList(QWidget *parent) : ListControl(parent), m_view(new QTreeView(this))
+// Typing in the list finds the next row whose text column begins with what was typed.
+class ColumnListView : public QTreeView {
+public:
+    ColumnListView(ColumnList *owner) : QTreeView(owner), m_owner(owner) {}
+    void keyboardSearch(const QString &search) override
+    {
+        if (search.isEmpty())
+            return;
+        if (!m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval())
+            m_buffer.clear();
+        m_typing.start();
+        m_buffer += search;
+        const int row = m_owner->FindRow(m_owner->TextColumn(), m_buffer, ListControl::SearchBeginsWith);
+        if (row >= 0)
+            setCurrentIndex(model()->index(row, m_owner->TextColumn()));
+    }
+
+private:
+    ColumnList *m_owner;
+    QString m_buffer;
+    QElapsedTimer m_typing;
+};
+
+ColumnList::ColumnList(QWidget *parent) : ListControl(parent), m_view(new ColumnListView(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -63,6 +63,8 @@ bool IndexTab::SetCurrTab(int index)
 {
     if (index < 0 || index >= m_bar->count())
         return false;
+    if (index == m_current)
+        return true;  // already there: nothing switches, nothing is raised
     return switchTo(index);
 }
 

@@ -21,7 +21,7 @@ public:
     QString TabCaption(int index) const;
 
     int CurrTab() const;
-    // Returns false when BeforeSwitch cancelled the change.
+    // Returns false when BeforeSwitch cancelled the change; the current tab raises nothing.
     bool SetCurrTab(int index);
 
     bool TabEnabled(int index) const;

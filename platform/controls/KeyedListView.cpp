@@ -1,10 +1,12 @@
 #include "platform/controls/KeyedListView.h"
 
+#include "platform/controls/KeyedTree.h"
 #include "platform/controls/VbKeys.h"
 #include "platform/runtime/AppError.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -17,7 +19,25 @@ constexpr std::int32_t kKeyNotUnique = 35602;
 constexpr std::int32_t kElementNotFound = 35601;
 }
 
-KeyedListView::KeyedListView(QWidget *parent) : QWidget(parent), m_tree(new QTreeWidget(this))
+// Drags carry the keys of the selected rows.
+class KeyedTreeWidget : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {KeyedTree::rowsMimeType()}; }
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
+    {
+        QStringList keys;
+        for (QTreeWidgetItem *it : items)
+            keys.append(it->data(0, kKeyRole).toString());
+        auto *mime = new QMimeData;
+        mime->setData(KeyedTree::rowsMimeType(), keys.join(QLatin1Char('\n')).toUtf8());
+        return mime;
+    }
+};
+
+KeyedListView::KeyedListView(QWidget *parent) : QWidget(parent), m_tree(new KeyedTreeWidget(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -291,6 +311,12 @@ void KeyedListView::applySort()
     if (m_sortKey < 0 || m_sortKey >= qMax(1, m_tree->columnCount()))
         return;
     m_tree->sortItems(m_sortKey, m_sortOrder == SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void KeyedListView::SetDragEnabled(bool enabled)
+{
+    m_tree->setDragEnabled(enabled);
+    m_tree->setDragDropMode(enabled ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
 }
 
 int KeyedListView::HitTest(const QPoint &point) const

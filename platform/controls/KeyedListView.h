@@ -65,6 +65,10 @@ public:
     bool Sorted() const { return m_sorted; }
     void SetSorted(bool sorted);
 
+    // Lets the user drag the selected rows; the drag carries their keys, one per
+    // line, as KeyedTree::rowsMimeType().
+    void SetDragEnabled(bool enabled);
+
     // The row under a point of the list's own coordinates, 0 when none.
     int HitTest(const QPoint &point) const;
     int HitTest(int x, int y) const { return HitTest(QPoint(x, y)); }

@@ -79,6 +79,10 @@ TEST(IndexTab, SwitchedOffTabsAreNotChosenByTheUserButByTheProgram)
     EXPECT_EQ(before.count(), 1);
     EXPECT_EQ(click.count(), 1);
     EXPECT_FALSE(tab.TabEnabled(2));
+    // The tab already shown raises nothing.
+    EXPECT_TRUE(tab.SetCurrTab(2));
+    EXPECT_EQ(before.count(), 1);
+    EXPECT_EQ(click.count(), 1);
 }
 
 }

@@ -105,6 +105,17 @@ TEST(KeyedListView, UserClicksSelectRowsAndRaiseEvents)
     EXPECT_EQ(columnClick.first().at(0).toInt(), 3);
 }
 
+TEST(KeyedListView, DraggedRowsCarryTheirKeys)
+{
+    KeyedListView lvw;
+    fillTasks(lvw);
+    lvw.SetDragEnabled(true);
+    QAbstractItemModel *model = lvw.treeWidget()->model();
+    std::unique_ptr<QMimeData> mime(model->mimeData({model->index(0, 0), model->index(2, 0)}));
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->data(KeyedTree::rowsMimeType()), QByteArray("7*\n9*"));
+}
+
 TEST(KeyedListView, FractionalWidthsFollowTheListWidth)
 {
     KeyedListView lvw;

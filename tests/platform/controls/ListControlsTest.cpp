@@ -193,6 +193,23 @@ TEST(ColumnList, UserClicksRaiseClickAndSelectRows)
     EXPECT_FALSE(view->isColumnHidden(2));
 }
 
+TEST(ColumnList, TypingFindsRowsByTheShownColumn)
+{
+    ColumnList list;
+    list.SetColumnHidden(0, true);
+    list.SetTextColumn(1);
+    list.AddItem(QStringLiteral("c\tCash"));
+    list.AddItem(QStringLiteral("v\tVisa"));
+    list.AddItem(QStringLiteral("a\tAmex"));
+    list.AddItem(QStringLiteral("m\tMaster Card"));
+    list.show();
+    QSignalSpy click(&list, &ColumnList::Click);
+    QTest::keyClicks(list.view(), QStringLiteral("ma"));
+    EXPECT_EQ(list.ListIndex(), 3);
+    EXPECT_GE(click.count(), 1);
+    EXPECT_EQ(list.Text(), QStringLiteral("Master Card"));
+}
+
 TEST(ColumnList, MultiSelectKeepsSeveralRowsAndProgramSelectionRaisesClick)
 {
     ColumnList list;
