@@ -35,6 +35,40 @@ QVariant clsQueryField::Value() const
     return m_rows->rs->value(m_column);
 }
 
+clsQueryField &clsQueryFields::Item(int position) const
+{
+    if (position < 1 || position > Count())
+        ftora::raise(ftora::kErrItemNotFound, QStringLiteral("The list has no field number %1.").arg(position),
+                     source());
+    return *m_fields[static_cast<size_t>(position - 1)];
+}
+
+namespace {
+QString unbracket(QString s)
+{
+    return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
+}
+
+// The names a field answers to, folded: its text, then its bare name without the qualifier,
+// or for "expr as name" the name.
+QStringList namesOf(const QString &fieldText)
+{
+    const QString t = unbracket(fieldText);
+    QStringList names{t.toCaseFolded()};
+    static const QRegularExpression as(QStringLiteral("\\s+as\\s+"), QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m;
+    const int at = t.lastIndexOf(as, -1, &m);
+    if (at >= 0) {
+        names << t.mid(at + m.capturedLength()).trimmed().toCaseFolded();
+    } else {
+        const int dot = t.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            names << t.mid(dot + 1).trimmed().toCaseFolded();
+    }
+    return names;
+}
+} // namespace
+
 clsQueryField &clsQueryFields::Add(const QString &fieldName, const QString &displayName, const QString &format,
                                    int alignment)
 {
@@ -45,56 +79,25 @@ clsQueryField &clsQueryFields::Add(const QString &fieldName, const QString &disp
     f->m_alignment = alignment;
     f->m_column = Count();
     f->m_rows = m_rows;
+    const QStringList names = namesOf(f->m_fieldName);
+    // A later field of the same text does not hide the first one.
+    if (!m_exact.contains(names.first()))
+        m_exact.insert(names.first(), f->m_column);
+    for (int i = 1; i < names.size(); ++i)
+        if (!m_bare.contains(names[i]))
+            m_bare.insert(names[i], f->m_column);
     m_fields.push_back(std::move(f));
     return *m_fields.back();
 }
 
-clsQueryField &clsQueryFields::Item(int position) const
-{
-    if (position < 1 || position > Count())
-        ftora::raise(ftora::kErrItemNotFound, QStringLiteral("The list has no field number %1.").arg(position),
-                     source());
-    return *m_fields[static_cast<size_t>(position - 1)];
-}
-
-namespace {
-// The names a field answers to: its text, its bare name without the qualifier, and for
-// "expr as name" the name.
-QStringList namesOf(const QString &fieldText)
-{
-    QStringList names{fieldText.trimmed()};
-    const QString t = fieldText.trimmed();
-    const int as = t.lastIndexOf(QRegularExpression(QStringLiteral("\\s+as\\s+"),
-                                                    QRegularExpression::CaseInsensitiveOption));
-    if (as >= 0) {
-        QString alias = t.mid(as).trimmed().mid(2).trimmed();
-        names << alias.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    } else {
-        const int dot = t.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0)
-            names << t.mid(dot + 1);
-    }
-    return names;
-}
-
-QString unbracket(QString s)
-{
-    return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
-}
-} // namespace
-
 int clsQueryFields::indexOf(const QString &name) const
 {
-    const QString wanted = unbracket(name);
+    const QString wanted = unbracket(name).toCaseFolded();
     // The exact text first, then the bare names.
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (unbracket(m_fields[i]->m_fieldName).compare(wanted, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        for (const QString &n : namesOf(m_fields[i]->m_fieldName))
-            if (unbracket(n).compare(wanted, Qt::CaseInsensitive) == 0)
-                return static_cast<int>(i);
-    return -1;
+    const auto e = m_exact.constFind(wanted);
+    if (e != m_exact.constEnd())
+        return e.value();
+    return m_bare.value(wanted, -1);
 }
 
 bool clsQueryFields::Exists(const QString &name) const

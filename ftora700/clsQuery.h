@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -67,6 +68,8 @@ private:
     friend class clsQuery;
     int indexOf(const QString &name) const;
     std::vector<std::unique_ptr<clsQueryField>> m_fields;
+    QHash<QString, int> m_exact;  // folded field text -> index (the first one added)
+    QHash<QString, int> m_bare;   // folded bare or alias name -> index (the first one added)
     std::shared_ptr<ftora::detail::QueryRows> m_rows;
 };
 
