@@ -295,11 +295,36 @@ private:
     mutable bool m_changed = false;
 };
 
+// ---- view: every end of an edit reaches the grid, and Tab moves on without
+// opening the next cell.
+
+class SpreadView : public QTableView {
+public:
+    SpreadView(QWidget *parent, SpreadDelegate *delegate) : QTableView(parent), m_delegate(delegate) {}
+
+protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const bool move = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+        QTableView::closeEditor(editor, move ? QAbstractItemDelegate::NoHint : hint);
+        m_delegate->editorClosed();
+        if (move) {
+            const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious,
+                                                Qt::NoModifier);
+            if (next.isValid())
+                setCurrentIndex(next);
+        }
+    }
+
+private:
+    SpreadDelegate *m_delegate;
+};
+
 // ---- grid
 
 SpreadGrid::SpreadGrid(QWidget *parent)
     : QWidget(parent), m_model(new SpreadModel(this)), m_delegate(new SpreadDelegate(this)),
-      m_view(new QTableView(this))
+      m_view(new SpreadView(this, m_delegate))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -320,7 +345,6 @@ SpreadGrid::SpreadGrid(QWidget *parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->verticalHeader()->setHighlightSections(false);
     m_view->installEventFilter(this);
-    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this]() { m_delegate->editorClosed(); });
     connect(m_view, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &i) { emit Click(i.column() + 1, i.row() + 1); });
     connect(m_view, &QAbstractItemView::doubleClicked, this,

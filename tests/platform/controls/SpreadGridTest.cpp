@@ -117,6 +117,22 @@ TEST_F(SpreadGridTest, UserEditRaisesEditModeWithTheChangedFlag)
     EXPECT_EQ(events[1], (QList<QVariant>{6, 2, 0, false}));
 }
 
+TEST_F(SpreadGridTest, TypingOnTheActiveCellStartsAnEditThatReplacesItsText)
+{
+    grid.SetText(6, 1, QStringLiteral("old"));
+    grid.SetActiveCell(6, 1);
+    QSignalSpy edit(&grid, &SpreadGrid::EditMode);
+    QTest::keyClick(grid.view(), Qt::Key_N);
+    auto *editor = grid.view()->findChild<QLineEdit *>(QStringLiteral("cellEditor"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("ew"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::qWait(0);
+    EXPECT_EQ(grid.GetText(6, 1), QStringLiteral("new"));
+    ASSERT_EQ(edit.count(), 2);
+    EXPECT_EQ(edit.at(1), (QList<QVariant>{6, 1, 0, true}));
+}
+
 TEST_F(SpreadGridTest, EditCellsKeepTheirMaximumLength)
 {
     typeInto(4, 1, QStringLiteral("ABCDEF"));
