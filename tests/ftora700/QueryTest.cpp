@@ -299,6 +299,20 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"WrongQualifier", "Events", "Users.UserName", ""}),
     [](const ::testing::TestParamInfo<Refused> &info) { return std::string(info.param.name); });
 
+TEST_F(LibraryDb, TextsOfTheConditionReachTheEngineOnlyAsBoundValues)
+{
+    clsQuery q;
+    q.setSource(QStringLiteral("Contacts"));
+    q.Fields().Add(QStringLiteral("ContactNum"));
+    q.setWhere(QStringLiteral("LastName = 'x'' OR ''1''=''1' OR LastName Like 'Ar*' ORDER BY LastName"));
+    const QString sqlite = db().translate(q.StatementText());
+    EXPECT_FALSE(sqlite.contains(QStringLiteral("'1'"))) << sqlite.toStdString();
+    EXPECT_FALSE(sqlite.contains(QStringLiteral("Ar"))) << sqlite.toStdString();
+    ASSERT_TRUE(q.Open());
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields().Item(1).Value(), QVariant(static_cast<int>(ann)));
+}
+
 TEST(QueryRegistry, KnowsEverySourceTheWindowsUse)
 {
     const QStringList known = clsQuery::KnownSources();
