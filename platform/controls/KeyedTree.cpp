@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kTagRole = Qt::UserRole + 2;
@@ -109,8 +111,37 @@ void TreeNode::SetExpanded(bool expanded)
 
 // ---- KeyedTree
 
-KeyedTree::KeyedTree(QWidget *parent) : QWidget(parent), m_tree(new QTreeWidget(this))
+// Label edits the user starts (a click on the selected node's label) ask the
+// owner first, as StartLabelEdit does.
+class KeyedTreeView : public QTreeWidget {
+public:
+    explicit KeyedTreeView(KeyedTree *owner) : QTreeWidget(owner), m_owner(owner) {}
+    std::function<bool(QTreeWidgetItem *)> beforeEdit;
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        if (trigger != AllEditTriggers && (editTriggers() & trigger) && index.isValid() && beforeEdit
+            && !beforeEdit(itemFromIndex(index)))
+            return false;
+        return QTreeWidget::edit(index, trigger, event);
+    }
+
+private:
+    KeyedTree *m_owner;
+};
+
+KeyedTree::KeyedTree(QWidget *parent) : QWidget(parent), m_tree(new KeyedTreeView(this))
 {
+    static_cast<KeyedTreeView *>(m_tree)->beforeEdit = [this](QTreeWidgetItem *item) {
+        bool cancel = false;
+        emit BeforeLabelEdit(&cancel);
+        if (cancel)
+            return false;
+        m_editing = item;
+        m_textBeforeEdit = item->text(0);
+        return true;
+    };
     qRegisterMetaType<TreeNode>();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -221,6 +222,35 @@ TEST(KeyedTree, LabelEditCanBeCancelledByTheOwner)
     rename(QStringLiteral("Starters"));
     EXPECT_EQ(tvw.Node(QStringLiteral("aa")).Text(), QStringLiteral("Starters"));
     EXPECT_EQ(texts, QStringList({QString(), QStringLiteral("Starters")}));
+}
+
+TEST(KeyedTree, AutomaticLabelEditAsksTheOwnerFirst)
+{
+    KeyedTree tvw;
+    fillCategories(tvw);
+    tvw.resize(250, 200);
+    tvw.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tvw));
+    tvw.SetLabelEdit(KeyedTree::LabelEditAutomatic);
+    bool refuse = true;
+    int asked = 0;
+    QObject::connect(&tvw, &KeyedTree::BeforeLabelEdit, [&](bool *cancel) {
+        ++asked;
+        *cancel = refuse;
+    });
+    const TreeNode food = tvw.Node(QStringLiteral("a"));
+    tvw.SetSelectedItem(food);
+    QWidget *vp = tvw.treeWidget()->viewport();
+    const QPoint at = vp->mapFrom(&tvw, tvw.nodeCenter(food));
+    QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the view opens the editor after the double-click time
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(tvw.treeWidget()->findChild<QLineEdit *>(), nullptr);
+    refuse = false;
+    QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(tvw.treeWidget()->findChild<QLineEdit *>(), nullptr);
 }
 
 TEST(KeyedTree, DropsOfRowsReachTheNodeUnderThePointer)

@@ -58,6 +58,25 @@ TEST(ListCombo, SettingListIndexRaisesThePickEventsAsTheUserDoes)
     EXPECT_EQ(combo.Text(), QStringLiteral("Cancelled"));
 }
 
+TEST(ListCombo, MousePickFromTheDropDownRaisesClick)
+{
+    ListCombo combo;
+    combo.SetColumnHidden(0, true);
+    combo.SetTextColumn(2);
+    fillStatus(combo);
+    combo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+    QSignalSpy click(&combo, &ListCombo::Click);
+    combo.DropDown();
+    QTreeView *popup = combo.listView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+    const QPoint at = popup->visualRect(popup->model()->index(3, 2)).center();
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(combo.ListIndex(), 3);
+    EXPECT_EQ(combo.Text(), QStringLiteral("Cancelled"));
+    EXPECT_EQ(click.count(), 1);
+}
+
 TEST(ListCombo, SearchFindsExactTextOfOneColumnOnly)
 {
     ListCombo combo;
