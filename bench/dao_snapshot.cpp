@@ -1,0 +1,148 @@
+// Reading 100,000 rows through a dao snapshot against stepping a plain prepared SQLite
+// statement over the same rows. Run: build/bench/dao_snapshot (the ratio is printed last).
+#include "dao/Database.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 100000;
+const char *const kQuery = "SELECT AccountNum, AccountName, City, Balance, Opened, Active FROM Accounts ORDER BY AccountNum";
+
+struct Data {
+    QTemporaryDir dir;
+    QString path;
+    Data()
+    {
+        path = dir.filePath(QStringLiteral("bench.mdb"));
+        auto db = dao::Database::create(path);
+        dao::TableDef t = db->createTableDef(QStringLiteral("Accounts"));
+        dao::Field key = t.createField(QStringLiteral("AccountNum"), dao::dbLong);
+        key.setAttributes(dao::dbAutoIncrField);
+        t.fields().append(key);
+        t.fields().append(t.createField(QStringLiteral("AccountName"), dao::dbText, 50));
+        t.fields().append(t.createField(QStringLiteral("City"), dao::dbText, 40));
+        t.fields().append(t.createField(QStringLiteral("Balance"), dao::dbCurrency));
+        t.fields().append(t.createField(QStringLiteral("Opened"), dao::dbDate));
+        t.fields().append(t.createField(QStringLiteral("Active"), dao::dbBoolean));
+        db->tableDefs().append(t);
+        db->execute(QStringLiteral("CREATE INDEX PrimaryKey ON Accounts (AccountNum) WITH PRIMARY"));
+        dao::Transaction tx(*db);
+        for (int i = 0; i < kRows; ++i)
+            db->execute(QStringLiteral("INSERT INTO Accounts (AccountName, City, Balance, Opened, Active) VALUES (?, ?, ?, ?, ?)"),
+                        {QStringLiteral("Account number %1").arg(i), i % 3 ? QVariant(QStringLiteral("Boston")) : QVariant(),
+                         i * 1.25, QDate(2000, 1, 1).addDays(i % 9000), i % 2 == 0});
+        tx.commit();
+    }
+};
+
+Data &data()
+{
+    static Data d;
+    return d;
+}
+
+// The raw engine: one prepared statement, every column read once per row.
+void BM_RawSqlite(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(data().path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
+        qint64 sum = 0;
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_int64(st, 0);
+            sum += sqlite3_column_bytes(st, 1);
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+            benchmark::DoNotOptimize(sqlite3_column_double(st, 3));
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
+            sum += sqlite3_column_int64(st, 5);
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same rows through the engine: translation, one pass into the snapshot.
+void BM_DaoSnapshot(benchmark::State &state)
+{
+    auto db = dao::Database::open(data().path, dao::OpenMode::Shared);
+    for (auto _ : state) {
+        auto rs = db->openRecordset(QString::fromUtf8(kQuery));
+        benchmark::DoNotOptimize(rs->recordCount());
+        if (rs->recordCount() != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The snapshot plus reading every value of every row as the caller's values.
+void BM_DaoSnapshotAllValues(benchmark::State &state)
+{
+    auto db = dao::Database::open(data().path, dao::OpenMode::Shared);
+    for (auto _ : state) {
+        auto rs = db->openRecordset(QString::fromUtf8(kQuery));
+        for (; !rs->eof(); rs->moveNext())
+            for (int c = 0; c < rs->fieldCount(); ++c)
+                benchmark::DoNotOptimize(rs->value(c));
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaoSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaoSnapshotAllValues)->Unit(benchmark::kMillisecond);
+
+// Collects the mean time of each benchmark to print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double raw = m_times["BM_RawSqlite"];
+        if (raw > 0) {
+            std::printf("ratio snapshot / raw SQLite: %.2f\n", m_times["BM_DaoSnapshot"] / raw);
+            std::printf("ratio snapshot with every value read / raw SQLite: %.2f\n", m_times["BM_DaoSnapshotAllValues"] / raw);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    data();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
