@@ -2,6 +2,7 @@
 
 #include "platform/controls/ControlFormat.h"
 #include "platform/controls/VbKeys.h"
+#include "platform/runtime/Format.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -51,17 +52,24 @@ void DateTimeEdit::SetDisplayFormat(const QString &format)
     const QString f = format.toLower();
     const bool isTime = f.contains(QLatin1Char('h')) || f.contains(QLatin1Char('n')) || f.contains(QLatin1String("am"))
         || f.contains(QLatin1String("ap"));
+    m_timeFormat = isTime ? format : QString();
     SetKind(isTime ? KindTime : KindDate);
 }
 
 QString DateTimeEdit::DisplayFormat() const
 {
-    return m_kind == KindTime ? QStringLiteral("h:nn ap") : QStringLiteral("m/d/yyyy");
+    if (m_kind == KindTime)
+        return m_timeFormat.isEmpty() ? QStringLiteral("h:nn AM/PM") : m_timeFormat;
+    return QStringLiteral("m/d/yyyy");
 }
 
 QString DateTimeEdit::Text() const
 {
-    return m_kind == KindDate ? ControlFormat::shortDate(m_date) : ControlFormat::time(m_time);
+    if (m_kind == KindDate)
+        return ControlFormat::shortDate(m_date);
+    if (!m_time.isValid() || m_timeFormat.isEmpty())
+        return ControlFormat::time(m_time);
+    return vb::formatTime(m_time, m_timeFormat);
 }
 
 bool DateTimeEdit::parse(const QString &text, QDate *date, QTime *time) const

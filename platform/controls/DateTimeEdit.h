@@ -8,7 +8,7 @@ class QLineEdit;
 class QToolButton;
 
 // Date or time-of-day edit that may be empty. Shows dates as M/d/yyyy and
-// times as h:mm AM/PM. Notifies (Change) only on changes the user makes:
+// times in the display format (h:nn AM/PM unless set). Notifies (Change) only on changes the user makes:
 // a typed text is taken when the user leaves the box or presses Enter; a text
 // that is no date or time, or lies outside the range, is refused and the old
 // value comes back.
@@ -21,7 +21,8 @@ public:
 
     int Kind() const { return m_kind; }
     void SetKind(int kind);
-    // "h:nn ap" and the other time forms make a time edit, date forms a date edit.
+    // A time format ("h:nn ap", "hh:nn AM/PM") makes a time edit shown in that
+    // format; a date format makes a date edit (always shown as M/d/yyyy).
     void SetDisplayFormat(const QString &format);
     QString DisplayFormat() const;
 
@@ -69,6 +70,7 @@ private:
     QLineEdit *m_edit;
     QToolButton *m_button;
     int m_kind = KindDate;
+    QString m_timeFormat;
     QDate m_date;
     QTime m_time;
     QDate m_min;  // invalid: no limit

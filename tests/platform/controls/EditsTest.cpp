@@ -107,10 +107,17 @@ TEST(DateTimeEdit, ProgramWritesShowFixedFormsAndRaiseNothing)
 
     DateTimeEdit time;
     time.SetDisplayFormat(QStringLiteral("h:nn ap"));
+    EXPECT_EQ(time.Kind(), DateTimeEdit::KindTime);
     EXPECT_TRUE(time.SetText(QStringLiteral("02:15 PM")));
-    EXPECT_EQ(time.Text(), QStringLiteral("2:15 PM"));
+    EXPECT_EQ(time.Text(), QStringLiteral("2:15 pm"));
     EXPECT_TRUE(time.SetText(QStringLiteral("1899-12-30 09:05:00")));
-    EXPECT_EQ(time.Text(), QStringLiteral("9:05 AM"));
+    EXPECT_EQ(time.Text(), QStringLiteral("9:05 am"));
+    EXPECT_TRUE(time.SetText(time.Text()));  // its own text reads back
+    EXPECT_EQ(time.Time(), QTime(9, 5));
+    DateTimeEdit plainTime;
+    plainTime.SetKind(DateTimeEdit::KindTime);
+    plainTime.SetText(QStringLiteral("14:05"));
+    EXPECT_EQ(plainTime.Text(), QStringLiteral("2:05 PM"));
     EXPECT_EQ(change.count(), 0);
 }
 
