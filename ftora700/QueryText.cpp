@@ -196,6 +196,10 @@ QString writeExpression(const SourceDef &source, std::vector<Token> toks, const 
     for (size_t i = 0; i + 3 < toks.size(); ++i) {
         if (!isName(toks[i], "between") || !isName(toks[i + 2], "and"))
             continue;
+        // Only when the upper limit is the literal alone, not the start of an expression.
+        if (i + 4 < toks.size() && toks[i + 4].kind != Token::RParen && !isName(toks[i + 4], "and")
+            && !isName(toks[i + 4], "or"))
+            continue;
         Token &a = toks[i + 1];
         Token &b = toks[i + 3];
         bool swap = false;
