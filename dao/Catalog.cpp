@@ -305,8 +305,9 @@ void TableState::remove(const QString &fieldName)
 
 void TableState::refresh()
 {
+    // Re-reads the stored definitions: fields are listed by ordinal position again.
     if (stored)
-        sortCollection(live());
+        lockCore()->loadCatalog();
 }
 
 }  // namespace detail
@@ -589,7 +590,11 @@ void Indexes::remove(const QString &name)
     raise(errItemNotFound, name);
 }
 
-void Indexes::refresh() {}
+void Indexes::refresh()
+{
+    if (m_table->stored)
+        m_table->lockCore()->loadCatalog();
+}
 
 // ---- Relation --------------------------------------------------------------------------------
 Relation::Relation() : m_s(std::make_shared<RelationState>()) {}
@@ -666,7 +671,7 @@ void Relations::append(const Relation &relation)
     s->fieldStates.clear();
 }
 void Relations::remove(const QString &name) { lockCore(m_core)->deleteRelation(name); }
-void Relations::refresh() { lockCore(m_core); }
+void Relations::refresh() { lockCore(m_core)->loadCatalog(); }
 
 // ---- TableDef --------------------------------------------------------------------------------
 TableDef::TableDef() : m_s(std::make_shared<TableState>()) {}
@@ -751,12 +756,7 @@ void TableDefs::append(const TableDef &table)
     s->indexStates.clear();
 }
 void TableDefs::remove(const QString &name) { lockCore(m_core)->deleteTable(name); }
-void TableDefs::refresh()
-{
-    // Fields are listed by their ordinal positions again.
-    for (TableData &t : lockCore(m_core)->cat.tables)
-        sortCollection(t);
-}
+void TableDefs::refresh() { lockCore(m_core)->loadCatalog(); }
 
 // ---- QueryDef --------------------------------------------------------------------------------
 QueryDef::QueryDef() : m_s(std::make_shared<QueryState>()) {}
@@ -846,6 +846,6 @@ void QueryDefs::append(const QueryDef &query)
     s->core = m_core;
 }
 void QueryDefs::remove(const QString &name) { lockCore(m_core)->deleteQuery(name); }
-void QueryDefs::refresh() { lockCore(m_core); }
+void QueryDefs::refresh() { lockCore(m_core)->loadCatalog(); }
 
 }  // namespace dao

@@ -709,6 +709,8 @@ void Core::rebuildTriggers()
     // Referential integrity of the relations.
     for (const RelationDef &r : cat.relations) {
         ++n;
+        if (r.attributes & dbRelationDontEnforce)
+            continue;
         const TableData *p = cat.table(r.table);
         const TableData *f = cat.table(r.foreignTable);
         if (!p || !f || r.fields.empty())
@@ -1226,9 +1228,8 @@ void Core::addRelation(RelationDef r)
     }
     if (!unique)
         raise(errNoUniqueIndex, p->name);
-    r.attributes &= (dbRelationUpdateCascade | dbRelationDeleteCascade);
-    // Rows that already break the relation.
-    {
+    // Rows that already break the relation (not checked for a relation that is not enforced).
+    if (!(r.attributes & dbRelationDontEnforce)) {
         QStringList notNull, match;
         for (const RelationFieldDef &rf : r.fields) {
             notNull << QStringLiteral("F.%1 IS NOT NULL").arg(quoteIdent(rf.foreignName));

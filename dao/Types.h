@@ -14,6 +14,7 @@ enum {
     dbFailOnError = 128,
     dbAutoIncrField = 16,
     dbDescending = 1,  // attribute of an index field
+    dbRelationDontEnforce = 2,
     dbRelationUpdateCascade = 256,
     dbRelationDeleteCascade = 4096,
     dbOpenSnapshot = 4

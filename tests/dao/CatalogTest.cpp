@@ -270,6 +270,19 @@ TEST_F(CatalogTest, RenamesCarryIndexesAndRelations)
     EXPECT_FALSE(db().tableDefs().contains(QStringLiteral("EventHeader")));
     EXPECT_EQ(errorOf([&] { db().tableDefs().item(QStringLiteral("Items")).setName(QStringLiteral("events")); }),
               dao::errTableExists);
+    // A change of letter case alone renames too.
+    db().tableDefs().item(QStringLiteral("Items")).setName(QStringLiteral("ITEMS"));
+    db().tableDefs().refresh();
+    EXPECT_EQ(db().tableDefs().item(QStringLiteral("items")).name(), QStringLiteral("ITEMS"));
+    EXPECT_EQ(db().relations().item(0).foreignTable(), QStringLiteral("ITEMS"));
+    // A relation that is not enforced is kept in the catalog only.
+    db().relations().remove(QStringLiteral("EventHeaderItems"));
+    dao::Relation loose = db().createRelation(QStringLiteral("Loose"), QStringLiteral("Events"), QStringLiteral("ITEMS"),
+                                              dao::dbRelationDontEnforce);
+    loose.fields().append(loose.createField(QStringLiteral("EventNum"), QStringLiteral("eventNum")));
+    db().relations().append(loose);
+    EXPECT_EQ(db().relations().item(QStringLiteral("loose")).attributes(), dao::dbRelationDontEnforce);
+    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO Items (EventNum) VALUES (99)")); }), 0);
 }
 
 TEST_F(CatalogTest, IndexesAndTheirRules)
