@@ -477,10 +477,12 @@ void Core::loadCatalog()
     for (TableData &t : c.tables)
         sortCollection(t);
     cat = std::move(c);
+    translations.clear();
 }
 
 void Core::saveCatalog()
 {
+    translations.clear();
     sqlite3 *h = handle();
     exec(QStringLiteral("DELETE FROM _dao_tables; DELETE FROM _dao_fields; DELETE FROM _dao_indexes; "
                         "DELETE FROM _dao_index_fields; DELETE FROM _dao_relations; "

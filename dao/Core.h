@@ -131,6 +131,7 @@ QString quoteText(const QString &text);
 void registerFunctions(sqlite3 *db);
 
 struct RecordsetData;
+struct Translation;
 
 // ---- the open database ----------------------------------------------------------------------
 struct Core : std::enable_shared_from_this<Core> {
@@ -142,6 +143,11 @@ struct Core : std::enable_shared_from_this<Core> {
     int txDepth = 0;
     qint64 lastAutoNumber = 0;
     int savepointCounter = 0;
+    // Statements already translated against the current catalog.
+    QHash<QString, std::shared_ptr<const Translation>> translations;
+
+    std::shared_ptr<const Translation> translation(const QString &sql,
+                                                   const std::function<std::vector<QVariant>(const Translation &)> &fetch);
 
     ~Core();
     void closeAll();

@@ -154,6 +154,20 @@ int columnTypeFor(const CatalogData &cat, sqlite3_stmt *st, int i)
 
 namespace detail {
 
+std::shared_ptr<const Translation> Core::translation(const QString &sql, const ValueFetcher &fetch)
+{
+    const auto it = translations.constFind(sql);
+    if (it != translations.constEnd())
+        return it.value();
+    auto tr = std::make_shared<const Translation>(translateStatement(cat, sql, fetch));
+    if (!tr->dependsOnData) {
+        if (translations.size() > 500)
+            translations.clear();
+        translations.insert(sql, tr);
+    }
+    return tr;
+}
+
 QString Core::translate(const QString &sql)
 {
     ValueFetcher none = [](const Translation &) { return std::vector<QVariant>(); };
@@ -165,7 +179,8 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
     sqlite3 *h = handle();
     // Action statements have no cross-tab columns to look up.
     const ValueFetcher fetch = [](const Translation &) { return std::vector<QVariant>(); };
-    const Translation tr = translateStatement(cat, sql, fetch);
+    const auto translated = translation(sql, fetch);
+    const Translation &tr = *translated;
     switch (tr.kind) {
     case Translation::Select:
         raise(errInvalidOperation, QStringLiteral("a selecting query cannot be executed; open a recordset"));
@@ -230,7 +245,8 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
             raiseSqlite(h, rc);
         return out;
     };
-    const Translation tr = translateStatement(cat, sql, fetch);
+    const auto translated = translation(sql, fetch);
+    const Translation &tr = *translated;
     if (tr.kind != Translation::Select)
         raise(errInvalidOperation, QStringLiteral("an action query cannot be opened as a recordset"));
     Prepared st(h, tr.sql);

@@ -1566,6 +1566,7 @@ private:
                 pre.sql = QStringLiteral("SELECT DISTINCT %1 COLLATE NOCASE FROM %2%3 ORDER BY 1")
                               .arg(pivot, from.join(QStringLiteral(", ")),
                                    where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+                m_out.dependsOnData = true;
                 for (const QVariant &v : m_fetch(pre))
                     if (!v.isNull())
                         values.push_back(v);

@@ -38,6 +38,7 @@ struct Translation {
     QString table;                  // CreateIndex / DropTable / DropIndex
     IndexDef index;                 // CreateIndex
     QString indexName;              // DropIndex
+    bool dependsOnData = false;     // a cross-tab whose columns were read from the rows
 };
 
 // Runs a selecting statement and returns the first column's values (dynamic pivots).
