@@ -94,8 +94,16 @@ void bindAll(sqlite3_stmt *stmt, const Translation &tr, const QVariantList &para
             continue;
         fromList.insert(name.toLower(), needed++);
     }
-    if (params.size() < needed)
-        raise(errTooFewParameters, QString::number(needed - params.size()));
+    if (params.size() < needed) {
+        QStringList missing;
+        for (const QString &name : tr.declared)
+            if (!named.contains(name.toLower()) && fromList.value(name.toLower()) >= params.size())
+                missing << name;
+        QString detail = QString::number(needed - params.size());
+        if (!missing.isEmpty())
+            detail += QStringLiteral(" (%1)").arg(missing.join(QStringLiteral(", ")));
+        raise(errTooFewParameters, detail);
+    }
     if (params.size() > needed)
         raise(errInvalidArgument, QStringLiteral("%1 values given for %2 parameters").arg(params.size()).arg(needed));
     for (size_t i = 0; i < tr.bindings.size(); ++i) {
@@ -266,6 +274,8 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     }
     // One pass over the rows; values stay in their stored form until asked for.
     sqlite3_stmt *s = st.get();
+    data->cells.reserve(size_t(n) * 4096);
+    data->arena.reserve(size_t(n) * 4096 * 8);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
