@@ -54,16 +54,27 @@ void checkHeader(const QString &path)
         raise(errUnrecognizedFormat, path);
 }
 
-void checkSignature(sqlite3 *db, const QString &path)
+QString infoValue(sqlite3 *db, const char *key)
 {
     sqlite3_stmt *st = nullptr;
-    const int rc = sqlite3_prepare_v2(db, "SELECT value FROM _dao_info WHERE key = 'engine'", -1, &st, nullptr);
-    bool ok = false;
-    if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        ok = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
-             == QLatin1String(kEngineSignature);
+    QString value;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM _dao_info WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    }
     sqlite3_finalize(st);
-    if (!ok)
+    return value;
+}
+
+// A database of this engine, in a format this build knows.
+void checkSignature(sqlite3 *db, const QString &path)
+{
+    if (infoValue(db, "engine") != QLatin1String(kEngineSignature))
+        raise(errUnrecognizedFormat, path);
+    bool ok = false;
+    const int format = infoValue(db, "format").toInt(&ok);
+    if (!ok || format < 1 || format > kFormatVersion)
         raise(errUnrecognizedFormat, path);
 }
 

@@ -1784,6 +1784,8 @@ private:
         case Expr::Literal:
             return bindValue(e.value);
         case Expr::Param: {
+            if (m_depth > 0)
+                syntax(QStringLiteral("a saved query used in another statement cannot have '?' markers; declare PARAMETERS"));
             Binding b;
             b.kind = Binding::Positional;
             b.position = e.position;

@@ -48,6 +48,15 @@ TEST_F(FileTest, OpenTellsMissingForeignAndHeldFilesApart)
         for (auto mode : {dao::OpenMode::Shared, dao::OpenMode::Exclusive})
             EXPECT_EQ(errorOf([&] { dao::Database::open(path(QString::fromUtf8(c.file)), mode); }), c.error) << c.file;
     }
+    // A file of a later format of this engine is not read.
+    m_db.reset();
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "UPDATE _dao_info SET value = '99' WHERE key = 'format'", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errUnrecognizedFormat);
     // Opening never makes a file.
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.mdb"))));
     // A database file that exists is never overwritten by create.

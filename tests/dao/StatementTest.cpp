@@ -372,6 +372,10 @@ TEST_F(StatementTest, SavedQueriesRunWithTheirParameters)
     db().queryDefs().remove(QStringLiteral("qryUpdateStatusToExecuted"));
     EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("qryUpdateStatusToExecuted")); }), dao::errNoSuchTable);
     EXPECT_EQ(errorOf([&] { db().createQueryDef(QStringLiteral("Events"), QStringLiteral("SELECT 1")); }), dao::errTableExists);
+    // Values reach a saved query inside another statement only through its declared parameters.
+    db().createQueryDef(QStringLiteral("qryMarked"), QStringLiteral("SELECT EventNum FROM Events WHERE Status = ?"));
+    EXPECT_EQ(rows(QStringLiteral("qryMarked"), {3}), QStringList({"5"}));
+    EXPECT_EQ(errorOf([&] { rows(QStringLiteral("SELECT * FROM qryMarked WHERE EventNum > ?"), {1, 2}); }), dao::errSyntax);
 }
 
 }  // namespace
