@@ -44,6 +44,7 @@ void ListCombo::SetStyle(int style)
     const QString text = Text();
     m_style = style == StyleDropDownCombo ? StyleDropDownCombo : StyleDropDownList;
     m_combo->setEditable(m_style == StyleDropDownCombo);
+    m_combo->setModelColumn(TextColumn());
     if (m_combo->isEditable()) {
         m_combo->setCompleter(nullptr);  // the window does its own completion
         m_combo->setInsertPolicy(QComboBox::NoInsert);
@@ -51,7 +52,6 @@ void ListCombo::SetStyle(int style)
         QSignalBlocker b(m_combo);
         m_combo->lineEdit()->setText(text);
     }
-    m_combo->setModelColumn(TextColumn());
 }
 
 void ListCombo::connectLineEdit()
@@ -201,7 +201,16 @@ void ListCombo::DropDown()
 
 void ListCombo::columnsChanged()
 {
-    m_combo->setModelColumn(TextColumn());
+    if (m_combo->modelColumn() != TextColumn()) {
+        // Changing the shown column rewrites the edit text; the typed text stays.
+        const QString typed = m_combo->isEditable() ? m_combo->lineEdit()->text() : QString();
+        QSignalBlocker b(m_combo);
+        m_combo->setModelColumn(TextColumn());
+        if (m_combo->isEditable() && m_combo->currentIndex() < 0) {
+            QSignalBlocker bl(m_combo->lineEdit());
+            m_combo->lineEdit()->setText(typed);
+        }
+    }
     for (int c = 0; c < Columns(); ++c)
         m_view->setColumnHidden(c, ColumnHidden(c));
 }
@@ -210,13 +219,19 @@ void ListCombo::beforeStructureChange()
 {
     m_keepCurrent = m_combo->currentIndex() >= 0 ? QPersistentModelIndex(model()->index(m_combo->currentIndex(), 0))
                                                  : QPersistentModelIndex();
+    m_editTextBefore = m_combo->isEditable() ? m_combo->lineEdit()->text() : QString();
 }
 
 void ListCombo::afterStructureChange()
 {
+    columnsChanged();
     setIndexSilently(m_keepCurrent.isValid() ? m_keepCurrent.row() : -1);
     m_keepCurrent = QPersistentModelIndex();
-    columnsChanged();
+    if (m_combo->isEditable() && m_combo->lineEdit()->text() != m_editTextBefore) {
+        // Rows come and go; the typed text stays.
+        QSignalBlocker b(m_combo->lineEdit());
+        m_combo->lineEdit()->setText(m_editTextBefore);
+    }
     if (Text() != m_textBefore) {
         m_textBefore = Text();
         emit Change();

@@ -67,4 +67,5 @@ private:
     bool m_locked = false;
     QPersistentModelIndex m_keepCurrent;
     QString m_textBefore;  // the text last notified
+    QString m_editTextBefore;
 };

@@ -421,6 +421,12 @@ void SpreadGrid::SetMaxCols(int cols)
     m_maxCols = cols;
     for (auto &r : m_data)
         r.resize(cols);
+    for (auto it = m_cellFormats.begin(); it != m_cellFormats.end();) {
+        if (int(it.key() & 0xffffffffu) > cols)
+            it = m_cellFormats.erase(it);
+        else
+            ++it;
+    }
     m_colFormats.resize(cols);
     m_colWidths.resize(cols, 9.0);
     m_colHidden.resize(cols, false);

@@ -165,6 +165,23 @@ TEST(ListCombo, EditableStyleSearchesWhileTypingAndKeepsTypedText)
     EXPECT_EQ(keys.last().at(0).toInt(), VbKeys::kBack);
 }
 
+TEST(ListCombo, EditableTextSurvivesRowsComingAndGoing)
+{
+    ListCombo combo;
+    combo.SetStyle(ListCombo::StyleDropDownCombo);
+    combo.SetTextColumn(1);
+    combo.AddItem(QStringLiteral("1\tAcme"));
+    combo.AddItem(QStringLiteral("2\tBaker"));
+    combo.SetListIndex(0);
+    combo.SetText(QStringLiteral("Acme Two"));
+    combo.RemoveItem(0);
+    combo.AddItem(QStringLiteral("3\tCole"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("Acme Two"));
+    combo.Clear();
+    EXPECT_EQ(combo.Text(), QStringLiteral("Acme Two"));
+    EXPECT_EQ(combo.ListIndex(), -1);
+}
+
 TEST(ListCombo, ProgramTextInDropDownListSelectsTheRowOrChangesNothing)
 {
     ListCombo combo;
