@@ -240,6 +240,7 @@ void Core::exec(const QString &sql)
 namespace {
 
 const char *const kCatalogTables[] = {
+    "CREATE TABLE _dao_info (key TEXT PRIMARY KEY, value TEXT)",
     "CREATE TABLE _dao_tables (position INTEGER, name TEXT NOT NULL)",
     "CREATE TABLE _dao_fields (tbl TEXT NOT NULL, position INTEGER, name TEXT NOT NULL, type INTEGER, "
     "size INTEGER, default_value TEXT, attributes INTEGER, allow_zero_length INTEGER, required INTEGER, "
@@ -390,6 +391,16 @@ void Core::closeAll()
     }
     cat = {};
     txDepth = 0;
+}
+
+void Core::createCatalog(const QString &signature, int format)
+{
+    for (const char *sql : kCatalogTables)
+        exec(QString::fromUtf8(sql));
+    Statement st(handle(), QStringLiteral("INSERT INTO _dao_info VALUES ('engine', ?1), ('format', ?2)"));
+    st.bind(1, signature);
+    st.bind(2, QString::number(format));
+    st.step();
 }
 
 void Core::loadCatalog()
@@ -761,8 +772,6 @@ void Core::rebuildTriggers()
 
 void Core::rebuildTable(const TableData &def, const QString &oldPhysical, const std::vector<QString> &sourceColumns)
 {
-    sqlite3 *h = handle();
-    Q_UNUSED(h);
     // Triggers name the tables; they are written again at the end.
     {
         QStringList names;

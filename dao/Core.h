@@ -154,6 +154,8 @@ struct Core : std::enable_shared_from_this<Core> {
     sqlite3 *handle() const;  // throws 3420 when closed
 
     void exec(const QString &sql);
+    // The engine's own tables in a new file.
+    void createCatalog(const QString &signature, int format);
     void loadCatalog();
     void saveCatalog();
 

@@ -398,26 +398,7 @@ std::unique_ptr<Database> Database::create(const QString &path)
         made = true;
         registerFunctions(core->db);
         core->exec(QStringLiteral("BEGIN"));
-        core->exec(QStringLiteral("CREATE TABLE _dao_info (key TEXT PRIMARY KEY, value TEXT)"));
-        for (const char *sql : {
-                 "CREATE TABLE _dao_tables (position INTEGER, name TEXT NOT NULL)",
-                 "CREATE TABLE _dao_fields (tbl TEXT NOT NULL, position INTEGER, name TEXT NOT NULL, "
-                 "type INTEGER, size INTEGER, default_value TEXT, attributes INTEGER, allow_zero_length INTEGER, "
-                 "required INTEGER, ordinal_position INTEGER)",
-                 "CREATE TABLE _dao_indexes (tbl TEXT NOT NULL, position INTEGER, name TEXT NOT NULL, "
-                 "is_primary INTEGER, is_unique INTEGER, is_required INTEGER, ignore_nulls INTEGER, "
-                 "is_clustered INTEGER, is_foreign INTEGER)",
-                 "CREATE TABLE _dao_index_fields (tbl TEXT NOT NULL, idx TEXT NOT NULL, position INTEGER, "
-                 "name TEXT NOT NULL, attributes INTEGER)",
-                 "CREATE TABLE _dao_relations (position INTEGER, name TEXT NOT NULL, tbl TEXT NOT NULL, "
-                 "foreign_tbl TEXT NOT NULL, attributes INTEGER)",
-                 "CREATE TABLE _dao_relation_fields (relation TEXT NOT NULL, position INTEGER, "
-                 "name TEXT NOT NULL, foreign_name TEXT NOT NULL)",
-                 "CREATE TABLE _dao_queries (position INTEGER, name TEXT NOT NULL, sql TEXT NOT NULL)"})
-            core->exec(QString::fromUtf8(sql));
-        core->exec(QStringLiteral("INSERT INTO _dao_info VALUES ('engine', '%1'), ('format', '%2')")
-                       .arg(QLatin1String(kEngineSignature))
-                       .arg(kFormatVersion));
+        core->createCatalog(QLatin1String(kEngineSignature), kFormatVersion);
         core->exec(QStringLiteral("COMMIT"));
         core->loadCatalog();
     } catch (...) {
