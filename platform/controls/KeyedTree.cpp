@@ -26,11 +26,16 @@ constexpr std::int32_t kElementNotFound = 35601;
 
 // ---- TreeNode
 
-QString TreeNode::Key() const { return m_item ? m_item->data(0, kKeyRole).toString() : QString(); }
+QTreeWidgetItem *TreeNode::item() const
+{
+    return m_tree && m_item && m_tree->m_items.contains(m_item) ? m_item : nullptr;
+}
+
+QString TreeNode::Key() const { return item() ? item()->data(0, kKeyRole).toString() : QString(); }
 
 void TreeNode::SetKey(const QString &key)
 {
-    if (!m_item)
+    if (!item())
         throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable not set"));
     const QString old = Key();
     if (old == key)
@@ -38,48 +43,48 @@ void TreeNode::SetKey(const QString &key)
     if (!key.isEmpty() && m_tree->m_byKey.contains(key))
         throw AppError(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
     m_tree->m_byKey.remove(old);
-    m_item->setData(0, kKeyRole, key);
+    item()->setData(0, kKeyRole, key);
     if (!key.isEmpty())
-        m_tree->m_byKey.insert(key, m_item);
+        m_tree->m_byKey.insert(key, item());
 }
 
-QString TreeNode::Text() const { return m_item ? m_item->text(0) : QString(); }
+QString TreeNode::Text() const { return item() ? item()->text(0) : QString(); }
 
 void TreeNode::SetText(const QString &text)
 {
-    if (!m_item)
+    if (!item())
         return;
     m_tree->m_settingText = true;
-    m_item->setText(0, text);
+    item()->setText(0, text);
     m_tree->m_settingText = false;
 }
 
-QVariant TreeNode::Tag() const { return m_item ? m_item->data(0, kTagRole) : QVariant(); }
+QVariant TreeNode::Tag() const { return item() ? item()->data(0, kTagRole) : QVariant(); }
 void TreeNode::SetTag(const QVariant &tag)
 {
-    if (m_item)
-        m_item->setData(0, kTagRole, tag);
+    if (item())
+        item()->setData(0, kTagRole, tag);
 }
-int TreeNode::Image() const { return m_item ? m_item->data(0, kImageRole).toInt() : 0; }
+int TreeNode::Image() const { return item() ? item()->data(0, kImageRole).toInt() : 0; }
 void TreeNode::SetImage(int image)
 {
-    if (!m_item)
+    if (!item())
         return;
-    m_item->setData(0, kImageRole, image);
-    m_tree->refreshIcon(m_item);
+    item()->setData(0, kImageRole, image);
+    m_tree->refreshIcon(item());
 }
-int TreeNode::SelectedImage() const { return m_item ? m_item->data(0, kSelImageRole).toInt() : 0; }
+int TreeNode::SelectedImage() const { return item() ? item()->data(0, kSelImageRole).toInt() : 0; }
 void TreeNode::SetSelectedImage(int image)
 {
-    if (!m_item)
+    if (!item())
         return;
-    m_item->setData(0, kSelImageRole, image);
-    m_tree->refreshIcon(m_item);
+    item()->setData(0, kSelImageRole, image);
+    m_tree->refreshIcon(item());
 }
-TreeNode TreeNode::Parent() const { return m_item ? m_tree->wrap(m_item->parent()) : TreeNode(); }
+TreeNode TreeNode::Parent() const { return item() ? m_tree->wrap(item()->parent()) : TreeNode(); }
 TreeNode TreeNode::Child() const
 {
-    return m_item && m_item->childCount() > 0 ? m_tree->wrap(m_item->child(0)) : TreeNode();
+    return item() && item()->childCount() > 0 ? m_tree->wrap(item()->child(0)) : TreeNode();
 }
 
 static QTreeWidgetItem *sibling(QTreeWidget *tree, QTreeWidgetItem *item, int step)
@@ -95,18 +100,18 @@ static QTreeWidgetItem *sibling(QTreeWidget *tree, QTreeWidgetItem *item, int st
 
 TreeNode TreeNode::Next() const
 {
-    return m_item ? m_tree->wrap(sibling(m_tree->m_tree, m_item, 1)) : TreeNode();
+    return item() ? m_tree->wrap(sibling(m_tree->m_tree, item(), 1)) : TreeNode();
 }
 TreeNode TreeNode::Previous() const
 {
-    return m_item ? m_tree->wrap(sibling(m_tree->m_tree, m_item, -1)) : TreeNode();
+    return item() ? m_tree->wrap(sibling(m_tree->m_tree, item(), -1)) : TreeNode();
 }
-int TreeNode::Children() const { return m_item ? m_item->childCount() : 0; }
-bool TreeNode::Expanded() const { return m_item && m_item->isExpanded(); }
+int TreeNode::Children() const { return item() ? item()->childCount() : 0; }
+bool TreeNode::Expanded() const { return item() && item()->isExpanded(); }
 void TreeNode::SetExpanded(bool expanded)
 {
-    if (m_item)
-        m_item->setExpanded(expanded);
+    if (item())
+        item()->setExpanded(expanded);
 }
 
 // ---- KeyedTree
@@ -213,6 +218,7 @@ TreeNode KeyedTree::AddChild(const TreeNode &parent, const QString &key, const Q
     m_settingText = false;
     if (!key.isEmpty())
         m_byKey.insert(key, item);
+    m_items.insert(item);
     refreshIcon(item);
     return wrap(item);
 }
@@ -224,21 +230,24 @@ void KeyedTree::forget(QTreeWidgetItem *item)
     for (int i = 0; i < item->childCount(); ++i)
         forget(item->child(i));
     m_byKey.remove(item->data(0, kKeyRole).toString());
+    m_items.remove(item);
     if (m_dropHighlight.item() == item)
         m_dropHighlight = TreeNode();
 }
 
 void KeyedTree::RemoveNode(const TreeNode &node)
 {
-    if (node.isNull())
+    QTreeWidgetItem *item = node.item();
+    if (!item)
         throw AppError(kElementNotFound, QStringLiteral("Element not found"));
-    forget(node.item());
-    delete node.item();
+    forget(item);
+    delete item;
 }
 
 void KeyedTree::Clear()
 {
     m_byKey.clear();
+    m_items.clear();
     m_dropHighlight = TreeNode();
     m_tree->clear();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QIcon>
+#include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -9,13 +11,14 @@ class QMimeData;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// A node of a KeyedTree (a light handle; null when it names no node).
+// A node of a KeyedTree: a light handle that turns null when its node is
+// removed or its tree is gone.
 class TreeNode {
 public:
     TreeNode() = default;
-    bool isNull() const { return m_item == nullptr; }
-    explicit operator bool() const { return m_item != nullptr; }
-    bool operator==(const TreeNode &o) const { return m_item == o.m_item; }
+    bool isNull() const { return item() == nullptr; }
+    explicit operator bool() const { return !isNull(); }
+    bool operator==(const TreeNode &o) const { return item() == o.item(); }
 
     QString Key() const;
     void SetKey(const QString &key);     // error 35602 when another node has it
@@ -35,12 +38,12 @@ public:
     bool Expanded() const;
     void SetExpanded(bool expanded);
 
-    QTreeWidgetItem *item() const { return m_item; }
+    QTreeWidgetItem *item() const;
 
 private:
     friend class KeyedTree;
     TreeNode(KeyedTree *tree, QTreeWidgetItem *item) : m_tree(tree), m_item(item) {}
-    KeyedTree *m_tree = nullptr;
+    QPointer<KeyedTree> m_tree;
     QTreeWidgetItem *m_item = nullptr;
 };
 
@@ -112,6 +115,7 @@ private:
     QTreeWidget *m_tree;
     QList<QIcon> m_icons;
     QHash<QString, QTreeWidgetItem *> m_byKey;
+    QSet<QTreeWidgetItem *> m_items;  // the nodes alive, for the handles
     TreeNode m_dropHighlight;
     int m_labelEdit = LabelEditManual;
     QTreeWidgetItem *m_editing = nullptr;

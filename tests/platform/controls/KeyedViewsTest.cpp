@@ -161,7 +161,13 @@ TEST(KeyedTree, NodesHangUnderTheirParentsAndAMissingParentIsAnError)
     TreeNode fresh = tvw.AddChild(food, QString(), QStringLiteral("New Sub-Category"), 1, 2);
     fresh.SetKey(QStringLiteral("ac"));
     EXPECT_EQ(tvw.Node(QStringLiteral("ac")).Text(), QStringLiteral("New Sub-Category"));
+    const TreeNode starters = food.Child();
     tvw.RemoveNode(food);
+    // Handles of removed nodes turn null instead of dangling.
+    EXPECT_TRUE(food.isNull());
+    EXPECT_TRUE(starters.isNull());
+    EXPECT_EQ(starters.Text(), QString());
+    EXPECT_THROW(tvw.RemoveNode(starters), AppError);
     EXPECT_FALSE(tvw.Exists(QStringLiteral("aa")));
     EXPECT_FALSE(tvw.Exists(QStringLiteral("ac")));
     EXPECT_EQ(tvw.NodeCount(), 1);
