@@ -1,0 +1,212 @@
+#include "shell/Placeholders.h"
+
+#include "ftora700/clsAlarm.h"
+#include "ftora700/clsCompany.h"
+#include "ftora700/clsEvent.h"
+#include "ftora700/clsSecurity.h"
+#include "ftora700/clsSystemCodes.h"
+#include "ftora700/clsTask.h"
+#include "platform/runtime/Guard.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/clsIChildForm.h"
+#include "shell/clsIObjectDialog.h"
+#include "shell/frmMain.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNotYet = QStringLiteral("This part of FEASTORA is not available in this release.");
+
+// ---------------------------------------------------------------- views
+
+class PlaceholderView : public QWidget, public clsIChildForm {
+public:
+    PlaceholderView(const QString &title, QWidget *parent) : QWidget(parent)
+    {
+        auto *heading = new QLabel(title, this);
+        heading->setObjectName(QStringLiteral("lblPlaceholderTitle"));
+        QFont font = heading->font();
+        font.setPointSize(font.pointSize() + 8);
+        font.setBold(true);
+        heading->setFont(font);
+        heading->setAlignment(Qt::AlignCenter);
+        auto *note = new QLabel(kNotYet, this);
+        note->setObjectName(QStringLiteral("lblPlaceholder"));
+        note->setAlignment(Qt::AlignCenter);
+        note->setWordWrap(true);
+        auto *layout = new QVBoxLayout(this);
+        layout->addStretch(1);
+        layout->addWidget(heading);
+        layout->addWidget(note);
+        layout->addStretch(2);
+    }
+
+    // Nothing to act on: every document command is off, the context menu's own entries hidden.
+    void Display(frmMain *objHost) override
+    {
+        for (const char *name : {"New", "Edit", "Copy", "Delete", "Print", "Refresh", "Grouping", "Filtering",
+                                 "AutoPreview", "Customize"})
+            objHost->SetMenuItemStates(QString::fromLatin1(name), false, true);
+        for (const char *name : {"PopupSeparator2", "CreateAccount", "PopupSeparator3", "ComposeMail", "GoToWeb",
+                                 "PopupSeparator4", "WriteLetter"})
+            objHost->SetMenuItemStates(QString::fromLatin1(name), false, false);
+        show();
+    }
+};
+
+// ---------------------------------------------------------------- dialogs
+
+class PlaceholderDialog : public QDialog {
+public:
+    PlaceholderDialog(const QString &caption, QWidget *parent) : QDialog(parent)
+    {
+        setWindowTitle(caption);
+        auto *note = new QLabel(kNotYet, this);
+        note->setObjectName(QStringLiteral("lblPlaceholder"));
+        note->setWordWrap(true);
+        m_layout = new QVBoxLayout(this);
+        m_layout->addWidget(note);
+        m_buttons = new QDialogButtonBox(this);
+        auto *close = m_buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
+        close->setObjectName(QStringLiteral("cmdClose"));
+        connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        m_layout->addWidget(m_buttons);
+        resize(380, 140);
+    }
+
+protected:
+    QVBoxLayout *m_layout;
+    QDialogButtonBox *m_buttons;
+};
+
+template <class T>
+class PlaceholderObjectDialog : public PlaceholderDialog, public clsIObjectDialog<T> {
+public:
+    using PlaceholderDialog::PlaceholderDialog;
+    void SetObject(std::shared_ptr<T> object) override { m_object = std::move(object); }
+    int DoModal() override { return ui::runModal(this); }
+
+protected:
+    std::shared_ptr<T> m_object;
+};
+
+// The reminder window until its full form arrives: the task, Dismiss, and closing itself after 45 s.
+class PlaceholderAlarm : public PlaceholderObjectDialog<clsAlarm> {
+public:
+    explicit PlaceholderAlarm(QWidget *parent) : PlaceholderObjectDialog(QStringLiteral("Task Reminder"), parent)
+    {
+        lblDescription = new QLabel(this);
+        lblDescription->setObjectName(QStringLiteral("lblDescription"));
+        lblDescription->setWordWrap(true);
+        m_layout->insertWidget(0, lblDescription);
+        auto *dismiss = m_buttons->addButton(QStringLiteral("&Dismiss"), QDialogButtonBox::AcceptRole);
+        dismiss->setObjectName(QStringLiteral("cmdDismiss"));
+        connect(dismiss, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmAlarm.cmdDismiss"), [this] {
+                    if (m_object)
+                        m_object->Dismiss();
+                    accept();
+                }));
+        m_close.setSingleShot(true);
+        m_close.setInterval(45000);
+        connect(&m_close, &QTimer::timeout, this, &QDialog::reject);
+    }
+    int DoModal() override
+    {
+        if (m_object)
+            lblDescription->setText(m_object->AlarmTime() + QStringLiteral("  ") + m_object->Description());
+        m_close.start();
+        ui::runModal(this);
+        return 0;
+    }
+
+private:
+    QLabel *lblDescription;
+    QTimer m_close;
+};
+
+struct Stand {
+    QString caption;
+    std::function<QWidget *(const QString &caption, QWidget *parent)> make;
+};
+
+QWidget *makeView(const QString &caption, QWidget *parent)
+{
+    return new PlaceholderView(caption, parent);
+}
+
+template <class T>
+QWidget *makeDialog(const QString &caption, QWidget *parent)
+{
+    return new PlaceholderObjectDialog<T>(caption, parent);
+}
+
+const QHash<QString, Stand> &stands()
+{
+    static const QHash<QString, Stand> map = {
+        {QStringLiteral("frmLogo"), {QStringLiteral("Home"), makeView}},
+        {QStringLiteral("frmEvents"), {QStringLiteral("Events"), makeView}},
+        {QStringLiteral("frmCalendar"), {QStringLiteral("Calendar"), makeView}},
+        {QStringLiteral("frmReservations"), {QStringLiteral("Reservations"), makeView}},
+        {QStringLiteral("frmReceivables"), {QStringLiteral("Receivables"), makeView}},
+        {QStringLiteral("frmAccounts"), {QStringLiteral("Accounts"), makeView}},
+        {QStringLiteral("frmContacts"), {QStringLiteral("Contacts"), makeView}},
+        {QStringLiteral("frmTasks"), {QStringLiteral("Tasks"), makeView}},
+        {QStringLiteral("frmReportsList"), {QStringLiteral("Reports"), makeView}},
+        {QStringLiteral("frmEmployees"), {QStringLiteral("Employees"), makeView}},
+        {QStringLiteral("frmVenues"), {QStringLiteral("Venues"), makeView}},
+        {QStringLiteral("frmSelections"), {QStringLiteral("Selections"), makeView}},
+        {QStringLiteral("frmEvent"), {QStringLiteral("Event"), makeDialog<clsEvent>}},
+        {QStringLiteral("frmTask"), {QStringLiteral("Task"), makeDialog<clsTask>}},
+        {QStringLiteral("frmOptions"), {QStringLiteral("Options"), makeDialog<clsCompany>}},
+        {QStringLiteral("frmSecurity"), {QStringLiteral("Security"), makeDialog<clsSecurity>}},
+        {QStringLiteral("frmSystemCodes"), {QStringLiteral("System Codes"), makeDialog<clsSystemCodes>}},
+        {QStringLiteral("frmAlarm"),
+         {QStringLiteral("Task Reminder"), [](const QString &, QWidget *parent) -> QWidget * {
+              return new PlaceholderAlarm(parent);
+          }}},
+        {QStringLiteral("frmPackets"),
+         {QStringLiteral("Document Packets"), [](const QString &caption, QWidget *parent) -> QWidget * {
+              return new PlaceholderDialog(caption, parent);
+          }}},
+    };
+    return map;
+}
+
+}
+
+namespace Placeholders {
+
+QWidget *Create(const QString &formName, QWidget *parent)
+{
+    const auto it = stands().constFind(formName);
+    if (it == stands().cend())
+        return nullptr;
+    QWidget *window = it->make(it->caption, parent);
+    window->setObjectName(formName);
+    return window;
+}
+
+bool Has(const QString &formName)
+{
+    return stands().contains(formName);
+}
+
+bool PrintSetup(QString &printerName)
+{
+    (void)printerName;
+    PlaceholderDialog dialog(QStringLiteral("Print Setup"), nullptr);
+    dialog.setObjectName(QStringLiteral("dlgPrintSetup"));
+    ui::runModal(&dialog);
+    return false;
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// Stand-in windows for views, editors and dialogs that later parts of the
+// program provide. Each is a small window that says plainly that its function
+// is not available yet; the real window replaces it by registering under the
+// same form name (modForms::RegisterForm).
+//
+//   views:   frmLogo (Home), frmEvents, frmCalendar, frmReservations, frmReceivables,
+//            frmAccounts, frmContacts, frmTasks, frmReportsList, frmEmployees,
+//            frmVenues, frmSelections
+//   dialogs: frmEvent (clsEvent), frmTask (clsTask), frmOptions (clsCompany),
+//            frmSecurity (clsSecurity), frmSystemCodes (clsSystemCodes),
+//            frmAlarm (clsAlarm), frmPackets, and the printer-setup dialog
+class QString;
+class QWidget;
+
+namespace Placeholders {
+
+// The stand-in of a form name, or nullptr when the name has none.
+QWidget *Create(const QString &formName, QWidget *parent);
+bool Has(const QString &formName);
+// The stand-in printer-setup dialog; always false (nothing chosen).
+bool PrintSetup(QString &printerName);
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class clsUser;
+
+// "FEASTORA Login": signs the kept user in with the typed name and password.
+class frmLogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogin(QWidget *parent = nullptr);
+
+    static constexpr int kMaxLength = 20;
+
+    void SetObject(std::shared_ptr<clsUser> user);
+    // 1 signed in, 2 cancelled.
+    int DoModal();
+
+    QLineEdit *txtUsername;
+    QLineEdit *txtPassword;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void cmdOK_Click();
+
+    std::shared_ptr<clsUser> m_user;
+};

@@ -1,0 +1,68 @@
+#include "shell/modForms.h"
+
+#include "shell/Placeholders.h"
+
+#include <QHash>
+
+namespace modForms {
+
+namespace {
+
+QHash<QString, Factory> &factories()
+{
+    static QHash<QString, Factory> map;
+    return map;
+}
+
+PrintSetupProcedure &printSetup()
+{
+    static PrintSetupProcedure procedure;
+    return procedure;
+}
+
+}
+
+void RegisterForm(const QString &formName, Factory factory)
+{
+    if (factory)
+        factories().insert(formName, std::move(factory));
+    else
+        factories().remove(formName);
+}
+
+void UnregisterForm(const QString &formName)
+{
+    factories().remove(formName);
+}
+
+bool IsRegistered(const QString &formName)
+{
+    return factories().contains(formName);
+}
+
+QWidget *CreateForm(const QString &formName, QWidget *parent)
+{
+    QWidget *window = nullptr;
+    if (const Factory factory = factories().value(formName))
+        window = factory(parent);
+    else
+        window = Placeholders::Create(formName, parent);
+    if (!window)
+        throw AppError(429, QStringLiteral("ActiveX component can't create object"));
+    window->setObjectName(formName);
+    return window;
+}
+
+void RegisterPrintSetup(PrintSetupProcedure procedure)
+{
+    printSetup() = std::move(procedure);
+}
+
+bool DisplayPrinSetupDialog(QString &printerName)
+{
+    if (const PrintSetupProcedure procedure = printSetup())
+        return procedure(printerName);
+    return Placeholders::PrintSetup(printerName);
+}
+
+}

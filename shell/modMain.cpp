@@ -1,0 +1,136 @@
+#include "shell/modMain.h"
+
+#include "ftora700/clsApplication.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Paths.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "shell/modCommon.h"
+#include "shell/modCommonSession.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLockFile>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <memory>
+
+namespace modMain {
+
+namespace {
+
+std::unique_ptr<QLockFile> &instanceLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+// Unattended runs (outside checks) answer every message box with its default button.
+void installAutoAnswer()
+{
+    if (qEnvironmentVariableIsEmpty("FEASTORA_UI_AUTOANSWER"))
+        return;
+    ui::setMessageBoxHook([](const ui::MessageBoxRequest &request) {
+        const QList<int> results = ui::possibleResults(request.buttonGroup());
+        return results.value(request.defaultButtonIndex(), results.first());
+    });
+}
+
+// Loads the main window; a window whose loading failed is taken down again.
+bool loadMainWindow()
+{
+    auto *window = new frmMain;
+    QPointer<frmMain> guard(window);
+    try {
+        window->Load();
+    } catch (...) {
+        delete guard.data();
+        throw;
+    }
+    ScheduleSnapshot(QStringLiteral("main"));
+    return guard != nullptr;
+}
+
+// Initialize, signing in as often as the library asks; true when the main window is up.
+bool initializeAndLoad()
+{
+    for (;;) {
+        try {
+            if (!modCommon::g_objApp->Initialize(QString()))
+                return false;
+            return loadMainWindow();
+        } catch (...) {
+            if (AppError::fromCurrent().number() != AppError::kSignInRequired)
+                throw;
+        }
+        if (!modCommon::DoLogin())
+            return false;  // cancelled: the program ends without a message
+    }
+}
+
+}
+
+QString InstanceLockPath()
+{
+    const QByteArray folder = QDir(Paths::programFolder()).canonicalPath().toUtf8();
+    const QString id =
+        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+    return Paths::userDataDir() + QStringLiteral("/vintra-") + id + QStringLiteral(".lock");
+}
+
+bool TakeInstanceLock()
+{
+    std::unique_ptr<QLockFile> &lock = instanceLock();
+    if (lock)
+        return lock->isLocked();
+    QDir().mkpath(Paths::userDataDir());
+    lock = std::make_unique<QLockFile>(InstanceLockPath());
+    // A lock left by a copy that died is taken over (its process is gone).
+    lock->setStaleLockTime(0);
+    return lock->tryLock(0);
+}
+
+void ScheduleSnapshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("FEASTORA_SCREENSHOT");
+    if (folder.isEmpty())
+        return;
+    QTimer::singleShot(700, [folder, name] {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            QDir().mkpath(folder);
+            screen->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        }
+    });
+}
+
+bool Main()
+{
+    installAutoAnswer();
+    bool loaded = false;
+    QPointer<frmSplash> splash;
+    try {
+        splash = new frmSplash;
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        if (!TakeInstanceLock()) {
+            vb::MsgBox(ui::applicationTitle() + QStringLiteral(" is already running."), vb::vbInformation);
+        } else {
+            splash->show();
+            QApplication::processEvents();
+            ScheduleSnapshot(QStringLiteral("splash"));
+            modCommon::g_objApp = std::make_shared<clsApplication>();
+            loaded = initializeAndLoad();
+        }
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("Main"));
+    }
+    if (splash)
+        splash->close();
+    return loaded;
+}
+
+}

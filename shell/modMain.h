@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The start of the main program.
+namespace modMain {
+
+// Refuses a second copy, shows the splash, creates the application object, signs
+// the user in when the library asks for it and loads the main window. True when
+// the main window is up (the program then lives in its event loop).
+bool Main();
+
+// One running copy per user and program folder: true when this process holds the
+// lock (taken at the first call and kept until the process ends).
+bool TakeInstanceLock();
+// The lock file of this user and program folder.
+QString InstanceLockPath();
+
+// When FEASTORA_SCREENSHOT names a folder, saves a picture of the screen there
+// as <name>.png a moment later (used to check the windows' layout by eye).
+void ScheduleSnapshot(const QString &name);
+
+}

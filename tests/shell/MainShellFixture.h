@@ -1,0 +1,152 @@
+#pragma once
+
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsOptions.h"
+#include "ftora700/clsSecurity.h"
+#include "ftora700/clsUser.h"
+#include "ftora700/clsUsers.h"
+#include "platform/controls/BarControl.h"
+#include "platform/runtime/AppError.h"
+#include "shell/clsIChildForm.h"
+#include "shell/frmMain.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
+#include "tests/support/TestKit.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+// A browse view that writes every call it gets into a shared log ("frmEvents.Display",
+// "frmEvents.EnableGrouping(1)", "frmEvents.unloaded") and turns its command tools on.
+class RecordingView : public QWidget, public clsIChildForm {
+public:
+    RecordingView(QString name, QStringList *log, QWidget *parent) : QWidget(parent), m_name(std::move(name)), m_log(log)
+    {
+        m_log->append(m_name + QStringLiteral(".loaded"));
+    }
+    ~RecordingView() override { m_log->append(m_name + QStringLiteral(".unloaded")); }
+
+    void Display(frmMain *host) override
+    {
+        m_log->append(m_name + QStringLiteral(".Display"));
+        for (const char *tool : {"New", "Edit", "Copy", "Delete", "Grouping", "Filtering", "AutoPreview", "GoToWeb"})
+            host->SetMenuItemStates(QString::fromLatin1(tool), true, true);
+        show();
+    }
+    bool NewItem() override { return note("NewItem"); }
+    bool EditItem() override { return note("EditItem"); }
+    bool CopyItem() override
+    {
+        note("CopyItem");
+        if (failCopy)
+            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        return true;
+    }
+    bool DeleteItem() override { return note("DeleteItem"); }
+    void GoToWeb() override { note("GoToWeb"); }
+    void EnableGrouping(bool on) override { note(on ? "EnableGrouping(1)" : "EnableGrouping(0)"); }
+    void EnableFiltering(bool on) override { note(on ? "EnableFiltering(1)" : "EnableFiltering(0)"); }
+    QVariant EnableAutoPreview(bool on) override
+    {
+        note(on ? "EnableAutoPreview(1)" : "EnableAutoPreview(0)");
+        return {};
+    }
+
+    bool failCopy = false;
+
+private:
+    bool note(const char *what)
+    {
+        m_log->append(m_name + QLatin1Char('.') + QString::fromLatin1(what));
+        return true;
+    }
+    QString m_name;
+    QStringList *m_log;
+};
+
+// A program folder with a new database, g_objApp signed in (the built-in administrator
+// while sign-in is off), and recording views registered for the names a test asks for.
+class MainShellTest : public testkit::AppTest {
+protected:
+    void SetUp() override
+    {
+        modCommon::InstallErrorReporter();
+        startApp();
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QString &name : std::as_const(m_registered))
+            modForms::UnregisterForm(name);
+        modCommon::g_colAlarms.reset();
+        modCommon::g_objApp.reset();
+        testkit::AppTest::TearDown();
+    }
+
+    void startApp()
+    {
+        modCommon::g_objApp = std::make_shared<clsApplication>();
+        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+        modCommon::g_objApp->Options()->setShowTips(0);
+    }
+
+    // A new run signed in as that user (sign-in switched on).
+    void signInAs(const QString &name, const QString &password)
+    {
+        modCommon::g_objApp = std::make_shared<clsApplication>();
+        try {
+            modCommon::g_objApp->Initialize(QString());
+            FAIL() << "no sign-in asked";
+        } catch (const AppError &e) {
+            ASSERT_EQ(e.number(), AppError::kSignInRequired);
+        }
+        modCommon::g_objApp->CurrentUser()->Login(name, password);
+        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+        modCommon::g_objApp->Options()->setShowTips(0);
+    }
+
+    void record(const QStringList &formNames)
+    {
+        for (const QString &name : formNames) {
+            modForms::RegisterForm(name, [this, name](QWidget *parent) -> QWidget * {
+                return new RecordingView(name, &log, parent);
+            });
+            m_registered.append(name);
+        }
+    }
+
+    frmMain *loadMainWindow()
+    {
+        window = new frmMain;
+        window->Load();
+        return window;
+    }
+
+    void flushUnloads() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    BarTool *tool(const QString &name) { return window->abrMain->tool(name); }
+    QStringList captionsOf(const QString &band)
+    {
+        QStringList captions;
+        for (BarTool *t : window->abrMain->band(band)->tools())
+            captions.append(t->caption());
+        return captions;
+    }
+
+    QStringList log;
+    QPointer<frmMain> window;
+
+private:
+    QStringList m_registered;
+};
+
+inline const QString kAnnaPassword = QStringLiteral("Tulip#Garden9");
+inline const QString kUserPassword = QStringLiteral("Violet*Road4");

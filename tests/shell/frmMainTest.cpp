@@ -1,0 +1,336 @@
+// The main window: bar, navigator by permission, run-time menus, the click dispatch and
+// the child views.
+#include "MainShellFixture.h"
+
+#include "dao/Database.h"
+#include "ftora700/clsCompany.h"
+#include "ftora700/clsPermissions.h"
+#include "platform/com/ComponentRegistry.h"
+#include "platform/runtime/Paths.h"
+#include "platform/shell/HelpViewer.h"
+#include "shell/modHelp.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace vb;
+
+namespace {
+
+TEST_F(MainShellTest, StartsOnANewDatabaseWithTheCompanyCaptionNavigatorAndHome)
+{
+    clsCompany company;
+    company.Load();
+    loadMainWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("FEASTORA - ") + company.CompanyName());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(window->ActiveChild());
+    EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmLogo"));
+
+    BarBand *nav = window->abrMain->band(QStringLiteral("Shortcuts"));
+    QStringList groups;
+    for (BarBand *g : nav->groups())
+        groups << g->name();
+    EXPECT_EQ(groups, (QStringList{"Sales", "Maintenance", "Applications"}));
+    QStringList sales;
+    for (BarTool *t : nav->group(QStringLiteral("Sales"))->tools())
+        if (t->visible())
+            sales << t->caption();
+    EXPECT_EQ(sales, (QStringList{"Home", "Events", "Calendar", "Receivables", "Accounts", "Contacts", "Tasks",
+                                  "Reports"}));
+    EXPECT_FALSE(nav->group(QStringLiteral("Maintenance"))->findTool(QStringLiteral("Venues"))->visible());
+    EXPECT_TRUE(tool(QStringLiteral("mnuTools"))->visible());
+    EXPECT_EQ(captionsOf(QStringLiteral("mnuMainTools")).last(), QStringLiteral("System Conguration"));
+    // One tool, three places: the toolbar button, the File menu entry and the context-menu entry follow.
+    window->SetMenuItemStates(QStringLiteral("Edit"), false, true);
+    for (const char *band : {"tlbMain", "mnuMainFile", "mnuMainPopup"})
+        EXPECT_FALSE(window->abrMain->band(QString::fromLatin1(band))->findTool(QStringLiteral("Edit"))->action()->isEnabled())
+            << band;
+}
+
+TEST_F(MainShellTest, TheCaptionShowsWhateverCompanyNameIsStored)
+{
+    modCommon::g_objApp->database().execute(QStringLiteral("UPDATE Master SET CompanyName = Null"));
+    loadMainWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("FEASTORA - "));
+}
+
+TEST_F(MainShellTest, UnknownToolNamesAreRefusedAndPopupSeparatorsAreNamed)
+{
+    loadMainWindow();
+    for (const char *name : {"PopupSeparator2", "PopupSeparator3", "PopupSeparator4"}) {
+        window->SetMenuItemStates(QString::fromLatin1(name), true, false);
+        EXPECT_FALSE(tool(QString::fromLatin1(name))->action()->isVisible()) << name;
+        EXPECT_TRUE(tool(QString::fromLatin1(name))->isSeparator());
+    }
+    EXPECT_THROW(window->SetMenuItemStates(QStringLiteral("PopupSeparator5"), true, true), AppError);
+    EXPECT_THROW(window->SetMenuItemStates(QStringLiteral("new"), true, true), AppError);
+}
+
+// Users with their levels; sign-in on. Anna is the administrator.
+class PermissionsTest : public MainShellTest {
+protected:
+    void addUsers(const QList<QPair<QString, QHash<QString, int>>> &users)
+    {
+        auto s = modCommon::g_objApp->Security();
+        s->Users()->Add(QStringLiteral("Anna"), kAnnaPassword, kAnnaPassword)->setSysAdmin(1);
+        for (const auto &[name, levels] : users) {
+            auto u = s->Users()->Add(name, kUserPassword, kUserPassword);
+            for (auto it = levels.cbegin(); it != levels.cend(); ++it)
+                u->Permissions()->Item(it.key())->setLevel(it.value());
+        }
+        s->setEnabled(true);
+        s->Save();
+    }
+};
+
+TEST_F(PermissionsTest, TheStartViewIsTheFirstVisibleSalesEntry)
+{
+    struct Case {
+        const char *user;
+        QHash<QString, int> levels;  // areas not named stay at 3 (none)
+        const char *startView;
+    };
+    const QList<Case> cases = {
+        {"Reader", {{"Events", 2}}, "frmLogo"},
+        {"Cashier", {{"Receivables", 1}, {"Accounts", 1}}, "frmReceivables"},
+        {"Clerk", {{"Accounts", 2}, {"Contacts", 1}}, "frmAccounts"},
+        {"Caller", {{"Contacts", 2}}, "frmContacts"},
+        {"Nobody", {}, "frmTasks"},
+    };
+    QList<QPair<QString, QHash<QString, int>>> users;
+    for (const Case &c : cases)
+        users.append({QString::fromLatin1(c.user), c.levels});
+    addUsers(users);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user);
+        signInAs(QString::fromLatin1(c.user), kUserPassword);
+        loadMainWindow();
+        ASSERT_TRUE(window->ActiveChild());
+        EXPECT_EQ(window->ActiveChild()->objectName(), QString::fromLatin1(c.startView));
+        EXPECT_FALSE(tool(QStringLiteral("mnuTools"))->visible());
+        EXPECT_FALSE(window->abrMain->band(QStringLiteral("mnuMain"))->widget()->actions().at(2)->isVisible());
+        const bool events = c.levels.value(QStringLiteral("Events"), 3) != 3;
+        EXPECT_EQ(window->abrMain->band(QStringLiteral("Sales"))->findTool(QStringLiteral("Calendar"))->visible(), events);
+        EXPECT_TRUE(window->abrMain->band(QStringLiteral("Sales"))->findTool(QStringLiteral("Tasks"))->visible());
+        delete window.data();
+        flushUnloads();
+    }
+}
+
+TEST_F(PermissionsTest, ToolsCommandsRefuseUsersWhoAreNotAdministrators)
+{
+    addUsers({{QStringLiteral("Bob"), {{"Events", 1}}}});
+    signInAs(QStringLiteral("Bob"), kUserPassword);
+    loadMainWindow();
+    for (const char *name : {"Security", "Options", "InstallDocuments", "DocumentPackets"}) {
+        SCOPED_TRACE(name);
+        boxes.expect(QStringLiteral("Only a system administrator can use this command.")).icon(vbInformation);
+        window->ClickTool(QString::fromLatin1(name));
+        boxes.verify();
+    }
+    boxes.expect(QStringLiteral("Only a system administrator can use this command."));
+    window->ToolClick(window->abrMain->band(QStringLiteral("mnuSystemConfig"))->tools().first());
+    EXPECT_TRUE(modals.opened().isEmpty());
+    EXPECT_TRUE(files.shown().isEmpty());
+}
+
+TEST_F(MainShellTest, SystemConfigurationListsOnlyTypesUsersMayChange)
+{
+    modCommon::g_objApp->database().execute(
+        QStringLiteral("UPDATE SystemCodeTypes SET UserModify = 0 WHERE Type = 'ItemUOM'"));
+    loadMainWindow();
+    QStringList expected;
+    QStringList tags;
+    auto rs = modCommon::g_objApp->database().openRecordset(
+        QStringLiteral("SELECT Description, Type FROM SystemCodeTypes WHERE UserModify = 1"));
+    for (; !rs->eof(); rs->moveNext()) {
+        expected << rs->value(0).toString() + QStringLiteral("...");
+        tags << rs->value(1).toString();
+    }
+    const QList<BarTool *> entries = window->abrMain->band(QStringLiteral("mnuSystemConfig"))->tools();
+    QStringList captions;
+    QStringList gotTags;
+    for (BarTool *t : entries) {
+        EXPECT_EQ(t->name(), QStringLiteral("SysConfig"));
+        EXPECT_EQ(t->id(), 12000);
+        captions << t->caption();
+        gotTags << t->tag();
+    }
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(gotTags, tags);
+    EXPECT_FALSE(captions.contains(QStringLiteral("Item UOM...")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("Task Status...")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Task Type...")));
+
+    // A click opens the codes of the entry's own type.
+    modals.expect(QStringLiteral("frmSystemCodes"), [](QWidget *) {});
+    window->ToolClick(entries.first());
+}
+
+class InterfacesTest : public MainShellTest {
+protected:
+    void install(const char *progId)
+    {
+        const QString program = folders.programFile(QStringLiteral("interfaces/") + QString::fromLatin1(progId));
+        testkit::TempFolders::writeFile(program, "#!/bin/sh\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        com::registerComponent({QString::fromLatin1(progId), QStringLiteral("clsApplication"),
+                                com::ProviderKind::Program, program, {}});
+    }
+};
+
+TEST_F(InterfacesTest, NoProgramInstalledDisablesTheEntry)
+{
+    loadMainWindow();
+    EXPECT_EQ(window->abrMain->band(QStringLiteral("mnuInterfaces"))->toolCount(), 0);
+    EXPECT_FALSE(tool(QStringLiteral("ToolsInterfaces"))->enabled());
+}
+
+TEST_F(InterfacesTest, InstalledProgramsAreListedInTheTablesOrderAndStartedWithTheConnection)
+{
+    install("bvIfaceD.clsApplication");
+    install("bvIfaceB.clsApplication");
+    loadMainWindow();
+    const QList<BarTool *> entries = window->abrMain->band(QStringLiteral("mnuInterfaces"))->tools();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.at(0)->caption(), QStringLiteral("FoodTrak..."));
+    EXPECT_EQ(entries.at(0)->tag(), QStringLiteral("bvIfaceB.clsApplication"));
+    EXPECT_EQ(entries.at(1)->caption(), QStringLiteral("Chef-Tech..."));
+    EXPECT_EQ(entries.at(1)->id(), 11000);
+    EXPECT_TRUE(tool(QStringLiteral("ToolsInterfaces"))->enabled());
+
+    window->ToolClick(entries.at(1));
+    ASSERT_EQ(shell.calls.size(), 1);
+    EXPECT_EQ(shell.calls.at(0).kind, QStringLiteral("start"));
+    EXPECT_TRUE(shell.calls.at(0).target.endsWith(QStringLiteral("bvIfaceD.clsApplication")));
+    EXPECT_EQ(shell.calls.at(0).arguments,
+              (QStringList{QStringLiteral("--Execute"), modCommon::g_objApp->ConnectString()}));
+
+    // A program that cannot be started: the long message, logged under the launch's name.
+    shell.succeed = false;
+    boxes.expectContaining(QStringLiteral("Error number: 429")).icon(vbInformation);
+    window->ToolClick(entries.at(0));
+    EXPECT_TRUE(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log")))
+                    .contains("\"frmMain.LaunchInterface\""));
+}
+
+TEST_F(MainShellTest, GroupingClickedTwiceSendsTrueThenFalse)
+{
+    record({QStringLiteral("frmLogo")});
+    loadMainWindow();
+    log.clear();
+    window->ClickTool(QStringLiteral("Grouping"));
+    EXPECT_TRUE(tool(QStringLiteral("Grouping"))->checked());
+    EXPECT_TRUE(window->abrMain->band(QStringLiteral("mnuMainView"))->findTool(QStringLiteral("Grouping"))->action()->isChecked());
+    window->ClickTool(QStringLiteral("Grouping"));
+    EXPECT_FALSE(tool(QStringLiteral("Grouping"))->checked());
+    window->ClickTool(QStringLiteral("AutoPreview"));
+    window->ClickTool(QStringLiteral("Filtering"));
+    EXPECT_EQ(log, (QStringList{"frmLogo.EnableGrouping(1)", "frmLogo.EnableGrouping(0)", "frmLogo.EnableAutoPreview(1)",
+                                "frmLogo.EnableFiltering(1)"}));
+}
+
+TEST_F(MainShellTest, DeleteAsksOnlyWhenAViewIsActiveAndDeletesOnlyOnYes)
+{
+    // No view yet: nothing is asked (an unexpected box would fail the test).
+    window = new frmMain;
+    window->ClickTool(QStringLiteral("Delete"));
+    window->ClickTool(QStringLiteral("Copy"));
+    delete window.data();
+
+    record({QStringLiteral("frmLogo")});
+    loadMainWindow();
+    log.clear();
+    boxes.expect(QStringLiteral("Delete the selected item(s)?")).buttons(vbYesNo).icon(vbQuestion).answer(vbNo);
+    window->ClickTool(QStringLiteral("Delete"));
+    EXPECT_TRUE(log.isEmpty());
+    boxes.expect(QStringLiteral("Delete the selected item(s)?")).answer(vbYes);
+    window->ClickTool(QStringLiteral("Delete"));
+    EXPECT_EQ(log, QStringList{"frmLogo.DeleteItem"});
+}
+
+TEST_F(MainShellTest, ACopyThatFailsIsReportedUnderTheViewsName)
+{
+    record({QStringLiteral("frmEvents")});
+    loadMainWindow();
+    window->ClickTool(QStringLiteral("Events"));
+    static_cast<RecordingView *>(window->ActiveChild())->failCopy = true;
+    boxes.expectContaining(QStringLiteral("Error number: 91"));
+    window->ClickTool(QStringLiteral("Copy"));
+    EXPECT_TRUE(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log")))
+                    .contains(",91,\"Object variable or With block variable not set\",\"frmEvents.CopyObject\""));
+    EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmEvents"));
+}
+
+TEST_F(MainShellTest, ShowChildKeepsHomeLoadedAndUnloadsReplacedViewsAfterTheNewOneIsDisplayed)
+{
+    record({QStringLiteral("frmLogo"), QStringLiteral("frmEvents"), QStringLiteral("frmContacts")});
+    loadMainWindow();
+    EXPECT_EQ(log, (QStringList{"frmLogo.loaded", "frmLogo.Display"}));
+
+    log.clear();
+    window->ClickTool(QStringLiteral("Home"));  // the active view again: nothing
+    EXPECT_TRUE(log.isEmpty());
+
+    window->ClickTool(QStringLiteral("Grouping"));
+    window->ClickTool(QStringLiteral("Events"));
+    EXPECT_FALSE(tool(QStringLiteral("Grouping"))->checked());
+    window->ClickTool(QStringLiteral("Home"));
+    flushUnloads();
+    // Home is displayed again without a reload; it gets no EnableGrouping(False) when it gives way.
+    EXPECT_EQ(log, (QStringList{"frmLogo.EnableGrouping(1)", "frmEvents.loaded", "frmEvents.Display",
+                                "frmLogo.Display", "frmEvents.EnableGrouping(0)", "frmEvents.unloaded"}));
+
+    log.clear();
+    window->ClickTool(QStringLiteral("Events"));
+    window->ClickTool(QStringLiteral("Contacts"));
+    flushUnloads();
+    EXPECT_EQ(log, (QStringList{"frmEvents.loaded", "frmEvents.Display", "frmContacts.loaded", "frmContacts.Display",
+                                "frmEvents.EnableGrouping(0)", "frmEvents.unloaded"}));
+    EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmContacts"));
+    QStringList loaded;
+    for (QWidget *w : window->LoadedChildren())
+        loaded << w->objectName();
+    EXPECT_EQ(loaded, (QStringList{"frmLogo", "frmContacts"}));
+}
+
+TEST_F(MainShellTest, TodayHostOpensViewsAndEditors)
+{
+    record({QStringLiteral("frmTasks")});
+    loadMainWindow();
+    window->TodayDisplaySection(5);
+    EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmTasks"));
+    window->TodayDisplaySection(3);
+    EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmTasks"));
+    EXPECT_EQ(window->TodayDisplayItem(7, 1), 0);
+}
+
+TEST_F(MainShellTest, ExitClosesTheMainWindowAndTheHelpWindow)
+{
+    loadMainWindow();
+    window->ClickTool(QStringLiteral("Help"));
+    ASSERT_TRUE(modHelp::HelpWindow());
+    QPointer<QWidget> help = modHelp::HelpWindow();
+    window->ClickTool(QStringLiteral("Exit"));
+    flushUnloads();
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(!help || !help->isVisible());
+}
+
+TEST_F(MainShellTest, TheCustomizeBandNeverOpens)
+{
+    loadMainWindow();
+    BarBand *custom = window->abrMain->addBand(QStringLiteral("SysCustomize"), QStringLiteral("Customize"),
+                                               BarBand::Kind::Popup);
+    bool cancel = false;
+    emit window->abrMain->bandOpen(custom, &cancel);
+    EXPECT_TRUE(cancel);
+    cancel = false;
+    emit window->abrMain->bandOpen(window->abrMain->band(QStringLiteral("mnuMainFile")), &cancel);
+    EXPECT_FALSE(cancel);
+}
+
+}
