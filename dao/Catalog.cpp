@@ -17,6 +17,57 @@ std::shared_ptr<Core> lockCore(const std::weak_ptr<Core> &core)
     return c;
 }
 
+// ---- fields of an index or a relation -------------------------------------------------------
+int FieldPairOwner::findField(const QString &name) const
+{
+    const int n = count();
+    for (int i = 0; i < n; ++i) {
+        const QString fn = stored ? storedFieldName(i) : fieldStates[size_t(i)]->d.name;
+        if (sameName(fn, name))
+            return i;
+    }
+    return -1;
+}
+
+Field FieldPairOwner::item(const QString &name) const
+{
+    const int i = findField(name);
+    if (i < 0)
+        raise(errItemNotFound, name);
+    return item(i);
+}
+
+bool FieldPairOwner::contains(const QString &name) const
+{
+    return findField(name) >= 0;
+}
+
+void FieldPairOwner::append(const Field &field)
+{
+    if (stored)
+        raise(errInvalidOperation, QStringLiteral("the fields of a stored %1 cannot change").arg(ownerWord()));
+    if (!field.state() || field.state()->stored)
+        raise(errInvalidArgument, QStringLiteral("a field that is not yet stored is expected"));
+    if (field.name().isEmpty())
+        raise(errInvalidName, QString());
+    if (contains(field.name()))
+        raise(errFieldExists, field.name());
+    field.state()->kind = fieldKind();
+    fieldStates.push_back(field.state());
+}
+
+void FieldPairOwner::remove(const QString &name)
+{
+    if (stored)
+        raise(errInvalidOperation, QStringLiteral("the fields of a stored %1 cannot change").arg(ownerWord()));
+    for (auto it = fieldStates.begin(); it != fieldStates.end(); ++it)
+        if (sameName((*it)->d.name, name)) {
+            fieldStates.erase(it);
+            return;
+        }
+    raise(errItemNotFound, name);
+}
+
 // ---- index -----------------------------------------------------------------------------------
 const IndexDef &IndexState::live() const
 {
@@ -65,54 +116,6 @@ Field IndexState::item(int index) const
     return Field(storedIndexField(*this, index));
 }
 
-Field IndexState::item(const QString &name) const
-{
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        const QString fn = stored ? live().fields[size_t(i)].name : fieldStates[size_t(i)]->d.name;
-        if (sameName(fn, name))
-            return item(i);
-    }
-    raise(errItemNotFound, name);
-}
-
-bool IndexState::contains(const QString &name) const
-{
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        const QString fn = stored ? live().fields[size_t(i)].name : fieldStates[size_t(i)]->d.name;
-        if (sameName(fn, name))
-            return true;
-    }
-    return false;
-}
-
-void IndexState::append(const Field &field)
-{
-    if (stored)
-        raise(errInvalidOperation, QStringLiteral("the fields of a stored index cannot change"));
-    if (!field.state() || field.state()->stored)
-        raise(errInvalidArgument, QStringLiteral("a field that is not yet stored is expected"));
-    if (field.name().isEmpty())
-        raise(errInvalidName, QString());
-    if (contains(field.name()))
-        raise(errFieldExists, field.name());
-    field.state()->kind = FieldState::IndexField;
-    fieldStates.push_back(field.state());
-}
-
-void IndexState::remove(const QString &name)
-{
-    if (stored)
-        raise(errInvalidOperation, QStringLiteral("the fields of a stored index cannot change"));
-    for (auto it = fieldStates.begin(); it != fieldStates.end(); ++it)
-        if (sameName((*it)->d.name, name)) {
-            fieldStates.erase(it);
-            return;
-        }
-    raise(errItemNotFound, name);
-}
-
 // ---- relation ------------------------------------------------------------------------------
 const RelationDef &RelationState::live() const
 {
@@ -152,54 +155,6 @@ Field RelationState::item(int index) const
     f->owner = d.name;
     f->position = index;
     return Field(f);
-}
-
-Field RelationState::item(const QString &name) const
-{
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        const QString fn = stored ? live().fields[size_t(i)].name : fieldStates[size_t(i)]->d.name;
-        if (sameName(fn, name))
-            return item(i);
-    }
-    raise(errItemNotFound, name);
-}
-
-bool RelationState::contains(const QString &name) const
-{
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        const QString fn = stored ? live().fields[size_t(i)].name : fieldStates[size_t(i)]->d.name;
-        if (sameName(fn, name))
-            return true;
-    }
-    return false;
-}
-
-void RelationState::append(const Field &field)
-{
-    if (stored)
-        raise(errInvalidOperation, QStringLiteral("the fields of a stored relation cannot change"));
-    if (!field.state() || field.state()->stored)
-        raise(errInvalidArgument, QStringLiteral("a field that is not yet stored is expected"));
-    if (field.name().isEmpty())
-        raise(errInvalidName, QString());
-    if (contains(field.name()))
-        raise(errFieldExists, field.name());
-    field.state()->kind = FieldState::RelationField;
-    fieldStates.push_back(field.state());
-}
-
-void RelationState::remove(const QString &name)
-{
-    if (stored)
-        raise(errInvalidOperation, QStringLiteral("the fields of a stored relation cannot change"));
-    for (auto it = fieldStates.begin(); it != fieldStates.end(); ++it)
-        if (sameName((*it)->d.name, name)) {
-            fieldStates.erase(it);
-            return;
-        }
-    raise(errItemNotFound, name);
 }
 
 // ---- table ---------------------------------------------------------------------------------

@@ -226,37 +226,56 @@ struct FieldState {
     FieldDef d;      // values while not stored (for stored table fields: d.name is the key)
 };
 
-struct IndexState : FieldOwner, std::enable_shared_from_this<IndexState> {
+// The fields of an index or a relation: its own list until it is stored, then
+// those of the stored definition, which cannot change.
+struct FieldPairOwner : FieldOwner {
     bool stored = false;
+    std::vector<std::shared_ptr<FieldState>> fieldStates;
+
+    using FieldOwner::item;
+    Field item(const QString &name) const override;
+    bool contains(const QString &name) const override;
+    void append(const Field &field) override;
+    void remove(const QString &name) override;
+
+protected:
+    int findField(const QString &name) const;
+    virtual QString storedFieldName(int index) const = 0;
+    virtual FieldState::Kind fieldKind() const = 0;
+    virtual QString ownerWord() const = 0;
+};
+
+struct IndexState : FieldPairOwner, std::enable_shared_from_this<IndexState> {
     std::weak_ptr<Core> core;
     QString table;
     IndexDef d;  // not stored: the definition (fields in fieldStates)
-    std::vector<std::shared_ptr<FieldState>> fieldStates;
 
     const IndexDef &live() const;
     IndexDef collect() const;
     int count() const override;
     Field item(int index) const override;
-    Field item(const QString &name) const override;
-    bool contains(const QString &name) const override;
-    void append(const Field &field) override;
-    void remove(const QString &name) override;
+    using FieldPairOwner::item;
+
+protected:
+    QString storedFieldName(int index) const override { return live().fields[size_t(index)].name; }
+    FieldState::Kind fieldKind() const override { return FieldState::IndexField; }
+    QString ownerWord() const override { return QStringLiteral("index"); }
 };
 
-struct RelationState : FieldOwner, std::enable_shared_from_this<RelationState> {
-    bool stored = false;
+struct RelationState : FieldPairOwner, std::enable_shared_from_this<RelationState> {
     std::weak_ptr<Core> core;
     RelationDef d;
-    std::vector<std::shared_ptr<FieldState>> fieldStates;
 
     const RelationDef &live() const;
     RelationDef collect() const;
     int count() const override;
     Field item(int index) const override;
-    Field item(const QString &name) const override;
-    bool contains(const QString &name) const override;
-    void append(const Field &field) override;
-    void remove(const QString &name) override;
+    using FieldPairOwner::item;
+
+protected:
+    QString storedFieldName(int index) const override { return live().fields[size_t(index)].name; }
+    FieldState::Kind fieldKind() const override { return FieldState::RelationField; }
+    QString ownerWord() const override { return QStringLiteral("relation"); }
 };
 
 struct TableState : FieldOwner, std::enable_shared_from_this<TableState> {
