@@ -42,25 +42,16 @@ const FieldDef *TableData::autoNumber() const
 }
 TableData *CatalogData::table(const QString &n)
 {
-    for (TableData &t : tables)
-        if (sameName(t.name, n))
-            return &t;
-    return nullptr;
+    return findNamed(tables, n);
 }
 const TableData *CatalogData::table(const QString &n) const { return const_cast<CatalogData *>(this)->table(n); }
 RelationDef *CatalogData::relation(const QString &n)
 {
-    for (RelationDef &r : relations)
-        if (sameName(r.name, n))
-            return &r;
-    return nullptr;
+    return findNamed(relations, n);
 }
 QueryData *CatalogData::query(const QString &n)
 {
-    for (QueryData &q : queries)
-        if (sameName(q.name, n))
-            return &q;
-    return nullptr;
+    return findNamed(queries, n);
 }
 const QueryData *CatalogData::query(const QString &n) const { return const_cast<CatalogData *>(this)->query(n); }
 

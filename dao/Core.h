@@ -25,6 +25,16 @@ inline bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The first item whose name matches without regard to case, or nullptr.
+template <class Items>
+auto findNamed(Items &items, const QString &name) -> decltype(&*std::begin(items))
+{
+    for (auto &item : items)
+        if (sameName(item.name, name))
+            return &item;
+    return nullptr;
+}
+
 // ---- catalog records ----------------------------------------------------------------------
 struct FieldDef {
     QString name;

@@ -9,20 +9,27 @@ namespace dao::schema {
 // ---------------------------------------------------------------------------
 // Lookups of the spec types
 
+namespace {
+
+template <class Items>
+auto findNamed(const Items &items, const QString &name) -> decltype(&*std::begin(items))
+{
+    for (const auto &item : items)
+        if (item.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &item;
+    return nullptr;
+}
+
+}
+
 const FieldSpec *TableSpec::field(const QString &fieldName) const
 {
-    for (const FieldSpec &f : fields)
-        if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return &f;
-    return nullptr;
+    return findNamed(fields, fieldName);
 }
 
 const IndexSpec *TableSpec::index(const QString &indexName) const
 {
-    for (const IndexSpec &i : indexes)
-        if (i.name.compare(indexName, Qt::CaseInsensitive) == 0)
-            return &i;
-    return nullptr;
+    return findNamed(indexes, indexName);
 }
 
 int TableSpec::ordinalPosition(const QString &fieldName) const
@@ -43,26 +50,17 @@ QStringList TableSpec::fieldNames() const
 
 const TableSpec *SchemaSpec::table(const QString &tableName) const
 {
-    for (const TableSpec &t : tables)
-        if (t.name.compare(tableName, Qt::CaseInsensitive) == 0)
-            return &t;
-    return nullptr;
+    return findNamed(tables, tableName);
 }
 
 const RelationSpec *SchemaSpec::relation(const QString &relationName) const
 {
-    for (const RelationSpec &r : relations)
-        if (r.name.compare(relationName, Qt::CaseInsensitive) == 0)
-            return &r;
-    return nullptr;
+    return findNamed(relations, relationName);
 }
 
 const QuerySpec *SchemaSpec::query(const QString &queryName) const
 {
-    for (const QuerySpec &q : queries)
-        if (q.name.compare(queryName, Qt::CaseInsensitive) == 0)
-            return &q;
-    return nullptr;
+    return findNamed(queries, queryName);
 }
 
 namespace {
