@@ -20,6 +20,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <array>
 #include <cstdarg>
 #include <memory>
 
@@ -114,8 +115,28 @@ QString pseudoAttribute(const QString &content, const QString &name)
     static const QRegularExpression re(QStringLiteral(R"re((?:^|\s)([A-Za-z_:][-\w.:]*)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"));
     for (auto it = re.globalMatch(content); it.hasNext();) {
         const auto m = it.next();
-        if (m.captured(1) == name)
-            return m.hasCaptured(2) ? m.captured(2) : m.captured(3);
+        if (m.captured(1) != name)
+            continue;
+        // Pseudo-attribute values may carry the predefined entities and character references.
+        QString value = m.hasCaptured(2) ? m.captured(2) : m.captured(3);
+        static const QRegularExpression ref(QStringLiteral("&(#x[0-9A-Fa-f]+|#[0-9]+|amp|lt|gt|quot|apos);"));
+        QString out;
+        qsizetype last = 0;
+        for (auto refs = ref.globalMatch(value); refs.hasNext();) {
+            const auto r = refs.next();
+            out += value.mid(last, r.capturedStart() - last);
+            const QString entity = r.captured(1);
+            if (entity.startsWith(QLatin1String("#x")))
+                out += QString::fromUcs4(std::array<char32_t, 1>{char32_t(entity.mid(2).toUInt(nullptr, 16))}.data(), 1);
+            else if (entity.startsWith(QLatin1Char('#')))
+                out += QString::fromUcs4(std::array<char32_t, 1>{char32_t(entity.mid(1).toUInt())}.data(), 1);
+            else
+                out += QLatin1Char(entity == QLatin1String("amp") ? '&' : entity == QLatin1String("lt") ? '<'
+                                   : entity == QLatin1String("gt")  ? '>'
+                                   : entity == QLatin1String("quot") ? '"' : '\'');
+            last = r.capturedEnd();
+        }
+        return out + value.mid(last);
     }
     return {};
 }
