@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class WebBrowser;
+class clsITodayHost;
+
+// The today page: today.xml in the program folder, built from the day's events
+// and tasks and shown through its style sheet in the Home view's browser. The
+// page's links come back here before the browser follows them and become
+// commands of the host (open a view or a record, refresh, options).
+namespace modToday {
+
+inline constexpr const char *kSection = "Options\\Today";
+// The colour schemes shipped in the program folder, offered while "CSSAvailable" is not set.
+inline constexpr const char *kDefaultCss = "Default Today";
+inline constexpr const char *kDefaultCssAvailable = "Default Today|Midnight Today|Garden Today|Harvest Today";
+inline constexpr std::int32_t kItemEvents = 0;
+inline constexpr std::int32_t kItemTasks = 5;
+
+// Builds the document, writes today.xml and sends the browser there. Failures
+// are reported; the browser then stays where it was.
+void ShowToday(WebBrowser *browser);
+// Called for every navigation the browser is about to make; true cancels it.
+// Only "about:blank" and the generated page load; the page's link words are
+// carried out through the host.
+bool HandleTodayLink(WebBrowser *browser, const QString &url, clsITodayHost *host);
+
+// The whole today.xml as it is written (CR LF line ends, UTF-8 when encoded).
+QString BuildToday();
+QString GetGreeting();
+QString GetEvents();
+QString GetEventLocations(std::int32_t eventNum, bool onPremise, const QString &deliveryLocation);
+QString GetTasks();
+// "/falogo.BMP" and the like, relative to the program folder; "" when there is no logo.
+QString GetLogoFile();
+// The whole number right after the first prefix in the URL, or 0.
+std::int32_t ParseLinkId(const QString &url, const QString &prefix);
+// fileName begins with "/" and names a file of the program folder.
+void NavigateTo(WebBrowser *browser, const QString &fileName);
+// The path of the generated page.
+QString TodayFile();
+
+// Text as a CDATA section that stays well formed whatever it holds.
+QString CData(const QString &text);
+// Text as an attribute value between double quotes.
+QString AttributeText(const QString &text);
+
+}
