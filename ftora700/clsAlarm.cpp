@@ -176,9 +176,11 @@ bool clsAlarms::Load()
     ftora::guardEngine(QStringLiteral("Reading the reminders"), [&] {
         auto rs = db.openRecordset(
             QStringLiteral("SELECT [TaskNum], [Description], [AlarmDate], [AlarmTime], [AlarmFile] FROM [Tasks] "
-                           "WHERE [AlarmDate] >= ? AND [AlarmDate] < ? AND [AlarmTime] Is Not Null "
-                           "ORDER BY [AlarmTime], [TaskNum]"),
-            {QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))});
+                           "WHERE [AlarmDate] >= ? AND [AlarmTime] Is Not Null "
+                           "AND ([Completed] Is Null OR [Completed] = 0) "
+                           "AND ([Status] Is Null OR [Status] <> 'Completed') "
+                           "ORDER BY [AlarmDate], [AlarmTime], [TaskNum]"),
+            {QDateTime(today, QTime(0, 0))});
         for (; !rs->eof(); rs->moveNext()) {
             auto alarm = std::make_shared<clsAlarm>();
             ftora::readRow(*rs, *alarm->m_store);

@@ -32,21 +32,53 @@ protected:
     qint64 twoFive = 0, morning = 0, tomorrow = 0, yesterday = 0, noTime = 0;
 };
 
-TEST_F(Reminders, OnlyTodaysRemindersArePendingInTimeOrder)
+TEST_F(Reminders, RemindersStillToComeArePendingInDateAndTimeOrder)
 {
     clsAlarms alarms;
     ASSERT_TRUE(alarms.Load());
-    ASSERT_EQ(alarms.Count(), 2);
+    ASSERT_EQ(alarms.Count(), 3);
     EXPECT_EQ(alarms.Item(1)->Description(), QStringLiteral("Order linen"));
     EXPECT_EQ(alarms.Item(1)->AlarmTime(), QStringLiteral("09:00 AM"));
     const auto &a = alarms.Item(QStringLiteral("%1*").arg(twoFive));
     EXPECT_EQ(a->AlarmTime(), QStringLiteral("02:05 PM"));
     EXPECT_EQ(a->AlarmDate(), QStringLiteral("12/15/2026"));
     EXPECT_EQ(a->SoundFile(), QStringLiteral("/sounds/chime.wav"));
+    // Tomorrow's reminder has the same time of day but must not fire today.
+    EXPECT_EQ(alarms.Item(QStringLiteral("%1*").arg(tomorrow))->AlarmTime(), QString());
     QStringList seen;
     for (const auto &alarm : alarms)
         seen << alarm->Description();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Order linen"), QStringLiteral("Call caterer")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Order linen"), QStringLiteral("Call caterer"),
+                                 QStringLiteral("Pick up cake")}));
+}
+
+TEST_F(Reminders, AListKeptPastMidnightFiresTheNextDaysReminders)
+{
+    clsAlarms alarms;
+    alarms.Load();
+    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(14, 5)));
+    EXPECT_EQ(alarms.Item(QStringLiteral("%1*").arg(tomorrow))->AlarmTime(), QStringLiteral("02:05 PM"));
+}
+
+TEST_F(Reminders, FinishedTasksRemindNobody)
+{
+    const struct {
+        const char *field;
+        QVariant value;
+    } finished[] = {{"Status", QStringLiteral("Completed")}, {"Completed", -1}, {"Completed", 1}};
+    for (const auto &f : finished) {
+        db().execute(QStringLiteral("UPDATE Tasks SET [Status] = 'Started', [Completed] = 0 WHERE TaskNum = ?"),
+                     {twoFive});
+        db().execute(QStringLiteral("UPDATE Tasks SET [%1] = ? WHERE TaskNum = ?").arg(f.field), {f.value, twoFive});
+        clsAlarms alarms;
+        alarms.Load();
+        EXPECT_FALSE(alarms.Exists(QStringLiteral("%1*").arg(twoFive))) << f.field;
+        EXPECT_TRUE(alarms.Exists(QStringLiteral("%1*").arg(morning))) << f.field;
+    }
+    db().execute(QStringLiteral("UPDATE Tasks SET [Status] = 'Started', [Completed] = 0 WHERE TaskNum = ?"), {twoFive});
+    clsAlarms alarms;
+    alarms.Load();
+    EXPECT_TRUE(alarms.Exists(QStringLiteral("%1*").arg(twoFive)));
 }
 
 TEST_F(Reminders, SnoozeIsStoredAtOnceAndStaysOnItsOwnDay)
@@ -74,7 +106,8 @@ TEST_F(Reminders, SnoozeIsStoredAtOnceAndStaysOnItsOwnDay)
     // The reminder of the moved task shows up again on its day only.
     clsAlarms reloaded;
     reloaded.Load();
-    EXPECT_FALSE(reloaded.Exists(QStringLiteral("%1*").arg(twoFive)));
+    ASSERT_TRUE(reloaded.Exists(QStringLiteral("%1*").arg(twoFive)));
+    EXPECT_EQ(reloaded.Item(QStringLiteral("%1*").arg(twoFive))->AlarmTime(), QString());
     Clock::setFixed(QDateTime(QDate(2026, 12, 22), QTime(8, 0)));
     reloaded.Load();
     ASSERT_TRUE(reloaded.Exists(QStringLiteral("%1*").arg(twoFive)));
@@ -86,8 +119,8 @@ TEST_F(Reminders, AListKeptPastMidnightDoesNotFireYesterdaysReminders)
     clsAlarms alarms;
     alarms.Load();
     Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(0, 1)));
-    for (const auto &a : alarms)
-        EXPECT_EQ(a->AlarmTime(), QString()) << a->Description().toStdString();
+    for (const qint64 task : {twoFive, morning})
+        EXPECT_EQ(alarms.Item(QStringLiteral("%1*").arg(task))->AlarmTime(), QString()) << task;
 }
 
 TEST_F(Reminders, DismissIsStoredAtOnce)
@@ -102,7 +135,8 @@ TEST_F(Reminders, DismissIsStoredAtOnce)
     EXPECT_EQ(stored(twoFive, "Description"), QVariant(QStringLiteral("Call caterer")));
     clsAlarms reloaded;
     reloaded.Load();
-    EXPECT_EQ(reloaded.Count(), 1);
+    EXPECT_FALSE(reloaded.Exists(QStringLiteral("%1*").arg(twoFive)));
+    EXPECT_EQ(reloaded.Count(), 2);
 }
 
 TEST_F(Reminders, BadSnoozeIntervalsAreRefusedAndChangeNothing)
