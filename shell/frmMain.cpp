@@ -26,6 +26,7 @@
 #include "shell/modCommonSession.h"
 #include "shell/modForms.h"
 #include "shell/modHelp.h"
+#include "shell/modMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -232,7 +233,7 @@ void frmMain::BuildBar()
         {"Grouping", QStyle::SP_FileDialogListView},
         {"Filtering", QStyle::SP_FileDialogDetailedView},
         {nullptr, QStyle::SP_CustomBase},
-        {"Help", QStyle::SP_DialogHelpButton},
+        {"Help", QStyle::SP_MessageBoxQuestion},
     }};
     for (const auto &[name, icon] : buttons) {
         if (!name) {
@@ -327,6 +328,7 @@ void frmMain::Load()
 
     show();
     QApplication::processEvents();
+    modMain::ScheduleSnapshot(QStringLiteral("main"));
     frmTips tips(this);
     tips.DoModal();
 }

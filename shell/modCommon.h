@@ -86,3 +86,6 @@ QString GetEventStatusText(int status);
 QString GetAccountTypeText(int accountType);
 
 }
+
+// Sign-in, levels, components, the about window and the task reminders.
+#include "shell/modCommonSession.h"

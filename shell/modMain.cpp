@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QPixmap>
 #include <QPointer>
@@ -52,7 +53,6 @@ bool loadMainWindow()
         delete guard.data();
         throw;
     }
-    ScheduleSnapshot(QStringLiteral("main"));
     return guard != nullptr;
 }
 
@@ -95,6 +95,21 @@ bool TakeInstanceLock()
     return lock->tryLock(0);
 }
 
+void SnapshotNow(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("FEASTORA_SCREENSHOT");
+    if (folder.isEmpty())
+        return;
+    QElapsedTimer painted;
+    painted.start();
+    while (painted.elapsed() < 700)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QDir().mkpath(folder);
+        screen->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+
 void ScheduleSnapshot(const QString &name)
 {
     const QString folder = qEnvironmentVariable("FEASTORA_SCREENSHOT");
@@ -119,9 +134,11 @@ bool Main()
         if (!TakeInstanceLock()) {
             vb::MsgBox(ui::applicationTitle() + QStringLiteral(" is already running."), vb::vbInformation);
         } else {
+            if (const QScreen *screen = QGuiApplication::primaryScreen())
+                splash->move(screen->availableGeometry().center() - splash->rect().center());
             splash->show();
             QApplication::processEvents();
-            ScheduleSnapshot(QStringLiteral("splash"));
+            SnapshotNow(QStringLiteral("splash"));
             modCommon::g_objApp = std::make_shared<clsApplication>();
             loaded = initializeAndLoad();
         }

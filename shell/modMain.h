@@ -19,5 +19,7 @@ QString InstanceLockPath();
 // When FEASTORA_SCREENSHOT names a folder, saves a picture of the screen there
 // as <name>.png a moment later (used to check the windows' layout by eye).
 void ScheduleSnapshot(const QString &name);
+// The same at once, after letting the screen paint.
+void SnapshotNow(const QString &name);
 
 }

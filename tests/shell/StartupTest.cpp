@@ -1,0 +1,238 @@
+// Start-up and sign-in, one copy per user and program folder, tip of the day, about window.
+#include "MainShellFixture.h"
+
+#include "platform/runtime/Paths.h"
+#include "platform/settings/Settings.h"
+#include "shell/frmAbout.h"
+#include "shell/frmTips.h"
+#include "shell/modMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QThread>
+
+using namespace vb;
+
+namespace {
+
+// ---------------------------------------------------------------- sign-in
+
+class SignInTest : public MainShellTest {
+protected:
+    void SetUp() override
+    {
+        MainShellTest::SetUp();
+        auto s = modCommon::g_objApp->Security();
+        s->Users()->Add(QStringLiteral("Anna"), kAnnaPassword, kAnnaPassword)->setSysAdmin(1);
+        s->setEnabled(true);
+        s->Save();
+        modCommon::g_objApp.reset();
+        modals.always(QStringLiteral("frmTips"), [](QWidget *) {});
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmMain"))
+                window = static_cast<frmMain *>(w);
+        MainShellTest::TearDown();
+    }
+    static bool mainWindowIsUp()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmMain") && w->isVisible())
+                return true;
+        return false;
+    }
+    QByteArray errorLog() const
+    {
+        return testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log")));
+    }
+};
+
+TEST_F(SignInTest, CancelEndsSilently)
+{
+    modals.expect(QStringLiteral("frmLogin"), [](QWidget *w) { testkit::click(w, QStringLiteral("cmdCancel")); });
+    EXPECT_FALSE(modMain::Main());
+    EXPECT_FALSE(mainWindowIsUp());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_TRUE(errorLog().isEmpty());
+}
+
+TEST_F(SignInTest, AWrongPasswordShowsTheLibrarysMessageAndTheRightOneNextSignsIn)
+{
+    const QString wrong = QStringLiteral("Tulip#Garden8");
+    boxes.expectContaining(QString()).icon(vbInformation).title(QStringLiteral("FEASTORA"));
+    modals.expect(QStringLiteral("frmLogin"), [&](QWidget *w) {
+        auto *user = testkit::find<QLineEdit>(w, QStringLiteral("txtUsername"));
+        auto *password = testkit::find<QLineEdit>(w, QStringLiteral("txtPassword"));
+        EXPECT_EQ(user->maxLength(), 20);
+        EXPECT_EQ(password->maxLength(), 20);
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        testkit::setText(w, QStringLiteral("txtUsername"), QStringLiteral("Anna"));
+        testkit::setText(w, QStringLiteral("txtPassword"), wrong);
+        testkit::click(w, QStringLiteral("cmdOK"));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(user->text(), QStringLiteral("Anna"));  // both boxes as typed
+        EXPECT_EQ(password->text(), wrong);
+        testkit::setText(w, QStringLiteral("txtPassword"), kAnnaPassword);
+        testkit::click(w, QStringLiteral("cmdOK"));
+    });
+    EXPECT_TRUE(modMain::Main());
+    EXPECT_TRUE(mainWindowIsUp());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_FALSE(boxes.shown().first().prompt.isEmpty());
+    EXPECT_FALSE(boxes.shown().first().prompt.contains(QStringLiteral("Tulip")));
+    EXPECT_TRUE(errorLog().isEmpty());  // a refused sign-in is not logged
+    EXPECT_EQ(modCommon::g_objApp->CurrentUser()->UserName(), QStringLiteral("Anna"));
+}
+
+TEST_F(SignInTest, NamesAndPasswordsStopAtTwentyCharacters)
+{
+    modals.expect(QStringLiteral("frmLogin"), [](QWidget *w) {
+        testkit::setText(w, QStringLiteral("txtUsername"), QString(25, QLatin1Char('u')));
+        EXPECT_EQ(testkit::text(w, QStringLiteral("txtUsername")).size(), 20);
+        testkit::click(w, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_FALSE(modMain::Main());
+}
+
+// ---------------------------------------------------------------- one copy
+
+TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
+{
+    const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
+    if (bin.isEmpty() || !QFile::exists(bin + QStringLiteral("/vintra")))
+        GTEST_SKIP() << "the program is not built beside the tests";
+    testkit::TempFolders folders;
+    QDir().mkpath(folders.programFolder());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FEASTORA_HOME"), folders.programFolder());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folders.configHome());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folders.dataHome());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1"));
+
+    QProcess first;
+    env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), folders.root() + QStringLiteral("/first.jsonl"));
+    first.setProcessEnvironment(env);
+    first.start(bin + QStringLiteral("/vintra"), {});
+    ASSERT_TRUE(first.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    const QString lock = modMain::InstanceLockPath();  // same folders as the program's
+    while (!QFile::exists(lock) && waited.elapsed() < 30000 && first.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(lock)) << lock.toStdString();
+
+    QProcess second;
+    const QString journal = folders.root() + QStringLiteral("/second.jsonl");
+    env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), journal);
+    second.setProcessEnvironment(env);
+    second.start(bin + QStringLiteral("/vintra"), {});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(10000);
+
+    QList<QJsonObject> boxes;
+    for (const QByteArray &line : testkit::TempFolders::readFile(journal).split('\n'))
+        if (!line.trimmed().isEmpty())
+            boxes.append(QJsonDocument::fromJson(line).object());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().value(QStringLiteral("type")).toString(), QStringLiteral("msgbox"));
+    EXPECT_EQ(boxes.first().value(QStringLiteral("text")).toString(), QStringLiteral("FEASTORA is already running."));
+    EXPECT_EQ(boxes.first().value(QStringLiteral("title")).toString(), QStringLiteral("FEASTORA"));
+    EXPECT_EQ(boxes.first().value(QStringLiteral("icon")).toString(), ui::iconName(vbInformation));
+    EXPECT_EQ(boxes.first().value(QStringLiteral("buttons")).toString(), ui::buttonGroupName(vbOKOnly));
+    // The refused copy made no database of its own and opened no window.
+    EXPECT_FALSE(testkit::TempFolders::readFile(journal).contains("\"modal\""));
+}
+
+// ---------------------------------------------------------------- tip of the day
+
+using TipsTest = MainShellTest;
+
+TEST_F(TipsTest, OffMeansNoWindow)
+{
+    modCommon::g_objApp->Options()->setShowTips(0);
+    frmTips tips;
+    EXPECT_EQ(tips.DoModal(), 0);
+    EXPECT_TRUE(modals.opened().isEmpty());
+}
+
+TEST_F(TipsTest, OneTipAlwaysShowsAndClearingTheBoxTurnsTheOptionOffAtOnce)
+{
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("TIPOFDAY.TXT")), "Only tip\r\n");
+    modCommon::g_objApp->Options()->setShowTips(1);
+    modals.expect(QStringLiteral("frmTips"), [](QWidget *w) {
+        EXPECT_EQ(testkit::text(w, QStringLiteral("lblTipText")), QStringLiteral("Only tip"));
+        testkit::click(w, QStringLiteral("cmdNextTip"));
+        EXPECT_EQ(testkit::text(w, QStringLiteral("lblTipText")), QStringLiteral("Only tip"));
+        EXPECT_TRUE(testkit::find<QCheckBox>(w, QStringLiteral("chkLoadTipsAtStartup"))->isChecked());
+        testkit::click(w, QStringLiteral("chkLoadTipsAtStartup"));
+        EXPECT_EQ(modCommon::g_objApp->Options()->ShowTips(), 0);
+        testkit::click(w, QStringLiteral("cmdOK"));
+    });
+    frmTips tips;
+    EXPECT_EQ(tips.DoModal(), 0);
+}
+
+TEST_F(TipsTest, AMissingFileExplainsItself)
+{
+    modCommon::g_objApp->Options()->setShowTips(1);
+    modals.expect(QStringLiteral("frmTips"), [](QWidget *w) {
+        EXPECT_TRUE(testkit::text(w, QStringLiteral("lblTipText"))
+                        .startsWith(QStringLiteral("That the TIPOFDAY.TXT file was not found? \n\nCreate a text file")));
+        testkit::click(w, QStringLiteral("cmdNextTip"));
+        EXPECT_TRUE(testkit::text(w, QStringLiteral("lblTipText")).startsWith(QStringLiteral("That the")));
+    });
+    frmTips tips;
+    tips.DoModal();
+}
+
+// ---------------------------------------------------------------- about
+
+using AboutTest = MainShellTest;
+
+TEST_F(AboutTest, ShowsTheVersionsAndSaysWhenThereIsNoSystemInformation)
+{
+    EXPECT_EQ(frmAbout::VersionText(7, 0, 12), QStringLiteral("7.00.0012"));
+    modals.expect(QStringLiteral("frmAbout"), [](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("About FEASTORA"));
+        EXPECT_EQ(testkit::text(w, QStringLiteral("lblVersion")), QStringLiteral("7.00.0014"));
+        EXPECT_EQ(testkit::text(w, QStringLiteral("lblDLLVersion")), modCommon::g_objApp->Version());
+        EXPECT_TRUE(testkit::text(w, QStringLiteral("lblDataVersion")).isEmpty());
+        testkit::click(w, QStringLiteral("cmdSysInfo"));
+    });
+    boxes.expect(QStringLiteral("System Information Is Unavailable At This Time")).buttons(vbOKOnly).icon(0);
+    modCommon::ShowAbout();
+}
+
+TEST_F(AboutTest, StartsTheConfiguredSystemInformationProgram)
+{
+    const QString program = folders.programFile(QStringLiteral("tools/sysinfo"));
+    testkit::TempFolders::writeFile(program, "#!/bin/sh\n");
+    MachineRegistry().setValue(QString::fromLatin1(frmAbout::kSysInfoKey), QStringLiteral("PATH"), program);
+    frmAbout about;
+    about.StartSysInfo();
+    ASSERT_EQ(shell.calls.size(), 1);
+    EXPECT_EQ(shell.calls.first().kind, QStringLiteral("start"));
+    EXPECT_EQ(shell.calls.first().target, program);
+
+    // The desktop refuses: the one message.
+    shell.succeed = false;
+    boxes.expect(QStringLiteral("System Information Is Unavailable At This Time"));
+    about.StartSysInfo();
+}
+
+}
