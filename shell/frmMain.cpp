@@ -33,6 +33,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -198,7 +199,7 @@ void frmMain::BuildBar()
         {QStringLiteral("Calendar"), QStyle::SP_FileDialogContentsView},
         {QStringLiteral("Reservations"), QStyle::SP_FileDialogListView},
         {QStringLiteral("Receivables"), QStyle::SP_DialogSaveButton},
-        {QStringLiteral("Accounts"), QStyle::SP_DirIcon},
+        {QStringLiteral("Accounts"), QStyle::SP_DriveHDIcon},
         {QStringLiteral("Contacts"), QStyle::SP_FileDialogInfoView},
         {QStringLiteral("Tasks"), QStyle::SP_DialogApplyButton},
         {QStringLiteral("Reports"), QStyle::SP_FileIcon},
@@ -219,30 +220,35 @@ void frmMain::BuildBar()
     menuBar->addSubBand(QStringLiteral("mnuHelp"), QStringLiteral("&Help"), help);
 
     BarBand *toolbar = abrMain->addBand(QStringLiteral("tlbMain"), QStringLiteral("Main Toolbar"), Kind::Toolbar);
-    const std::array<std::pair<const char *, QStyle::StandardPixmap>, 14> buttons = {{
-        {"New", QStyle::SP_FileIcon},
-        {"Edit", QStyle::SP_FileDialogContentsView},
-        {nullptr, QStyle::SP_CustomBase},
-        {"Copy", QStyle::SP_FileLinkIcon},
-        {"Delete", QStyle::SP_TrashIcon},
-        {nullptr, QStyle::SP_CustomBase},
-        {"Print", QStyle::SP_DriveFDIcon},
-        {nullptr, QStyle::SP_CustomBase},
-        {"Refresh", QStyle::SP_BrowserReload},
-        {nullptr, QStyle::SP_CustomBase},
-        {"Grouping", QStyle::SP_FileDialogListView},
-        {"Filtering", QStyle::SP_FileDialogDetailedView},
-        {nullptr, QStyle::SP_CustomBase},
-        {"Help", QStyle::SP_MessageBoxQuestion},
+    struct Button {
+        const char *name;  // nullptr: a separator
+        const char *themeIcon;
+        QStyle::StandardPixmap fallback;
+    };
+    const std::array<Button, 14> buttons = {{
+        {"New", "document-new", QStyle::SP_FileIcon},
+        {"Edit", "document-properties", QStyle::SP_FileDialogContentsView},
+        {nullptr, nullptr, QStyle::SP_CustomBase},
+        {"Copy", "edit-copy", QStyle::SP_FileLinkIcon},
+        {"Delete", "edit-delete", QStyle::SP_TrashIcon},
+        {nullptr, nullptr, QStyle::SP_CustomBase},
+        {"Print", "document-print", QStyle::SP_ComputerIcon},
+        {nullptr, nullptr, QStyle::SP_CustomBase},
+        {"Refresh", "view-refresh", QStyle::SP_BrowserReload},
+        {nullptr, nullptr, QStyle::SP_CustomBase},
+        {"Grouping", "view-list-tree", QStyle::SP_FileDialogListView},
+        {"Filtering", "view-filter", QStyle::SP_FileDialogDetailedView},
+        {nullptr, nullptr, QStyle::SP_CustomBase},
+        {"Help", "help-contents", QStyle::SP_MessageBoxQuestion},
     }};
-    for (const auto &[name, icon] : buttons) {
-        if (!name) {
+    for (const Button &b : buttons) {
+        if (!b.name) {
             toolbar->addSeparator();
             continue;
         }
-        BarTool *t = toolbar->addTool(QString::fromLatin1(name), QString::fromLatin1(name));
-        t->setIcon(styleIcon(icon));
-        t->action()->setToolTip(QString::fromLatin1(name));
+        BarTool *t = toolbar->addTool(QString::fromLatin1(b.name), QString::fromLatin1(b.name));
+        t->setIcon(QIcon::fromTheme(QString::fromLatin1(b.themeIcon), styleIcon(b.fallback)));
+        t->action()->setToolTip(QString::fromLatin1(b.name));
     }
 
     file->addTool(QStringLiteral("New"), QStringLiteral("&New..."));
@@ -326,6 +332,8 @@ void frmMain::Load()
     LoadShortcutsLayout();
     ScheduleAlarmTick();
 
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     show();
     QApplication::processEvents();
     modMain::ScheduleSnapshot(QStringLiteral("main"));
