@@ -2,6 +2,7 @@
 
 #include "ftora700/LibraryErrors.h"
 
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Format.h"
 
@@ -62,7 +63,35 @@ void clsTask::setStatus(const QString &v)
     if (v == Status())
         return;
     setText(QStringLiteral("Status"), v);
+    // Work begins with any status past "Not Started" and ends with "Completed"; the dates
+    // record the first day of each and go when the task is put back.
+    const QDateTime today(Clock::today(), QTime(0, 0));
+    const QString startDate = QStringLiteral("StartDate");
+    const QString completionDate = QStringLiteral("CompletionDate");
+    const bool done = v.compare(QLatin1String(kStatusCompleted), Qt::CaseInsensitive) == 0;
+    const bool notStarted = v.isEmpty() || v.compare(QLatin1String(kStatusNotStarted), Qt::CaseInsensitive) == 0;
+    if (notStarted) {
+        setValue(startDate, QVariant());
+    } else if (value(startDate).isNull()) {
+        setValue(startDate, today);
+    }
+    if (!done)
+        setValue(completionDate, QVariant());
+    else if (value(completionDate).isNull())
+        setValue(completionDate, today);
+    setLongValue(QStringLiteral("Completed"), done ? 1 : 0);
     emit StatusChanged();
+}
+
+qint64 clsTask::Copy() const
+{
+    clsTask copy;
+    copy.copyValuesFrom(*this);
+    // One reminder rings for one task: the copy starts without it.
+    copy.m_alarm->setAlarmDate(QString());
+    copy.m_alarm->setAlarmTime(QString());
+    copy.ApplyEdit();
+    return copy.TaskNum();
 }
 
 QString clsTask::DueDate() const

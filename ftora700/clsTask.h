@@ -27,7 +27,11 @@ public:
     // Codes of the types "TaskType", "TaskStatus" and "TaskPriority".
     QString TaskType() const { return text(QStringLiteral("Type")); }
     void setTaskType(const QString &v) { setText(QStringLiteral("Type"), v); }
+    static constexpr const char *kStatusNotStarted = "Not Started";
+    static constexpr const char *kStatusCompleted = "Completed";
     QString Status() const { return text(QStringLiteral("Status")); }
+    // Also keeps StartedOn, CompletedOn and the completed flag in step (today's date when
+    // work starts or ends, cleared when the task is put back), then raises StatusChanged.
     void setStatus(const QString &v);
     QString Priority() const { return text(QStringLiteral("Priority")); }
     void setPriority(const QString &v) { setText(QStringLiteral("Priority"), v); }
@@ -52,6 +56,9 @@ public:
     QString CompletedOn() const;
 
     std::shared_ptr<clsAlarm> Alarm() const { return m_alarm; }
+
+    // Stores a new task with this task's values but no reminder; returns its number.
+    qint64 Copy() const;
 
 signals:
     void StatusChanged();

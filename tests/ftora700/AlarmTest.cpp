@@ -186,4 +186,58 @@ TEST_F(LibraryDb, TasksLoadTheMembersTheListsRead)
     EXPECT_FALSE(libraryError([&] { clsTask().Load(999); }).isEmpty());
 }
 
+TEST_F(LibraryDb, StatusChangesKeepTheWorkDatesAndTheCompletedFlag)
+{
+    clsTask task;
+    task.Load(call);
+    int notices = 0;
+    QObject::connect(&task, &clsTask::StatusChanged, [&] { ++notices; });
+    const struct {
+        const char *status;
+        int day;  // of December 2026 on the clock
+        const char *startedOn, *completedOn;
+        int completed;
+    } steps[] = {
+        {"Started", 15, "12/15/2026", "", 0},
+        {"50%", 16, "12/15/2026", "", 0},          // work began on the first day
+        {"Completed", 17, "12/15/2026", "12/17/2026", 1},
+        {"On Hold", 18, "12/15/2026", "", 0},      // put back: no longer done
+        {"Not Started", 19, "", "", 0},
+    };
+    for (const auto &s : steps) {
+        Clock::setFixed(QDateTime(QDate(2026, 12, s.day), QTime(9, 0)));
+        task.setStatus(QString::fromUtf8(s.status));
+        EXPECT_EQ(task.StartedOn(), QString::fromUtf8(s.startedOn)) << s.status;
+        EXPECT_EQ(task.CompletedOn(), QString::fromUtf8(s.completedOn)) << s.status;
+        EXPECT_EQ(task.Completed(), s.completed) << s.status;
+    }
+    EXPECT_EQ(notices, 5);
+    task.setStatus(QStringLiteral("Not Started"));   // the same status again changes nothing
+    EXPECT_EQ(notices, 5);
+    task.CancelEdit();
+    EXPECT_EQ(task.Status(), QStringLiteral("Open"));
+    EXPECT_EQ(task.StartedOn(), QString());
+}
+
+TEST_F(LibraryDb, CopyStoresANewTaskWithoutTheReminder)
+{
+    db().execute(QStringLiteral("UPDATE Tasks SET AlarmDate = ?, AlarmTime = ? WHERE TaskNum = ?"),
+                 {day(2026, 12, 15), timeOfDay(14, 5), call});
+    clsTask task;
+    task.Load(call);
+    const qint64 copyNum = task.Copy();
+    ASSERT_GT(copyNum, 0);
+    EXPECT_NE(copyNum, call);
+    EXPECT_FALSE(task.IsDirty());
+    EXPECT_EQ(task.TaskNum(), call);
+    clsTask copy;
+    copy.Load(copyNum);
+    EXPECT_EQ(copy.Description(), QStringLiteral("Call florist"));
+    EXPECT_EQ(copy.EventNum(), gala);
+    EXPECT_EQ(copy.DueDate(), task.DueDate());
+    EXPECT_EQ(copy.DueTime(), QStringLiteral("9:00 AM"));
+    EXPECT_EQ(copy.Alarm()->AlarmDate(), QString());
+    EXPECT_EQ(task.Alarm()->AlarmDate(), QStringLiteral("12/15/2026"));
+}
+
 } // namespace

@@ -176,6 +176,7 @@ TEST_F(SpreadGridTest, ComboCellsTakeAChoiceFromTheirList)
 {
     grid.SetText(2, 1, QStringLiteral("Payment"));
     QSignalSpy edit(&grid, &SpreadGrid::EditMode);
+    QSignalSpy change(&grid, &SpreadGrid::Change);
     auto *combo = qobject_cast<QComboBox *>(openEditor(2, 1));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->count(), 2);
@@ -183,6 +184,9 @@ TEST_F(SpreadGridTest, ComboCellsTakeAChoiceFromTheirList)
     QTest::keyClick(combo, Qt::Key_Down);
     QTest::qWait(0);
     EXPECT_EQ(grid.GetText(2, 1), QStringLiteral("Deposit"));
+    // Owners recolour a row from the cell-change notice of a pick.
+    ASSERT_EQ(change.count(), 1);
+    EXPECT_EQ(change.at(0), (QList<QVariant>{2, 1}));
     ASSERT_EQ(edit.count(), 2);
     EXPECT_EQ(edit.at(1).at(2).toInt(), 0);
     EXPECT_TRUE(edit.at(1).at(3).toBool());
