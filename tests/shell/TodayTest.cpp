@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVariantMap>
@@ -527,25 +528,42 @@ TEST_F(TodayOptions, CancelChangesNothing)
 
 namespace {
 
-// The page as the Home view shows it: two events and a task in the default scheme.
-// Set FEASTORA_TODAY_SCREENSHOT to a file name to keep the picture.
-TEST_F(TodayTest, TheHomePageRendersInItsColourScheme)
+// The page as the Home view shows it: two events and a task, in every scheme the
+// options offer. Set FEASTORA_TODAY_SCREENSHOT to a folder to keep the pictures.
+TEST_F(TodayTest, TheHomePageRendersInEveryOfferedScheme)
 {
     gala();
     picnic();
     task();
-    WebBrowser browser;
-    browser.resize(900, 640);
-    browser.show();
-    modToday::ShowToday(&browser);
-    ASSERT_EQ(browser.lastError(), QString());
-    const QImage shot = browser.grab().toImage();
+    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
     const QString keep = qEnvironmentVariable("FEASTORA_TODAY_SCREENSHOT");
-    if (!keep.isEmpty())
-        shot.save(keep);
-    // The banner of the default scheme is at the top, the page's grey below the tiles.
-    EXPECT_EQ(shot.pixelColor(20, 20), QColor(0x1f, 0x3a, 0x5f));
-    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 3), QColor(0xee, 0xf1, 0xf5));
+    ASSERT_TRUE(QFile::copy(data + QStringLiteral("falogo.JPG"), folders.programFile(QStringLiteral("falogo.JPG"))));
+    for (const QString &scheme : QString::fromLatin1(modToday::kDefaultCssAvailable).split(QLatin1Char('|'))) {
+        SCOPED_TRACE(scheme.toStdString());
+        const QString css = scheme + QStringLiteral(".css");
+        QFile::remove(folders.programFile(css));
+        ASSERT_TRUE(QFile::copy(data + css, folders.programFile(css)));
+        const QString rules = QString::fromUtf8(testkit::TempFolders::readFile(data + css));
+        auto colourOf = [&](const char *selector) {
+            const QRegularExpression re(QLatin1String(selector) + QStringLiteral(R"( \{[^}]*background-color: (#[0-9a-f]{6}))"));
+            return QColor(re.match(rules).captured(1));
+        };
+        modCommon::SetRegistryEntry(QStringLiteral("Options\\Today"), QStringLiteral("CSS"), scheme);
+
+        WebBrowser browser;
+        browser.resize(900, 640);
+        browser.show();
+        modToday::ShowToday(&browser);
+        ASSERT_EQ(browser.lastError(), QString());
+        const QImage shot = browser.grab().toImage();
+        if (!keep.isEmpty())
+            shot.save(keep + QLatin1Char('/') + scheme + QStringLiteral(".png"));
+        // The logo opens the banner, the page's own colour is below the lists.
+        EXPECT_TRUE(browser.documentHtml().contains(QStringLiteral("src=\"./falogo.JPG\"")));
+        EXPECT_EQ(shot.pixelColor(8, 8), colourOf("td.banner"));
+        EXPECT_EQ(shot.pixelColor(shot.width() - 8, 8), colourOf("td.banner"));
+        EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 3), colourOf("body.page"));
+    }
 }
 
 }
