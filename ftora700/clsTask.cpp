@@ -1,6 +1,9 @@
 #include "ftora700/clsTask.h"
 
 #include "ftora700/LibraryErrors.h"
+#include "ftora700/Session.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsUser.h"
 
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DateTime.h"
@@ -141,4 +144,15 @@ QString clsTask::StartedOn() const
 QString clsTask::CompletedOn() const
 {
     return shortDate(value(QStringLiteral("CompletionDate")));
+}
+
+void clsTask::storeRecord(dao::Database &db)
+{
+    if (IsNew() && Owner().trimmed().isEmpty()) {
+        const clsApplication *app = ftora::application();
+        const auto user = app ? app->CurrentUser() : nullptr;
+        if (user && (user->IsSignedIn() || user->IsBuiltIn()))
+            setOwner(user->UserName().left(40));
+    }
+    clsRecord::storeRecord(db);
 }

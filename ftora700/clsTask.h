@@ -63,6 +63,10 @@ public:
 signals:
     void StatusChanged();
 
+protected:
+    // A new task without an owner belongs to the user who stores it.
+    void storeRecord(dao::Database &db) override;
+
 private:
     std::shared_ptr<clsAlarm> m_alarm;
 };

@@ -240,4 +240,22 @@ TEST_F(LibraryDb, CopyStoresANewTaskWithoutTheReminder)
     EXPECT_EQ(task.Alarm()->AlarmDate(), QStringLiteral("12/15/2026"));
 }
 
+TEST_F(LibraryDb, ANewTaskBelongsToTheUserWhoStoresIt)
+{
+    clsTask mine;
+    mine.setDescription(QStringLiteral("Book band"));
+    mine.ApplyEdit();
+    EXPECT_EQ(mine.Owner(), app->CurrentUser()->UserName());
+    EXPECT_FALSE(mine.Owner().isEmpty());
+    clsTask given;
+    given.setDescription(QStringLiteral("Fold napkins"));
+    given.setOwner(QStringLiteral("Rita"));
+    given.ApplyEdit();
+    clsTask stored;
+    stored.Load(given.TaskNum());
+    EXPECT_EQ(stored.Owner(), QStringLiteral("Rita"));
+    stored.Load(mine.TaskNum());
+    EXPECT_EQ(stored.Owner(), app->CurrentUser()->UserName());
+}
+
 } // namespace
