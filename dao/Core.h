@@ -6,6 +6,7 @@
 #include "dao/Errors.h"
 #include "dao/Types.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dao::detail {
@@ -342,6 +344,9 @@ struct RecordsetData {
     std::vector<Cell> cells;  // row-major
     std::string arena;        // UTF-8 text and blob bytes
     int rows = 0;
+    // Stored date texts already turned into local date/times, keyed by their digits
+    // (yyyyMMddhhmmss): a local-time conversion is costly and many rows share a date.
+    std::unordered_map<qint64, QDateTime> dates;
 };
 
 }  // namespace dao::detail

@@ -15,7 +15,10 @@ using namespace detail;
 
 namespace {
 
-QDateTime storedDate(const char *p, quint32 len)
+constexpr size_t kDateCacheLimit = 1 << 16;
+
+// Stored dates are "yyyy-MM-dd hh:mm:ss"; other texts take the general parser.
+QDateTime storedDate(const char *p, quint32 len, std::unordered_map<qint64, QDateTime> &cache)
 {
     if (len == 19 && p[4] == '-' && p[7] == '-' && p[10] == ' ' && p[13] == ':' && p[16] == ':') {
         auto num = [&](int from, int n) {
@@ -27,10 +30,22 @@ QDateTime storedDate(const char *p, quint32 len)
             }
             return v;
         };
-        const QDate d(num(0, 4), num(5, 2), num(8, 2));
-        const QTime t(num(11, 2), num(14, 2), num(17, 2));
-        if (d.isValid() && t.isValid())
-            return QDateTime(d, t);
+        const int year = num(0, 4), month = num(5, 2), day = num(8, 2);
+        const int hour = num(11, 2), minute = num(14, 2), second = num(17, 2);
+        if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0) {
+            const qint64 key = ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
+            if (const auto hit = cache.find(key); hit != cache.end())
+                return hit->second;
+            const QDate d(year, month, day);
+            const QTime t(hour, minute, second);
+            if (d.isValid() && t.isValid()) {
+                QDateTime value(d, t);
+                // Bounded: a column of all-distinct stamps gains nothing from caching.
+                if (cache.size() < kDateCacheLimit)
+                    cache.emplace(key, value);
+                return value;
+            }
+        }
     }
     const auto parsed = vb::parseDateTime(QString::fromUtf8(p, qsizetype(len)));
     return parsed ? *parsed : QDateTime();
@@ -235,7 +250,7 @@ QVariant Recordset::valueAt(int row, int index) const
         return asDouble();
     case dbDate:
         if (c.tag == Cell::Text) {
-            const QDateTime d = storedDate(text, c.t.length);
+            const QDateTime d = storedDate(text, c.t.length, m_d->dates);
             return d.isValid() ? QVariant(d) : QVariant(asText());
         }
         return vb::fromOADate(asDouble());

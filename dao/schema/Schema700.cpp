@@ -7,7 +7,7 @@
 namespace dao::schema {
 
 // ---------------------------------------------------------------------------
-// Lookups of the spec types
+// Lookups in the schema description
 
 namespace {
 

@@ -190,4 +190,33 @@ TEST_F(QueryTest, SnapshotsDoNotChangeWhenTablesDo)
     EXPECT_EQ(errorOf([&] { db().openRecordset(QStringLiteral("P")); }), dao::errObjectInvalid);
 }
 
+// Many rows share a date: each must still read as its own value, whatever order they are read in.
+TEST_F(QueryTest, SharedDatesReadAsTheirOwnValues)
+{
+    table(QStringLiteral("D"), {{"DNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"At", dao::dbDate}},
+          QStringLiteral("DNum"));
+    const QDateTime first(QDate(2024, 3, 10), QTime(2, 30));
+    const QDateTime second(QDate(2024, 3, 11), QTime(14, 5, 9));
+    const QDateTime timeOnly(QDate(1899, 12, 30), QTime(18, 45));
+    const std::vector<QVariant> stored = {first, second, first, QVariant(), first, second, timeOnly, second};
+    for (const QVariant &v : stored)
+        db().execute(QStringLiteral("INSERT INTO D (At) VALUES (?)"), {v});
+    auto rs = db().openRecordset(QStringLiteral("SELECT At FROM D ORDER BY DNum"));
+    ASSERT_EQ(rs->recordCount(), int(stored.size()));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < rs->recordCount(); ++i) {
+            const int row = pass == 0 ? i : rs->recordCount() - 1 - i;
+            const QVariant v = rs->valueAt(row, 0);
+            const QVariant &expected = stored[size_t(row)];
+            if (expected.isNull()) {
+                EXPECT_TRUE(v.isNull()) << row;
+                continue;
+            }
+            ASSERT_EQ(v.typeId(), QMetaType::QDateTime) << row;
+            EXPECT_EQ(v.toDateTime(), expected.toDateTime()) << row;
+            EXPECT_EQ(v.toDateTime().timeSpec(), Qt::LocalTime) << row;
+            EXPECT_EQ(v.toDateTime().time(), expected.toDateTime().time()) << row;
+        }
+}
+
 }  // namespace
