@@ -111,7 +111,14 @@ public:
     }
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *event) override { handleDrag(event); }
+    // Entering is always accepted, so the panel keeps getting the moves; each move says
+    // whether a drop is possible where the mouse is.
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        handleDrag(event);
+        if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+            event->acceptProposedAction();
+    }
     void dragMoveEvent(QDragMoveEvent *event) override { handleDrag(event); }
 
     void dropEvent(QDropEvent *event) override
