@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -289,6 +290,23 @@ TEST_F(TodayTest, XsltprocShowsTheSamePageAsTheView)
     for (const char *piece : {"Good Morning", "Gala", "6:30 pm", "Grand Hall", "120", "110", "Payment due", "Picnic",
                               "11:15 am", "Riverside Park", "Call florist", "9:00 am", "PhoneCall", "High"})
         EXPECT_TRUE(text.contains(QLatin1String(piece))) << piece << "\n" << text.toStdString();
+}
+
+TEST_F(TodayTest, AFailedWriteIsReportedAndTheBrowserStaysWhereItWas)
+{
+    WebBrowser browser;
+    modToday::ShowToday(&browser);
+    ASSERT_EQ(browser.LocationURL(), modToday::TodayFile());
+    // A folder where the page should be: the file cannot be replaced.
+    ASSERT_TRUE(QFile::remove(modToday::TodayFile()));
+    ASSERT_TRUE(QDir().mkpath(modToday::TodayFile()));
+    gala();
+    boxes.expectContaining(QStringLiteral("Path/File access error"));
+    browser.Navigate(QStringLiteral("about:blank"));
+    modToday::ShowToday(&browser);
+    EXPECT_EQ(browser.LocationURL(), QStringLiteral("about:blank"));
+    EXPECT_TRUE(QFileInfo(modToday::TodayFile()).isDir());
+    EXPECT_TRUE(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log"))).contains("modToday.ShowToday"));
 }
 
 class TodayLinks : public TodayTest {
