@@ -61,8 +61,8 @@ bool clsEvent::AssignInvoiceNumber(qint64 eventNum)
             ftora::raise(ftora::kErrDatabase, QStringLiteral("The company information is missing from the database."),
                          QStringLiteral("clsEvent"));
         const QVariant next = master->value(0);
-        if (!next.isValid() || next.isNull()) {
-            // A counter without a value starts at 1.
+        if (!next.isValid() || next.isNull() || next.toLongLong() - 1 < 1) {
+            // A counter without a usable value (none, zero or below) starts at 1.
             number = 1;
             db.execute(QStringLiteral("UPDATE [Master] SET [NextInvoice] = ?"), {2});
         } else {

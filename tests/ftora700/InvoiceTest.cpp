@@ -38,6 +38,17 @@ TEST_F(LibraryDb, AMissingEventGetsNoNumberAndTheCounterStays)
     EXPECT_EQ(scalar(QStringLiteral("SELECT NextInvoice FROM Master")), before);
 }
 
+TEST_F(LibraryDb, ACounterWithoutAUsableValueStartsAtOne)
+{
+    for (const QVariant &stored : {QVariant(), QVariant(0), QVariant(-5)}) {
+        db().execute(QStringLiteral("UPDATE Events SET InvoiceNum = Null, InvoiceDate = Null"));
+        db().execute(QStringLiteral("UPDATE Master SET NextInvoice = ?"), {stored});
+        EXPECT_TRUE(clsEvent().AssignInvoiceNumber(gala)) << stored.toString().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT InvoiceNum FROM Events WHERE EventNum = ?"), {gala}), QVariant(1));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT NextInvoice FROM Master")), QVariant(2));
+    }
+}
+
 TEST_F(LibraryDb, AUserWhoMayNotSeeEventsCannotTakeInvoiceNumbers)
 {
     signInClerk({{QStringLiteral("Reporting"), 1}});
