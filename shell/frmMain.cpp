@@ -170,7 +170,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     BuildBar();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    delete m_frmIcons.data();
+}
 
 void frmMain::BuildBar()
 {
@@ -316,26 +319,28 @@ void frmMain::BuildBar()
 
 void frmMain::Load()
 {
-    ui::WaitCursor wait;
-    auto *icons = new QWidget(nullptr);
-    icons->setObjectName(QStringLiteral("frmIcons"));
-    icons->setWindowTitle(QStringLiteral("Toolbar Icons"));
-    auto *label = new QLabel(QStringLiteral("Common Dialog/Crystal Controls"), icons);
-    label->setObjectName(QStringLiteral("Label1"));
-    auto *picIcon = new QLabel(icons);
-    picIcon->setObjectName(QStringLiteral("picIcon"));
-    m_frmIcons = icons;
+    {
+        ui::WaitCursor wait;
+        auto *icons = new QWidget(nullptr);
+        icons->setObjectName(QStringLiteral("frmIcons"));
+        icons->setWindowTitle(QStringLiteral("Toolbar Icons"));
+        auto *label = new QLabel(QStringLiteral("Common Dialog/Crystal Controls"), icons);
+        label->setObjectName(QStringLiteral("Label1"));
+        auto *picIcon = new QLabel(icons);
+        picIcon->setObjectName(QStringLiteral("picIcon"));
+        m_frmIcons = icons;
 
-    modHelp::InitHelp(this);
-    InitializeMainWindow();
-    // Saved shortcuts come back with the window, since every close rewrites the file.
-    LoadShortcutsLayout();
-    ScheduleAlarmTick();
+        modHelp::InitHelp(this);
+        InitializeMainWindow();
+        // Saved shortcuts come back with the window, since every close rewrites the file.
+        LoadShortcutsLayout();
+        ScheduleAlarmTick();
 
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-    show();
-    QApplication::processEvents();
+        if (const QScreen *screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+        show();
+        QApplication::processEvents();
+    }
     modMain::ScheduleSnapshot(QStringLiteral("main"));
     frmTips tips(this);
     tips.DoModal();

@@ -5,11 +5,13 @@
 #include "dao/Database.h"
 #include "ftora700/clsCompany.h"
 #include "ftora700/clsPermissions.h"
+#include "ftora700/clsTask.h"
 #include "platform/com/ComponentRegistry.h"
 #include "platform/runtime/Paths.h"
 #include "platform/shell/HelpViewer.h"
 #include "shell/modHelp.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -331,6 +333,24 @@ TEST_F(MainShellTest, TheCustomizeBandNeverOpens)
     cancel = false;
     emit window->abrMain->bandOpen(window->abrMain->band(QStringLiteral("mnuMainFile")), &cancel);
     EXPECT_FALSE(cancel);
+}
+
+}
+
+namespace {
+
+TEST_F(MainShellTest, TodayItemsOpenTheirEditorAndReturnItsResult)
+{
+    auto task = std::make_shared<clsTask>();
+    task->setDescription(QStringLiteral("Call the florist"));
+    task->setDueDate(QStringLiteral("12/14/2026"));
+    task->ApplyEdit();
+    loadMainWindow();
+    modals.expect(QStringLiteral("frmTask"), [](QWidget *w) { testkit::click(w, QStringLiteral("cmdClose")); });
+    EXPECT_EQ(window->TodayDisplayItem(5, std::int32_t(task->TaskNum())), 2);
+    // A record that is not there: the library's failure goes to the caller (the today page reports it).
+    EXPECT_THROW(window->TodayDisplayItem(0, 424242), AppError);
+    EXPECT_TRUE(window->findChildren<QDialog *>().isEmpty());  // the editor was unloaded
 }
 
 }
