@@ -41,6 +41,11 @@ std::vector<SourceDef> buildRegistry()
     for (const char *t : {"SystemCodeTypes", "ItemCategories", "Venues", "Employees", "Events", "Tasks",
                           "Accounts", "Contacts", "Items", "Documents"})
         r.push_back(simpleSource(t));
+    // Venues lost their Active flag with the 7.00 schema; the venue pick list still asks for
+    // active venues, and every venue of such a database is one.
+    for (SourceDef &d : r)
+        if (d.text == QLatin1String("Venues"))
+            d.virtuals.insert(QStringLiteral("active"), QStringLiteral("1"));
 
     // The today page's locations of an event.
     r.push_back(SourceDef{
