@@ -696,6 +696,16 @@ void fnCStr(Ctx *ctx, int, Val **a)
     NULL_GUARD(1)
     resultText(ctx, text(a[0]));
 }
+// A stored date as text, in the general date form; other values as they are.
+void fnDateText(Ctx *ctx, int, Val **a)
+{
+    NULL_GUARD(1)
+    QDateTime d;
+    if (sqlite3_value_type(a[0]) == SQLITE_TEXT && fastDate(rawText(a[0]), &d))
+        resultText(ctx, vb::Format(d, QStringLiteral("General Date")));
+    else
+        resultText(ctx, text(a[0]));
+}
 void fnCDate(Ctx *ctx, int, Val **a)
 {
     NULL_GUARD(1)
@@ -1005,6 +1015,7 @@ void registerFunctions(sqlite3 *db)
         {"dao_csng", 1, fnCSng, true},
         {"dao_ccur", 1, fnCCur, true},
         {"dao_cstr", 1, fnCStr, true},
+        {"dao_datetext", 1, fnDateText, true},
         {"dao_cdate", 1, fnCDate, true},
         {"dao_cbool", 1, fnCBool, true},
         {"dao_datevalue", 1, fnDateValue, true},

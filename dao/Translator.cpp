@@ -1903,6 +1903,13 @@ private:
         raise(errUnknownName, e.name);
     }
 
+    // An operand turned into text: a date reads as its short form ("1/2/2003"), not as stored.
+    QString asText(const Expr &e, const Scope &scope)
+    {
+        const QString value = expr(e, Ctx::Value, scope);
+        return staticType(e, scope) == dbDate ? QStringLiteral("dao_datetext(%1)").arg(value) : value;
+    }
+
     QString binaryExpr(const Expr &e, const Scope &scope, int targetType)
     {
         const QString &op = e.op;
@@ -1919,7 +1926,7 @@ private:
             return QStringLiteral("(%1 %2 %3%4)").arg(a, op, b, collate(l, &r, scope));
         }
         if (op == QLatin1String("&"))
-            return QStringLiteral("dao_cat(%1, %2)").arg(expr(l, Ctx::Value, scope), expr(r, Ctx::Value, scope));
+            return QStringLiteral("dao_cat(%1, %2)").arg(asText(l, scope), asText(r, scope));
         const int lt = staticType(l, scope);
         const int rt = staticType(r, scope);
         const QString a = expr(l, Ctx::Value, scope, targetType);
@@ -2008,6 +2015,10 @@ private:
         if (f == QLatin1String("DATE") || f == QLatin1String("NOW") || f == QLatin1String("TIME")) {
             arity(0, 0);
             return QStringLiteral("dao_%1()").arg(f.toLower());
+        }
+        if (f == QLatin1String("CSTR")) {
+            arity(1, 1);
+            return QStringLiteral("dao_cstr(%1)").arg(asText(*e.args[0], scope));
         }
         if (f == QLatin1String("INSTR")) {
             arity(2, 4);

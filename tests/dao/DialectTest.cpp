@@ -59,6 +59,10 @@ TEST_F(DialectTest, ExpressionsFollowTheDialect)
         // & and its NULL rule
         {"Null & 'a'", "a"}, {"'a' & Null", "a"}, {"Note & Null", "NULL"}, {"Name & 1", "Mary Ann Smith1"},
         {"Len(Chr$(10) & Chr$(13))", "2"}, {"Qty & '/' & Rate", "3/0.5"},
+        // a date joined to text or made text reads in its short form, as the user sees it
+        {"'On ' & [Date]", "On 1/1/2024"}, {"[When] & ''", "3/15/2024 10:30:00 AM"},
+        {"#18:30# & ''", "6:30:00 PM"}, {"CStr([Date])", "1/1/2024"}, {"Null & [Date]", "1/1/2024"},
+        {"Name & Note", "Mary Ann Smith"},
         // IIF, IsNull, Nz
         {"IIF(Qty > 2, 'big', 'small')", "big"}, {"IIF(Note = 'x', 'yes', 'no')", "no"},
         {"IIF(IsNull(Note), 0, 1)", "0"}, {"IsNull(Note)", "-1"}, {"IsNull(Name)", "0"},
