@@ -6,6 +6,7 @@
 #include "ftora700/clsCompany.h"
 #include "ftora700/clsPermissions.h"
 #include "ftora700/clsTask.h"
+#include "shell/clsIObjectDialog.h"
 #include "platform/com/ComponentRegistry.h"
 #include "platform/runtime/Paths.h"
 #include "platform/shell/HelpViewer.h"
@@ -351,6 +352,114 @@ TEST_F(MainShellTest, TodayItemsOpenTheirEditorAndReturnItsResult)
     // A record that is not there: the library's failure goes to the caller (the today page reports it).
     EXPECT_THROW(window->TodayDisplayItem(0, 424242), AppError);
     EXPECT_TRUE(window->findChildren<QDialog *>().isEmpty());  // the editor was unloaded
+}
+
+}
+
+namespace {
+
+QByteArray difLine(int type, const QString &fileName, const QString &description)
+{
+    return (QString(11, QLatin1Char(' ')) + QStringLiteral("%1").arg(type, 3) + fileName.leftJustified(40)
+            + description.leftJustified(20) + QStringLiteral("Details\r\n"))
+        .toLatin1();
+}
+
+TEST_F(MainShellTest, InstallDocumentsReportsWhatTheLibrarySays)
+{
+    loadMainWindow();
+    files.cancel();
+    window->ClickTool(QStringLiteral("InstallDocuments"));  // cancelled: nothing more
+
+    const QString good = folders.programFile(QStringLiteral("new.dif"));
+    testkit::TempFolders::writeFile(good, difLine(1, QStringLiteral("FUNCSHT2.RPT"), QStringLiteral("Function Sheet 2")));
+    files.choose(good);
+    boxes.expect(QStringLiteral("Documents installed successfully.")).icon(vbInformation);
+    window->ClickTool(QStringLiteral("InstallDocuments"));
+    ASSERT_EQ(files.shown().size(), 2);
+    EXPECT_EQ(files.shown().at(1).title, QStringLiteral("Document Installation"));
+    EXPECT_EQ(files.shown().at(1).filter, QStringLiteral("Document Information Files (*.dif) | *.dif"));
+
+    const QString bad = folders.programFile(QStringLiteral("bad.dif"));
+    testkit::TempFolders::writeFile(bad, difLine(9, QStringLiteral("X.RPT"), QStringLiteral("Nine")));
+    files.choose(bad);
+    boxes.expectContaining(QStringLiteral("cannot be installed")).icon(vbInformation);
+    window->ClickTool(QStringLiteral("InstallDocuments"));
+    EXPECT_TRUE(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log"))).isEmpty());
+}
+
+}
+
+namespace {
+
+// A dialog that does what its test asks with the object it is handed, and returns a set result.
+template <class T>
+class ScriptedDialog : public QDialog, public clsIObjectDialog<T> {
+public:
+    ScriptedDialog(std::function<int(T &)> body, QWidget *parent) : QDialog(parent), m_body(std::move(body)) {}
+    void SetObject(std::shared_ptr<T> object) override { m_object = std::move(object); }
+    int DoModal() override { return m_body(*m_object); }
+
+private:
+    std::function<int(T &)> m_body;
+    std::shared_ptr<T> m_object;
+};
+
+class DialogContractsTest : public MainShellTest {
+protected:
+    template <class T>
+    void script(const QString &form, std::function<int(T &)> body)
+    {
+        modForms::RegisterForm(form, [body](QWidget *parent) -> QWidget * { return new ScriptedDialog<T>(body, parent); });
+        m_forms << form;
+    }
+    void TearDown() override
+    {
+        for (const QString &f : std::as_const(m_forms))
+            modForms::UnregisterForm(f);
+        MainShellTest::TearDown();
+    }
+    QStringList m_forms;
+};
+
+TEST_F(DialogContractsTest, OptionsRenameTheCaptionOnlyWhenConfirmed)
+{
+    loadMainWindow();
+    int result = 2;
+    script<clsCompany>(QStringLiteral("frmOptions"), [&](clsCompany &c) {
+        c.setCompanyName(QStringLiteral("Harbour Feasts"));
+        c.ApplyEdit();
+        return result;
+    });
+    window->ClickTool(QStringLiteral("Options"));
+    EXPECT_NE(window->windowTitle(), QStringLiteral("FEASTORA - Harbour Feasts"));
+    result = 1;
+    window->ClickTool(QStringLiteral("Options"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("FEASTORA - Harbour Feasts"));
+}
+
+TEST_F(DialogContractsTest, SecurityIsSavedOnlyWhenConfirmedAndRefusalsAreReported)
+{
+    loadMainWindow();
+    int result = 2;
+    script<clsSecurity>(QStringLiteral("frmSecurity"), [&](clsSecurity &s) {
+        s.Users()->Add(QStringLiteral("Carl"), kUserPassword, kUserPassword);
+        return result;
+    });
+    window->ClickTool(QStringLiteral("Security"));
+    EXPECT_FALSE(modCommon::g_objApp->Security()->Users()->Exists(QStringLiteral("Carl")));
+    result = 1;
+    window->ClickTool(QStringLiteral("Security"));
+    EXPECT_TRUE(modCommon::g_objApp->Security()->Users()->Exists(QStringLiteral("Carl")));
+
+    // Switching sign-in on without an administrator with a password: the library refuses.
+    script<clsSecurity>(QStringLiteral("frmSecurity"), [](clsSecurity &s) {
+        s.setEnabled(true);
+        return 1;
+    });
+    boxes.expectContaining(QString()).icon(vbInformation);
+    window->ClickTool(QStringLiteral("Security"));
+    EXPECT_FALSE(modCommon::g_objApp->Security()->Enabled());
 }
 
 }
