@@ -339,6 +339,7 @@ void frmMain::Load()
         if (const QScreen *screen = this->screen())
             move(screen->availableGeometry().center() - rect().center());
         show();
+        modMain::CloseSplash();
         QApplication::processEvents();
     }
     modMain::ScheduleSnapshot(QStringLiteral("main"));

@@ -25,6 +25,12 @@ namespace modMain {
 
 namespace {
 
+QPointer<frmSplash> &splashWindow()
+{
+    static QPointer<frmSplash> splash;
+    return splash;
+}
+
 std::unique_ptr<QLockFile> &instanceLock()
 {
     static std::unique_ptr<QLockFile> lock;
@@ -123,14 +129,20 @@ void ScheduleSnapshot(const QString &name)
     });
 }
 
+void CloseSplash()
+{
+    if (QPointer<frmSplash> &splash = splashWindow())
+        splash->close();
+}
+
 bool Main()
 {
     installAutoAnswer();
     bool loaded = false;
-    QPointer<frmSplash> splash;
     try {
-        splash = new frmSplash;
+        auto *splash = new frmSplash;
         splash->setAttribute(Qt::WA_DeleteOnClose);
+        splashWindow() = splash;
         if (!TakeInstanceLock()) {
             vb::MsgBox(ui::applicationTitle() + QStringLiteral(" is already running."), vb::vbInformation);
         } else {
@@ -143,10 +155,11 @@ bool Main()
             loaded = initializeAndLoad();
         }
     } catch (...) {
+        // The splash stays on top of everything: it goes first, so the message can be seen.
+        CloseSplash();
         modCommon::HandleError(QStringLiteral("Main"));
     }
-    if (splash)
-        splash->close();
+    CloseSplash();
     return loaded;
 }
 

@@ -10,6 +10,10 @@ namespace modMain {
 // the main window is up (the program then lives in its event loop).
 bool Main();
 
+// Closes the splash window (when it is still up). The main window calls it once it
+// shows, so the splash, which stays on top, cannot hide the tip of the day.
+void CloseSplash();
+
 // One running copy per user and program folder: true when this process holds the
 // lock (taken at the first call and kept until the process ends).
 bool TakeInstanceLock();
