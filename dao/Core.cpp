@@ -147,14 +147,24 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
     case QMetaType::Float:
         sqlite3_bind_double(stmt, index, v.toDouble());
         return;
+    // An empty date or time is no value (Qt's variants do not count it as null).
     case QMetaType::QDateTime:
-        bindValue(stmt, index, vb::toStorageText(v.toDateTime()));
+        if (!v.toDateTime().isValid())
+            sqlite3_bind_null(stmt, index);
+        else
+            bindValue(stmt, index, vb::toStorageText(v.toDateTime()));
         return;
     case QMetaType::QDate:
-        bindValue(stmt, index, vb::toStorageText(v.toDate().startOfDay()));
+        if (!v.toDate().isValid())
+            sqlite3_bind_null(stmt, index);
+        else
+            bindValue(stmt, index, vb::toStorageText(v.toDate().startOfDay()));
         return;
     case QMetaType::QTime:
-        bindValue(stmt, index, vb::toStorageText(QDateTime(vb::zeroDate(), v.toTime())));
+        if (!v.toTime().isValid())
+            sqlite3_bind_null(stmt, index);
+        else
+            bindValue(stmt, index, vb::toStorageText(QDateTime(vb::zeroDate(), v.toTime())));
         return;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();

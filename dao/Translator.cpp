@@ -2170,6 +2170,11 @@ QVariant convertForType(const QVariant &value, int type)
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
+    // An empty date or time is no value.
+    if ((value.typeId() == QMetaType::QDateTime && !value.toDateTime().isValid())
+        || (value.typeId() == QMetaType::QDate && !value.toDate().isValid())
+        || (value.typeId() == QMetaType::QTime && !value.toTime().isValid()))
+        return QVariant();
     switch (type) {
     case dbText:
     case dbMemo:

@@ -139,6 +139,19 @@ TEST_F(DialectTest, ResultTypesFollowTheCatalog)
     EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("Nope")); }), dao::errItemNotFound);
 }
 
+// An empty date, time or date/time from the caller is stored as no value, in any field.
+TEST_F(DialectTest, EmptyDatesAreStoredAsNull)
+{
+    const QVariant empties[] = {QDateTime(), QDate(), QTime()};
+    for (const QVariant &empty : empties) {
+        db().execute(QStringLiteral("UPDATE T SET [When] = ?, Name = ?"), {empty, empty});
+        EXPECT_EQ(rows(QStringLiteral("SELECT IsNull([When]), IsNull(Name) FROM T")), QStringList({"-1|-1"}))
+            << empty.typeName();
+        EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM T WHERE [When] = ?"), {empty}), QStringList({"0"}));
+        EXPECT_EQ(rows(QStringLiteral("PARAMETERS d DateTime; SELECT IsNull(d) FROM T"), {empty}), QStringList({"-1"}));
+    }
+}
+
 TEST_F(DialectTest, ValuesAreConvertedToTheFieldType)
 {
     db().execute(QStringLiteral("UPDATE T SET Price = 1.23456, Qty = '12', [When] = '3/4/2024 2:05 PM', Flag = 5, "
