@@ -4,6 +4,7 @@
 #include "platform/controls/VbKeys.h"
 #include "platform/runtime/AppError.h"
 
+#include <algorithm>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -28,8 +29,13 @@ protected:
     QStringList mimeTypes() const override { return {KeyedTree::rowsMimeType()}; }
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
     {
+        // The view hands the items over in no fixed order; keys go in the order of the rows.
+        QList<QTreeWidgetItem *> rows = items;
+        std::stable_sort(rows.begin(), rows.end(), [this](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+            return indexOfTopLevelItem(a) < indexOfTopLevelItem(b);
+        });
         QStringList keys;
-        for (QTreeWidgetItem *it : items)
+        for (QTreeWidgetItem *it : rows)
             keys.append(it->data(0, kKeyRole).toString());
         auto *mime = new QMimeData;
         mime->setData(KeyedTree::rowsMimeType(), keys.join(QLatin1Char('\n')).toUtf8());

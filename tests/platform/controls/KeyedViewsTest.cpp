@@ -112,9 +112,13 @@ TEST(KeyedListView, DraggedRowsCarryTheirKeys)
     fillTasks(lvw);
     lvw.SetDragEnabled(true);
     QAbstractItemModel *model = lvw.treeWidget()->model();
-    std::unique_ptr<QMimeData> mime(model->mimeData({model->index(0, 0), model->index(2, 0)}));
-    ASSERT_NE(mime, nullptr);
-    EXPECT_EQ(mime->data(KeyedTree::rowsMimeType()), QByteArray("7*\n9*"));
+    // Keys come in row order whichever way the view lists the dragged rows.
+    for (const QModelIndexList &rows : {QModelIndexList{model->index(0, 0), model->index(2, 0)},
+                                        QModelIndexList{model->index(2, 0), model->index(0, 0)}}) {
+        std::unique_ptr<QMimeData> mime(model->mimeData(rows));
+        ASSERT_NE(mime, nullptr);
+        EXPECT_EQ(mime->data(KeyedTree::rowsMimeType()), QByteArray("7*\n9*"));
+    }
 }
 
 TEST(KeyedListView, FractionalWidthsFollowTheListWidth)
