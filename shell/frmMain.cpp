@@ -202,7 +202,7 @@ void frmMain::BuildBar()
         {QStringLiteral("Calendar"), QStyle::SP_FileDialogContentsView},
         {QStringLiteral("Reservations"), QStyle::SP_FileDialogListView},
         {QStringLiteral("Receivables"), QStyle::SP_DialogSaveButton},
-        {QStringLiteral("Accounts"), QStyle::SP_DriveHDIcon},
+        {QStringLiteral("Accounts"), QStyle::SP_DirOpenIcon},
         {QStringLiteral("Contacts"), QStyle::SP_FileDialogInfoView},
         {QStringLiteral("Tasks"), QStyle::SP_DialogApplyButton},
         {QStringLiteral("Reports"), QStyle::SP_FileIcon},

@@ -12,8 +12,10 @@
 #include "shell/frmLogin.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
+#include "shell/modMain.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <memory>
 #include <vector>
@@ -81,6 +83,13 @@ bool DoLogin()
     {
         frmLogin login;
         login.SetObject(app().CurrentUser());
+        // Below the splash, which stays up while the user signs in.
+        if (const QRect splash = modMain::SplashGeometry(); !splash.isEmpty()) {
+            const QRect below(QPoint(splash.center().x() - login.width() / 2, splash.bottom() + 16), login.size());
+            const QScreen *screen = QGuiApplication::primaryScreen();
+            if (screen && screen->availableGeometry().contains(below))
+                login.move(below.topLeft());
+        }
         signedIn = login.DoModal() == 1;
         QApplication::processEvents();
     }

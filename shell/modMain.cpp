@@ -129,6 +129,12 @@ void ScheduleSnapshot(const QString &name)
     });
 }
 
+QRect SplashGeometry()
+{
+    const QPointer<frmSplash> &splash = splashWindow();
+    return splash && splash->isVisible() ? splash->frameGeometry() : QRect();
+}
+
 void CloseSplash()
 {
     if (QPointer<frmSplash> &splash = splashWindow())

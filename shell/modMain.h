@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 // The start of the main program.
@@ -13,6 +14,8 @@ bool Main();
 // Closes the splash window (when it is still up). The main window calls it once it
 // shows, so the splash, which stays on top, cannot hide the tip of the day.
 void CloseSplash();
+// Where the splash window stands on the screen; empty when it is not shown.
+QRect SplashGeometry();
 
 // One running copy per user and program folder: true when this process holds the
 // lock (taken at the first call and kept until the process ends).
