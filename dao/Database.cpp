@@ -440,6 +440,8 @@ void Database::compact(const QString &source, const QString &target)
     } catch (...) {
         sqlite3_close_v2(db);
         ::close(fd);
+        // A copy cut short (a full disk) must not pass for a database or block the next try.
+        QFile::remove(target);
         throw;
     }
     sqlite3_close_v2(db);

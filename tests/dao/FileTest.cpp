@@ -6,8 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +160,42 @@ TEST_F(FileTest, CompactingWritesAnEqualCopyToANewFile)
     for (const Case &c : cases)
         EXPECT_EQ(errorOf([&] { dao::Database::compact(c.source, c.target); }), c.error) << c.target.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.mdb"))));
+}
+
+// A copy that cannot be written whole (here a file-size limit standing for a full disk)
+// fails and leaves no target behind.
+TEST_F(FileTest, CompactingThatFailsLeavesNoTarget)
+{
+    table(QStringLiteral("T"), {{"Notes", dao::dbMemo}});
+    {
+        dao::Transaction tx(db());
+        for (int i = 0; i < 100; ++i)
+            db().execute(QStringLiteral("INSERT INTO T (Notes) VALUES (?)"), {QString(2000, QLatin1Char('n'))});
+        tx.commit();
+    }
+    m_db.reset();
+    const QString copy = path(QStringLiteral("copy.mdb"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 2;  // no error
+        try {
+            dao::Database::compact(path(), copy);
+        } catch (const AppError &) {
+            code = QFileInfo::exists(copy) ? 1 : 0;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a partial copy was left; 2: no error was reported";
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    dao::Database::compact(path(), copy);  // nothing in the way of the next try
+    EXPECT_EQ(dao::Database::open(copy)->openRecordset(QStringLiteral("T"))->recordCount(), 100);
 }
 
 }  // namespace
