@@ -116,8 +116,12 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.error_occurred)
+                continue;
+            else if (r.run_type == Run::RT_Iteration)
                 m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            else if (r.aggregate_name == "median")  // with --benchmark_repetitions
+                m_times[r.run_name.str()] = r.GetAdjustedRealTime();
     }
     void Finalize() override
     {
