@@ -156,6 +156,11 @@ void resultDate(Ctx *ctx, const QDateTime &d)
         sqlite3_result_null(ctx);
         return;
     }
+    // Dates run from the year 100 to 9999; beyond them the stored form would break.
+    if (d.date().year() < 100 || d.date().year() > 9999) {
+        fail(ctx, errOverflow, d.date().toString(Qt::ISODate));
+        return;
+    }
     resultText(ctx, vb::toStorageText(d));
 }
 

@@ -139,6 +139,23 @@ TEST_F(DialectTest, ResultTypesFollowTheCatalog)
     EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("Nope")); }), dao::errItemNotFound);
 }
 
+// Date arithmetic that leaves the years 100 to 9999 is an overflow, not a malformed date.
+TEST_F(DialectTest, DatesOutsideTheirRangeOverflow)
+{
+    const Case cases[] = {
+        {"DateAdd('yyyy', 100000, [When])", nullptr}, {"DateAdd('d', -800000, [When])", nullptr},
+        {"CDate(1e10)", nullptr}, {"[When] + 3000000", nullptr},
+        {"DateAdd('yyyy', 7975, [When])", "9999-03-15 10:30:00"}, {"CDate(-657434)", "0100-01-01 00:00:00"},
+    };
+    for (const Case &c : cases) {
+        const QString expression = QString::fromUtf8(c.expression);
+        if (c.expected)
+            EXPECT_EQ(eval(expression), QString::fromUtf8(c.expected)) << c.expression;
+        else
+            EXPECT_EQ(errorOf([&] { eval(expression); }), dao::errOverflow) << c.expression;
+    }
+}
+
 // An empty date, time or date/time from the caller is stored as no value, in any field.
 TEST_F(DialectTest, EmptyDatesAreStoredAsNull)
 {
