@@ -158,13 +158,13 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
         if (!v.toDate().isValid())
             sqlite3_bind_null(stmt, index);
         else
-            bindValue(stmt, index, vb::toStorageText(v.toDate().startOfDay()));
+            bindValue(stmt, index, vb::toStorageText(QDateTime(v.toDate(), QTime(0, 0), Qt::UTC)));
         return;
     case QMetaType::QTime:
         if (!v.toTime().isValid())
             sqlite3_bind_null(stmt, index);
         else
-            bindValue(stmt, index, vb::toStorageText(QDateTime(vb::zeroDate(), v.toTime())));
+            bindValue(stmt, index, vb::toStorageText(QDateTime(vb::zeroDate(), v.toTime(), Qt::UTC)));
         return;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();

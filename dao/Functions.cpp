@@ -104,6 +104,9 @@ bool number(Val *v, double *out, bool *isInt = nullptr, qint64 *asInt = nullptr)
     }
 }
 
+// Dates inside the engine are wall-clock values (Qt::UTC spec): arithmetic on them must not
+// meet the local zone's daylight-saving gaps and jumps, which stored dates know nothing of.
+
 // Stored date text "yyyy-MM-dd HH:mm:ss", read without the general parser.
 bool fastDate(const QString &t, QDateTime *out)
 {
@@ -124,7 +127,7 @@ bool fastDate(const QString &t, QDateTime *out)
     const QTime time(num(11, 2), num(14, 2), num(17, 2));
     if (!date.isValid() || !time.isValid())
         return false;
-    *out = QDateTime(date, time);
+    *out = QDateTime(date, time, Qt::UTC);
     return true;
 }
 
@@ -133,13 +136,13 @@ bool dateValue(Val *v, QDateTime *out)
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        *out = vb::fromOADate(sqlite3_value_double(v));
+        *out = vb::fromOADate(sqlite3_value_double(v), Qt::UTC);
         return out->isValid();
     case SQLITE_TEXT: {
         const QString t = rawText(v);
         if (fastDate(t, out))
             return true;
-        const auto d = vb::parseDateTime(t.trimmed());
+        const auto d = vb::parseDateTime(t.trimmed(), Qt::UTC);
         if (!d)
             return false;
         *out = *d;
@@ -471,7 +474,7 @@ void fnLike(Ctx *ctx, int, Val **a)
     sqlite3_result_int(ctx, likeMatch(s, 0, p, 0) ? 1 : 0);
 }
 
-void fnDate(Ctx *ctx, int, Val **) { resultDate(ctx, Clock::today().startOfDay()); }
+void fnDate(Ctx *ctx, int, Val **) { resultDate(ctx, QDateTime(Clock::today(), QTime(0, 0), Qt::UTC)); }
 void fnNow(Ctx *ctx, int, Val **)
 {
     QDateTime now = Clock::now();
@@ -481,7 +484,7 @@ void fnNow(Ctx *ctx, int, Val **)
 void fnTime(Ctx *ctx, int, Val **)
 {
     const QTime t = Clock::now().time();
-    resultDate(ctx, QDateTime(vb::zeroDate(), QTime(t.hour(), t.minute(), t.second())));
+    resultDate(ctx, QDateTime(vb::zeroDate(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC));
 }
 
 void fnDatePlus(Ctx *ctx, int, Val **a)
@@ -493,7 +496,7 @@ void fnDatePlus(Ctx *ctx, int, Val **a)
         fail(ctx, errTypeMismatch, QStringLiteral("'%1' + '%2'").arg(text(a[0]), text(a[1])));
         return;
     }
-    resultDate(ctx, vb::fromOADate(vb::toOADate(d) + days));
+    resultDate(ctx, vb::fromOADate(vb::toOADate(d) + days, Qt::UTC));
 }
 
 void fnDateDiffDays(Ctx *ctx, int, Val **a)
@@ -724,7 +727,7 @@ void fnDateValue(Ctx *ctx, int, Val **a)
         fail(ctx, errConversion, QStringLiteral("'%1' is not a date").arg(text(a[0])));
         return;
     }
-    resultDate(ctx, d.date().startOfDay());
+    resultDate(ctx, QDateTime(d.date(), QTime(0, 0), Qt::UTC));
 }
 void fnCBool(Ctx *ctx, int, Val **a)
 {
@@ -827,9 +830,9 @@ void fnDateDiff(Ctx *ctx, int, Val **a)
         r = xs.daysTo(ys) / 7;
     } else if (i == QLatin1String("h") || i == QLatin1String("n") || i == QLatin1String("s")) {
         const qint64 unit = i == QLatin1String("h") ? 3600 : i == QLatin1String("n") ? 60 : 1;
-        const qint64 xs = QDateTime(x.date(), QTime(0, 0)).secsTo(x) / unit
+        const qint64 xs = x.time().msecsSinceStartOfDay() / 1000 / unit
                           + qint64(QDate(1899, 12, 30).daysTo(x.date())) * (86400 / unit);
-        const qint64 ys = QDateTime(y.date(), QTime(0, 0)).secsTo(y) / unit
+        const qint64 ys = y.time().msecsSinceStartOfDay() / 1000 / unit
                           + qint64(QDate(1899, 12, 30).daysTo(y.date())) * (86400 / unit);
         r = ys - xs;
     } else {
@@ -886,7 +889,7 @@ void fnDateSerial(Ctx *ctx, int, Val **a)
     else if (y >= 30 && y < 100)
         y += 1900;
     const QDate base = QDate(int(y), 1, 1).addMonths(int(m - 1)).addDays(d - 1);
-    resultDate(ctx, base.startOfDay());
+    resultDate(ctx, QDateTime(base, QTime(0, 0), Qt::UTC));
 }
 
 void fnTimeSerial(Ctx *ctx, int, Val **a)
@@ -896,7 +899,7 @@ void fnTimeSerial(Ctx *ctx, int, Val **a)
     if (!toWhole(ctx, a[0], -32768, 32767, &h) || !toWhole(ctx, a[1], -32768, 32767, &m)
         || !toWhole(ctx, a[2], -32768, 32767, &s))
         return;
-    resultDate(ctx, QDateTime(vb::zeroDate(), QTime(0, 0)).addSecs(h * 3600 + m * 60 + s));
+    resultDate(ctx, QDateTime(vb::zeroDate(), QTime(0, 0), Qt::UTC).addSecs(h * 3600 + m * 60 + s));
 }
 
 void fnFormat(Ctx *ctx, int argc, Val **a)

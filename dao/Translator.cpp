@@ -128,7 +128,7 @@ std::vector<Token> tokenize(const QString &s)
             if (j < 0)
                 syntax(QStringLiteral("a date literal is not closed: %1").arg(s.mid(i, 40)));
             const QString body = s.mid(i + 1, j - i - 1).trimmed();
-            const auto when = vb::parseDateTime(body);
+            const auto when = vb::parseDateTime(body, Qt::UTC);  // as written, whatever the zone
             if (!when || !when->isValid())
                 syntax(QStringLiteral("invalid date literal #%1#").arg(body));
             t.kind = Tok::Date;
@@ -2185,11 +2185,11 @@ QVariant convertForType(const QVariant &value, int type)
         if (value.typeId() == QMetaType::QDateTime)
             return vb::toStorageText(value.toDateTime());
         if (value.typeId() == QMetaType::QDate)
-            return vb::toStorageText(value.toDate().startOfDay());
+            return vb::toStorageText(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
         if (value.typeId() == QMetaType::QTime)
-            return vb::toStorageText(QDateTime(vb::zeroDate(), value.toTime()));
+            return vb::toStorageText(QDateTime(vb::zeroDate(), value.toTime(), Qt::UTC));
         if (value.typeId() == QMetaType::QString) {
-            const auto d = vb::parseDateTime(value.toString());
+            const auto d = vb::parseDateTime(value.toString(), Qt::UTC);
             if (!d)
                 raise(errConversion, value.toString());
             return vb::toStorageText(*d);

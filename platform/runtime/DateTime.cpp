@@ -81,7 +81,7 @@ const DatePatterns &patterns()
     return p;
 }
 
-std::optional<QDateTime> combine(int year, int month, int day, const QString &timeText)
+std::optional<QDateTime> combine(int year, int month, int day, const QString &timeText, Qt::TimeSpec spec)
 {
     const QDate date(year, month, day);
     if (!date.isValid())
@@ -93,7 +93,7 @@ std::optional<QDateTime> combine(int year, int month, int day, const QString &ti
             return std::nullopt;
         time = *t;
     }
-    return QDateTime(date, time);
+    return QDateTime(date, time, spec);
 }
 
 }
@@ -113,30 +113,30 @@ std::optional<QTime> parseTime(const QString &text)
     return timeFromMatch(m, 1);
 }
 
-std::optional<QDateTime> parseDateTime(const QString &text)
+std::optional<QDateTime> parseDateTime(const QString &text, Qt::TimeSpec spec)
 {
     const QString t = text.trimmed().simplified();
     if (t.isEmpty())
         return std::nullopt;
     const DatePatterns &p = patterns();
     if (auto m = p.iso.match(t); m.hasMatch())
-        return combine(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4));
+        return combine(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4), spec);
     if (auto m = p.us.match(t); m.hasMatch())
-        return combine(fullYear(m.captured(4)), m.captured(1).toInt(), m.captured(3).toInt(), m.captured(5));
+        return combine(fullYear(m.captured(4)), m.captured(1).toInt(), m.captured(3).toInt(), m.captured(5), spec);
     if (auto m = p.monthFirst.match(t); m.hasMatch()) {
         const int month = monthFromName(m.captured(1));
         if (month == 0)
             return std::nullopt;
-        return combine(m.captured(3).toInt(), month, m.captured(2).toInt(), m.captured(4));
+        return combine(m.captured(3).toInt(), month, m.captured(2).toInt(), m.captured(4), spec);
     }
     if (auto m = p.dayFirst.match(t); m.hasMatch()) {
         const int month = monthFromName(m.captured(2));
         if (month == 0)
             return std::nullopt;
-        return combine(fullYear(m.captured(3)), month, m.captured(1).toInt(), m.captured(4));
+        return combine(fullYear(m.captured(3)), month, m.captured(1).toInt(), m.captured(4), spec);
     }
     if (const auto time = parseTime(t))
-        return QDateTime(zeroDate(), *time);
+        return QDateTime(zeroDate(), *time, spec);
     return std::nullopt;
 }
 
@@ -173,7 +173,7 @@ double toOADate(const QDateTime &value)
     return days >= 0 ? days + fraction : days - fraction;
 }
 
-QDateTime fromOADate(double value)
+QDateTime fromOADate(double value, Qt::TimeSpec spec)
 {
     if (!std::isfinite(value))
         return {};
@@ -188,7 +188,7 @@ QDateTime fromOADate(double value)
     const QDate date = zeroDate().addDays(days);
     if (!date.isValid())
         return {};
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), spec);
 }
 
 }

@@ -17,7 +17,9 @@ namespace vb {
 // US entry forms "M/d/yyyy", "MM/DD/YYYY", "M/d/yy", "M-d-yyyy", month names
 // ("March 7, 2003", "Mar 7 2003"), each optionally followed by a time; or a time alone
 // (which lands on 1899-12-30). Times: "h:nn", "h:nn:ss", with "AM"/"PM"/"A"/"P" in any case.
-std::optional<QDateTime> parseDateTime(const QString &text);
+// With Qt::UTC the result is the wall-clock date and time as written, free of the local
+// zone's daylight-saving gaps (date arithmetic on stored values uses that form).
+std::optional<QDateTime> parseDateTime(const QString &text, Qt::TimeSpec spec = Qt::LocalTime);
 // Date part only; a text with a time is accepted and the time dropped.
 std::optional<QDate> parseDate(const QString &text);
 // "h:nn AM/PM", "hh:nn:ss", "h:nn ap", "14:30", "2 PM".
@@ -33,6 +35,6 @@ QDate zeroDate();  // 1899-12-30
 // (-1.25 is 1899-12-29 06:00). fromOADate rounds to the millisecond; an invalid
 // QDateTime gives 0.
 double toOADate(const QDateTime &value);
-QDateTime fromOADate(double value);
+QDateTime fromOADate(double value, Qt::TimeSpec spec = Qt::LocalTime);
 
 }

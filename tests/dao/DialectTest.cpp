@@ -4,6 +4,8 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Currency.h"
 
+#include <ctime>
+
 namespace {
 
 class DialectTest : public DaoTest {
@@ -137,6 +139,53 @@ TEST_F(DialectTest, ResultTypesFollowTheCatalog)
     EXPECT_EQ(rs->fieldType(4), dao::dbDate);
     EXPECT_EQ(rs->fieldName(4), QStringLiteral("When"));
     EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("Nope")); }), dao::errItemNotFound);
+}
+
+// Runs in another time zone for the lifetime of the object.
+struct ScopedZone {
+    QByteArray saved = qgetenv("TZ");
+    bool had = qEnvironmentVariableIsSet("TZ");
+    explicit ScopedZone(const char *zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedZone()
+    {
+        if (had)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+};
+
+// Stored dates are wall-clock values: the local zone's daylight-saving changes neither
+// refuse a time nor move one.
+TEST_F(DialectTest, DateArithmeticIgnoresDaylightSaving)
+{
+    {
+        const ScopedZone zone("America/New_York");  // 2024-03-10 02:00-03:00 does not exist locally
+        const Case cases[] = {
+            {"#3/10/2024 2:30#", "2024-03-10 02:30:00"},
+            {"CDate('3/10/2024 2:30 AM')", "2024-03-10 02:30:00"},
+            {"Hour(#3/10/2024 2:30#)", "2"},
+            {"DateAdd('h', 1, #3/10/2024 1:30#)", "2024-03-10 02:30:00"},
+            {"DateAdd('h', 24, #3/9/2024 12:00#)", "2024-03-10 12:00:00"},
+            {"DateAdd('n', 60, #11/3/2024 1:30#)", "2024-11-03 02:30:00"},
+            {"DateDiff('h', #3/10/2024#, #3/10/2024 4:00#)", "4"},
+            {"#3/9/2024 2:30# + 1", "2024-03-10 02:30:00"},
+            {"Format(#3/10/2024 2:30#, 'h:nn')", "2:30"},
+        };
+        for (const Case &c : cases)
+            EXPECT_EQ(eval(QString::fromUtf8(c.expression)), QString::fromUtf8(c.expected)) << c.expression;
+    }
+    {
+        const ScopedZone zone("America/Sao_Paulo");  // 2018-11-04 began at 01:00 there
+        db().execute(QStringLiteral("UPDATE T SET [When] = ?"), {QDate(2018, 11, 4)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT Format([When], 'yyyy-mm-dd hh:nn') FROM T")),
+                  QStringList({"2018-11-04 00:00"}));
+    }
 }
 
 // Date arithmetic that leaves the years 100 to 9999 is an overflow, not a malformed date.
