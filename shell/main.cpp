@@ -11,6 +11,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(ui::applicationTitle());
     QApplication::setApplicationVersion(frmSplash::VersionText().mid(8));
     modCommon::InstallErrorReporter();
+    // The views, editors and dialogs of the other subsystems register here, by form name
+    // (modForms::RegisterForm), before Main; until then the main window shows their stand-ins.
     // The splash may close before the main window is up; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (!modMain::Main())
