@@ -40,6 +40,10 @@ QDateTime storedDate(const char *p, quint32 len, std::unordered_map<qint64, QDat
             const QTime t(hour, minute, second);
             if (d.isValid() && t.isValid()) {
                 QDateTime value(d, t);
+                // A wall-clock time the local zone skips (daylight saving starts) still reads
+                // as itself, at the zone's offset before the change.
+                if (!value.isValid())
+                    value = QDateTime(d, t, Qt::OffsetFromUTC, QDateTime(d.addDays(-1), t).offsetFromUtc());
                 // Bounded: a column of all-distinct stamps gains nothing from caching.
                 if (cache.size() < kDateCacheLimit)
                     cache.emplace(key, value);

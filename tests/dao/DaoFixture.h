@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -20,6 +21,25 @@ inline std::string printable(QString s)
 }
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << printable(s) << '"'; }
 inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << printable(l.join(QStringLiteral("; "))) << ']'; }
+
+// Runs in another time zone for the lifetime of the object.
+struct ScopedZone {
+    QByteArray saved = qgetenv("TZ");
+    bool had = qEnvironmentVariableIsSet("TZ");
+    explicit ScopedZone(const char *zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedZone()
+    {
+        if (had)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+};
 
 // A new database in a temporary folder for each test, with helpers to build small tables.
 class DaoTest : public ::testing::Test {

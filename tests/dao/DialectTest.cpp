@@ -4,8 +4,6 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Currency.h"
 
-#include <ctime>
-
 namespace {
 
 class DialectTest : public DaoTest {
@@ -140,25 +138,6 @@ TEST_F(DialectTest, ResultTypesFollowTheCatalog)
     EXPECT_EQ(rs->fieldName(4), QStringLiteral("When"));
     EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("Nope")); }), dao::errItemNotFound);
 }
-
-// Runs in another time zone for the lifetime of the object.
-struct ScopedZone {
-    QByteArray saved = qgetenv("TZ");
-    bool had = qEnvironmentVariableIsSet("TZ");
-    explicit ScopedZone(const char *zone)
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (had)
-            qputenv("TZ", saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-};
 
 // Stored dates are wall-clock values: the local zone's daylight-saving changes neither
 // refuse a time nor move one.

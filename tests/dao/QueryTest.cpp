@@ -195,8 +195,8 @@ TEST_F(QueryTest, SharedDatesReadAsTheirOwnValues)
 {
     table(QStringLiteral("D"), {{"DNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"At", dao::dbDate}},
           QStringLiteral("DNum"));
-    const QDateTime first(QDate(2024, 3, 10), QTime(2, 30));
-    const QDateTime second(QDate(2024, 3, 11), QTime(14, 5, 9));
+    const QDateTime first(QDate(2024, 3, 12), QTime(2, 30));
+    const QDateTime second(QDate(2024, 3, 13), QTime(14, 5, 9));
     const QDateTime timeOnly(QDate(1899, 12, 30), QTime(18, 45));
     const std::vector<QVariant> stored = {first, second, first, QVariant(), first, second, timeOnly, second};
     for (const QVariant &v : stored)
@@ -217,6 +217,17 @@ TEST_F(QueryTest, SharedDatesReadAsTheirOwnValues)
             EXPECT_EQ(v.toDateTime().timeSpec(), Qt::LocalTime) << row;
             EXPECT_EQ(v.toDateTime().time(), expected.toDateTime().time()) << row;
         }
+}
+
+// A stored time that the local zone skips when daylight saving starts still reads as a date.
+TEST_F(QueryTest, DatesInADaylightSavingGapReadAsThemselves)
+{
+    const ScopedZone zone("America/New_York");  // 2024-03-10 02:00-03:00 does not exist there
+    db().execute(QStringLiteral("UPDATE P SET Born = #3/10/2024 2:30# WHERE PNum = 1"));
+    const QVariant v = db().openRecordset(QStringLiteral("SELECT Born FROM P WHERE PNum = 1"))->value(0);
+    ASSERT_EQ(v.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(v.toDateTime().date(), QDate(2024, 3, 10));
+    EXPECT_EQ(v.toDateTime().time(), QTime(2, 30));
 }
 
 }  // namespace
