@@ -1,8 +1,10 @@
 // vintra: the main program.
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/frmLogo.h"
 #include "shell/frmSplash.h"
 #include "shell/modCommon.h"
+#include "shell/modForms.h"
 #include "shell/modMain.h"
 
 int main(int argc, char **argv)
@@ -13,6 +15,7 @@ int main(int argc, char **argv)
     modCommon::InstallErrorReporter();
     // The views, editors and dialogs of the other subsystems register here, by form name
     // (modForms::RegisterForm), before Main; until then the main window shows their stand-ins.
+    modForms::RegisterForm(QStringLiteral("frmLogo"), [](QWidget *parent) -> QWidget * { return new frmLogo(parent); });
     // The splash may close before the main window is up; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (!modMain::Main())
