@@ -437,6 +437,15 @@ void Database::compact(const QString &source, const QString &target)
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE && rc != SQLITE_OK)
             raiseSqlite(db, rc, QStringLiteral("compacting to '%1'").arg(target));
+        // SQLite does not flush the copy it writes; it may replace the live file next.
+        const int out = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = out >= 0 && ::fsync(out) == 0;
+        const int e = errno;
+        if (out >= 0)
+            ::close(out);
+        if (!synced)
+            raise(e == ENOSPC ? errDiskFull : errCannotOpen,
+                  QStringLiteral("%1|%2").arg(target, QString::fromLocal8Bit(strerror(e))));
     } catch (...) {
         sqlite3_close_v2(db);
         ::close(fd);
