@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <exception>
 #include <mutex>
 
 namespace {
@@ -42,13 +43,19 @@ void reportCurrentError(const QString &procedureName) noexcept
         warnCurrent(procedureName);
         return;
     }
+    const std::exception_ptr original = std::current_exception();
     try {
         reporter(procedureName);
     } catch (...) {
         // The reporter itself failed: the original failure still gets told somewhere.
         qWarning("The error reporter failed while reporting an error in %s",
                  qUtf8Printable(procedureName));
-        warnCurrent(procedureName);
+        try {
+            if (original)
+                std::rethrow_exception(original);
+        } catch (...) {
+            warnCurrent(procedureName);
+        }
     }
 }
 

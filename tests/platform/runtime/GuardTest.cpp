@@ -98,10 +98,21 @@ TEST_F(GuardTest, GuardsSignalConnections)
     EXPECT_EQ(reports[0].number, 445);
 }
 
+namespace {
+QStringList g_warnings;
+void collectWarning(QtMsgType, const QMessageLogContext &, const QString &message) { g_warnings << message; }
+}
+
 TEST(Guard, AFailingOrMissingReporterDoesNotLetTheErrorOut)
 {
     vb::setErrorReporter([](const QString &) { throw std::runtime_error("reporter broke"); });
-    EXPECT_FALSE(vb::guardedCall(QStringLiteral("X"), [] { throw std::runtime_error("first"); }));
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+    EXPECT_FALSE(vb::guardedCall(QStringLiteral("X"), [] { throw AppError(445, QStringLiteral("first")); }));
+    qInstallMessageHandler(previous);
+    // The failure told is the one being reported, not the reporter's own.
+    ASSERT_FALSE(g_warnings.isEmpty());
+    EXPECT_EQ(g_warnings.last(), QStringLiteral("Error 445 in X: first"));
     vb::setErrorReporter({});
     EXPECT_FALSE(vb::guardedCall(QStringLiteral("Y"), [] { throw AppError(5, QStringLiteral("no reporter")); }));
 }
