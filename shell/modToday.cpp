@@ -93,6 +93,8 @@ QString AttributeText(const QString &text)
     out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    // Not needed in an element's attribute, but a "?>" would end the style-sheet instruction.
+    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
     return out;
 }
 

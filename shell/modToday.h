@@ -45,7 +45,7 @@ QString TodayFile();
 
 // Text as a CDATA section that stays well formed whatever it holds.
 QString CData(const QString &text);
-// Text as an attribute value between double quotes.
+// Text as an attribute value between double quotes (also of the style-sheet instruction).
 QString AttributeText(const QString &text);
 
 }

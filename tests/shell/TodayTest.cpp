@@ -124,9 +124,11 @@ protected:
     }
     static QString tail() { return QStringLiteral("</today>\r\n\r\n"); }
 
+    // The file ShowToday writes; every one must be well-formed XML.
     QByteArray written()
     {
         modToday::ShowToday(nullptr);
+        EXPECT_EQ(xmllint(modToday::TodayFile()), QString());
         return testkit::TempFolders::readFile(modToday::TodayFile());
     }
 
@@ -235,7 +237,7 @@ TEST_F(TodayTest, TheLogoIsTheFirstPictureFoundInItsOrder)
 TEST_F(TodayTest, AnyTextGivesAWellFormedDocument)
 {
     // A program folder whose name needs escaping in an attribute.
-    const QString odd = folders.root() + QStringLiteral("/A&B \"q\" <x>");
+    const QString odd = folders.root() + QStringLiteral("/A&B \"q\" <x?>");
     ASSERT_TRUE(QDir().mkpath(odd));
     for (const char *name : {"today.xsl", "Default Today.css"})
         ASSERT_TRUE(QFile::copy(folders.programFile(QLatin1String(name)), odd + QLatin1Char('/') + QLatin1String(name)));
