@@ -282,7 +282,7 @@ QUrl WebBrowser::resolve(const QString &href) const
 bool WebBrowser::followLink(const QString &href)
 {
     const QUrl url = resolve(href);
-    return Navigate(url.isLocalFile() || !url.scheme().isEmpty() ? url.toString() : href);
+    return Navigate(!url.scheme().isEmpty() ? url.toString() : href);
 }
 
 bool WebBrowser::Navigate(const QString &url)
@@ -385,7 +385,7 @@ QStringList WebBrowser::links() const
             const QString href = fragment.charFormat().isAnchor() ? fragment.charFormat().anchorHref() : QString();
             if (!href.isEmpty() && href != previous) {
                 const QUrl url = resolve(href);
-                out << (url.isLocalFile() || !url.scheme().isEmpty() ? url.toString() : href);
+                out << (!url.scheme().isEmpty() ? url.toString() : href);
             }
             previous = href;
         }
