@@ -2,6 +2,8 @@
 // statement over the same rows. Run: build/bench/dao_snapshot (the ratio is printed last).
 #include "dao/Database.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -111,33 +113,6 @@ BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DaoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DaoSnapshotAllValues)->Unit(benchmark::kMillisecond);
 
-// Collects the mean time of each benchmark to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.error_occurred)
-                continue;
-            else if (r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-            else if (r.aggregate_name == "median")  // with --benchmark_repetitions
-                m_times[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double raw = m_times["BM_RawSqlite"];
-        if (raw > 0) {
-            std::printf("ratio snapshot / raw SQLite: %.2f\n", m_times["BM_DaoSnapshot"] / raw);
-            std::printf("ratio snapshot with every value read / raw SQLite: %.2f\n", m_times["BM_DaoSnapshotAllValues"] / raw);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 }  // namespace
 
@@ -145,7 +120,8 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     data();
-    RatioReporter reporter;
+    RatioReporter reporter({{"snapshot / raw SQLite", "BM_DaoSnapshot", "BM_RawSqlite"},
+                            {"snapshot with every value read / raw SQLite", "BM_DaoSnapshotAllValues", "BM_RawSqlite"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

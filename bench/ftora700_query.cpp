@@ -7,6 +7,8 @@
 #include "dao/Database.h"
 #include "dao/schema/NewDatabase.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -110,30 +112,6 @@ void BM_ClsQuery(benchmark::State &state)
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClsQuery)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.error_occurred)
-                continue;
-            else if (r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-            else if (r.aggregate_name == "median")  // with --benchmark_repetitions
-                m_times[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double raw = m_times["BM_RawSqlite"];
-        if (raw > 0)
-            std::printf("ratio clsQuery (every value read) / raw SQLite: %.2f\n", m_times["BM_ClsQuery"] / raw);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 }  // namespace
 
@@ -142,7 +120,7 @@ int main(int argc, char **argv)
     QCoreApplication qapp(argc, argv);
     benchmark::Initialize(&argc, argv);
     data();
-    RatioReporter reporter;
+    RatioReporter reporter({{"clsQuery (every value read) / raw SQLite", "BM_ClsQuery", "BM_RawSqlite"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,0 +1,47 @@
+#pragma once
+
+// Console output of Google Benchmark plus, at the end, the ratios of benchmark times
+// (each against a reference such as the raw engine), so a run answers "how much slower".
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Ratio {
+        std::string label;
+        std::string measured;
+        std::string reference;
+    };
+
+    explicit RatioReporter(std::vector<Ratio> ratios) : m_ratios(std::move(ratios)) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.error_occurred)
+                continue;
+            else if (r.run_type == Run::RT_Iteration)
+                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            else if (r.aggregate_name == "median")  // with --benchmark_repetitions
+                m_times[r.run_name.str()] = r.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const Ratio &ratio : m_ratios) {
+            const double reference = m_times[ratio.reference];
+            if (reference > 0)
+                std::printf("ratio %s: %.2f\n", ratio.label.c_str(), m_times[ratio.measured] / reference);
+        }
+    }
+
+private:
+    std::vector<Ratio> m_ratios;
+    std::map<std::string, double> m_times;
+};
