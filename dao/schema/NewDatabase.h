@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dao/schema/DocumentList.h"
-#include "dao/schema/SchemaSpec.h"
+#include "dao/schema/SchemaModel.h"
 
 #include <QString>
 

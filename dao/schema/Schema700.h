@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dao/schema/SchemaSpec.h"
+#include "dao/schema/SchemaModel.h"
 
 // The database schema of version "7.00": every table, field, index and relation,
 // the saved queries and the reference rows. The update steps reuse the names and
