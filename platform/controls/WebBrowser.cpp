@@ -21,6 +21,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <array>
+#include <cctype>
 #include <cstdarg>
 #include <memory>
 
@@ -42,13 +43,51 @@ public:
         const QUrl url = name.isRelative() && base.isValid() ? base.resolved(name) : name;
         if (!url.isLocalFile())
             return {};
-        QFile file(url.toLocalFile());
+        QFile file(localPath(url));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         const QByteArray bytes = file.readAll();
         if (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource)
             return QString::fromUtf8(bytes);
         return bytes;
+    }
+
+private:
+    // Pages name files by plain paths, so "#", "?" and "%" may belong to a folder's
+    // name rather than mark a fragment, a query or an escape (the HTML output also
+    // escapes blanks as %20). The file that exists decides.
+    static QString localPath(const QUrl &url)
+    {
+        const QString path = url.toLocalFile();
+        if (QFileInfo(path).isFile())
+            return path;
+        QString plain = url.path(QUrl::FullyDecoded);
+        if (url.hasQuery())
+            plain += QLatin1Char('?') + url.query(QUrl::FullyDecoded);
+        if (url.hasFragment())
+            plain += QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
+        for (const QString &candidate : {plain, unescape(plain)})
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+        return path;
+    }
+
+    // %XX escapes decoded; a "%" not followed by two hex digits stays as it is.
+    static QString unescape(const QString &text)
+    {
+        const QByteArray in = text.toUtf8();
+        QByteArray out;
+        out.reserve(in.size());
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            if (in.at(i) == '%' && i + 2 < in.size() && std::isxdigit(uchar(in.at(i + 1)))
+                && std::isxdigit(uchar(in.at(i + 2)))) {
+                out.append(char(QByteArray(in.constData() + i + 1, 2).toInt(nullptr, 16)));
+                i += 2;
+            } else {
+                out.append(in.at(i));
+            }
+        }
+        return QString::fromUtf8(out);
     }
 };
 

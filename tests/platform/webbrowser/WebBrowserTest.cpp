@@ -199,3 +199,24 @@ TEST_F(WebBrowserTest, WhatCannotBeShownGivesAFailurePageNotACrash)
 }
 
 }
+
+namespace {
+
+// The colour scheme is named by a plain path; characters a web address reads as
+// its own (fragment, query, escapes) are still part of the folder name.
+TEST_F(WebBrowserTest, TheSchemeIsFoundWhateverTheFolderIsCalled)
+{
+    for (const char *name : {"Menus #2", "Q&A? yes", "100% Catering", "Bar [x] {y}"}) {
+        SCOPED_TRACE(name);
+        folder = dir.path() + QLatin1Char('/') + QString::fromUtf8(name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        write(QStringLiteral("page.xsl"), kStyle);
+        write(QStringLiteral("Blue Scheme.css"), ".title { color: #1a4f8b; }\n");
+        writePage(QStringLiteral("Title"));
+        ASSERT_TRUE(browser.Navigate(path(QStringLiteral("page.xml")))) << browser.lastError().toStdString();
+        const QTextCharFormat title = browser.view()->document()->begin().begin().fragment().charFormat();
+        EXPECT_EQ(title.foreground().color(), QColor(0x1a, 0x4f, 0x8b));
+    }
+}
+
+}
