@@ -185,6 +185,24 @@ TEST_F(TodayTest, AnEventElsewhereListsItsDeliveryLocation)
     EXPECT_EQ(written(), expected.toUtf8()) << show(written());
 }
 
+TEST_F(TodayTest, AnEventWithNoPlaceHasAnEmptyLocationsElement)
+{
+    // On the premises with no room reserved; elsewhere with no delivery location.
+    const qint64 inHouse = insert("Events", {{"EventName", "Tasting"}, {"EventDate", day(2026, 12, 15)},
+                                             {"Time1", timeOfDay(9, 0)}, {"Status", 2}, {"OnPremise", -1}});
+    const qint64 away = insert("Events", {{"EventName", "Drop-off"}, {"EventDate", day(2026, 12, 15)},
+                                          {"Time1", timeOfDay(10, 0)}, {"Status", 0}, {"OnPremise", 0},
+                                          {"DeliverToLocation", ""}});
+    const QByteArray bytes = written();
+    for (const qint64 id : {inHouse, away}) {
+        const QByteArray event = QStringLiteral("<event id=\"%1\"").arg(id).toUtf8();
+        const qsizetype at = bytes.indexOf(event);
+        ASSERT_GE(at, 0) << show(bytes);
+        const QByteArray empty("<locations></locations>\r\n</event>\r\n");
+        EXPECT_EQ(bytes.mid(bytes.indexOf("<locations>", at), empty.size()), empty) << show(bytes);
+    }
+}
+
 TEST_F(TodayTest, TasksOfTheWindowAreListedWhateverTheirStatus)
 {
     const qint64 id = task();

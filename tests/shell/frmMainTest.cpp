@@ -126,6 +126,11 @@ TEST_F(PermissionsTest, TheStartViewIsTheFirstVisibleSalesEntry)
 TEST_F(PermissionsTest, ToolsCommandsRefuseUsersWhoAreNotAdministrators)
 {
     addUsers({{QStringLiteral("Bob"), {{"Events", 1}}}});
+    const QString program = folders.programFile(QStringLiteral("interfaces/costing"));
+    testkit::TempFolders::writeFile(program, "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"), QStringLiteral("clsApplication"),
+                            com::ProviderKind::Program, program, {}});
     signInAs(QStringLiteral("Bob"), kUserPassword);
     loadMainWindow();
     for (const char *name : {"Security", "Options", "InstallDocuments", "DocumentPackets"}) {
@@ -136,6 +141,9 @@ TEST_F(PermissionsTest, ToolsCommandsRefuseUsersWhoAreNotAdministrators)
     }
     boxes.expect(QStringLiteral("Only a system administrator can use this command."));
     window->ToolClick(window->abrMain->band(QStringLiteral("mnuSystemConfig"))->tools().first());
+    boxes.expect(QStringLiteral("Only a system administrator can use this command."));
+    window->ToolClick(window->abrMain->band(QStringLiteral("mnuInterfaces"))->tools().first());
+    EXPECT_TRUE(shell.calls.isEmpty());
     EXPECT_TRUE(modals.opened().isEmpty());
     EXPECT_TRUE(files.shown().isEmpty());
 }
