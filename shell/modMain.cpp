@@ -89,16 +89,26 @@ QString InstanceLockPath()
     return Paths::userDataDir() + QStringLiteral("/vintra-") + id + QStringLiteral(".lock");
 }
 
+bool LockInstance(QLockFile &lock)
+{
+    // A lock left by a copy that died is taken over (its process is gone).
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return true;
+    return lock.error() != QLockFile::LockFailedError;
+}
+
 bool TakeInstanceLock()
 {
     std::unique_ptr<QLockFile> &lock = instanceLock();
-    if (lock)
-        return lock->isLocked();
+    if (lock && lock->isLocked())
+        return true;
     QDir().mkpath(Paths::userDataDir());
-    lock = std::make_unique<QLockFile>(InstanceLockPath());
-    // A lock left by a copy that died is taken over (its process is gone).
-    lock->setStaleLockTime(0);
-    return lock->tryLock(0);
+    auto candidate = std::make_unique<QLockFile>(InstanceLockPath());
+    const bool start = LockInstance(*candidate);
+    if (candidate->isLocked())
+        lock = std::move(candidate);
+    return start;
 }
 
 void SnapshotNow(const QString &name)

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+class QLockFile;
+
 // The start of the main program.
 namespace modMain {
 
@@ -17,9 +19,13 @@ void CloseSplash();
 // Where the splash window stands on the screen; empty when it is not shown.
 QRect SplashGeometry();
 
-// One running copy per user and program folder: true when this process holds the
-// lock (taken at the first call and kept until the process ends).
+// One running copy per user and program folder: false only when another running
+// copy holds the lock. The lock is taken at the first call and kept until the
+// process ends.
 bool TakeInstanceLock();
+// Tries the lock file; false only when another running process holds it. A lock
+// file that cannot be written (no rights, no space) does not stop the start.
+bool LockInstance(QLockFile &lock);
 // The lock file of this user and program folder.
 QString InstanceLockPath();
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
@@ -156,6 +157,23 @@ TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
     EXPECT_EQ(boxes.first().value(QStringLiteral("buttons")).toString(), ui::buttonGroupName(vbOKOnly));
     // The refused copy made no database of its own and opened no window.
     EXPECT_FALSE(testkit::TempFolders::readFile(journal).contains("\"modal\""));
+}
+
+TEST(SingleInstance, OnlyAnotherCopysLockRefusesTheStart)
+{
+    testkit::TempFolders folders;
+    QDir().mkpath(folders.root());
+    const QString path = folders.root() + QStringLiteral("/vintra.lock");
+    QLockFile first(path);
+    EXPECT_TRUE(modMain::LockInstance(first));
+    QLockFile second(path);
+    EXPECT_FALSE(modMain::LockInstance(second));
+
+    // A lock file that cannot be made (a plain file where its folder should be) is no running copy.
+    testkit::TempFolders::writeFile(folders.root() + QStringLiteral("/in the way"), "x");
+    QLockFile unwritable(folders.root() + QStringLiteral("/in the way/vintra.lock"));
+    EXPECT_TRUE(modMain::LockInstance(unwritable));
+    EXPECT_FALSE(unwritable.isLocked());
 }
 
 // ---------------------------------------------------------------- tip of the day
