@@ -766,8 +766,11 @@ void frmMain::OnDataDrop(BarBand *band, const QString &text)
 {
     (void)band;
     BarBand *open = abrMain->band(QStringLiteral("Shortcuts"))->currentGroup();
-    if (open && open->name() == kApplications)
+    if (open && open->name() == kApplications) {
         AddApplicationShortcut(text);
+        // Kept at once as well as at close, so a program that is killed loses no shortcut.
+        SaveShortcutsLayout();
+    }
 }
 
 // ---------------------------------------------------------------- shortcuts

@@ -185,9 +185,12 @@ TEST_F(ShortcutsTest, DropsOnTheApplicationsGroupOnlyAddShortcuts)
     // The open group decides: Sales is open, so a drop adds nothing.
     emit bar->dataDrop(nullptr, QStringLiteral("/tmp/x.odt"));
     EXPECT_TRUE(window->ShortcutPaths().isEmpty());
+    EXPECT_FALSE(QFile::exists(dataFile()));
     nav->setCurrentGroup(bar->band(QStringLiteral("Applications")));
     emit bar->dataDrop(nullptr, QStringLiteral("/tmp/x.odt"));
     EXPECT_EQ(window->ShortcutPaths(), QStringList{"/tmp/x.odt"});
+    // Written at once: a program killed now keeps the shortcut.
+    EXPECT_EQ(testkit::TempFolders::readFile(dataFile()), frmMain::ShortcutRecords({QStringLiteral("/tmp/x.odt")}));
 }
 
 TEST_F(ShortcutsTest, AnUnwritableFolderIsReportedAndLogged)
