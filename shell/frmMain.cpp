@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
@@ -615,7 +616,17 @@ void frmMain::Dispatch(BarTool *tool)
     else if (name == QLatin1String("About"))
         modCommon::ShowAbout();
     else if (!tool->tag().isEmpty())
-        modCommon::ShellExecuteFile(QStringLiteral("open"), tool->tag());
+        OpenShortcut(tool->tag());
+}
+
+void frmMain::OpenShortcut(const QString &path)
+{
+    // A dropped launcher starts its program; the desktop would often only show its text.
+    const QStringList command = desktop::launcherCommand(path);
+    if (!command.isEmpty())
+        desktop::startProgram(command.first(), command.mid(1), QFileInfo(path).absolutePath());
+    else
+        modCommon::ShellExecuteFile(QStringLiteral("open"), path);
 }
 
 void frmMain::ToggleMark(BarTool *tool)

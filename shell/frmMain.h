@@ -94,6 +94,8 @@ private:
     void SystemCodes(const QString &codeType);
     void LaunchInterface(const QString &progId);
     void PrintSetup();
+    // Opens a shortcut's file through the desktop; a launcher starts its program.
+    void OpenShortcut(const QString &path);
 
     void OnBandOpen(BarBand *band, bool *cancel);
     void OnDragOver(BarBand *band);

@@ -28,6 +28,23 @@ QString launcherName(const QString &path)
     return {};
 }
 
+// The plain "Exec=" of a launcher's [Desktop Entry] group.
+QString launcherExec(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.startsWith(QLatin1String("Exec=")))
+            return line.mid(5).trimmed();
+    }
+    return {};
+}
+
 desktop::SystemBackend &systemBackend()
 {
     static desktop::SystemBackend b;
@@ -95,6 +112,21 @@ bool startProgram(const QString &program, const QStringList &arguments, const QS
     if (program.trimmed().isEmpty())
         return false;
     return backend().startDetached(program, arguments, workingDirectory);
+}
+
+QStringList launcherCommand(const QString &path)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) != 0)
+        return {};
+    // The field codes stand for files or addresses handed over; a shortcut hands none.
+    static const QRegularExpression fieldCode(QStringLiteral("^%[fFuUdDnNickvm]$"));
+    QStringList command;
+    for (QString argument : QProcess::splitCommand(launcherExec(path))) {
+        if (fieldCode.match(argument).hasMatch())
+            continue;
+        command.append(argument.replace(QLatin1String("%%"), QLatin1String("%")));
+    }
+    return command;
 }
 
 QIcon fileIcon(const QString &path)

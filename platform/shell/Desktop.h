@@ -46,6 +46,9 @@ bool startProgram(const QString &program, const QStringList &arguments = {},
 // The icon the desktop shows for the file, and its display name (a launcher's
 // Name entry, otherwise the file name).
 QIcon fileIcon(const QString &path);
+// The program and arguments a launcher (".desktop" file) starts, without the field
+// codes for handed-over files; empty for any other file or a launcher without one.
+QStringList launcherCommand(const QString &path);
 QString fileDisplayName(const QString &path);
 
 }

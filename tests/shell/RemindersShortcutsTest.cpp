@@ -193,6 +193,31 @@ TEST_F(ShortcutsTest, DropsOnTheApplicationsGroupOnlyAddShortcuts)
     EXPECT_EQ(testkit::TempFolders::readFile(dataFile()), frmMain::ShortcutRecords({QStringLiteral("/tmp/x.odt")}));
 }
 
+TEST_F(ShortcutsTest, ALauncherShortcutStartsItsProgram)
+{
+    const QString launcher = folders.programFile(QStringLiteral("Desktop/Costing.desktop"));
+    testkit::TempFolders::writeFile(launcher, "[Desktop Entry]\nType=Application\nName=Costing\n"
+                                              "Exec=costing --db \"Main Hall\" 100%% %U\n"
+                                              "[Desktop Action New]\nExec=costing --new\n");
+    const QString link = folders.programFile(QStringLiteral("Desktop/Link.desktop"));
+    testkit::TempFolders::writeFile(link, "[Desktop Entry]\nType=Link\nName=Supplier\nURL=http://example.com/\n");
+    loadMainWindow();
+    window->AddApplicationShortcut(launcher);
+    window->AddApplicationShortcut(link);
+    const QList<BarTool *> tools = window->abrMain->band(QStringLiteral("Applications"))->tools();
+    ASSERT_EQ(tools.size(), 2);
+    EXPECT_EQ(tools.at(0)->caption(), QStringLiteral("Costing"));
+    window->ToolClick(tools.at(0));
+    window->ToolClick(tools.at(1));
+    ASSERT_EQ(shell.calls.size(), 2);
+    EXPECT_EQ(shell.calls.at(0).kind, QStringLiteral("start"));
+    EXPECT_EQ(shell.calls.at(0).target, QStringLiteral("costing"));
+    EXPECT_EQ(shell.calls.at(0).arguments,
+              (QStringList{QStringLiteral("--db"), QStringLiteral("Main Hall"), QStringLiteral("100%")}));
+    // Without a command the desktop opens the file as it would any other.
+    EXPECT_EQ(shell.calls.at(1).target, QUrl::fromLocalFile(link).toString());
+}
+
 TEST_F(ShortcutsTest, AnUnwritableFolderIsReportedAndLogged)
 {
     loadMainWindow();
