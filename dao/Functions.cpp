@@ -365,7 +365,9 @@ void fnDiv(Ctx *ctx, int, Val **a)
     sqlite3_result_double(ctx, x / y);
 }
 
-void fnIntDiv(Ctx *ctx, int, Val **a)
+// Integer division and Mod round both operands to whole numbers first; by zero gives Null.
+template <class Op>
+void wholeNumberOp(Ctx *ctx, Val **a, Op op)
 {
     NULL_GUARD(2)
     double x = 0, y = 0;
@@ -376,21 +378,17 @@ void fnIntDiv(Ctx *ctx, int, Val **a)
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int64(ctx, i / j);
+    sqlite3_result_int64(ctx, op(i, j));
+}
+
+void fnIntDiv(Ctx *ctx, int, Val **a)
+{
+    wholeNumberOp(ctx, a, [](qint64 i, qint64 j) { return i / j; });
 }
 
 void fnMod(Ctx *ctx, int, Val **a)
 {
-    NULL_GUARD(2)
-    double x = 0, y = 0;
-    if (!twoNumbers(ctx, a, &x, &y))
-        return;
-    const qint64 i = qint64(bankersRound(x)), j = qint64(bankersRound(y));
-    if (j == 0) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    sqlite3_result_int64(ctx, i % j);
+    wholeNumberOp(ctx, a, [](qint64 i, qint64 j) { return i % j; });
 }
 
 void fnPow(Ctx *ctx, int, Val **a)
