@@ -298,22 +298,7 @@ bool MaskEdit::handleKey(QKeyEvent *event)
         return true;
     }
     switch (event->key()) {
-    case Qt::Key_Backspace: {
-        if (readOnly)
-            return true;
-        QList<QChar> chars = m_chars;
-        if (selStart >= 0) {
-            clearRange(chars, selStart, selEnd);
-            setChars(chars, selStart, true);
-        } else {
-            const int p = prevSlot(pos);
-            if (p >= 0) {
-                chars[p] = QChar();
-                setChars(chars, p, true);
-            }
-        }
-        return true;
-    }
+    case Qt::Key_Backspace:
     case Qt::Key_Delete: {
         if (readOnly)
             return true;
@@ -322,7 +307,8 @@ bool MaskEdit::handleKey(QKeyEvent *event)
             clearRange(chars, selStart, selEnd);
             setChars(chars, selStart, true);
         } else {
-            const int p = nextSlot(pos);
+            // Backspace clears the slot before the caret, Delete the one after it.
+            const int p = event->key() == Qt::Key_Backspace ? prevSlot(pos) : nextSlot(pos);
             if (p >= 0) {
                 chars[p] = QChar();
                 setChars(chars, p, true);
