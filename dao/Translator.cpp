@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace dao::detail {
@@ -952,55 +953,30 @@ private:
         }
     }
 
-    ExprP concat()
+    // One level of left-associative binary operators: symbols, or one operator word.
+    ExprP leftAssociative(ExprP (Parser::*operand)(), std::initializer_list<const char *> symbols,
+                          const char *word = nullptr)
     {
-        ExprP l = additive();
-        while (isSymbol("&")) {
-            next();
-            l = binary(QStringLiteral("&"), std::move(l), additive());
+        ExprP l = (this->*operand)();
+        for (;;) {
+            QString op;
+            if (word && isWord(word)) {
+                next();
+                op = QString::fromLatin1(word);
+            } else if (std::any_of(symbols.begin(), symbols.end(), [this](const char *s) { return isSymbol(s); })) {
+                op = next().text;
+            } else {
+                return l;
+            }
+            l = binary(op, std::move(l), (this->*operand)());
         }
-        return l;
     }
 
-    ExprP additive()
-    {
-        ExprP l = modulo();
-        while (isSymbol("+") || isSymbol("-")) {
-            const QString op = next().text;
-            l = binary(op, std::move(l), modulo());
-        }
-        return l;
-    }
-
-    ExprP modulo()
-    {
-        ExprP l = intDivision();
-        while (isWord("MOD")) {
-            next();
-            l = binary(QStringLiteral("MOD"), std::move(l), intDivision());
-        }
-        return l;
-    }
-
-    ExprP intDivision()
-    {
-        ExprP l = multiplicative();
-        while (isSymbol("\\")) {
-            next();
-            l = binary(QStringLiteral("\\"), std::move(l), multiplicative());
-        }
-        return l;
-    }
-
-    ExprP multiplicative()
-    {
-        ExprP l = unary();
-        while (isSymbol("*") || isSymbol("/")) {
-            const QString op = next().text;
-            l = binary(op, std::move(l), unary());
-        }
-        return l;
-    }
+    ExprP concat() { return leftAssociative(&Parser::additive, {"&"}); }
+    ExprP additive() { return leftAssociative(&Parser::modulo, {"+", "-"}); }
+    ExprP modulo() { return leftAssociative(&Parser::intDivision, {}, "MOD"); }
+    ExprP intDivision() { return leftAssociative(&Parser::multiplicative, {"\\"}); }
+    ExprP multiplicative() { return leftAssociative(&Parser::unary, {"*", "/"}); }
 
     ExprP unary()
     {
