@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace dao::detail {
 
@@ -116,6 +117,24 @@ void raiseSqlite(sqlite3 *db, int rc, const QString &context)
     raiseFromMessage(message, rc);
 }
 
+bool currencyInRange(double value)
+{
+    return std::fabs(value) < 922337203685477.5808;
+}
+
+Currency currencyOf(double value)
+{
+    // The whole part is exact in a real; only the fraction is scaled and rounded (half to even).
+    const double whole = std::trunc(value);
+    const double fraction = (value - whole) * double(Currency::kScale);
+    return Currency::fromRaw(qint64(whole) * Currency::kScale + qint64(std::nearbyint(fraction)));
+}
+
+double currencyValue(Currency value)
+{
+    return double(value.raw() / Currency::kScale) + double(value.raw() % Currency::kScale) / double(Currency::kScale);
+}
+
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {
@@ -123,7 +142,7 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
         return;
     }
     if (v.metaType() == QMetaType::fromType<Currency>()) {
-        sqlite3_bind_double(stmt, index, v.value<Currency>().toDouble());
+        sqlite3_bind_double(stmt, index, currencyValue(v.value<Currency>()));
         return;
     }
     switch (v.typeId()) {
@@ -1346,6 +1365,64 @@ void Core::changeQuery(const QString &name, const QString &newName, const QStrin
     });
 }
 
+// ---- data-definition statements ----------------------------------------------------------------
+void Core::define(const Translation &tr)
+{
+    const Definition &d = tr.definition;
+    // A relation named by none gets the names of its tables; REFERENCES without fields
+    // means the primary key.
+    auto relate = [this](RelationDef r) {
+        if (r.name.isEmpty()) {
+            r.name = r.table + r.foreignTable;
+            for (int k = 1; cat.relation(r.name); ++k)
+                r.name = QStringLiteral("%1%2%3").arg(r.table, r.foreignTable).arg(k);
+        }
+        const TableData *p = cat.table(r.table);
+        if (!p)
+            raise(errNoSuchTable, r.table);
+        if (r.fields.front().name.isEmpty()) {
+            const IndexDef *key = nullptr;
+            for (const IndexDef &i : p->indexes)
+                if (i.primary)
+                    key = &i;
+            if (!key || key->fields.size() != r.fields.size())
+                raise(errNoUniqueIndex, p->name);
+            for (size_t k = 0; k < r.fields.size(); ++k)
+                r.fields[k].name = key->fields[k].name;
+        }
+        addRelation(r);
+    };
+    if (tr.kind != Translation::CreateTable)
+        tableOrRaise(tr.table);
+    atomically([&] {
+        switch (tr.kind) {
+        case Translation::CreateTable:
+            createTable(d.table);
+            break;
+        case Translation::AddColumn:
+            addField(tr.table, d.field);
+            break;
+        case Translation::DropColumn:
+            deleteField(tr.table, d.column);
+            break;
+        case Translation::DropConstraint: {
+            const RelationDef *r = cat.relation(d.constraint);
+            if (r && (sameName(r->foreignTable, tr.table) || sameName(r->table, tr.table)))
+                deleteRelation(d.constraint);
+            else
+                deleteIndex(tr.table, d.constraint);
+            break;
+        }
+        default:
+            break;
+        }
+        for (const IndexDef &i : d.indexes)
+            addIndex(tr.table, i);
+        for (const RelationDef &r : d.relations)
+            relate(r);
+    });
+}
+
 // ---- transactions -----------------------------------------------------------------------------
 void Core::beginTrans()
 {
@@ -1360,11 +1437,26 @@ void Core::commitTrans()
 {
     if (txDepth == 0)
         raise(errNoTransaction);
-    if (txDepth == 1)
-        exec(QStringLiteral("COMMIT"));
-    else
+    if (txDepth > 1) {
         exec(QStringLiteral("RELEASE dao_tx%1").arg(txDepth - 1));
-    --txDepth;
+        --txDepth;
+        return;
+    }
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A commit that fails ends the transaction all the same: what it held is undone,
+        // and the next begin starts afresh instead of nesting in a transaction that is gone.
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        txDepth = 0;
+        try {
+            loadCatalog();
+        } catch (const AppError &) {
+        }
+        throw;
+    }
+    txDepth = 0;
 }
 
 void Core::rollback()

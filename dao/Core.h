@@ -6,6 +6,8 @@
 #include "dao/Errors.h"
 #include "dao/Types.h"
 
+#include "platform/runtime/Currency.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -134,6 +136,12 @@ private:
 // Turns an SQLite failure into the engine's error (constraint names and RAISE texts carry numbers).
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context = {});
 [[noreturn]] void raiseFromMessage(const QString &message, int rc);
+// Currency is stored as a real holding the value rounded to four places. These convert
+// without the rounding errors of scaling a large real by 10,000.
+bool currencyInRange(double value);
+Currency currencyOf(double value);
+double currencyValue(Currency value);
+
 // Binds a caller's value: bool -1/0, Currency as a real, dates as stored text.
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 QString quoteIdent(const QString &name);
@@ -190,6 +198,9 @@ struct Core : std::enable_shared_from_this<Core> {
     void addQuery(QueryData query);
     void deleteQuery(const QString &name);
     void changeQuery(const QString &name, const QString &newName, const QString &newSql);
+
+    // CREATE TABLE and ALTER TABLE, all or nothing.
+    void define(const Translation &tr);
 
     // Looks a table up or raises 3265 (or 3078 with tableError).
     TableData &tableOrRaise(const QString &name);

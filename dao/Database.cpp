@@ -218,6 +218,13 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
             raise(errNoSuchTable, tr.table);
         deleteIndex(tr.table, tr.indexName);
         return 0;
+    case Translation::CreateTable:
+    case Translation::AddColumn:
+    case Translation::DropColumn:
+    case Translation::AddConstraint:
+    case Translation::DropConstraint:
+        define(tr);
+        return 0;
     case Translation::Action:
         break;
     }
@@ -279,8 +286,8 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
         ColumnInfo &c = data->columns[size_t(i)];
         c.name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
         c.type = columnTypeFor(cat, st.get(), i);
-        if (!c.type && typesAlign && tr.columnTypes[size_t(i)] == dbDate)
-            c.type = dbDate;
+        if (!c.type && typesAlign && (tr.columnTypes[size_t(i)] == dbDate || tr.columnTypes[size_t(i)] == dbCurrency))
+            c.type = tr.columnTypes[size_t(i)];
         c.typed = c.type != 0;
     }
     // One pass over the rows; values stay in their stored form until asked for.

@@ -265,11 +265,11 @@ void convertTo(Ctx *ctx, int type, Val *v)
             return;
         }
         if (type == dbCurrency) {
-            if (std::fabs(d) > 922337203685477.0) {
+            if (!currencyInRange(d)) {
                 fail(ctx, errOverflow, numberText(d));
                 return;
             }
-            d = Currency::fromDouble(d).toDouble();
+            d = currencyValue(currencyOf(d));
         } else if (type == dbSingle) {
             d = double(float(d));
         }
@@ -697,6 +697,57 @@ void fnCCur(Ctx *ctx, int, Val **a)
     NULL_GUARD(1)
     convertTo(ctx, dbCurrency, a[0]);
 }
+// A Currency expression: the value rounded to four places, as the scaled integer holds it.
+void fnCur(Ctx *ctx, int, Val **a)
+{
+    NULL_GUARD(1)
+    double d = 0;
+    if (!number(a[0], &d)) {
+        sqlite3_result_value(ctx, a[0]);
+        return;
+    }
+    if (!currencyInRange(d)) {
+        fail(ctx, errOverflow, numberText(d));
+        return;
+    }
+    sqlite3_result_double(ctx, currencyValue(currencyOf(d)));
+}
+
+// Sum of a Currency expression, added up in ten-thousandths so that no cent is lost.
+struct MoneySum {
+    qint64 raw = 0;
+    bool any = false;
+    bool failed = false;
+};
+
+void moneySumStep(Ctx *ctx, int, Val **a)
+{
+    auto *sum = static_cast<MoneySum *>(sqlite3_aggregate_context(ctx, sizeof(MoneySum)));
+    if (!sum || isNull(a[0]) || sum->failed)
+        return;
+    double d = 0;
+    if (!number(a[0], &d)) {
+        sum->failed = true;
+        fail(ctx, errTypeMismatch, text(a[0]));
+        return;
+    }
+    if (!currencyInRange(d) || __builtin_add_overflow(sum->raw, currencyOf(d).raw(), &sum->raw)) {
+        sum->failed = true;
+        fail(ctx, errOverflow, numberText(d));
+        return;
+    }
+    sum->any = true;
+}
+
+void moneySumFinal(Ctx *ctx)
+{
+    auto *sum = static_cast<MoneySum *>(sqlite3_aggregate_context(ctx, 0));
+    if (!sum || !sum->any || sum->failed)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_double(ctx, currencyValue(Currency::fromRaw(sum->raw)));
+}
+
 void fnCStr(Ctx *ctx, int, Val **a)
 {
     NULL_GUARD(1)
@@ -1020,6 +1071,7 @@ void registerFunctions(sqlite3 *db)
         {"dao_cdbl", 1, fnCDbl, true},
         {"dao_csng", 1, fnCSng, true},
         {"dao_ccur", 1, fnCCur, true},
+        {"dao_cur", 1, fnCur, true},
         {"dao_cstr", 1, fnCStr, true},
         {"dao_datetext", 1, fnDateText, true},
         {"dao_cdate", 1, fnCDate, true},
@@ -1051,6 +1103,8 @@ void registerFunctions(sqlite3 *db)
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "dao_sumcur", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                               moneySumStep, moneySumFinal, nullptr);
 }
 
 }  // namespace dao::detail

@@ -64,7 +64,23 @@ QVariant integer(qint64 v)
 
 }  // namespace
 
-Recordset::Recordset(std::unique_ptr<RecordsetData> data) : m_d(std::move(data)) {}
+namespace {
+// Money reads back as Currency; a caller that asks it for a number or text gets one.
+bool registerCurrencyConversions()
+{
+    if (!QMetaType::hasRegisteredConverterFunction<Currency, double>())
+        QMetaType::registerConverter<Currency, double>(&Currency::toDouble);
+    if (!QMetaType::hasRegisteredConverterFunction<Currency, QString>())
+        QMetaType::registerConverter<Currency, QString>(&Currency::toString);
+    return true;
+}
+}  // namespace
+
+Recordset::Recordset(std::unique_ptr<RecordsetData> data) : m_d(std::move(data))
+{
+    static const bool registered = registerCurrencyConversions();
+    Q_UNUSED(registered);
+}
 Recordset::~Recordset() = default;
 
 void Recordset::checkOpen() const
@@ -246,7 +262,7 @@ QVariant Recordset::valueAt(int row, int index) const
     case dbCurrency:
         if (c.tag == Cell::Text)
             return asText();
-        return QVariant::fromValue(Currency::fromDouble(asDouble()));
+        return QVariant::fromValue(currencyOf(asDouble()));
     case dbSingle:
     case dbDouble:
         if (c.tag == Cell::Text)

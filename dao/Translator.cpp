@@ -234,7 +234,7 @@ struct Assignment {
 };
 
 struct ParsedStatement {
-    enum K { SelectK, Insert, Update, Delete, CreateIndexK, DropTableK, DropIndexK };
+    enum K { SelectK, Insert, Update, Delete, CreateIndexK, DropTableK, DropIndexK, DefinitionK };
     K k = SelectK;
     std::vector<ParamDecl> params;
     std::shared_ptr<Select> select;
@@ -245,6 +245,8 @@ struct ParsedStatement {
     ExprP where;                          // UPDATE / DELETE
     IndexDef index;                       // CREATE INDEX
     QString indexName;                    // DROP INDEX
+    Translation::Kind definitionKind = Translation::CreateTable;  // CREATE TABLE, ALTER TABLE
+    Definition definition;
 };
 
 int paramTypeCode(const QString &word)
@@ -269,6 +271,25 @@ int paramTypeCode(const QString &word)
     if (it == types.end())
         syntax(QStringLiteral("unknown parameter type '%1'").arg(word));
     return it.value();
+}
+
+// A column's type in CREATE TABLE / ALTER TABLE: the parameter types plus the counter.
+// A text without a size holds 255 characters.
+FieldDef columnTypeOf(const QString &word)
+{
+    FieldDef f;
+    const QString upper = word.toUpper();
+    if (upper == QLatin1String("COUNTER") || upper == QLatin1String("AUTOINCREMENT")) {
+        f.type = dbLong;
+        f.attributes = dbAutoIncrField;
+        return f;
+    }
+    f.type = paramTypeCode(word);
+    if (f.type == 0)
+        syntax(QStringLiteral("'%1' is not a field type").arg(word));
+    if (f.type == dbText)
+        f.size = 255;
+    return f;
 }
 
 // Words that end an expression or a name list; never taken as a field name unless bracketed.
@@ -332,6 +353,10 @@ public:
             updateStatement(st);
         } else if (isWord("DELETE")) {
             deleteStatement(st);
+        } else if (isWord("CREATE") && isWord("TABLE", 1)) {
+            createTableStatement(st);
+        } else if (isWord("ALTER")) {
+            alterTableStatement(st);
         } else if (isWord("CREATE")) {
             createIndexStatement(st);
         } else if (isWord("DROP")) {
@@ -409,6 +434,18 @@ private:
             syntax(QStringLiteral("a whole number expected before %1").arg(near()));
         return next().value.toLongLong();
     }
+    // item, item ...: one item, then one more after each comma.
+    template <class Item>
+    void commaList(Item item)
+    {
+        while (true) {
+            item();
+            if (!isSymbol(","))
+                return;
+            next();
+        }
+    }
+
     // A name: plain (not a structural word) or bracketed.
     QString name(const char *what)
     {
@@ -743,6 +780,200 @@ private:
         }
     }
 
+    // -- data definition --
+    // "( name, name ... )"
+    std::vector<QString> nameList(const char *what)
+    {
+        expect("(");
+        std::vector<QString> names;
+        commaList([&] { names.push_back(name(what)); });
+        expect(")");
+        return names;
+    }
+
+    // The table of REFERENCES, its fields (may be none: the primary key) and ON ... CASCADE.
+    RelationDef references(const QString &foreignTable, const std::vector<QString> &foreignFields)
+    {
+        expect("REFERENCES");
+        RelationDef r;
+        r.table = name("a table name");
+        r.foreignTable = foreignTable;
+        std::vector<QString> primary;
+        if (isSymbol("("))
+            primary = nameList("a field name");
+        if (!primary.empty() && primary.size() != foreignFields.size())
+            raise(errRelationFields, r.table);
+        for (size_t i = 0; i < foreignFields.size(); ++i)
+            r.fields.push_back({primary.empty() ? QString() : primary[i], foreignFields[i]});
+        while (isWord("ON")) {
+            next();
+            const bool update = isWord("UPDATE");
+            if (!update && !isWord("DELETE"))
+                syntax(QStringLiteral("UPDATE or DELETE expected after ON, before %1").arg(near()));
+            next();
+            if (isWord("CASCADE")) {
+                next();
+                r.attributes |= update ? dbRelationUpdateCascade : dbRelationDeleteCascade;
+            } else if (isWord("NO") && isWord("ACTION", 1)) {
+                next();
+                next();
+            } else {
+                syntax(QStringLiteral("CASCADE or NO ACTION expected before %1").arg(near()));
+            }
+        }
+        return r;
+    }
+
+    // PRIMARY KEY / UNIQUE / FOREIGN KEY ... REFERENCES after "CONSTRAINT name" (or without a
+    // name); fields is empty for a column's own constraint, which then names the column.
+    void constraint(Definition &d, const QString &table, const QString &constraintName, const QString &column)
+    {
+        if (isWord("PRIMARY") || isWord("UNIQUE")) {
+            IndexDef i;
+            i.primary = isWord("PRIMARY");
+            next();
+            if (i.primary)
+                expect("KEY");
+            i.unique = true;
+            i.required = i.primary;
+            const std::vector<QString> fields = column.isEmpty() ? nameList("a field name") : std::vector<QString>{column};
+            for (const QString &f : fields)
+                i.fields.push_back({f, 0});
+            i.name = !constraintName.isEmpty() ? constraintName : i.primary ? QStringLiteral("PrimaryKey") : fields.front();
+            d.indexes.push_back(i);
+        } else if (isWord("FOREIGN") || isWord("REFERENCES")) {
+            std::vector<QString> fields{column};
+            if (isWord("FOREIGN")) {
+                next();
+                expect("KEY");
+                fields = nameList("a field name");
+            } else if (column.isEmpty()) {
+                syntax(QStringLiteral("FOREIGN KEY expected before %1").arg(near()));
+            }
+            RelationDef r = references(table, fields);
+            r.name = constraintName;
+            d.relations.push_back(r);
+        } else {
+            syntax(QStringLiteral("PRIMARY KEY, UNIQUE or FOREIGN KEY expected before %1").arg(near()));
+        }
+    }
+
+    bool atConstraint() const
+    {
+        return isWord("CONSTRAINT") || isWord("PRIMARY") || isWord("UNIQUE") || isWord("FOREIGN");
+    }
+
+    void tableConstraint(Definition &d, const QString &table)
+    {
+        QString constraintName;
+        if (isWord("CONSTRAINT")) {
+            next();
+            constraintName = name("a constraint name");
+        }
+        constraint(d, table, constraintName, {});
+    }
+
+    // name type[(size)] [NOT NULL] [DEFAULT value] [[CONSTRAINT name] PRIMARY KEY | UNIQUE | REFERENCES ...]
+    FieldDef columnDefinition(Definition &d, const QString &table)
+    {
+        const QString column = name("a field name");
+        if (peek().kind != Tok::Name)
+            syntax(QStringLiteral("a field type expected after '%1', before %2").arg(column, near()));
+        FieldDef f = columnTypeOf(next().text);
+        f.name = column;
+        f.allowZeroLength = f.type == dbText || f.type == dbMemo;
+        if (isSymbol("(")) {
+            next();
+            const qint64 size = expectNumber();
+            if (isSymbol(",")) {  // COUNTER(seed, step)
+                next();
+                expectNumber();
+            }
+            expect(")");
+            if (f.type == dbText)
+                f.size = int(std::min<qint64>(size, 100000));
+        }
+        while (true) {
+            if (isWord("NOT") && isWord("NULL", 1)) {
+                next();
+                next();
+                f.required = true;
+            } else if (isWord("NULL")) {
+                next();
+            } else if (isWord("DEFAULT")) {
+                const int from = peek(1).pos;
+                next();
+                unary();
+                f.defaultValue = m_sql.mid(from, peek().pos - from).trimmed();
+            } else if (isWord("CONSTRAINT")) {
+                next();
+                const QString constraintName = name("a constraint name");
+                constraint(d, table, constraintName, column);
+            } else if (isWord("PRIMARY") || isWord("UNIQUE") || isWord("REFERENCES")) {
+                constraint(d, table, {}, column);
+            } else {
+                break;
+            }
+        }
+        return f;
+    }
+
+    void createTableStatement(ParsedStatement &st)
+    {
+        next();
+        next();
+        st.k = ParsedStatement::DefinitionK;
+        st.definitionKind = Translation::CreateTable;
+        Definition &d = st.definition;
+        d.table.name = name("a table name");
+        st.table = d.table.name;
+        expect("(");
+        commaList([&] {
+            if (atConstraint())
+                tableConstraint(d, d.table.name);
+            else
+                d.table.fields.push_back(columnDefinition(d, d.table.name));
+        });
+        expect(")");
+        d.table.indexes = std::move(d.indexes);
+        d.indexes.clear();
+    }
+
+    void alterTableStatement(ParsedStatement &st)
+    {
+        next();
+        expect("TABLE");
+        st.k = ParsedStatement::DefinitionK;
+        st.table = name("a table name");
+        Definition &d = st.definition;
+        if (isWord("ADD")) {
+            next();
+            if (atConstraint()) {
+                st.definitionKind = Translation::AddConstraint;
+                tableConstraint(d, st.table);
+                return;
+            }
+            if (isWord("COLUMN"))
+                next();
+            st.definitionKind = Translation::AddColumn;
+            d.field = columnDefinition(d, st.table);
+        } else if (isWord("DROP")) {
+            next();
+            if (isWord("CONSTRAINT")) {
+                next();
+                st.definitionKind = Translation::DropConstraint;
+                d.constraint = name("a constraint name");
+                return;
+            }
+            if (isWord("COLUMN"))
+                next();
+            st.definitionKind = Translation::DropColumn;
+            d.column = name("a field name");
+        } else {
+            syntax(QStringLiteral("ADD or DROP expected after ALTER TABLE %1, before %2").arg(st.table, near()));
+        }
+    }
+
     void createIndexStatement(ParsedStatement &st)
     {
         next();
@@ -752,7 +983,7 @@ private:
             st.index.unique = true;
         }
         if (!isWord("INDEX"))
-            syntax(QStringLiteral("only CREATE [UNIQUE] INDEX is supported; use the catalog objects for tables"));
+            syntax(QStringLiteral("TABLE or [UNIQUE] INDEX expected after CREATE, before %1").arg(near()));
         next();
         st.index.name = name("an index name");
         expect("ON");
@@ -1237,6 +1468,11 @@ public:
             m_out.table = st.table;
             m_out.indexName = st.indexName;
             break;
+        case ParsedStatement::DefinitionK:
+            m_out.kind = st.definitionKind;
+            m_out.table = st.table;
+            m_out.definition = std::move(st.definition);
+            break;
         }
     }
 
@@ -1647,19 +1883,29 @@ private:
                 QStringLiteral("DATEVALUE"), QStringLiteral("TIMESERIAL"), QStringLiteral("TIMEVALUE")};
             if (dates.contains(e.op))
                 return dbDate;
+            if (e.op == QLatin1String("CCUR"))
+                return dbCurrency;
             if (e.op == QLatin1String("MIN") || e.op == QLatin1String("MAX") || e.op == QLatin1String("FIRST")
-                || e.op == QLatin1String("LAST"))
-                return e.args.empty() ? 0 : (staticType(*e.args[0], scope) == dbDate ? dbDate : 0);
-            if (e.op == QLatin1String("IIF") && e.args.size() == 3) {
-                const int a = staticType(*e.args[1], scope);
-                const int b = staticType(*e.args[2], scope);
-                if (a == dbDate && (b == dbDate || isNullLiteral(*e.args[2])))
-                    return dbDate;
-                if (b == dbDate && isNullLiteral(*e.args[1]))
-                    return dbDate;
+                || e.op == QLatin1String("LAST") || e.op == QLatin1String("SUM") || e.op == QLatin1String("AVG")) {
+                const int a = e.args.empty() ? 0 : staticType(*e.args[0], scope);
+                if (a == dbCurrency || (a == dbDate && e.op != QLatin1String("SUM") && e.op != QLatin1String("AVG")))
+                    return a;
+                return 0;
             }
-            if (e.op == QLatin1String("NZ") && !e.args.empty())
-                return staticType(*e.args[0], scope) == dbDate ? dbDate : 0;
+            if (e.op == QLatin1String("IIF") && e.args.size() == 3) {
+                for (const int kind : {int(dbDate), int(dbCurrency)}) {
+                    const int a = staticType(*e.args[1], scope);
+                    const int b = staticType(*e.args[2], scope);
+                    if (a == kind && (b == kind || isNullLiteral(*e.args[2]) || (kind == dbCurrency && isWhole(*e.args[2], scope))))
+                        return kind;
+                    if (b == kind && (isNullLiteral(*e.args[1]) || (kind == dbCurrency && isWhole(*e.args[1], scope))))
+                        return kind;
+                }
+            }
+            if (e.op == QLatin1String("NZ") && !e.args.empty()) {
+                const int a = staticType(*e.args[0], scope);
+                return a == dbDate || a == dbCurrency ? a : 0;
+            }
             return 0;
         }
         case Expr::Binary:
@@ -1668,13 +1914,50 @@ private:
                 const int b = staticType(*e.args[1], scope);
                 if ((a == dbDate) != (b == dbDate))
                     return dbDate;
+                // Money plus or minus money, a whole number or a written amount stays money.
+                if ((a == dbCurrency && moneyPartner(*e.args[1], scope)) || (b == dbCurrency && moneyPartner(*e.args[0], scope)))
+                    return dbCurrency;
+            }
+            if (e.op == QLatin1String("*")) {
+                const int a = staticType(*e.args[0], scope);
+                const int b = staticType(*e.args[1], scope);
+                if ((a == dbCurrency && (b == dbCurrency || isWhole(*e.args[1], scope)))
+                    || (b == dbCurrency && isWhole(*e.args[0], scope)))
+                    return dbCurrency;
             }
             if (e.op == QLatin1String("&"))
                 return dbText;
             return 0;
+        case Expr::Unary:
+            if (e.op != QLatin1String("NOT"))
+                return staticType(*e.args[0], scope) == dbCurrency ? dbCurrency : 0;
+            return 0;
         default:
             return 0;
         }
+    }
+
+    // A whole number: a whole literal or a field of a whole-number type.
+    bool isWhole(const Expr &e, const Scope &scope)
+    {
+        if (e.k == Expr::Literal)
+            return e.value.typeId() == QMetaType::LongLong;
+        const int t = staticType(e, scope);
+        return t == dbByte || t == dbInteger || t == dbLong || t == dbBoolean;
+    }
+
+    // What money can be added to and stay money: money, whole numbers, a written number,
+    // a parameter, Null.
+    bool moneyPartner(const Expr &e, const Scope &scope)
+    {
+        if (e.k == Expr::Literal)
+            return !e.dateLiteral && e.value.typeId() != QMetaType::QString;
+        if (e.k == Expr::Param)
+            return true;
+        if (e.k == Expr::Column && e.qualifier.isEmpty())
+            if (const ParamDecl *p = declared(e.name))
+                return p->type == 0 || p->type == dbCurrency || isWhole(e, scope);
+        return staticType(e, scope) == dbCurrency || isWhole(e, scope);
     }
 
     static bool isNumericType(int t)
@@ -1879,6 +2162,14 @@ private:
         raise(errUnknownName, e.name);
     }
 
+    // A value compared with money is taken to four places first, as money would hold it.
+    static QString moneyOperand(const QString &text, const Expr &e, int type, int otherType)
+    {
+        if (otherType != dbCurrency || type == dbCurrency || type == dbDate || type == dbText || isNullLiteral(e))
+            return text;
+        return QStringLiteral("dao_cur(%1)").arg(text);
+    }
+
     // An operand turned into text: a date reads as its short form ("1/2/2003"), not as stored.
     QString asText(const Expr &e, const Scope &scope)
     {
@@ -1897,8 +2188,8 @@ private:
             || op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">=")) {
             const int lt = staticType(l, scope);
             const int rt = staticType(r, scope);
-            const QString a = dateOperand(l, scope, rt);
-            const QString b = dateOperand(r, scope, lt);
+            const QString a = moneyOperand(dateOperand(l, scope, rt), l, lt, rt);
+            const QString b = moneyOperand(dateOperand(r, scope, lt), r, rt, lt);
             return QStringLiteral("(%1 %2 %3%4)").arg(a, op, b, collate(l, &r, scope));
         }
         if (op == QLatin1String("&"))
@@ -1914,12 +2205,14 @@ private:
                 return QStringLiteral("dao_dateplus(%1, %2%3)").arg(a, op == QLatin1String("-") ? QStringLiteral("- ") : QString(), b);
             if (rt == dbDate && lt != dbDate && op == QLatin1String("+"))
                 return QStringLiteral("dao_dateplus(%1, %2)").arg(b, a);
+            const bool money = staticType(e, scope) == dbCurrency;
             if (op == QLatin1String("+"))
-                return QStringLiteral("dao_add(%1, %2)").arg(a, b);
-            return QStringLiteral("(%1 - %2)").arg(a, b);
+                return money ? QStringLiteral("dao_cur(dao_add(%1, %2))").arg(a, b) : QStringLiteral("dao_add(%1, %2)").arg(a, b);
+            return money ? QStringLiteral("dao_cur(%1 - %2)").arg(a, b) : QStringLiteral("(%1 - %2)").arg(a, b);
         }
         if (op == QLatin1String("*"))
-            return QStringLiteral("(%1 * %2)").arg(a, b);
+            return staticType(e, scope) == dbCurrency ? QStringLiteral("dao_cur(%1 * %2)").arg(a, b)
+                                                      : QStringLiteral("(%1 * %2)").arg(a, b);
         if (op == QLatin1String("/"))
             return QStringLiteral("dao_div(%1, %2)").arg(a, b);
         if (op == QLatin1String("\\"))
@@ -1971,6 +2264,13 @@ private:
                     return QStringLiteral("NULLIF(COUNT(%1), 0)").arg(inner);
             } else if (star) {
                 inner = QStringLiteral("*");
+            }
+            // Money adds up in ten-thousandths; its average is money again.
+            if (!star && staticType(*e.args[0], scope) == dbCurrency) {
+                if (f == QLatin1String("SUM"))
+                    return QStringLiteral("dao_sumcur(%1)").arg(inner);
+                if (f == QLatin1String("AVG"))
+                    return QStringLiteral("dao_cur(AVG(%1))").arg(inner);
             }
             return QStringLiteral("%1(%2)").arg(aggregates.value(f), inner);
         }

@@ -26,8 +26,20 @@ struct Binding {
     int type = 0;      // Named: declared type as a FieldType (0: as given)
 };
 
+// A data-definition statement, carried out through the catalog.
+struct Definition {
+    TableData table;                     // CREATE TABLE: the new table, its indexes included
+    FieldDef field;                      // ADD COLUMN
+    QString column;                      // DROP COLUMN
+    std::vector<IndexDef> indexes;       // ADD COLUMN / ADD CONSTRAINT: PRIMARY KEY, UNIQUE
+    // FOREIGN KEY / REFERENCES; a relation field without a primary name takes the primary key's.
+    std::vector<RelationDef> relations;
+    QString constraint;                  // DROP CONSTRAINT
+};
+
 struct Translation {
-    enum Kind { Select, Action, CreateIndex, DropTable, DropIndex };
+    enum Kind { Select, Action, CreateIndex, DropTable, DropIndex, CreateTable, AddColumn, DropColumn,
+                AddConstraint, DropConstraint };
     Kind kind = Select;
     QString sql;
     std::vector<Binding> bindings;  // bindings[i] is ?(i+1)
@@ -38,6 +50,7 @@ struct Translation {
     QString table;                  // CreateIndex / DropTable / DropIndex
     IndexDef index;                 // CreateIndex
     QString indexName;              // DropIndex
+    Definition definition;          // CreateTable ... DropConstraint
     bool dependsOnData = false;     // a cross-tab whose columns were read from the rows
 };
 

@@ -131,7 +131,7 @@ TEST_F(QueryTest, RefusedStatementsChangeNothing)
         {"ATTACH 'x.db' AS x", dao::errNotAStatement},
         {"VACUUM", dao::errNoSuchTable},
         {"CREATE TABLE X (a)", dao::errSyntax},
-        {"ALTER TABLE P ADD COLUMN x", dao::errNotAStatement},
+        {"ALTER TABLE P ADD COLUMN x", dao::errSyntax},
         {"UPDATE P SET Nope = 1", dao::errUnknownName},
         {"UPDATE P SET Age = Nope", dao::errUnknownName},
         {"INSERT INTO P (Nope) VALUES (1)", dao::errUnknownInsertField},
