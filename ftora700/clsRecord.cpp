@@ -173,6 +173,16 @@ void clsRecord::markCreated()
     m_editStart.reset();
 }
 
+void clsRecord::markFieldsStored(const QStringList &fields)
+{
+    for (const QString &f : fields) {
+        const QVariant v = m_store->get(f);
+        m_stored.insert(f, v);
+        if (m_editStart)
+            m_editStart->insert(f, v);
+    }
+}
+
 void clsRecord::copyValuesFrom(const clsRecord &other)
 {
     for (const ftora::FieldDef &d : m_store->defs())

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -76,6 +77,9 @@ protected:
     void markStored();
     // Marks the current values (defaults of a new record) as the created state.
     void markCreated();
+    // Takes the current values of these fields as stored (and as the start of an open edit):
+    // for fields another record's save has written.
+    void markFieldsStored(const QStringList &fields);
     // For Copy: takes every value of another record of the same class except the key; this
     // record stays new.
     void copyValuesFrom(const clsRecord &other);

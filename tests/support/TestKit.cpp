@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTextEdit>
 
@@ -437,6 +438,18 @@ QString text(QWidget *root, const QString &name)
     if (auto *c = qobject_cast<QComboBox *>(w))
         return c->currentText();
     return w->property("text").toString();
+}
+
+QString sqlite(const QString &databaseFile, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-nullvalue"), QStringLiteral("NULL"),
+                                        QStringLiteral("-readonly"), databaseFile, sql});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "sqlite3 failed on " << str(sql) << ": " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // ---------------------------------------------------------------- AppTest

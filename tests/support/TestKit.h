@@ -237,6 +237,11 @@ void click(QWidget *root, const QString &name);
 void setText(QWidget *root, const QString &name, const QString &text);
 QString text(QWidget *root, const QString &name);
 
+// Runs one statement through the sqlite3 shell on a database file and returns its output
+// (rows on lines, columns separated by "|", null as "NULL"), trimmed. Fails the test when
+// the shell cannot be run or reports an error.
+QString sqlite(const QString &databaseFile, const QString &sql);
+
 // The fixture: each test gets its own folders, scripts, recording desktop and clock.
 // Everything the scripts expected must have happened by the end of the test.
 class AppTest : public ::testing::Test {

@@ -1,0 +1,32 @@
+#include "ftora700/clsContact.h"
+
+using ftora::FieldKind;
+
+clsContact::clsContact()
+    : clsRecord(QStringLiteral("Contacts"), QStringLiteral("ContactNum"), QStringLiteral("contact"),
+                QStringLiteral("Contacts"))
+{
+    QList<ftora::FieldDef> defs = {
+        {QStringLiteral("ContactNum"), FieldKind::Long, 0, QStringLiteral("contact number")},
+        {QStringLiteral("AccountNum"), FieldKind::Long, 0, QStringLiteral("account"), true},
+        {QStringLiteral("Company"), FieldKind::Text, 50, QStringLiteral("company")},
+        {QStringLiteral("Position"), FieldKind::Text, 40, QStringLiteral("position")},
+        {QStringLiteral("Department"), FieldKind::Text, 40, QStringLiteral("department")},
+        {QStringLiteral("Phone1"), FieldKind::Text, 15, QStringLiteral("first phone")},
+        {QStringLiteral("Phone2"), FieldKind::Text, 15, QStringLiteral("second phone")},
+        {QStringLiteral("Fax"), FieldKind::Text, 10, QStringLiteral("fax")},
+        {QStringLiteral("email"), FieldKind::Text, 50, QStringLiteral("e-mail address")},
+        {QStringLiteral("Website"), FieldKind::Text, 80, QStringLiteral("website")},
+        {QStringLiteral("Default"), FieldKind::Long, 0, QStringLiteral("default mark")},
+    };
+    defs << clsName::fieldDefs({}, QStringLiteral("contact's")) << clsAddress::fieldDefs({}, QStringLiteral("contact's"));
+    defineFields(defs);
+    m_name = std::make_shared<clsName>(sharedStore(), QString());
+    m_address = std::make_shared<clsAddress>(sharedStore(), QString());
+    markCreated();
+}
+
+void clsContact::Load(qint64 contactNum)
+{
+    loadRecord(contactNum);
+}

@@ -1,0 +1,124 @@
+#include "LibraryFixture.h"
+
+#include "ftora700/clsContact.h"
+#include "ftora700/clsEmployee.h"
+#include "ftora700/clsVenue.h"
+
+#include "ftora700/Session.h"
+
+#include "dao/Database.h"
+
+namespace {
+
+class PeopleAndPlacesTest : public LibraryTest {
+protected:
+    std::string row(const QString &sql) { return testkit::sqlite(dbPath(), sql).toStdString(); }
+};
+
+TEST_F(PeopleAndPlacesTest, AnEmployeeIsStoredWithItsNameAddressDatesAndFlags)
+{
+    clsEmployee e;
+    EXPECT_EQ(e.Strength(), 1);
+    e.Name()->setFullName(QStringLiteral("Ann Lee"));
+    e.Address()->setFullAddress(QStringLiteral("1 Main St\nSpringfield, IL 62701"));
+    e.setEmployeeID(QStringLiteral("AL"));
+    e.setIsSalesperson(1);
+    e.setPhone1(QStringLiteral("2175550100"));
+    e.setDOB(QStringLiteral("3/5/1970"));
+    e.setDateHired(QStringLiteral("12/1/2001"));
+    e.setPayRate(Currency::fromDouble(12.5));
+    e.ApplyEdit();
+    const QString key = QString::number(e.EmployeeNum());
+    EXPECT_EQ(row("SELECT EmployeeId, FirstName, LastName, City, IsSalesperson, Phone1, DOB, DateHired, PayRate, "
+                  "Strength FROM Employees WHERE EmployeeNum = " + key),
+              "AL|Ann|Lee|Springfield|1|2175550100|1970-03-05 00:00:00|2001-12-01 00:00:00|12.5|1");
+
+    clsEmployee back;
+    back.Load(e.EmployeeNum());
+    EXPECT_EQ(back.DOB(), QStringLiteral("3/5/1970"));
+    EXPECT_EQ(back.DateHired(), QStringLiteral("12/1/2001"));
+    EXPECT_EQ(back.Name()->FullName(), QStringLiteral("Ann Lee"));
+    EXPECT_FALSE(back.IsDirty());
+    libraryError([&] { back.setDOB(QStringLiteral("31/31/2000")); }, ftora::kErrInvalidArgument);
+    EXPECT_EQ(back.DOB(), QStringLiteral("3/5/1970"));
+}
+
+TEST_F(PeopleAndPlacesTest, EmployeesWithoutCodeAreStoredAsNoValueAndATakenCodeIsRefused)
+{
+    for (int i = 0; i < 2; ++i) {
+        clsEmployee e;
+        e.Name()->setFullName(QStringLiteral("No Code %1").arg(i));
+        e.setEmployeeID(QStringLiteral("  "));
+        e.ApplyEdit();
+    }
+    EXPECT_EQ(row("SELECT Count(*) FROM Employees WHERE EmployeeId IS NULL"), "2");
+    clsEmployee first;
+    first.setEmployeeID(QStringLiteral("ABC"));
+    first.ApplyEdit();
+    clsEmployee second;
+    second.setEmployeeID(QStringLiteral("ABC"));
+    libraryError([&] { second.ApplyEdit(); }, ftora::kErrDuplicate);
+    EXPECT_TRUE(second.IsNew());
+    EXPECT_EQ(row("SELECT Count(*) FROM Employees"), "3");
+}
+
+TEST_F(PeopleAndPlacesTest, AContactStoresItsOwnFieldsAtOnceAndReadsItsDefaultMark)
+{
+    clsContact c;
+    c.Name()->setFullName(QStringLiteral("Mr. John Q Public Jr."));
+    c.setCompany(QStringLiteral("Acme"));
+    c.setEMail(QStringLiteral("jq@acme.example"));
+    c.setWebsite(QStringLiteral("www.acme.example"));
+    c.setPhone1(QStringLiteral("5551234567"));
+    c.ApplyEdit();
+    const QString key = QString::number(c.ContactNum());
+    EXPECT_EQ(row("SELECT Prefix, FirstName, MiddleName, LastName, Suffix, Company, email, Website, Phone1, "
+                  "AccountNum, [Default] FROM Contacts WHERE ContactNum = " + key),
+              "Mr.|John|Q|Public|Jr.|Acme|jq@acme.example|www.acme.example|5551234567|NULL|0");
+    ftora::database().execute(QStringLiteral("UPDATE Contacts SET [Default] = -1 WHERE ContactNum = ?"),
+                              {c.ContactNum()});
+    clsContact back;
+    back.Load(c.ContactNum());
+    EXPECT_TRUE(back.IsDefault());
+    EXPECT_EQ(back.Name()->FullName(), QStringLiteral("Mr. John Q Public Jr."));
+    EXPECT_EQ(back.Address()->FullAddress(), QString());
+    libraryError([&] { clsContact().Load(9999); }, ftora::kErrNotFound);
+}
+
+TEST_F(PeopleAndPlacesTest, VenueRulesCapacitiesAndFeeAndCopyStoresANewVenue)
+{
+    clsVenue v;
+    v.setVenueName(QStringLiteral("Grand Hall"));
+    v.Address()->setFullAddress(QStringLiteral("2 Hall Rd\nRiverton, WY 82501"));
+    v.setPhone(QStringLiteral("3075550100"));
+    struct Case {
+        int seated, standing;
+        double fee;
+        int broken;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},
+        {10000, 10000, 100000, 0},
+        {10001, 0, 0, 1},
+        {0, -1, 0, 1},
+        {0, 0, 100000.01, 1},
+        {20000, 20000, -1, 3},
+    };
+    for (const Case &c : cases) {
+        v.setSeatedCapacity(c.seated);
+        v.setStandingCapacity(c.standing);
+        v.setRentalFee(Currency::fromDouble(c.fee));
+        EXPECT_EQ(v.BrokenRules()->Count(), c.broken) << c.seated << " " << c.standing << " " << c.fee;
+    }
+    v.setSeatedCapacity(120);
+    v.setStandingCapacity(200);
+    v.setRentalFee(Currency::fromDouble(750));
+    v.ApplyEdit();
+    const qint64 copy = v.Copy();
+    EXPECT_NE(copy, v.VenueNum());
+    EXPECT_EQ(row("SELECT VenueName, SeatedCapacity, StandingCapacity, RentalFee, Street, City, Phone FROM Venues "
+                  "WHERE VenueNum = " + QString::number(copy)),
+              "Grand Hall|120|200|750.0|2 Hall Rd|Riverton|3075550100");
+}
+
+} // namespace
