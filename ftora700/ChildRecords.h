@@ -33,9 +33,11 @@ public:
         Base::Add(child, newRecordKey());
         return child;
     }
-    // Adds a child made elsewhere (new or stored).
+    // Adds a child made elsewhere (new or stored). A stored child that was removed and comes
+    // back (moving a line, undo) is kept, not deleted by the next save.
     const Ptr &Add(Ptr child)
     {
+        m_removed.removeAll(child);
         const QString key = child && !child->IsNew() ? recordKey(child->RecordKey()) : newRecordKey();
         return Base::Add(std::move(child), key);
     }

@@ -1,6 +1,15 @@
 #include "ftora700/FieldStore.h"
 
+#include "ftora700/LibraryErrors.h"
+
 namespace ftora {
+namespace {
+[[noreturn]] void undeclared(const QString &name)
+{
+    raise(kErrInvalidArgument, QStringLiteral("The record has no field named \"%1\".").arg(name),
+          QStringLiteral("FieldStore"));
+}
+} // namespace
 
 void FieldStore::define(const QList<FieldDef> &defs)
 {
@@ -19,10 +28,20 @@ const FieldDef *FieldStore::def(const QString &name) const
     return i < 0 ? nullptr : &m_defs[i];
 }
 
+QVariant FieldStore::get(const QString &name) const
+{
+    const FieldDef *d = def(name);
+    if (!d)
+        undeclared(name);
+    return m_values.value(d->name);
+}
+
 void FieldStore::set(const QString &name, const QVariant &value)
 {
     const FieldDef *d = def(name);
-    m_values.insert(name, d ? normalize(*d, value) : value);
+    if (!d)
+        undeclared(name);
+    m_values.insert(d->name, normalize(*d, value));
 }
 
 void FieldStore::reset()
@@ -33,7 +52,7 @@ void FieldStore::reset()
 
 QVariant FieldStore::emptyValue(const FieldDef &def)
 {
-    if (def.nullable)
+    if (def.nullable && def.kind != FieldKind::Text)
         return QVariant();
     switch (def.kind) {
     case FieldKind::Text: return QString();
@@ -89,8 +108,7 @@ QVariant FieldStore::normalize(const FieldDef &def, const QVariant &v)
 bool FieldStore::same(const FieldDef &def, const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() || (!def.nullable && def.kind == FieldKind::Text
-                                            && a.toString() == b.toString());
+        return a.isNull() == b.isNull() || (def.kind == FieldKind::Text && a.toString() == b.toString());
     switch (def.kind) {
     case FieldKind::Text: return a.toString() == b.toString();
     case FieldKind::Long: return a.toInt() == b.toInt();

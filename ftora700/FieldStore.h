@@ -21,8 +21,11 @@ struct FieldDef {
     FieldKind kind = FieldKind::Text;
     int size = 0;
     QString label;
-    // Numbers only: a missing value stays null (foreign keys) instead of becoming 0.
+    // A missing value is stored as null (foreign keys): a number stays null instead of
+    // becoming 0, an empty text goes to the database as null (in memory it stays "").
     bool nullable = false;
+    // An empty value breaks a rule that names the field.
+    bool required = false;
 };
 
 using FieldValues = QHash<QString, QVariant>;
@@ -38,8 +41,11 @@ public:
     void define(const QList<FieldDef> &defs);
     const QList<FieldDef> &defs() const { return m_defs; }
     const FieldDef *def(const QString &name) const;
+    bool has(const QString &name) const { return def(name) != nullptr; }
 
-    QVariant get(const QString &name) const { return m_values.value(name); }
+    // A name the record did not declare raises a library error: a misspelt name must not
+    // lose data quietly.
+    QVariant get(const QString &name) const;
     // Stores the value in the field's normal form.
     void set(const QString &name, const QVariant &value);
     void reset();   // every field to its empty value

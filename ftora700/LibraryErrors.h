@@ -16,6 +16,8 @@ enum ErrorCode : int {
     kErrNotFound = 1101,         // Load of a key that does not exist
     kErrDuplicate = 1102,        // a unique value is taken already
     kErrInUse = 1103,            // other records still refer to this one
+    kErrDeletedMeanwhile = 1104, // a save found its row deleted by another user
+    kErrNotChangeable = 1105,    // the data may not be changed (system code types users may not change)
     kErrNoPermission = 1201,     // the signed-in user may not do this
     kErrLoginRefused = 1301,     // unknown user or wrong password (one sentence for both)
     kErrPasswordMismatch = 1302, // password and verification differ

@@ -22,6 +22,8 @@ QVariant toDb(const FieldDef &def, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
+    if (def.kind == FieldKind::Text && def.nullable && value.toString().isEmpty())
+        return QVariant();
     if (def.kind == FieldKind::Bool)
         return value.toBool() ? -1 : 0;   // Yes/No as the engine keeps it
     return value;
@@ -69,22 +71,30 @@ qint64 insertRow(dao::Database &db, const QString &table, const QString &autoKey
 }
 
 int updateRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
-              const FieldStore &store)
+              const FieldStore &store, const FieldValues *stored)
 {
     QStringList sets;
     QVariantList params;
     for (const FieldDef &d : store.defs()) {
         if (d.name.compare(keyField, Qt::CaseInsensitive) == 0)
             continue;
+        const QVariant v = store.get(d.name);
+        if (stored && FieldStore::same(d, v, stored->value(d.name, FieldStore::emptyValue(d))))
+            continue;
         sets << bracket(d.name) + QStringLiteral(" = ?");
-        params << toDb(d, store.get(d.name));
+        params << toDb(d, v);
     }
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(bracket(table), sets.join(QStringLiteral(", ")));
-    if (!keyField.isEmpty()) {
-        sql += QStringLiteral(" WHERE %1 = ?").arg(bracket(keyField));
+    const QString where = keyField.isEmpty() ? QString() : QStringLiteral(" WHERE %1 = ?").arg(bracket(keyField));
+    if (sets.isEmpty()) {
+        // Nothing to write; still tell whether the row is there.
+        auto rs = db.openRecordset(QStringLiteral("SELECT Count(*) AS [N] FROM %1").arg(bracket(table)) + where,
+                                   keyField.isEmpty() ? QVariantList() : QVariantList{key});
+        return rs->eof() ? 0 : rs->value(0).toInt();
+    }
+    if (!keyField.isEmpty())
         params << key;
-    }
-    return db.execute(sql, params);
+    return db.execute(QStringLiteral("UPDATE %1 SET %2").arg(bracket(table), sets.join(QStringLiteral(", "))) + where,
+                      params);
 }
 
 } // namespace ftora

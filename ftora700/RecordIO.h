@@ -27,10 +27,12 @@ bool loadRow(dao::Database &db, const QString &table, const QString &keyField, c
 // Inserts the store's fields except the auto-numbered key; returns the new key (0 without one).
 qint64 insertRow(dao::Database &db, const QString &table, const QString &autoKey, const FieldStore &store);
 // Updates the row with that key (every row when keyField is empty: single-row tables).
-// Returns the number of rows changed.
+// With `stored` (the values last read or written) only the fields that differ from it are
+// written, so a column another program changed meanwhile keeps its value. Returns the
+// number of rows the key matched (0: the row is gone), also when nothing had to be written.
 int updateRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
-              const FieldStore &store);
-// The value as dao takes it (null dates stay null).
+              const FieldStore &store, const FieldValues *stored = nullptr);
+// The value as dao takes it (null dates stay null, an empty optional text becomes null).
 QVariant toDb(const FieldDef &def, const QVariant &value);
 
 } // namespace ftora

@@ -30,18 +30,14 @@ dao::Database &database()
 int userLevel(const QString &area)
 {
     database();   // raises when nothing is open
-    const auto user = g_app->CurrentUser();
-    if (!user || (!user->IsSignedIn() && !user->IsBuiltIn()))
-        return 3;
-    return user->EffectiveLevel(area);
+    return g_app->rightsLevel(area);
 }
 
 bool userIsSysAdmin()
 {
     if (!g_app || !g_app->IsInitialized())
         return false;
-    const auto user = g_app->CurrentUser();
-    return user && (user->IsSignedIn() || user->IsBuiltIn()) && user->SysAdmin() == 1;
+    return g_app->m_rights.active && g_app->m_rights.sysAdmin;
 }
 
 void requireLevel(const QString &area, int atMost, const QString &action)

@@ -3,6 +3,7 @@
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/Session.h"
 #include "ftora700/clsOptions.h"
+#include "ftora700/clsPermissions.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
 
@@ -61,13 +62,35 @@ bool clsApplication::Initialize(const QString &connect)
         if (!m_currentUser->IsSignedIn()) {
             if (m_currentUser->IsBuiltIn())
                 *m_currentUser = clsUser();
+            m_rights = Rights();
             ftora::raise(ftora::kErrSignInRequired, QStringLiteral("Please sign in."),
                          QStringLiteral("clsApplication.Initialize"));
         }
     } else if (!m_currentUser->IsSignedIn()) {
         m_currentUser->becomeBuiltInAdministrator();
+        takeRights();
     }
     return true;
+}
+
+void clsApplication::takeRights()
+{
+    const clsUser &u = *m_currentUser;
+    Rights r;
+    r.active = u.IsSignedIn() || u.IsBuiltIn();
+    r.sysAdmin = r.active && u.SysAdmin() == 1;
+    for (const auto &p : *u.Permissions())
+        r.levels.insert(p->AreaName().toLower(), p->Level());
+    m_rights = r;
+}
+
+int clsApplication::rightsLevel(const QString &area) const
+{
+    if (!m_rights.active)
+        return clsPermission::kNone;
+    if (m_rights.sysAdmin)
+        return clsPermission::kFull;
+    return m_rights.levels.value(area.toLower(), clsPermission::kNone);
 }
 
 void clsApplication::openDatabase(const QString &path)
@@ -167,6 +190,8 @@ std::shared_ptr<clsSecurity> clsApplication::Security()
 
 void clsApplication::securitySaved()
 {
-    if (m_db && m_currentUser->IsSignedIn())
+    if (m_db && m_currentUser->IsSignedIn()) {
         m_currentUser->reload(*m_db);
+        takeRights();
+    }
 }

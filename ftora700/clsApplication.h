@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ftora700/Permissions.h"
+#include "ftora700/Session.h"
+
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -31,7 +35,9 @@ public:
     bool Initialize(const QString &connect);
 
     // Nobody before sign-in; the signed-in user; the built-in administrator while sign-in
-    // is switched off. The same object for the whole run.
+    // is switched off. The same object for the whole run. The library's rights checks do
+    // not read it: they use the levels and flag taken at sign-in (or re-read after a
+    // security save), so a change made to this object raises no right.
     std::shared_ptr<clsUser> CurrentUser() const { return m_currentUser; }
     // The run's one options object (read when the database is opened).
     std::shared_ptr<clsOptions> Options();
@@ -47,12 +53,30 @@ public:
 
 private:
     friend class clsSecurity;
+    friend class clsUser;
+    friend int ftora::userLevel(const QString &area);
+    friend bool ftora::userIsSysAdmin();
+    friend int ::GetUserPermission(clsApplication &app, const QString &area);
+
+    // What the rights checks read; nothing outside the library can write it.
+    struct Rights {
+        bool active = false;   // somebody signed in, or the built-in administrator
+        bool sysAdmin = false;
+        QHash<QString, int> levels;   // by area name, folded to lower case
+    };
+
     void openDatabase(const QString &path);
     void checkVersion();
     void securitySaved();
+    // Takes the rights of the current user object right after it was read from the
+    // database (sign-in, re-read) or made the built-in administrator.
+    void takeRights();
+    // 1 full, 2 read only, 3 none, from the rights above.
+    int rightsLevel(const QString &area) const;
 
     std::unique_ptr<dao::Database> m_db;
     std::shared_ptr<clsUser> m_currentUser;
     std::shared_ptr<clsOptions> m_options;
+    Rights m_rights;
     QString m_path;
 };

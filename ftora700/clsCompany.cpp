@@ -46,7 +46,8 @@ void clsCompany::checkSaveRights() const
 
 void clsCompany::storeRecord(dao::Database &db)
 {
-    // The one row; Version and any column not declared here stay as they are.
-    if (ftora::updateRow(db, table(), {}, {}, store()) == 0)
+    // The one row; Version, any column not declared here and any field this object did not
+    // change (NextInvoice moves on while the object is open) stay as they are.
+    if (ftora::updateRow(db, table(), {}, {}, store(), IsNew() ? nullptr : &storedValues()) == 0)
         ftora::insertRow(db, table(), {}, store());
 }

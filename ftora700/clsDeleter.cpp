@@ -136,6 +136,18 @@ void clsDeleter::Delete(int objectType, const QVariant &key)
             run(db, QStringLiteral("DELETE FROM [Contacts] WHERE [AccountNum] = ?"), k);
             break;
         }
+        case Employee: {
+            // Accounts and events name their salesperson by the employee's ID; deleting the
+            // employee under them would leave a code that points nowhere.
+            auto rs = db.openRecordset(QStringLiteral("SELECT [EmployeeId] FROM [Employees] WHERE [EmployeeNum] = ?"),
+                                       {k});
+            const QString id = rs->value(0).toString().trimmed();
+            if (!id.isEmpty()
+                && (countOf(db, "Accounts", "EmployeeId", id) > 0 || countOf(db, "Events", "EmployeeID", id) > 0))
+                inUse(QStringLiteral("The employee cannot be deleted because accounts or events name him or her "
+                                     "as their salesperson. Give them another salesperson first."));
+            break;
+        }
         case Venue:
             if (countOf(db, "Reservations", "VenueNum", k) > 0)
                 inUse(QStringLiteral("The venue cannot be deleted because events have reservations for it. "

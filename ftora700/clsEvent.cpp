@@ -14,7 +14,8 @@ clsEvent::clsEvent() : clsRecord(QStringLiteral("Events"), QStringLiteral("Event
 {
     defineFields({
         {QStringLiteral("EventNum"), FieldKind::Long, 0, QStringLiteral("event number")},
-        {QStringLiteral("AccountID"), FieldKind::Text, 10, QStringLiteral("account I.D.")},
+        // Optional: an event without an account stores no account code (null), not "".
+        {QStringLiteral("AccountID"), FieldKind::Text, 10, QStringLiteral("account I.D."), true},
         {QStringLiteral("EventName"), FieldKind::Text, 50, QStringLiteral("event name")},
         {QStringLiteral("EventDate"), FieldKind::Date, 0, QStringLiteral("event date")},
         {QStringLiteral("Status"), FieldKind::Long, 0, QStringLiteral("status")},
@@ -27,6 +28,14 @@ clsEvent::clsEvent() : clsRecord(QStringLiteral("Events"), QStringLiteral("Event
 void clsEvent::Load(qint64 eventNum)
 {
     loadRecord(eventNum);
+}
+
+void clsEvent::addRules(clsBrokenRules &rules) const
+{
+    clsRecord::addRules(rules);
+    rules.Assert(Status() < kStatusProposal || Status() > kStatusExecuted, QStringLiteral("Status"),
+                 QStringLiteral("The status must be one of Proposal, Booked - No Contract, Booked - With Contract, "
+                                "Cancelled and Executed."));
 }
 
 bool clsEvent::AssignInvoiceNumber(qint64 eventNum)

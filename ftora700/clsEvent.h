@@ -20,6 +20,9 @@ public:
     void setEventDate(const QDateTime &v) { setValue(QStringLiteral("EventDate"), v); }
     QString AccountID() const { return text(QStringLiteral("AccountID")); }
     void setAccountID(const QString &v) { setText(QStringLiteral("AccountID"), v); }
+    // 0 Proposal, 1 Booked - No Contract, 2 Booked - With Contract, 3 Cancelled, 4 Executed.
+    static constexpr int kStatusProposal = 0;
+    static constexpr int kStatusExecuted = 4;
     int Status() const { return longValue(QStringLiteral("Status")); }
     void setStatus(int v) { setLongValue(QStringLiteral("Status"), v); }
     // 0 while the event has no invoice number.
@@ -31,4 +34,7 @@ public:
     // that has a number keeps it (a reprint). True when the event has a number afterwards.
     // When this object holds that event, its values follow.
     bool AssignInvoiceNumber(qint64 eventNum);
+
+protected:
+    void addRules(clsBrokenRules &rules) const override;
 };

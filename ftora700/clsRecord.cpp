@@ -62,9 +62,14 @@ std::shared_ptr<clsBrokenRules> clsRecord::BrokenRules() const
 void clsRecord::addRules(clsBrokenRules &rules) const
 {
     for (const ftora::FieldDef &d : m_store->defs()) {
+        const QString label = d.label.isEmpty() ? d.name : d.label;
+        if (d.required) {
+            const QVariant v = m_store->get(d.name);
+            rules.Assert(v.isNull() || (d.kind == ftora::FieldKind::Text && v.toString().trimmed().isEmpty()),
+                         d.name, QStringLiteral("The %1 is required.").arg(label));
+        }
         if (d.kind != ftora::FieldKind::Text || d.size <= 0)
             continue;
-        const QString label = d.label.isEmpty() ? d.name : d.label;
         rules.Assert(text(d.name).size() > d.size, d.name,
                      QStringLiteral("The %1 can have at most %2 characters.").arg(label).arg(d.size));
     }
@@ -82,9 +87,16 @@ void clsRecord::storeRecord(dao::Database &db)
         const qint64 key = ftora::insertRow(db, m_table, m_keyField, *m_store);
         if (!m_keyField.isEmpty())
             m_store->set(m_keyField, key);
-    } else {
-        ftora::updateRow(db, m_table, m_keyField, RecordKey(), *m_store);
+    } else if (ftora::updateRow(db, m_table, m_keyField, RecordKey(), *m_store, &m_stored) == 0) {
+        raiseDeleted();
     }
+}
+
+void clsRecord::raiseDeleted() const
+{
+    ftora::raise(ftora::kErrDeletedMeanwhile,
+                 QStringLiteral("The %1 was deleted by another user. Your changes cannot be saved.").arg(m_noun),
+                 metaObject()->className());
 }
 
 void clsRecord::ApplyEdit()

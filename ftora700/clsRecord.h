@@ -88,8 +88,13 @@ protected:
     virtual void addRules(clsBrokenRules &rules) const;
     // The right a save needs; the default asks for level 1 in the record's area.
     virtual void checkSaveRights() const;
-    // Writes the record's row; the default inserts or updates every declared field.
+    // Writes the record's row: the default inserts every declared field, or updates the
+    // fields changed since the record was read or last stored. An update of a row that
+    // is gone raises raiseDeleted().
     virtual void storeRecord(dao::Database &db);
+    [[noreturn]] void raiseDeleted() const;
+    // The values last read or stored (what the row held then).
+    const ftora::FieldValues &storedValues() const { return m_stored; }
     virtual void loadChildren(dao::Database &) {}
     virtual void storeChildren(dao::Database &) {}
     virtual bool childrenDirty() const { return false; }

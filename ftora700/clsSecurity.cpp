@@ -9,7 +9,17 @@
 namespace {
 const QString kNeedsAdmin = QStringLiteral(
     "Sign-in can only be switched on when at least one system administrator has a password.");
+
+int countOf(dao::Database &db, const QString &sql, const QVariantList &params = {})
+{
+    auto rs = db.openRecordset(sql, params);
+    return rs->eof() ? 0 : rs->value(0).toInt();
 }
+const QString kAdmins = QStringLiteral("SELECT Count(*) AS [N] FROM [Users] WHERE [SysAdmin] <> 0");
+const QString kAdminsWithPassword = QStringLiteral(
+    "SELECT Count(*) AS [N] FROM [Users] WHERE [SysAdmin] <> 0 AND [PasswordHash] IS NOT NULL "
+    "AND [PasswordHash] <> ''");
+} // namespace
 
 clsSecurity::clsSecurity() : m_users(std::make_shared<clsUsers>()) {}
 
@@ -52,6 +62,7 @@ void clsSecurity::Save()
     QList<std::pair<clsUser *, qint64>> newIds;
     ftora::guardEngine(QStringLiteral("Saving the security settings"), [&] {
         dao::Transaction t(db);
+        const int adminsBefore = countOf(db, kAdmins);
         for (qint64 id : m_users->m_removed) {
             db.execute(QStringLiteral("DELETE FROM [Permissions] WHERE [UserId] = ?"), {id});
             db.execute(QStringLiteral("DELETE FROM [Users] WHERE [UserId] = ?"), {id});
@@ -66,9 +77,27 @@ void clsSecurity::Save()
                 id = db.lastAutoNumber();
                 newIds.append({u.get(), id});
             } else if (u->m_hash != u->m_storedHash || u->m_sysAdmin != u->m_storedSysAdmin) {
-                db.execute(QStringLiteral("UPDATE [Users] SET [PasswordHash] = ?, [SysAdmin] = ? "
-                                          "WHERE [UserId] = ?"),
-                           {hash, u->m_sysAdmin, id});
+                // Only what changed, so that two security objects do not undo each other.
+                int n = 0;
+                if (u->m_hash != u->m_storedHash)
+                    n = db.execute(QStringLiteral("UPDATE [Users] SET [PasswordHash] = ? WHERE [UserId] = ?"),
+                                   {hash, id});
+                if (u->m_sysAdmin != u->m_storedSysAdmin)
+                    n = db.execute(QStringLiteral("UPDATE [Users] SET [SysAdmin] = ? WHERE [UserId] = ?"),
+                                   {u->m_sysAdmin, id});
+                if (n == 0)
+                    ftora::raise(ftora::kErrDeletedMeanwhile,
+                                 QStringLiteral("The user %1 was deleted by another user. Your changes "
+                                                "cannot be saved.")
+                                     .arg(u->m_name),
+                                 QStringLiteral("clsSecurity.Save"));
+            } else if (u->m_permissions->IsDirty()
+                       && countOf(db, QStringLiteral("SELECT Count(*) AS [N] FROM [Users] WHERE [UserId] = ?"), {id}) == 0) {
+                ftora::raise(ftora::kErrDeletedMeanwhile,
+                             QStringLiteral("The user %1 was deleted by another user. Your changes cannot be "
+                                            "saved.")
+                                 .arg(u->m_name),
+                             QStringLiteral("clsSecurity.Save"));
             }
             for (const auto &p : *u->m_permissions) {
                 if (u->m_id != 0 && !p->IsDirty())
@@ -82,11 +111,25 @@ void clsSecurity::Save()
                                {id, p->AreaName(), p->Level()});
             }
         }
-        const int n = db.execute(QStringLiteral("UPDATE [Options] SET [SignInEnabled] = ?"),
-                                 {m_enabled ? 1 : 0});
-        if (n == 0)
-            db.execute(QStringLiteral("INSERT INTO [Options] ([SignInEnabled]) VALUES (?)"),
-                       {m_enabled ? 1 : 0});
+        if (m_enabled != m_storedEnabled) {
+            const int n = db.execute(QStringLiteral("UPDATE [Options] SET [SignInEnabled] = ?"),
+                                     {m_enabled ? 1 : 0});
+            if (n == 0)
+                db.execute(QStringLiteral("INSERT INTO [Options] ([SignInEnabled]) VALUES (?)"),
+                           {m_enabled ? 1 : 0});
+        }
+        // The rules again, on what the database holds now: another security object may
+        // have been saved since this one was read.
+        if (adminsBefore > 0 && countOf(db, kAdmins) == 0)
+            ftora::raise(ftora::kErrUserLockOut,
+                         QStringLiteral("The changes would leave no system administrator (the users were "
+                                        "changed meanwhile). Nothing was saved."),
+                         QStringLiteral("clsSecurity.Save"));
+        auto rs = db.openRecordset(QStringLiteral("SELECT [SignInEnabled] FROM [Options]"));
+        const bool enabledAfter = !rs->eof() && rs->value(0).toInt() != 0;
+        if (enabledAfter && countOf(db, kAdminsWithPassword) == 0)
+            ftora::raise(ftora::kErrSignInNeedsAdmin, kNeedsAdmin + QStringLiteral(" Nothing was saved."),
+                         QStringLiteral("clsSecurity.Save"));
         t.commit();
     });
 

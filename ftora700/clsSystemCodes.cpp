@@ -43,6 +43,8 @@ std::shared_ptr<clsBrokenRules> clsSystemCode::BrokenRules() const
     rules->Assert(!code.isEmpty() && m_owner && m_owner->codeTaken(code, this), QStringLiteral("Code"),
                   QStringLiteral("The code \"%1\" is in the list already.").arg(code));
     rules->Assert(m_value.trimmed().isEmpty(), QStringLiteral("Value"), QStringLiteral("Please enter a value."));
+    rules->Assert(!m_value.trimmed().isEmpty() && m_owner && m_owner->valueTaken(m_value, this), QStringLiteral("Value"),
+                  QStringLiteral("The value \"%1\" is in the list already.").arg(m_value.trimmed()));
     rules->Assert(m_value.size() > kMaxValue, QStringLiteral("Value"),
                   QStringLiteral("The value can have at most %1 characters.").arg(kMaxValue));
     rules->Assert(m_description.size() > kMaxDescription, QStringLiteral("Description"),
@@ -71,8 +73,10 @@ void clsSystemCode::CancelEdit()
 
 void clsSystemCode::Delete()
 {
-    if (m_owner)
+    if (m_owner) {
+        m_owner->checkChangeable();
         m_owner->detach(this);
+    }
     m_deleted = true;
 }
 
@@ -91,20 +95,27 @@ bool clsSystemCodes::Load(const QString &type)
     return ftora::guardEngine(QStringLiteral("Reading the system codes"), [&] {
         Clear();
         m_deleted.clear();
-        m_type = type;
-        m_typeDescription = type;
+        m_type = type.trimmed();
+        m_typeDescription = m_type;
         auto trs = db.openRecordset(
-            QStringLiteral("SELECT [Description] FROM [SystemCodeTypes] WHERE [Type] = ?"), {type});
+            QStringLiteral("SELECT [Type], [Description], [UserModify] FROM [SystemCodeTypes] WHERE [Type] = ?"),
+            {m_type});
         const bool known = !trs->eof();
-        if (known && !trs->value(0).toString().isEmpty())
-            m_typeDescription = trs->value(0).toString();
+        m_known = known;
+        m_userModify = true;
+        if (known) {
+            m_type = trs->value(0).toString();
+            if (!trs->value(1).toString().isEmpty())
+                m_typeDescription = trs->value(1).toString();
+            m_userModify = trs->value(2).toInt() != 0;
+        }
         auto rs = db.openRecordset(QStringLiteral("SELECT [SystemCodeId], [Code], [Value], [Description] "
                                                   "FROM [SystemCodes] WHERE [Type] = ? ORDER BY [SystemCodeId]"),
-                                   {type});
+                                   {m_type});
         for (; !rs->eof(); rs->moveNext()) {
             auto c = std::make_shared<clsSystemCode>();
             c->m_id = rs->value(0).toLongLong();
-            c->m_type = type;
+            c->m_type = m_type;
             c->m_code = rs->value(1).toString();
             c->m_value = rs->value(2).toString();
             c->m_description = rs->value(3).toString();
@@ -125,8 +136,18 @@ std::shared_ptr<clsSystemCode> clsSystemCodes::NewItem()
     return c;
 }
 
+void clsSystemCodes::checkChangeable() const
+{
+    if (!m_userModify)
+        ftora::raise(ftora::kErrNotChangeable,
+                     QStringLiteral("The codes of the type \"%1\" cannot be changed: the program relies on them.")
+                         .arg(m_typeDescription),
+                     QStringLiteral("clsSystemCodes"));
+}
+
 void clsSystemCodes::Add(const std::shared_ptr<clsSystemCode> &code)
 {
+    checkChangeable();
     if (!code || !code->IsNew() || PositionOf(code.get()) > 0)
         ftora::raise(ftora::kErrInvalidArgument,
                      QStringLiteral("Only a new system code can be added to the list."));
@@ -165,6 +186,14 @@ bool clsSystemCodes::codeTaken(const QString &code, const clsSystemCode *except)
     return false;
 }
 
+bool clsSystemCodes::valueTaken(const QString &value, const clsSystemCode *except) const
+{
+    for (const auto &c : *this)
+        if (c.get() != except && c->Value().trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool clsSystemCodes::IsDirty() const
 {
     if (!m_deleted.isEmpty())
@@ -191,6 +220,12 @@ std::shared_ptr<clsBrokenRules> clsSystemCodes::BrokenRules() const
 void clsSystemCodes::Save()
 {
     ftora::requireSysAdmin(QStringLiteral("change the system codes"));
+    if (IsDirty())
+        checkChangeable();
+    if (IsDirty() && !m_known)
+        ftora::raise(ftora::kErrNotFound,
+                     QStringLiteral("There is no code type \"%1\"; its codes cannot be saved.").arg(m_type),
+                     QStringLiteral("clsSystemCodes"));
     const auto rules = BrokenRules();
     if (rules->Count() > 0)
         throw AppError(AppError::kBrokenRules,
@@ -200,18 +235,43 @@ void clsSystemCodes::Save()
     QList<std::pair<clsSystemCode *, qint64>> newIds;
     ftora::guardEngine(QStringLiteral("Saving the system codes"), [&] {
         dao::Transaction t(db);
+        // The type's flag as the database holds it now.
+        auto trs = db.openRecordset(QStringLiteral("SELECT [UserModify] FROM [SystemCodeTypes] WHERE [Type] = ?"),
+                                    {m_type});
+        if (IsDirty() && !trs->eof() && trs->value(0).toInt() == 0) {
+            m_userModify = false;
+            checkChangeable();
+        }
         for (const auto &c : m_deleted)
             db.execute(QStringLiteral("DELETE FROM [SystemCodes] WHERE [SystemCodeId] = ?"), {c->m_id});
         for (const auto &c : *this) {
+            if (c->IsNew() || c->IsDirty()) {
+                // Another program may have stored the same code or value meanwhile.
+                auto dup = db.openRecordset(
+                    QStringLiteral("SELECT [Code], [Value] FROM [SystemCodes] WHERE [Type] = ? AND [SystemCodeId] <> ? "
+                                   "AND ([Code] = ? OR [Value] = ?)"),
+                    {m_type, c->m_id, c->m_code.trimmed(), c->m_value.trimmed()});
+                if (!dup->eof())
+                    ftora::raise(ftora::kErrDuplicate,
+                                 QStringLiteral("The code \"%1\" or the value \"%2\" is in the list already.")
+                                     .arg(c->m_code.trimmed(), c->m_value.trimmed()),
+                                 QStringLiteral("clsSystemCodes"));
+            }
             if (c->IsNew()) {
                 db.execute(QStringLiteral("INSERT INTO [SystemCodes] ([Type], [Code], [Value], [Description]) "
                                           "VALUES (?, ?, ?, ?)"),
                            {m_type, c->m_code.trimmed(), c->m_value, c->m_description});
                 newIds.append({c.get(), db.lastAutoNumber()});
             } else if (c->IsDirty()) {
-                db.execute(QStringLiteral("UPDATE [SystemCodes] SET [Value] = ?, [Description] = ? "
-                                          "WHERE [SystemCodeId] = ?"),
-                           {c->m_value, c->m_description, c->m_id});
+                if (db.execute(QStringLiteral("UPDATE [SystemCodes] SET [Value] = ?, [Description] = ? "
+                                              "WHERE [SystemCodeId] = ?"),
+                               {c->m_value, c->m_description, c->m_id})
+                    == 0)
+                    ftora::raise(ftora::kErrDeletedMeanwhile,
+                                 QStringLiteral("The code \"%1\" was deleted by another user. Your changes cannot "
+                                                "be saved.")
+                                     .arg(c->m_code),
+                                 QStringLiteral("clsSystemCodes"));
             }
         }
         t.commit();

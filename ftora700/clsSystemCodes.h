@@ -69,9 +69,13 @@ public:
     clsSystemCodes(const clsSystemCodes &) = delete;
     clsSystemCodes &operator=(const clsSystemCodes &) = delete;
 
-    // Reads the codes of the type; True when the type exists.
+    // Reads the codes of the type; True when the type exists. The type keeps the spelling
+    // of the list of code types, however it was asked for.
     bool Load(const QString &type);
     QString CodeType() const { return m_type; }
+    // False for a type whose codes users may not change (the library's own rules use
+    // them): Add, Delete and Save are refused.
+    bool UserModify() const { return m_userModify; }
     QString TypeDescription() const { return m_typeDescription; }
     // A new code of this type, not yet in the list.
     std::shared_ptr<clsSystemCode> NewItem();
@@ -88,9 +92,14 @@ private:
     void detach(clsSystemCode *code);
     // True when another code of the list has that code text.
     bool codeTaken(const QString &code, const clsSystemCode *except) const;
+    // True when another code of the list shows that value.
+    bool valueTaken(const QString &value, const clsSystemCode *except) const;
+    void checkChangeable() const;
 
     QString m_type;
     QString m_typeDescription;
+    bool m_known = false;
+    bool m_userModify = true;
     QList<std::shared_ptr<clsSystemCode>> m_deleted;
     mutable std::shared_ptr<clsBrokenRules> m_rules;
 };

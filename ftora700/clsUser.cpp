@@ -65,6 +65,9 @@ void clsUser::Login(const QString &userName, const QString &password)
     m_permissions = perms;
     m_builtIn = false;
     m_signedIn = true;
+    // The session's rights come from what was just read, not from this object later on.
+    if (clsApplication *app = ftora::application(); app && app->m_currentUser.get() == this)
+        app->takeRights();
 }
 
 void clsUser::becomeBuiltInAdministrator()

@@ -258,4 +258,27 @@ TEST_F(LibraryDb, ANewTaskBelongsToTheUserWhoStoresIt)
     EXPECT_EQ(stored.Owner(), app->CurrentUser()->UserName());
 }
 
+TEST_F(Reminders, SavingAnOlderTaskObjectKeepsADismissedOrSnoozedReminder)
+{
+    clsTask stale;
+    stale.Load(twoFive);
+    clsTask staleToo;
+    staleToo.Load(morning);
+    clsAlarms alarms;
+    alarms.Load();
+    alarms.Item(QStringLiteral("%1*").arg(twoFive))->Dismiss();
+    alarms.Item(QStringLiteral("%1*").arg(morning))->Snooze(QStringLiteral("h"), 2);
+    const QVariant snoozedTo = stored(morning, "AlarmTime");
+
+    stale.setNotes(QStringLiteral("called twice"));
+    stale.ApplyEdit();
+    staleToo.setNotes(QStringLiteral("linen for 80"));
+    staleToo.ApplyEdit();
+    EXPECT_TRUE(stored(twoFive, "AlarmDate").isNull());
+    EXPECT_TRUE(stored(twoFive, "AlarmTime").isNull());
+    EXPECT_EQ(stored(twoFive, "Notes"), QVariant(QStringLiteral("called twice")));
+    EXPECT_EQ(stored(morning, "AlarmTime"), snoozedTo);
+    EXPECT_NE(snoozedTo, QVariant(timeOfDay(9, 0)));
+}
+
 } // namespace

@@ -181,4 +181,45 @@ TEST_F(ChildRecordsTest, AnEngineFailureInAChildUndoesTheParentToo)
     EXPECT_FALSE(first->IsNew());
 }
 
+TEST_F(ChildRecordsTest, AStoredChildRemovedAndAddedBackIsKept)
+{
+    Client a;
+    a.setAccountName(QStringLiteral("Acme"));
+    a.Contacts()->AddNew()->setCompany(QStringLiteral("one"));
+    a.Contacts()->AddNew()->setCompany(QStringLiteral("two"));
+    a.ApplyEdit();
+
+    // Moving the first child to the end: out of the list and in again.
+    auto one = a.Contacts()->Item(1);
+    a.Contacts()->Remove(1);
+    a.Contacts()->Add(one);
+    a.ApplyEdit();
+    EXPECT_EQ(contactRows(dbPath()), 2);
+    Client r;
+    r.Load(a.RecordKey());
+    EXPECT_EQ(r.Contacts()->Count(), 2);
+}
+
+TEST_F(ChildRecordsTest, AChildDeletedMeanwhileFailsTheSaveAndStaysChanged)
+{
+    Client a;
+    a.setAccountName(QStringLiteral("Acme"));
+    auto one = a.Contacts()->AddNew();
+    one->setCompany(QStringLiteral("one"));
+    a.ApplyEdit();
+    {
+        auto db = dao::Database::open(dbPath());
+        db->execute(QStringLiteral("DELETE FROM Contacts WHERE ContactNum = ?"), {one->RecordKey()});
+    }
+    one->setCompany(QStringLiteral("one, edited"));
+    a.setAccountName(QStringLiteral("Acme Ltd"));
+    libraryError([&] { a.ApplyEdit(); }, ftora::kErrDeletedMeanwhile);
+    EXPECT_TRUE(a.IsDirty());
+    EXPECT_TRUE(one->IsDirty());
+    EXPECT_EQ(one->Company(), QStringLiteral("one, edited"));
+    auto db = dao::Database::open(dbPath());
+    EXPECT_EQ(db->openRecordset(QStringLiteral("SELECT AccountName FROM Accounts"))->value(0).toString(),
+              QStringLiteral("Acme"));
+}
+
 } // namespace

@@ -129,4 +129,20 @@ TEST_F(LibraryDb, DeletingNeedsLevelOneInTheAreaExceptForTasks)
     EXPECT_EQ(count("Tasks", "TaskNum = ?", {later}), 0);
 }
 
+TEST_F(LibraryDb, AnEmployeeNamedAsSalespersonIsRefusedAFreeOneIsDeleted)
+{
+    const qint64 js = scalar(QStringLiteral("SELECT EmployeeNum FROM Employees WHERE EmployeeId = 'JS'")).toLongLong();
+    const QString why = libraryError([&] { clsDeleter().Delete(clsDeleter::Employee, js); });
+    EXPECT_TRUE(why.contains(QStringLiteral("salesperson"))) << why.toStdString();
+    EXPECT_EQ(count("Employees", "EmployeeNum = ?", {js}), 1);
+
+    // Named by an event only.
+    db().execute(QStringLiteral("UPDATE Events SET EmployeeID = 'KL' WHERE EventNum = ?"), {gala});
+    libraryError([&] { clsDeleter().Delete(clsDeleter::Employee, kl); });
+    EXPECT_EQ(count("Employees", "EmployeeNum = ?", {kl}), 1);
+    db().execute(QStringLiteral("UPDATE Events SET EmployeeID = Null"));
+    clsDeleter().Delete(clsDeleter::Employee, kl);
+    EXPECT_EQ(count("Employees", "EmployeeNum = ?", {kl}), 0);
+}
+
 } // namespace

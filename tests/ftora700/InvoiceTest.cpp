@@ -1,5 +1,6 @@
 #include "Ftora2Fixture.h"
 
+#include "ftora700/clsCompany.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsItem.h"
 
@@ -102,6 +103,57 @@ TEST_F(LibraryDb, MovingAnItemNeedsFullRightsOnSelections)
     EXPECT_FALSE(libraryError([&] { item.ApplyEdit(); }).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT CategoryCode FROM Items WHERE ItemNum = ?"), {olives}),
               QVariant(QStringLiteral("aa")));
+}
+
+TEST_F(LibraryDb, SavingCompanyDataReadBeforeAnInvoiceKeepsTheCounter)
+{
+    db().execute(QStringLiteral("UPDATE Master SET NextInvoice = 500"));
+    clsCompany company;
+    company.Load();
+    EXPECT_TRUE(clsEvent().AssignInvoiceNumber(gala));
+    company.setPhone1(QStringLiteral("5550100"));
+    company.Save();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NextInvoice FROM Master")), QVariant(501));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Phone1 FROM Master")), QVariant(QStringLiteral("5550100")));
+    EXPECT_TRUE(clsEvent().AssignInvoiceNumber(breakfast));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT InvoiceNum FROM Events WHERE EventNum = ?"), {breakfast}), QVariant(501));
+}
+
+TEST_F(LibraryDb, AnEventWithoutAnAccountIsStoredWithNone)
+{
+    clsEvent event;
+    event.setEventName(QStringLiteral("Open House"));
+    event.ApplyEdit();
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT AccountID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
+    event.setAccountID(QStringLiteral("BIS"));
+    event.ApplyEdit();
+    event.setAccountID(QString());
+    event.ApplyEdit();
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT AccountID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
+}
+
+TEST_F(LibraryDb, AnEventStatusOutsideZeroToFourIsABrokenRule)
+{
+    for (const int status : {-1, 5, 99}) {
+        clsEvent event;
+        event.setEventName(QStringLiteral("Odd"));
+        event.setStatus(status);
+        try {
+            event.ApplyEdit();
+            ADD_FAILURE() << "status " << status << " was saved";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), AppError::kBrokenRules) << status;
+            EXPECT_EQ(event.BrokenRules()->Item(1)->Rule(), QStringLiteral("Status"));
+        }
+        EXPECT_TRUE(event.IsNew());
+    }
+    for (const int status : {0, 4}) {
+        clsEvent event;
+        event.setEventName(QStringLiteral("Fine"));
+        event.setStatus(status);
+        event.ApplyEdit();
+        EXPECT_FALSE(event.IsNew()) << status;
+    }
 }
 
 } // namespace

@@ -147,4 +147,84 @@ TEST_F(RecordBaseTest, ASaveNeedsLevelOneInTheRecordsArea)
     EXPECT_TRUE(m.IsNew());
 }
 
+TEST_F(RecordBaseTest, SavingARecordDeletedMeanwhileFailsAndKeepsTheEdit)
+{
+    StaffMember s;
+    s.setEmployeeId(QStringLiteral("GO"));
+    s.ApplyEdit();
+    {
+        auto other = dao::Database::open(dbPath());
+        other->execute(QStringLiteral("DELETE FROM Employees WHERE EmployeeNum = ?"), {s.RecordKey()});
+    }
+    s.setPosition(QStringLiteral("Chef"));
+    const AppError e = libraryError([&] { s.ApplyEdit(); }, ftora::kErrDeletedMeanwhile);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("deleted by another user"))) << e.description().toStdString();
+    EXPECT_TRUE(s.IsDirty());
+    EXPECT_FALSE(s.IsNew());
+    EXPECT_EQ(s.Position(), QStringLiteral("Chef"));
+}
+
+TEST_F(RecordBaseTest, AnUpdateWritesOnlyTheFieldsThatChanged)
+{
+    StaffMember s;
+    s.setEmployeeId(QStringLiteral("ON"));
+    s.setPosition(QStringLiteral("Cook"));
+    s.ApplyEdit();
+    StaffMember stale;
+    stale.Load(s.RecordKey());
+    s.setPosition(QStringLiteral("Head Cook"));
+    s.ApplyEdit();
+    // The older object changes another field; the position written meanwhile stays.
+    stale.setPayRate(Currency::fromString(QStringLiteral("20")));
+    stale.ApplyEdit();
+    StaffMember now;
+    now.Load(s.RecordKey());
+    EXPECT_EQ(now.Position(), QStringLiteral("Head Cook"));
+    EXPECT_EQ(now.PayRate(), Currency::fromString(QStringLiteral("20")));
+}
+
+// A record with a required and an optional code that other rows refer to.
+class Booking : public clsRecord {
+public:
+    Booking() : clsRecord(QStringLiteral("Events"), QStringLiteral("EventNum"), QStringLiteral("event"), {})
+    {
+        defineFields({{QStringLiteral("EventNum"), ftora::FieldKind::Long, 0, {}},
+                      {QStringLiteral("AccountID"), ftora::FieldKind::Text, 10, QStringLiteral("account I.D."), true},
+                      {QStringLiteral("EventName"), ftora::FieldKind::Text, 50, QStringLiteral("event name"), false,
+                       true}});
+    }
+    void setAccountID(const QString &v) { setText(QStringLiteral("AccountID"), v); }
+    void setEventName(const QString &v) { setText(QStringLiteral("EventName"), v); }
+    void setMisspelt(const QString &v) { setText(QStringLiteral("EvntName"), v); }
+    QString misspelt() const { return text(QStringLiteral("EvntName")); }
+};
+
+TEST_F(RecordBaseTest, AnEmptyOptionalCodeIsStoredAsNullAndAnEmptyRequiredFieldIsARule)
+{
+    Booking b;
+    const AppError e = brokenRules([&] { b.ApplyEdit(); });
+    EXPECT_TRUE(e.description().contains(QStringLiteral("event name"))) << e.description().toStdString();
+    EXPECT_EQ(b.BrokenRules()->Item(1)->Rule(), QStringLiteral("EventName"));
+    EXPECT_TRUE(b.IsNew());
+
+    b.setEventName(QStringLiteral("Picnic"));
+    b.ApplyEdit();   // no account: nothing to refer to, so no related-record refusal
+    auto db = dao::Database::open(dbPath());
+    EXPECT_TRUE(db->openRecordset(QStringLiteral("SELECT AccountID FROM Events WHERE EventNum = ?"), {b.RecordKey()})
+                    ->value(0)
+                    .isNull());
+    // A code that points nowhere is still refused by the engine.
+    b.setAccountID(QStringLiteral("NOPE"));
+    libraryError([&] { b.ApplyEdit(); }, ftora::kErrDatabase);
+}
+
+TEST_F(RecordBaseTest, AFieldNameTheRecordDidNotDeclareRaises)
+{
+    Booking b;
+    const AppError e = libraryError([&] { b.setMisspelt(QStringLiteral("x")); }, ftora::kErrInvalidArgument);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("EvntName")));
+    libraryError([&] { (void)b.misspelt(); }, ftora::kErrInvalidArgument);
+    EXPECT_FALSE(b.IsDirty());
+}
+
 } // namespace

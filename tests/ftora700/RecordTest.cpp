@@ -235,4 +235,60 @@ TEST_F(RecordTest, SystemCodesAddEditCancelDeleteAndSave)
     EXPECT_EQ(third.Count(), 3);
 }
 
+TEST_F(RecordTest, CodesOfATypeUsersMayNotChangeAreRefused)
+{
+    clsSystemCodes status;
+    ASSERT_TRUE(status.Load(QStringLiteral("taskstatus")));
+    EXPECT_EQ(status.CodeType(), QStringLiteral("TaskStatus"));
+    EXPECT_FALSE(status.UserModify());
+    libraryError([&] { status.Item(QStringLiteral("Completed"))->Delete(); }, ftora::kErrNotChangeable);
+    auto extra = status.NewItem();
+    extra->setCode(QStringLiteral("Waiting"));
+    extra->setValue(QStringLiteral("Waiting"));
+    extra->ApplyEdit();
+    libraryError([&] { status.Add(extra); }, ftora::kErrNotChangeable);
+    status.Item(QStringLiteral("Completed"))->setValue(QStringLiteral("Done"));
+    libraryError([&] { status.Save(); }, ftora::kErrNotChangeable);
+
+    clsSystemCodes again;
+    again.Load(QStringLiteral("TaskStatus"));
+    EXPECT_EQ(again.Item(QStringLiteral("Completed"))->Value(), QStringLiteral("Completed"));
+    EXPECT_EQ(again.Count(), status.Count());
+}
+
+TEST_F(RecordTest, CodesAreStoredUnderTheTypesOwnSpellingAndValuesDoNotRepeat)
+{
+    clsSystemCodes codes;
+    ASSERT_TRUE(codes.Load(QStringLiteral("TASKTYPE")));
+    EXPECT_TRUE(codes.UserModify());
+    auto twin = codes.NewItem();
+    twin->setCode(QStringLiteral("Meet2"));
+    twin->setValue(QStringLiteral("meeting"));   // the value "Meeting" is shown already
+    brokenRules([&] { twin->ApplyEdit(); });
+    EXPECT_EQ(twin->BrokenRules()->Item(1)->Rule(), QStringLiteral("Value"));
+    twin->setValue(QStringLiteral("Lunch Meeting"));
+    twin->ApplyEdit();
+    codes.Add(twin);
+    codes.Save();
+
+    auto db = dao::Database::open(dbPath());
+    auto rs = db->openRecordset(QStringLiteral("SELECT [Type] FROM SystemCodes WHERE Code = 'Meet2'"));
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("TaskType"));   // exactly, not only without case
+
+    // Another program stored the same code meanwhile: the second save is refused.
+    clsSystemCodes first, second;
+    first.Load(QStringLiteral("TaskType"));
+    second.Load(QStringLiteral("TaskType"));
+    for (clsSystemCodes *c : {&first, &second}) {
+        auto visit = c->NewItem();
+        visit->setCode(QStringLiteral("Visit"));
+        visit->setValue(QStringLiteral("Site Visit"));
+        visit->ApplyEdit();
+        c->Add(visit);
+    }
+    first.Save();
+    libraryError([&] { second.Save(); }, ftora::kErrDuplicate);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ftora700/Permissions.h"
 #include "ftora700/clsCompany.h"
+#include "ftora700/clsEvent.h"
 #include "ftora700/clsOptions.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsSystemCodes.h"
@@ -260,6 +261,81 @@ TEST_F(SecurityTest, ASavedSecurityChangeReachesTheSignedInUser)
     EXPECT_EQ(app->CurrentUser()->Permissions()->Item(QStringLiteral("Events"))->Level(), 3);
     s->Save();
     EXPECT_EQ(app->CurrentUser()->Permissions()->Item(QStringLiteral("Events"))->Level(), 2);
+}
+
+TEST_F(SecurityTest, ChangingTheCurrentUserObjectRaisesNoRight)
+{
+    addUsersAndSwitchOn();
+    signInAs(QStringLiteral("Bob"), kBobPassword);
+    auto me = app->CurrentUser();
+    me->setSysAdmin(1);
+    me->Permissions()->Item(QStringLiteral("Events"))->setLevel(1);
+
+    EXPECT_EQ(GetUserPermission(*app, QStringLiteral("Events")), 2);
+    EXPECT_EQ(GetUserPermission(*app, QStringLiteral("Reporting")), 3);
+    clsEvent event;
+    event.setEventName(QStringLiteral("Sneaky"));
+    libraryError([&] { event.ApplyEdit(); }, ftora::kErrNoPermission);
+
+    auto s = app->Security();
+    s->Users()->Item(QStringLiteral("Bob"))->setSysAdmin(1);
+    libraryError([&] { s->Save(); }, ftora::kErrNoPermission);
+    signInAs(QStringLiteral("Anna"), kAnnaPassword);
+    EXPECT_EQ(app->Security()->Users()->Item(QStringLiteral("Bob"))->SysAdmin(), 0);
+}
+
+// Two workstations each change a security object read before the other saved.
+TEST_F(SecurityTest, TwoSecurityObjectsCannotTogetherLeaveNoAdministrator)
+{
+    struct Case {
+        const char *name;
+        std::function<void(clsSecurity &)> second;
+        int error;
+    };
+    const Case cases[] = {
+        {"remove the other administrator and switch sign-in on",
+         [](clsSecurity &s) {
+             s.Users()->Remove(QStringLiteral("A2"));
+             s.setEnabled(true);
+         },
+         ftora::kErrUserLockOut},
+        {"demote the other administrator",
+         [](clsSecurity &s) { s.Users()->Item(QStringLiteral("A2"))->setSysAdmin(0); }, ftora::kErrUserLockOut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto s = app->Security();
+            for (const QString name : {QStringLiteral("A1"), QStringLiteral("A2")})
+                if (!s->Users()->Exists(name))
+                    s->Users()->Add(name, kAnnaPassword, kAnnaPassword)->setSysAdmin(1);
+            s->Save();
+        }
+        auto first = app->Security();
+        auto second = app->Security();
+        first->Users()->Remove(QStringLiteral("A1"));
+        first->Save();
+        libraryError([&] { c.second(*second); second->Save(); }, c.error);
+
+        auto now = app->Security();
+        EXPECT_FALSE(now->Enabled());
+        ASSERT_TRUE(now->Users()->Exists(QStringLiteral("A2")));
+        EXPECT_EQ(now->Users()->Item(QStringLiteral("A2"))->SysAdmin(), 1);
+    }
+}
+
+TEST_F(SecurityTest, ASecurityObjectReadBeforeAnotherSaveDoesNotUndoIt)
+{
+    addUsersAndSwitchOn();
+    signInAs(QStringLiteral("Anna"), kAnnaPassword);
+    auto first = app->Security();
+    auto second = app->Security();
+    first->setEnabled(false);
+    first->Save();
+    // The second object changes a level only; the sign-in switch stays as the first left it.
+    second->Users()->Item(QStringLiteral("Bob"))->Permissions()->Item(QStringLiteral("Venues"))->setLevel(1);
+    second->Save();
+    EXPECT_FALSE(app->Security()->Enabled());
 }
 
 } // namespace
