@@ -649,10 +649,10 @@ MainProgramAdditions buildAdditions()
     add(Tables::Employees, text("Phone1", 15), "EMail");
     add(Tables::Employees, text("Phone2", 15), "EMail");
     add(Tables::Employees, text("Fax", 10), "EMail");
-    add(Tables::Employees, text("SocialSecurityNum", 9));
-    add(Tables::Employees, date("DOB"));
-    add(Tables::Employees, date("DateHired"));
-    add(Tables::Employees, lng("Strength").def("1"));
+    add(Tables::Employees, text("SocialSecurityNum", 9), "EMail");
+    add(Tables::Employees, date("DOB"), "EMail");
+    add(Tables::Employees, date("DateHired"), "EMail");
+    add(Tables::Employees, lng("Strength").def("1"), "EMail");
 
     add(Tables::Events, date("InvoiceDate"), "PONmbr");
     add(Tables::Events, date("DueDate"), "PONmbr");
@@ -661,14 +661,14 @@ MainProgramAdditions buildAdditions()
     add(Tables::Events, text("InvoiceMsg", 255), "PONmbr");
     add(Tables::Events, text("ContactPhone2", 15), "ContactEmail");
     add(Tables::Events, text("ContactFax", 10), "ContactEmail");
-    add(Tables::Events, lng("OnPremise").def("0"), "DeliverToLocation");
+    add(Tables::Events, lng("OnPremise").def("0"), "DeliverToPrefix");
     add(Tables::Events, lng("TaxOnFood").def("0"), "TaxOnServiceChg");
     add(Tables::Events, lng("TaxExempt").def("0"), "DiscountRate");
-    add(Tables::Events, memo("ClientNotes"));
-    add(Tables::Events, memo("SalesNotes"));
-    add(Tables::Events, memo("ServiceNotes"));
-    add(Tables::Events, memo("SetupNotes"));
-    add(Tables::Events, memo("KitchenNotes"));
+    add(Tables::Events, memo("ClientNotes"), "RoomViewerFile");
+    add(Tables::Events, memo("SalesNotes"), "RoomViewerFile");
+    add(Tables::Events, memo("ServiceNotes"), "RoomViewerFile");
+    add(Tables::Events, memo("SetupNotes"), "RoomViewerFile");
+    add(Tables::Events, memo("KitchenNotes"), "RoomViewerFile");
 
     add(Tables::EventItems, memo("DetailDescription"), "PrepNotes");
     add(Tables::EventItems, cur("Cost").def("0"), "Price");
