@@ -1,0 +1,715 @@
+#include "dbconvert/UpdateSteps.h"
+
+#include "dbconvert/SchemaToolkit.h"
+#include "dbconvert/modUpdate.h"
+
+#include "dao/Database.h"
+#include "dao/schema/DocumentList.h"
+#include "dao/schema/NewDatabase.h"
+#include "dao/schema/Schema700.h"
+#include "platform/runtime/AppError.h"
+
+namespace modUpdate {
+
+namespace sch = dao::schema;
+
+namespace {
+
+void exec(dao::Database &db, const QString &sql, const QVariantList &params = {})
+{
+    db.execute(sql, params, dao::dbFailOnError);
+}
+
+// A field that a step adds: not required, the empty text allowed.
+void add(dao::Database &db, const QString &table, const QString &field, int type, int size,
+         const QString &before = {}, const QString &defaultValue = {})
+{
+    AddField(db, table, field, type, size, defaultValue, 0, true, false, before);
+}
+
+void text(dao::Database &db, const QString &table, const QString &field, int size, const QString &before = {})
+{
+    add(db, table, field, dao::dbText, size, before);
+}
+
+void removeFields(dao::Database &db, const QString &table, const QStringList &fields)
+{
+    for (const QString &f : fields)
+        DeleteField(db, table, f);
+}
+
+void renameFields(dao::Database &db, const QString &table, const QList<QPair<const char *, const char *>> &names)
+{
+    for (const auto &[from, to] : names)
+        RenameField(db, table, QString::fromLatin1(from), QString::fromLatin1(to));
+}
+
+void resizeFields(dao::Database &db, const QString &table, const QList<QPair<const char *, int>> &sizes)
+{
+    for (const auto &[field, size] : sizes)
+        ResizeField(db, table, QString::fromLatin1(field), size);
+}
+
+// An UPDATE that writes a computed text: a value too long for the field fails
+// the step with a message naming the record instead of being cut.
+void setText(dao::Database &db, const QString &table, const QString &field, int size, const QString &expression,
+             const QString &where = {})
+{
+    CheckFits(db, table, field, size, expression, where);
+    exec(db, QStringLiteral("UPDATE [%1] SET [%2] = %3%4")
+                 .arg(table, field, expression, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+}
+
+// Address1 and Address2 of a family of address fields joined by a line feed and
+// a carriage return when the second line holds anything.
+QString streetJoin(const QString &prefix)
+{
+    const QString a1 = prefix + QStringLiteral("Address1");
+    const QString a2 = prefix + QStringLiteral("Address2");
+    return QStringLiteral("%1 & IIf(Not IsNull(%2) And Trim$(%2) <> '', Chr(10) & Chr(13) & %2, '')").arg(a1, a2);
+}
+
+// The one-field delivery name split into first and last name. The blank is
+// looked for in the trimmed name, and the parts are cut from the trimmed name.
+void splitDeliveryName(dao::Database &db, const QString &table)
+{
+    const QString name = QStringLiteral("Trim$(DeliverToName)");
+    const QString hasName = QStringLiteral("(Not IsNull(DeliverToName)) And (%1 <> '')").arg(name);
+    setText(db, table, QStringLiteral("DeliverToFirstName"), 20,
+            QStringLiteral("IIf(InStr(%1, ' ') > 0, Left$(%1, InStr(%1, ' ') - 1), %1)").arg(name), hasName);
+    setText(db, table, QStringLiteral("DeliverToLastName"), 20,
+            QStringLiteral("Trim$(Mid$(%1, InStr(%1, ' ') + 1))").arg(name),
+            hasName + QStringLiteral(" And (InStr(%1, ' ') <> 0)").arg(name));
+}
+
+// A new table: the key field, then the further fields of its definition in the
+// 7.00 schema (or those given), each added after the others.
+void createTable(dao::Database &db, const sch::TableSpec &spec)
+{
+    dao::TableDef t = db.createTableDef(spec.name);
+    dao::Field key = t.createField(spec.fields.front().name, dao::dbLong);
+    key.setAttributes(dao::dbAutoIncrField);
+    t.fields().append(key);
+    db.tableDefs().append(t);
+    for (size_t i = 1; i < spec.fields.size(); ++i) {
+        const sch::FieldSpec &f = spec.fields[i];
+        AddField(db, spec.name, f.name, f.type, f.size, f.defaultValue, 0, f.allowZeroLength, f.required, {});
+    }
+}
+
+const sch::TableSpec &chainTable(const char *name)
+{
+    const sch::TableSpec *t = sch::updateChainSchema().table(QString::fromLatin1(name));
+    if (!t)
+        throw AppError(dao::errNoSuchTable, QStringLiteral("The table '%1' is not described.").arg(QLatin1String(name)));
+    return *t;
+}
+
+void indexes(dao::Database &db, std::initializer_list<const char *> statements)
+{
+    for (const char *s : statements)
+        db.execute(QString::fromLatin1(s), {}, 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// "3.00" -> "3.20"
+
+void AddTaxable(dao::Database &db)
+{
+    add(db, QStringLiteral("ItemSelections"), QStringLiteral("Taxable"), dao::dbLong, 0, {}, QStringLiteral("0"));
+    ShowProgress(10);
+    db.execute(QStringLiteral("UPDATE ItemSelections SET Taxable = 0"), {}, 0);
+    ShowProgress(25);
+}
+
+void AddFoodTotal(dao::Database &db)
+{
+    const QString events = QStringLiteral("EventHeader");
+    add(db, events, QStringLiteral("FoodTotal"), dao::dbCurrency, 0, QStringLiteral("BevTotal"), QStringLiteral("0"));
+    ShowProgress(40);
+    exec(db, QStringLiteral("UPDATE EventHeader SET FoodTotal = 0"));
+    // An event without other food counts it as 0.
+    const QString otherFood = QStringLiteral("IIf(IsNull(OtherFood), 0, OtherFood)");
+    exec(db, QStringLiteral("UPDATE EventHeader SET FoodTotal = (PricePerPerson * GtyCnt) + %1"
+                            " WHERE UseDefaultPricing = 0 AND GtyCnt > 0").arg(otherFood));
+    ShowProgress(45);
+    exec(db, QStringLiteral("UPDATE EventHeader SET FoodTotal = (PricePerPerson * EstCnt) + %1"
+                            " WHERE UseDefaultPricing = 0 AND EstCnt > 0 AND GtyCnt = 0").arg(otherFood));
+    ShowProgress(50);
+    auto rs = db.openRecordset(QStringLiteral("TRANSFORM SUM(Qty * Price) AS TotalFood SELECT EvNmbr FROM EventItems"
+                                              " GROUP BY EvNmbr PIVOT Left$(CategoryCode, 1) IN ('a')"));
+    const QString update = QStringLiteral("UPDATE EventHeader SET FoodTotal = ? + %1"
+                                          " WHERE EvNmbr = ? AND UseDefaultPricing = 1").arg(otherFood);
+    for (; !rs->bof() && !rs->eof(); rs->moveNext()) {
+        const QVariant a = rs->value(QStringLiteral("a"));
+        exec(db, update, {a.isNull() ? QVariant(0) : a, rs->value(QStringLiteral("EvNmbr"))});
+    }
+    ShowProgress(60);
+}
+
+void UpdateCategoryTotals(dao::Database &db)
+{
+    auto rs = db.openRecordset(QStringLiteral("TRANSFORM SUM(Qty * Price) AS [The Value] SELECT EvNmbr FROM EventItems"
+                                              " GROUP BY EvNmbr PIVOT Left$(CategoryCode, 1) IN ('b', 'c', 'd')"));
+    const QString update = QStringLiteral("UPDATE EventHeader SET BevTotal = ?, RentalTotal = ?, MiscTotal = ?"
+                                          " WHERE EvNmbr = ?");
+    auto amount = [&rs](const char *column) {
+        const QVariant v = rs->value(QString::fromLatin1(column));
+        return v.isNull() ? QVariant(0) : v;
+    };
+    for (; !rs->bof() && !rs->eof(); rs->moveNext())
+        exec(db, update, {amount("b"), amount("c"), amount("d"), rs->value(QStringLiteral("EvNmbr"))});
+    ShowProgress(100);
+}
+
+void AddDocuments(dao::Database &db)
+{
+    static const struct {
+        int type;
+        const char *fileName, *description, *details;
+    } documents[] = {
+        {6, "billenv2.fad", "Billing Envelope", "Billing Envelope for Letterhead - Does not print return address"},
+        {1, "cogspi.fad", "Cost Of Goods Report", "Function Sheet reflecting costs of goods sold for selected event"},
+        {6, "faxcover.fad", "Fax Cover Sheet", "Fax Cover Sheet - allows short message to be added to Document"},
+        {1, "fsheet6.fad", "Function Sheet 6",
+         "Standard Function Sheet displays extended pricing for line items and labor charges"},
+        {6, "propenv2.fad", "Proposal Envelope", "Proposal Envelope for Letterhead - Does not print return address"},
+        {7, "bevitem.far", "Beverage Items List", "Report Lists all available beverage selections and prices"},
+        {4, "byvenue.far", "Sales By Venue", "Report Reflects all sales in each venue offerred"},
+        {4, "calwodet.far", "Calendar Of Events",
+         "Calendar Report reflects all events within date range - does not reflect notes or details"},
+        {8, "mailnoac.far", "Mail Labels-Contacts",
+         "Mailing labels print contact name and address - no account names listed"},
+        {7, "miscitem.far", "Misc Items List", "Report Lists all available miscellaneous selections and prices"},
+        {5, "nonfdprd.far", "Non-Food Production", "Lists all non-food items required for selected event"},
+        {4, "delivery.far", "Delivery Log", "Lists day's events in log format for delivery overview"},
+    };
+    for (const auto &d : documents)
+        exec(db, QStringLiteral("INSERT INTO Documents (DocumentType, FileName, Description, Details) VALUES (?, ?, ?, ?)"),
+             {d.type, QString::fromLatin1(d.fileName), QString::fromLatin1(d.description),
+              QString::fromLatin1(d.details)});
+}
+
+// ---------------------------------------------------------------------------
+// "3.30" -> "5.00": the new tables
+
+void CreateContacts(dao::Database &db)
+{
+    createTable(db, chainTable(sch::Tables::Contacts));
+    indexes(db, {" CREATE INDEX PrimaryKey ON Contacts (ContactNum) WITH PRIMARY ",
+                 " CREATE INDEX AccountNum ON Contacts (AccountNum) "});
+    ShowProgress(8);
+}
+
+void CreateFilterSources(dao::Database &db)
+{
+    createTable(db, chainTable(sch::Tables::FilterSources));
+    sch::insertRows(db, sch::Rows::filterSources());
+    indexes(db, {" CREATE INDEX PrimaryKey ON FilterSources (SourceID) WITH PRIMARY ",
+                 " CREATE INDEX SourceID ON FilterSources (SourceID) ",
+                 " CREATE UNIQUE INDEX SourceKey ON FilterSources (SourceKey) "});
+    ShowProgress(12);
+}
+
+void CreateFilterFields(dao::Database &db)
+{
+    createTable(db, chainTable(sch::Tables::FilterFields));
+    sch::insertRows(db, sch::Rows::filterFields());
+    indexes(db, {" CREATE INDEX PrimaryKey ON FilterFields (FieldID) WITH PRIMARY ",
+                 " CREATE INDEX FieldID ON FilterFields (FieldID) ",
+                 " CREATE INDEX IsKey ON FilterFields (IsKeyField) ",
+                 " CREATE INDEX SourceID ON FilterFields (SourceID) "});
+    ShowProgress(16);
+}
+
+void CreateNavigatorNodes(dao::Database &db)
+{
+    DeleteTable(db, QStringLiteral("NavigatorSubHeadings"));
+    DeleteTable(db, QStringLiteral("NavigatorHeadings"));
+    sch::TableSpec t;
+    t.name = QStringLiteral("NavigatorNodes");
+    auto field = [](const char *name, int type, int size, bool required = false) {
+        sch::FieldSpec f;
+        f.name = QString::fromLatin1(name);
+        f.type = type;
+        f.size = size;
+        f.allowZeroLength = false;
+        f.required = required;
+        return f;
+    };
+    t.fields = {field("NodeID", sch::kLong, 0), field("ParentKey", sch::kText, 3),
+                field("Key", sch::kText, 25, true), field("Description", sch::kText, 50)};
+    createTable(db, t);
+    static const char *const nodes[][3] = {
+        {"s", "A", "Events"}, {"s", "B", "Receivables"}, {"s", "D", "Tasks"},
+        {"m", "E", "Accounts"}, {"m", "F", "Employees"}, {"m", "G", "Venues"}, {"m", "H", "Selections"},
+        {"A", "A1", "All Events"}, {"A", "A2", "Proposals"}, {"A", "A3", "Booked - No Contract"},
+        {"A", "A4", "Booked - Contract"}, {"A", "A5", "Executed"}, {"A", "A6", "Cancelled"},
+        {"B", "B1", "All Receivables"}, {"B", "B2", "0 - 30 Days"}, {"B", "B3", "31 - 60 Days"},
+        {"B", "B4", "61 - 90 Days"}, {"B", "B5", "Over 90 Days"},
+        {"D", "D1", "All Tasks"}, {"D", "D2", "Today"}, {"D", "D3", "Next 7 Days"}, {"D", "D4", "Next 30 Days"},
+        {"E", "E1", "All Accounts"}, {"E", "E2", "Corporate"}, {"E", "E3", "Social"},
+        {"r", "r1", "Sales"}, {"r", "r2", "Production"}, {"r", "r3", "Labels"}, {"r", "r4", "Other"},
+        {"s", "C", "Contacts"},
+    };
+    for (const auto &n : nodes)
+        exec(db, QStringLiteral("INSERT INTO NavigatorNodes (ParentKey, [Key], Description) VALUES (?, ?, ?)"),
+             {QString::fromLatin1(n[0]), QString::fromLatin1(n[1]), QString::fromLatin1(n[2])});
+    indexes(db, {" CREATE INDEX PrimaryKey ON NavigatorNodes (NodeID) WITH PRIMARY ",
+                 " CREATE UNIQUE INDEX [Key] ON NavigatorNodes ([Key]) ",
+                 " CREATE INDEX ParentKey ON NavigatorNodes (ParentKey) "});
+    ShowProgress(20);
+}
+
+void CreateSystemCodeTypes(dao::Database &db)
+{
+    createTable(db, chainTable(sch::Tables::SystemCodeTypes));
+    sch::insertRows(db, sch::Rows::systemCodeTypes330());
+    indexes(db, {" CREATE INDEX PrimaryKey ON SystemCodeTypes (SystemCodeId) WITH PRIMARY ",
+                 " CREATE INDEX SystemCodeId ON SystemCodeTypes (SystemCodeId) ",
+                 " CREATE UNIQUE INDEX CodeType ON SystemCodeTypes (Type) ",
+                 " CREATE INDEX UserModify ON SystemCodeTypes (UserModify) "});
+    ShowProgress(24);
+}
+
+void CreateSystemCodes(dao::Database &db)
+{
+    // At this version every text of a code may be empty; the "5.00" step changes that.
+    sch::TableSpec t = chainTable(sch::Tables::SystemCodes);
+    for (sch::FieldSpec &f : t.fields)
+        f.allowZeroLength = f.type == sch::kText || f.type == sch::kMemo;
+    createTable(db, t);
+    sch::insertRows(db, sch::Rows::systemCodes330());
+    indexes(db, {" CREATE INDEX PrimaryKey ON SystemCodes (SystemCodeId) WITH PRIMARY ",
+                 " CREATE INDEX CodeId ON SystemCodes (SystemCodeId) ",
+                 " CREATE INDEX CodeType ON SystemCodes (Type) ",
+                 " CREATE INDEX Code ON SystemCodes (Code) "});
+    ShowProgress(28);
+}
+
+// ---------------------------------------------------------------------------
+// "3.30" -> "5.00": the existing tables
+
+void ConvertAccounts(dao::Database &db)
+{
+    const QString t = QStringLiteral("Accounts");
+    text(db, t, QStringLiteral("EmployeeId"), 3, QStringLiteral("Discount"));
+    add(db, t, QStringLiteral("TaxExempt"), dao::dbLong, 0, QStringLiteral("Discount"), QStringLiteral("0"));
+    text(db, t, QStringLiteral("TaxExemptNum"), 50, QStringLiteral("Discount"));
+    add(db, t, QStringLiteral("SalesTaxRate"), dao::dbCurrency, 0, QStringLiteral("Discount"), QStringLiteral("0"));
+    text(db, t, QStringLiteral("BillToPrefix"), 20, QStringLiteral("BillToFirstName"));
+    text(db, t, QStringLiteral("BillToMiddleName"), 20, QStringLiteral("BillToLastName"));
+    text(db, t, QStringLiteral("BillToSuffix"), 20, QStringLiteral("BillToAddress1"));
+    text(db, t, QStringLiteral("BillToDepartment"), 40, QStringLiteral("BillToAddress1"));
+    text(db, t, QStringLiteral("BillToStreet"), 80, QStringLiteral("BillToAddress1"));
+    text(db, t, QStringLiteral("BillToPhone2"), 15, QStringLiteral("BillToFax"));
+    text(db, t, QStringLiteral("DeliverToPrefix"), 20, QStringLiteral("DeliverToName"));
+    for (const char *f : {"DeliverToFirstName", "DeliverToMiddleName", "DeliverToLastName", "DeliverToSuffix"})
+        text(db, t, QString::fromLatin1(f), 20, QStringLiteral("DeliverToAddress1"));
+    text(db, t, QStringLiteral("DeliverToStreet"), 80, QStringLiteral("DeliverToAddress1"));
+    text(db, t, QStringLiteral("DeliverToPhone2"), 15, QStringLiteral("DeliverToFax"));
+
+    renameFields(db, t, {{"AccountType", "Type"}, {"Discount", "DiscountRate"}, {"BillToPhone", "BillToPhone1"},
+                         {"DeliverToPhone", "DeliverToPhone1"}});
+    resizeFields(db, t, {{"AccountID", 10}, {"BillToCity", 40}, {"BillToState", 40}, {"BillToZip", 10},
+                         {"DeliverToCity", 40}, {"DeliverToState", 40}, {"DeliverToZip", 10}});
+
+    setText(db, t, QStringLiteral("BillToStreet"), 80, streetJoin(QStringLiteral("BillTo")));
+    setText(db, t, QStringLiteral("DeliverToStreet"), 80, streetJoin(QStringLiteral("DeliverTo")));
+    splitDeliveryName(db, t);
+
+    // One primary contact per account, made from the account's contact fields.
+    const QString street = streetJoin(QStringLiteral("Contact"));
+    const QList<QPair<const char *, int>> contactFields = {
+        {"ContactFirstName", 20}, {"ContactLastName", 20}, {"ContactCity", 40}, {"ContactState", 40},
+        {"ContactZip", 10}, {"ContactPhone1", 15}, {"ContactPhone2", 15}, {"ContactFax", 10}};
+    for (const auto &[field, size] : contactFields)
+        CheckFits(db, t, QString::fromLatin1(field).mid(7), size, QString::fromLatin1(field));
+    CheckFits(db, t, QStringLiteral("Street"), 80, street);
+    exec(db, QStringLiteral("INSERT INTO Contacts (AccountNum, FirstName, LastName, Street, City, State, Zip, Phone1,"
+                            " Phone2, Fax, [Default]) SELECT AccountNum, ContactFirstName, ContactLastName, %1,"
+                            " ContactCity, ContactState, ContactZip, ContactPhone1, ContactPhone2, ContactFax, -1"
+                            " FROM Accounts").arg(street));
+
+    removeFields(db, t, {QStringLiteral("Active"), QStringLiteral("ContactFirstName"), QStringLiteral("ContactLastName"),
+                         QStringLiteral("ContactAddress1"), QStringLiteral("ContactAddress2"),
+                         QStringLiteral("ContactCity"), QStringLiteral("ContactState"), QStringLiteral("ContactZip"),
+                         QStringLiteral("ContactPhone1"), QStringLiteral("ContactPhone2"), QStringLiteral("ContactFax"),
+                         QStringLiteral("BillToAddress1"), QStringLiteral("BillToAddress2"),
+                         QStringLiteral("DeliverToName"), QStringLiteral("DeliverToAddress1"),
+                         QStringLiteral("DeliverToAddress2")});
+    SetRelationAttributes(db, QString::fromLatin1(sch::Relations::AccountsEventHeader), sch::kCascadeUpdate);
+    indexes(db, {" CREATE INDEX EmployeeId ON Accounts (EmployeeId) "});
+    RenumberFields(db, t);
+    ShowProgress(32);
+}
+
+void ConvertDocuments(dao::Database &db)
+{
+    const QString t = QStringLiteral("Documents");
+    exec(db, QStringLiteral(" DELETE FROM Documents "));
+    ResizeField(db, t, QStringLiteral("FileName"), 40);
+    ResizeField(db, t, QStringLiteral("Details"), 255);
+    indexes(db, {" CREATE UNIQUE INDEX FileName ON Documents (FileName) "});
+    ShowProgress(36);
+}
+
+void ConvertEmployees(dao::Database &db)
+{
+    const QString t = QStringLiteral("Employees");
+    text(db, t, QStringLiteral("Prefix"), 20, QStringLiteral("FirstName"));
+    text(db, t, QStringLiteral("MiddleName"), 20, QStringLiteral("LastName"));
+    text(db, t, QStringLiteral("Suffix"), 20, QStringLiteral("Position"));
+    text(db, t, QStringLiteral("Department"), 40, QStringLiteral("PayRate"));
+    text(db, t, QStringLiteral("Street"), 80, QStringLiteral("Address1"));
+    text(db, t, QStringLiteral("EMail"), 50);
+    RenameField(db, t, QStringLiteral("EmployeeID"), QStringLiteral("EmployeeId"));
+    resizeFields(db, t, {{"Position", 40}, {"City", 40}, {"State", 40}, {"Zip", 10}});
+    setText(db, t, QStringLiteral("Street"), 80, streetJoin(QString()));
+    removeFields(db, t, {QStringLiteral("Active"), QStringLiteral("Address1"), QStringLiteral("Address2")});
+    RenumberFields(db, t);
+    ShowProgress(40);
+}
+
+void ConvertPayments(dao::Database &db)
+{
+    const QString t = QStringLiteral("Payments");
+    RenameTable(db, QStringLiteral("EventPayments"), t);
+    text(db, t, QStringLiteral("Type"), 20, QStringLiteral("Date"));
+    renameFields(db, t, {{"RecNum", "PaymentNum"}, {"EvNmbr", "EventNum"}});
+    RenumberFields(db, t);
+    indexes(db, {" CREATE INDEX PaymentType ON Payments (PaymentNum) "});
+    ShowProgress(44);
+}
+
+void ConvertEventItems(dao::Database &db)
+{
+    const QString t = QStringLiteral("EventItems");
+    renameFields(db, t, {{"RecNum", "EventItemNum"}, {"EvNmbr", "EventNum"}});
+    db.tableDefs().refresh();
+    dao::Field qty = db.tableDefs().item(t).fields().item(QStringLiteral("Qty"));
+    if (qty.ordinalPosition() != 6) {
+        const QString dummy = QLatin1String(kDummyField);
+        AddField(db, t, dummy, qty.type(), qty.size(), qty.defaultValue(), qty.attributes(), qty.allowZeroLength(),
+                 qty.required(), QStringLiteral("UOM"));
+        exec(db, QStringLiteral(" UPDATE EventItems SET Dummy = Qty "));
+        DeleteField(db, t, QStringLiteral("Qty"));
+        RenameField(db, t, dummy, QStringLiteral("Qty"));
+    }
+    ShowProgress(48);
+}
+
+qint64 ConvertEvents(dao::Database &db)
+{
+    const QString t = QStringLiteral("Events");
+    RenameTable(db, QStringLiteral("EventHeader"), t);
+    text(db, t, QStringLiteral("ContactPrefix"), 20, QStringLiteral("ContactFirstName"));
+    text(db, t, QStringLiteral("ContactMiddleName"), 20, QStringLiteral("ContactLastName"));
+    text(db, t, QStringLiteral("ContactSuffix"), 20, QStringLiteral("ContactAddress1"));
+    text(db, t, QStringLiteral("ContactPosition"), 40, QStringLiteral("ContactAddress1"));
+    text(db, t, QStringLiteral("ContactStreet"), 80, QStringLiteral("ContactAddress1"));
+    text(db, t, QStringLiteral("ContactEmail"), 50, QStringLiteral("DeliverToLocation"));
+    text(db, t, QStringLiteral("ContactWebsite"), 80, QStringLiteral("DeliverToLocation"));
+    for (const char *f : {"DeliverToPrefix", "DeliverToFirstName", "DeliverToMiddleName", "DeliverToLastName",
+                          "DeliverToSuffix"})
+        text(db, t, QString::fromLatin1(f), 20, QStringLiteral("DeliverToName"));
+    text(db, t, QStringLiteral("DeliverToStreet"), 80, QStringLiteral("DeliverToAddress1"));
+    text(db, t, QStringLiteral("DeliverToPhone2"), 15, QStringLiteral("DeliverToFax"));
+    add(db, t, QStringLiteral("LaborTotal"), dao::dbCurrency, 0, QStringLiteral("GratuityTotal"), QStringLiteral("0"));
+    add(db, t, QStringLiteral("RoomViewerFile"), dao::dbMemo, 0);
+
+    // The four times: starts, set by and serve at keep their captions' places;
+    // the fourth takes the end time (the bar time has no place in the new table).
+    renameFields(db, t, {{"EvNmbr", "EventNum"}, {"Created", "WhenAdded"}, {"LastModified", "WhenUpdated"},
+                         {"EvName", "EventName"}, {"EvDate", "EventDate"},
+                         {"Starts", "Time1"}, {"SetBy", "Time2"}, {"ServeAt", "Time3"}, {"BarAt", "Time4"},
+                         {"EstCnt", "EstCount"}, {"GtyCnt", "GtyCount"}, {"DeliverToPhone", "DeliverToPhone1"},
+                         {"GratuityPercent", "ServiceChgRate"}, {"GratuityOnFood", "ServiceChgOnFood"},
+                         {"GratuityOnBeverages", "ServiceChgOnBeverages"}, {"GratuityOnRental", "ServiceChgOnRental"},
+                         {"GratuityOnMiscellaneous", "ServiceChgOnMiscellaneous"},
+                         {"GratuityOnService", "ServiceChgOnLabor"}, {"SalesTaxPercent", "SalesTaxRate"},
+                         {"TaxOnGratuity", "TaxOnServiceChg"}, {"TaxOnService", "TaxOnLabor"},
+                         {"DiscountPercent", "DiscountRate"}, {"BevTotal", "BeverageTotal"},
+                         {"GratuityTotal", "ServiceCharge"}, {"InvoiceNumber", "InvoiceNum"}});
+    resizeFields(db, t, {{"AccountID", 10}, {"ContactCity", 40}, {"ContactState", 40}, {"ContactZip", 10},
+                         {"DeliverToCity", 40}, {"DeliverToState", 40}, {"DeliverToZip", 10}});
+    exec(db, QStringLiteral(" UPDATE Events SET Time4 = Ends "));
+    setText(db, t, QStringLiteral("ContactStreet"), 80, streetJoin(QStringLiteral("Contact")));
+    setText(db, t, QStringLiteral("DeliverToStreet"), 80, streetJoin(QStringLiteral("DeliverTo")));
+    splitDeliveryName(db, t);
+
+    exec(db, QStringLiteral("INSERT INTO Payments (EventNum, [Type], [Date], ReferenceNum, Amount)"
+                            " SELECT EventNum, 'Deposit', Date(), 'Migrated deposit', Deposit FROM Events"
+                            " WHERE Deposit > 0"));
+    exec(db, QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
+                            " SELECT EventNum, 'az', 'Other Food', 1, 'Each', OtherFood FROM Events"
+                            " WHERE OtherFood > 0"));
+    // The labour lines added below are already in the labour category; the
+    // older lines are told apart from them by their numbers.
+    auto last = db.openRecordset(QStringLiteral("SELECT Max(EventItemNum) AS LastLine FROM EventItems"));
+    const qint64 lastOldItemLine = last->value(QStringLiteral("LastLine")).toLongLong();
+    for (int n = 1; n <= 3; ++n) {
+        CheckFits(db, t, QStringLiteral("Description"), 80, QStringLiteral("LaborDescription%1").arg(n),
+                  QStringLiteral("(LaborHours%1 > 0) AND (LaborRate%1 > 0)").arg(n));
+        exec(db, QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
+                                " SELECT EventNum, 'dz', LaborDescription%1, LaborHours%1, 'Hour', LaborRate%1"
+                                " FROM Events WHERE ((LaborHours%1 > 0) AND (LaborRate%1 > 0))").arg(n));
+    }
+    QStringList removed = {QStringLiteral("Ends"), QStringLiteral("ContactAddress1"), QStringLiteral("ContactAddress2"),
+                           QStringLiteral("DeliverToName"), QStringLiteral("DeliverToAddress1"),
+                           QStringLiteral("DeliverToAddress2"), QStringLiteral("TaxableAmt"), QStringLiteral("Deposit"),
+                           QStringLiteral("OtherFood")};
+    for (int n = 1; n <= 3; ++n)
+        removed << QStringLiteral("LaborDescription%1").arg(n) << QStringLiteral("LaborHours%1").arg(n)
+                << QStringLiteral("LaborRate%1").arg(n);
+    removed << QStringLiteral("TaxExNmbr");
+    removeFields(db, t, removed);
+    RenumberFields(db, t);
+    ShowProgress(52);
+    return lastOldItemLine;
+}
+
+void ConvertItems(dao::Database &db)
+{
+    RenameTable(db, QStringLiteral("ItemSelections"), QStringLiteral("Items"));
+    renameFields(db, QStringLiteral("Items"), {{"RecNum", "ItemNum"}, {"Details", "DetailDescription"}});
+    ShowProgress(56);
+}
+
+void ConvertMaster(dao::Database &db)
+{
+    const QString t = QStringLiteral("Master");
+    text(db, t, QStringLiteral("Street"), 80, QStringLiteral("Address1"));
+    text(db, t, QStringLiteral("Phone2"), 10, QStringLiteral("Fax"));
+    text(db, t, QStringLiteral("EMail"), 50, QStringLiteral("NextInvoice"));
+    text(db, t, QStringLiteral("Website"), 80, QStringLiteral("NextInvoice"));
+    for (const char *f : {"Time1Label", "Time2Label", "Time3Label", "Time4Label"})
+        text(db, t, QString::fromLatin1(f), 10);
+    RenameField(db, t, QStringLiteral("Phone"), QStringLiteral("Phone1"));
+    ResizeField(db, t, QStringLiteral("Zip"), 10);
+    setText(db, t, QStringLiteral("Street"), 80, streetJoin(QString()));
+    exec(db, QStringLiteral("UPDATE Master SET Time1Label = ?, Time2Label = ?, Time3Label = ?, Time4Label = ?"),
+         {QString::fromLatin1(sch::kTime1Label), QString::fromLatin1(sch::kTime2Label),
+          QString::fromLatin1(sch::kTime3Label), QString::fromLatin1(sch::kTime4Label)});
+    removeFields(db, t, {QStringLiteral("Address1"), QStringLiteral("Address2")});
+    RenumberFields(db, t);
+    ShowProgress(60);
+}
+
+void ConvertItemCategories(dao::Database &db, qint64 lastOldItemLine)
+{
+    const QString t = QStringLiteral("ItemCategories");
+    RenameTable(db, QStringLiteral("SelectionCategories"), t);
+    RenameField(db, t, QStringLiteral("RecNum"), QStringLiteral("NodeID"));
+    ResizeField(db, t, QStringLiteral("Key"), 50);
+    exec(db, QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES ('H', 'z', 'Labor')"));
+    exec(db, QStringLiteral("UPDATE ItemCategories SET [Key] = 'e' WHERE [Key] = 'd'"));
+    exec(db, QStringLiteral("UPDATE ItemCategories SET [Key] = 'd' WHERE [Key] = 'z'"));
+    exec(db, QStringLiteral("UPDATE ItemCategories SET ParentKey = 'H'"));
+    exec(db, QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description)"
+                            " SELECT IIf(ParentKey = 'd', 'e', ParentKey) AS ParentKeyNew,"
+                            " IIf(Left$([Key], 1) = 'd', 'e' & Mid$([Key], 2), [Key]) AS KeyNew, Description"
+                            " FROM SelectionSubCategories"));
+    DeleteRelation(db, QStringLiteral("SelectionCategoriesSelectionSubCategories"));
+    DeleteRelation(db, QStringLiteral("SelectionSubCategoriesItemSelections"));
+    const QString moveCode = QStringLiteral("IIf(Left$(CategoryCode, 1) = 'd', 'e' & Mid$(CategoryCode, 2), CategoryCode)");
+    exec(db, QStringLiteral("UPDATE Items SET CategoryCode = %1").arg(moveCode));
+    exec(db, QStringLiteral("UPDATE EventItems SET CategoryCode = %1 WHERE EventItemNum <= ?").arg(moveCode),
+         {lastOldItemLine});
+    DeleteTable(db, QStringLiteral("SelectionSubCategories"));
+    CreateRelation(db, QString::fromLatin1(sch::Relations::SelectionCategoriesItemSelections), t,
+                   QStringLiteral("Items"), QStringLiteral("Key"), QStringLiteral("CategoryCode"), sch::kCascadeUpdate);
+    RenumberFields(db, t);
+    ShowProgress(64);
+}
+
+void ConvertTasks(dao::Database &db)
+{
+    const QString t = QStringLiteral("Tasks");
+    add(db, t, QStringLiteral("EventNum"), dao::dbLong, 0, QStringLiteral("Task"));
+    add(db, t, QStringLiteral("ContactNum"), dao::dbLong, 0, QStringLiteral("Task"));
+    text(db, t, QStringLiteral("Type"), 20, QStringLiteral("Task"));
+    text(db, t, QStringLiteral("Status"), 20, QStringLiteral("Task"));
+    add(db, t, QStringLiteral("AlarmDate"), dao::dbDate, 0, QStringLiteral("Completed"));
+    add(db, t, QStringLiteral("AlarmTime"), dao::dbDate, 0, QStringLiteral("Completed"));
+    text(db, t, QStringLiteral("AlarmFile"), 255, QStringLiteral("Completed"));
+    text(db, t, QStringLiteral("Priority"), 20, QStringLiteral("Completed"));
+    text(db, t, QStringLiteral("Owner"), 40, QStringLiteral("Completed"));
+    add(db, t, QStringLiteral("Private"), dao::dbLong, 0, QStringLiteral("Notes"), QStringLiteral("0"));
+    add(db, t, QStringLiteral("StartDate"), dao::dbDate, 0);
+    add(db, t, QStringLiteral("CompletionDate"), dao::dbDate, 0);
+    ResizeField(db, t, QStringLiteral("Task"), 80);
+    RenameField(db, t, QStringLiteral("Task"), QStringLiteral("Description"));
+    indexes(db, {" CREATE INDEX AlarmDate ON Tasks (AlarmDate) ", " CREATE INDEX ContactId ON Tasks (ContactNum) ",
+                 " CREATE INDEX EventId ON Tasks (EventNum) ", " CREATE INDEX Owner ON Tasks (Owner) ",
+                 " CREATE INDEX Priority ON Tasks (Priority) ", " CREATE INDEX Status ON Tasks (Status) ",
+                 " CREATE INDEX Type ON Tasks (Type) "});
+    RenumberFields(db, t);
+    ShowProgress(68);
+}
+
+void ConvertReservations(dao::Database &db)
+{
+    const QString t = QStringLiteral("Reservations");
+    RenameTable(db, QStringLiteral("VenueReservations"), t);
+    renameFields(db, t, {{"ReservationID", "ReservationNum"}, {"EventID", "EventNum"}, {"VenueID", "VenueNum"}});
+    add(db, t, QStringLiteral("RoomViewerFile"), dao::dbMemo, 0);
+    RenumberFields(db, t);
+    ShowProgress(72);
+}
+
+void ConvertVenues(dao::Database &db)
+{
+    const QString t = QStringLiteral("Venues");
+    text(db, t, QStringLiteral("Street"), 80, QStringLiteral("Address1"));
+    RenameField(db, t, QStringLiteral("VenueID"), QStringLiteral("VenueNum"));
+    resizeFields(db, t, {{"City", 40}, {"State", 40}, {"Zip", 10}});
+    setText(db, t, QStringLiteral("Street"), 80, streetJoin(QString()));
+    removeFields(db, t, {QStringLiteral("Active"), QStringLiteral("Address1"), QStringLiteral("Address2")});
+    RenumberFields(db, t);
+    ShowProgress(76);
+}
+
+void CreateQueries(dao::Database &db)
+{
+    dao::QueryDefs queries = db.queryDefs();
+    queries.refresh();
+    for (int i = queries.count() - 1; i >= 0; --i)
+        DeleteQuery(db, queries.item(i).name());
+    for (const sch::QuerySpec &q : sch::updateChainSchema().queries)
+        CreateQuery(db, q.name, q.sql);
+}
+
+void LoadDocuments(dao::Database &db, const QString &path)
+{
+    exec(db, QStringLiteral("DELETE FROM Documents "));
+    sch::insertDocuments(db, sch::readDocumentList(path));
+}
+
+// ---------------------------------------------------------------------------
+// "5.00" -> "5.20"
+
+void AddEventItemFields(dao::Database &db)
+{
+    const QString t = QStringLiteral("EventItems");
+    add(db, t, QStringLiteral("PrepNotes"), dao::dbMemo, 0, QStringLiteral("Qty"));
+    text(db, t, QStringLiteral("ItemCode"), 20, QStringLiteral("Qty"));
+    text(db, t, QStringLiteral("Department"), 25, QStringLiteral("Qty"));
+    ResizeField(db, t, QStringLiteral("UOM"), 25);
+    indexes(db, {" CREATE INDEX ItemCode ON EventItems (ItemCode) ", " CREATE INDEX Department ON EventItems (Department) "});
+    ShowProgress(25);
+}
+
+void AddItemFields(dao::Database &db)
+{
+    const QString t = QStringLiteral("Items");
+    add(db, t, QStringLiteral("PrepNotes"), dao::dbMemo, 0, QStringLiteral("UOM"));
+    text(db, t, QStringLiteral("ItemCode"), 20, QStringLiteral("UOM"));
+    text(db, t, QStringLiteral("Department"), 25, QStringLiteral("UOM"));
+    ResizeField(db, t, QStringLiteral("UOM"), 25);
+    indexes(db, {" CREATE UNIQUE INDEX ItemCode ON Items (ItemCode) ", " CREATE INDEX Department ON Items (Department) "});
+    ShowProgress(50);
+}
+
+void AddItemDeptType(dao::Database &db)
+{
+    sch::insertRows(db, sch::Rows::systemCodeTypeItemDept());
+    ShowProgress(65);
+}
+
+void AddItemDeptCodes(dao::Database &db)
+{
+    db.tableDefs().refresh();
+    dao::Fields fields = db.tableDefs().item(QString::fromLatin1(sch::Tables::SystemCodes)).fields();
+    fields.refresh();
+    for (const char *f : {"Type", "Code", "Value"})
+        fields.item(QString::fromLatin1(f)).setAllowZeroLength(false);
+    fields.item(QStringLiteral("Description")).setAllowZeroLength(true);
+    sch::insertRows(db, sch::Rows::systemCodesItemDept());
+    ShowProgress(90);
+}
+
+// ---------------------------------------------------------------------------
+// The chain
+
+QString NextVersion(const QString &version)
+{
+    static const char *const chain[][2] = {
+        {"3.00", "3.20"}, {"3.20", "3.30"}, {"3.30", "5.00"}, {"5.00", "5.20"}, {"5.20", "7.00"}};
+    for (const auto &step : chain)
+        if (version == QLatin1String(step[0]))
+            return QString::fromLatin1(step[1]);
+    return {};
+}
+
+void RunStep(dao::Database &db, const QString &version, const QString &documentListPath)
+{
+    const QString next = NextVersion(version);
+    if (version == QLatin1String("3.00")) {
+        AddTaxable(db);
+        AddFoodTotal(db);
+        UpdateCategoryTotals(db);
+        AddDocuments(db);
+        UpdateDocument(db, QStringLiteral("menu.fad"), 6, {}, {});
+        SetVersion(db, next);
+    } else if (version == QLatin1String("3.20")) {
+        ChangeFieldType(db, QStringLiteral("EventItems"), QStringLiteral("Qty"), dao::dbDouble);
+        SetVersion(db, next);
+    } else if (version == QLatin1String("3.30")) {
+        CreateContacts(db);
+        CreateFilterSources(db);
+        CreateFilterFields(db);
+        CreateNavigatorNodes(db);
+        CreateSystemCodeTypes(db);
+        CreateSystemCodes(db);
+        ConvertAccounts(db);
+        ConvertDocuments(db);
+        ConvertEmployees(db);
+        ConvertPayments(db);
+        ConvertEventItems(db);
+        const qint64 lastOldItemLine = ConvertEvents(db);
+        ConvertItems(db);
+        ConvertMaster(db);
+        ConvertItemCategories(db, lastOldItemLine);
+        ConvertTasks(db);
+        ConvertReservations(db);
+        ConvertVenues(db);
+        CreateQueries(db);
+        static const struct {
+            const char *name, *table, *foreignTable, *field, *foreignField;
+            int progress;
+        } relations[] = {
+            {sch::Relations::AccountsContacts, "Accounts", "Contacts", "AccountNum", "AccountNum", 80},
+            {sch::Relations::SystemCodeTypesSystemCodes, "SystemCodeTypes", "SystemCodes", "Type", "Type", 84},
+            {sch::Relations::ContactsTasks, "Contacts", "Tasks", "ContactNum", "ContactNum", 88},
+            {sch::Relations::EventHeaderTasks, "Events", "Tasks", "EventNum", "EventNum", 0},
+            {sch::Relations::VenuesVenueReservations, "Venues", "Reservations", "VenueNum", "VenueNum", 92},
+            {sch::Relations::FilterSourcesFilterFields, "FilterSources", "FilterFields", "SourceID", "SourceID", 96},
+        };
+        for (const auto &r : relations) {
+            CreateRelation(db, QString::fromLatin1(r.name), QString::fromLatin1(r.table),
+                           QString::fromLatin1(r.foreignTable), QString::fromLatin1(r.field),
+                           QString::fromLatin1(r.foreignField), sch::kCascadeBoth);
+            if (r.progress)
+                ShowProgress(r.progress);
+        }
+        LoadDocuments(db, documentListPath);
+        SetVersion(db, next);
+        ShowProgress(100);
+    } else if (version == QLatin1String("5.00")) {
+        AddEventItemFields(db);
+        AddItemFields(db);
+        AddItemDeptType(db);
+        AddItemDeptCodes(db);
+        SetVersion(db, next);
+        ShowProgress(100);
+    } else if (version == QLatin1String("5.20")) {
+        DeleteTable(db, QStringLiteral("NavigatorNodes"));
+        SetVersion(db, next);
+        ShowProgress(100);
+    }
+}
+
+}  // namespace modUpdate

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+namespace dao {
+class Database;
+}
+
+// The version steps of the update program. Each step brings a database one
+// version further along "3.00" -> "3.20" -> "3.30" -> "5.00" -> "5.20" -> "7.00"
+// and ends by writing its new version. A step opens no transaction: the driver
+// runs each one inside one, so a step that fails leaves nothing behind.
+namespace modUpdate {
+
+// The version a step starts from leads to the version it ends at; any other
+// text gives an empty text.
+QString NextVersion(const QString &version);
+// Runs the step that starts at `version`, its SetVersion included. The document
+// list file is read by the step from "3.30".
+void RunStep(dao::Database &db, const QString &version, const QString &documentListPath);
+
+// "3.00" -> "3.20"
+void AddTaxable(dao::Database &db);
+void AddFoodTotal(dao::Database &db);
+void UpdateCategoryTotals(dao::Database &db);
+void AddDocuments(dao::Database &db);
+
+// "3.30" -> "5.00"
+void CreateContacts(dao::Database &db);
+void CreateFilterSources(dao::Database &db);
+void CreateFilterFields(dao::Database &db);
+void CreateNavigatorNodes(dao::Database &db);
+void CreateSystemCodeTypes(dao::Database &db);
+void CreateSystemCodes(dao::Database &db);
+void ConvertAccounts(dao::Database &db);
+void ConvertDocuments(dao::Database &db);
+void ConvertEmployees(dao::Database &db);
+void ConvertPayments(dao::Database &db);
+void ConvertEventItems(dao::Database &db);
+// Returns the highest item line number before the labour lines it adds.
+qint64 ConvertEvents(dao::Database &db);
+void ConvertItems(dao::Database &db);
+void ConvertMaster(dao::Database &db);
+// Moves the lines up to `lastOldItemLine` from the old miscellaneous letter d to e.
+void ConvertItemCategories(dao::Database &db, qint64 lastOldItemLine);
+void ConvertTasks(dao::Database &db);
+void ConvertReservations(dao::Database &db);
+void ConvertVenues(dao::Database &db);
+void CreateQueries(dao::Database &db);
+void LoadDocuments(dao::Database &db, const QString &path);
+
+// "5.00" -> "5.20"
+void AddEventItemFields(dao::Database &db);
+void AddItemFields(dao::Database &db);
+void AddItemDeptType(dao::Database &db);
+void AddItemDeptCodes(dao::Database &db);
+
+}  // namespace modUpdate

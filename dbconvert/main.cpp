@@ -1,0 +1,12 @@
+#include "dbconvert/modUpdate.h"
+
+#include "platform/ui/Application.h"
+
+int main(int argc, char **argv)
+{
+    // The command line is read before Qt takes the arguments it knows.
+    const modUpdate::CommandLine commandLine = modUpdate::ParseCommandLine(modUpdate::JoinArguments(argc, argv));
+    ui::Application app(argc, argv);
+    app.setApplicationName(QString::fromLatin1(modUpdate::kProgramTitle));
+    return modUpdate::Main(commandLine);
+}

@@ -1,0 +1,370 @@
+#include "dbconvert/modUpdate.h"
+
+#include "dbconvert/SchemaToolkit.h"
+#include "dbconvert/UpdateSteps.h"
+#include "dbconvert/frmUpdate.h"
+
+#include "dao/Database.h"
+#include "dao/Errors.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Paths.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+namespace modUpdate {
+
+namespace {
+
+std::unique_ptr<dao::Database> g_db;
+std::function<void(int)> g_progress;
+
+QString title()
+{
+    return QString::fromLatin1(kProgramTitle);
+}
+
+// Copies src to dst through a temporary file beside dst that replaces it in one
+// rename: a failed copy leaves dst as it was.
+void copyThroughTemporary(const QString &src, const QString &dst)
+{
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(53, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
+    QSaveFile out(dst);
+    if (!out.open(QIODevice::WriteOnly))
+        throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, out.errorString()));
+    QByteArray buffer;
+    while (!(buffer = in.read(1 << 20)).isEmpty())
+        if (out.write(buffer) != buffer.size())
+            throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, out.errorString()));
+    if (in.error() != QFileDevice::NoError)
+        throw AppError(57, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
+    if (!out.commit())
+        throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, out.errorString()));
+}
+
+QString fileNameUpToFirstDot(const QString &path)
+{
+    const QString name = GetFileName(path);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name + QLatin1Char('.') : name.left(dot + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Command line
+
+CommandLine ParseCommandLine(const QString &line)
+{
+    CommandLine c;
+    const qsizetype s = line.indexOf(QLatin1Char('S'));
+    if (line.isEmpty() || s < 0)
+        return c;
+    if (line.size() < 4) {
+        c.mode = CommandLine::Nothing;
+        return c;
+    }
+    c.mode = CommandLine::Silent;
+    c.path = line.mid(s + 2);
+    return c;
+}
+
+QString JoinArguments(int argc, char **argv)
+{
+    QStringList parts;
+    for (int i = 1; i < argc; ++i)
+        parts << QString::fromLocal8Bit(argv[i]);
+    return parts.join(QLatin1Char(' '));
+}
+
+int ExitStatus(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Updated:
+    case Outcome::UpToDate:
+        return 0;
+    case Outcome::Cancelled:
+        return 2;
+    case Outcome::Failed:
+        break;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+QString LiveDatabasePath()
+{
+    return Paths::programFolder() + QLatin1Char('/') + QLatin1String(kLiveDatabaseName);
+}
+
+QString DocumentListPath()
+{
+    return Paths::programFolder() + QStringLiteral("/Docs500.txt");
+}
+
+QString BackupPath(const QString &path)
+{
+    return Paths::programFolder() + QLatin1Char('/') + fileNameUpToFirstDot(path) + QStringLiteral("bak");
+}
+
+bool SameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+void ShowError(const AppError &error)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    QString description = error.description();
+    if (description.isEmpty())
+        description = dao::errorDescription(error.number());
+    vb::MsgBox(QStringLiteral("An error has ocurred in this application.\n"
+                              "Please record the following information for technical support.\n\n")
+                   + description + QStringLiteral("\nError number: ") + QString::number(error.number())
+                   + QLatin1Char('\n'),
+               vb::vbInformation, title());
+}
+
+bool ConfirmReplace()
+{
+    const QString text = QStringLiteral("An existing FEASTORA version ") + QLatin1String(kCurrentVersion)
+                         + QStringLiteral(" database was found.\nRunning update will replace this database.\n\n"
+                                          "ALL DATA IN THE EXISITNG DATABASE WILL BE LOST!\n\nPress OK to continue.");
+    return vb::MsgBox(text, vb::vbOKCancel + vb::vbInformation + vb::vbDefaultButton2, title()) == vb::vbOK;
+}
+
+void SetProgressSink(std::function<void(int)> sink)
+{
+    g_progress = std::move(sink);
+}
+
+void ShowProgress(int percent)
+{
+    if (g_progress)
+        g_progress(percent);
+}
+
+// ---------------------------------------------------------------------------
+// The database
+
+bool GetDatabaseVersion(QString &version, dao::Database *db)
+{
+    if (!db)
+        db = g_db.get();
+    try {
+        if (!db)
+            throw AppError(91, QStringLiteral("No database is open."));
+        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Master"));
+        if (!rs->bof() && !rs->eof()) {
+            const QVariant v = rs->value(QStringLiteral("Version"));
+            if (v.isNull())
+                throw AppError(94, QStringLiteral("Invalid use of Null"));
+            version = v.toString();
+        }
+        return true;
+    } catch (...) {
+        const AppError e = AppError::fromCurrent();
+        vb::MsgBox(QStringLiteral("This file is either corrupt or not a FEASTORA database.\n"
+                                  "Please contact BRONVALE Technical Support for assistance.\n\nError Number: ")
+                       + QString::number(e.number()),
+                   vb::vbCritical, title());
+        return false;
+    }
+}
+
+bool IsUpToDate(const QString &version)
+{
+    return version.compare(QLatin1String(kCurrentVersion), Qt::CaseSensitive) >= 0;
+}
+
+bool OpenDatabase(const QString &path)
+{
+    try {
+        CloseDatabase();
+        g_db = dao::Database::open(path, dao::OpenMode::Exclusive);
+        return true;
+    } catch (...) {
+        ShowError(AppError::fromCurrent());
+        return false;
+    }
+}
+
+void CloseDatabase()
+{
+    if (g_db)
+        g_db->close();
+    g_db.reset();
+}
+
+dao::Database *OpenedDatabase()
+{
+    return g_db.get();
+}
+
+void CompactDatabase(const QString &path)
+{
+    const QFileInfo info(path);
+    QString temporary;
+    for (int n = 0; temporary.isEmpty() || QFileInfo::exists(temporary); ++n)
+        temporary = info.absolutePath() + QStringLiteral("/.%1.compact%2.tmp").arg(info.fileName()).arg(n);
+    try {
+        dao::Database::compact(path, temporary);
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+            throw AppError(75, QStringLiteral("The compacted copy cannot replace '%1': %2")
+                                   .arg(path, QString::fromLocal8Bit(strerror(errno))));
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+}
+
+bool CreateBackup(const QString &path)
+{
+    try {
+        const QString backup = BackupPath(path);
+        if (QFileInfo::exists(backup)) {
+            // A backup of an earlier run is kept under the time of this one.
+            const QString stem = backup.left(backup.size() - 4);
+            const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            QString kept = QStringLiteral("%1-%2.bak").arg(stem, stamp);
+            for (int n = 2; QFileInfo::exists(kept); ++n)
+                kept = QStringLiteral("%1-%2-%3.bak").arg(stem, stamp).arg(n);
+            if (!QFile::rename(backup, kept))
+                throw AppError(75, QStringLiteral("The backup '%1' cannot be kept as '%2'.").arg(backup, kept));
+        }
+        copyThroughTemporary(path, backup);
+        return true;
+    } catch (...) {
+        ShowError(AppError::fromCurrent());
+        return false;
+    }
+}
+
+bool CreateCopy(const QString &path)
+{
+    try {
+        copyThroughTemporary(path, LiveDatabasePath());
+        return true;
+    } catch (...) {
+        ShowError(AppError::fromCurrent());
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The driver
+
+Outcome UpdateDatabase(const QString &path)
+{
+    try {
+        // The version is read and checked before any file is changed.
+        QString version;
+        {
+            auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
+            if (!GetDatabaseVersion(version, db.get()))
+                return Outcome::Failed;
+        }
+        if (IsUpToDate(version)) {
+            vb::MsgBox(QStringLiteral("The database is up to date."), vb::vbInformation, title());
+            return Outcome::UpToDate;
+        }
+        if (NextVersion(version).isEmpty()) {
+            vb::MsgBox(QStringLiteral("This database cannot be updated: its version is not one that this program "
+                                      "knows."),
+                       vb::vbExclamation, title());
+            return Outcome::Failed;
+        }
+
+        QString target = path;
+        const QString live = LiveDatabasePath();
+        if (!SameFile(path, live)) {
+            if (FileExists(live) && !ConfirmReplace())
+                return Outcome::Cancelled;
+            if (!CreateCopy(path))
+                return Outcome::Failed;
+            target = live;
+        } else if (!CreateBackup(live)) {
+            return Outcome::Failed;
+        }
+
+        if (!OpenDatabase(target))
+            return Outcome::Failed;
+        ShowProgress(5);
+        for (;;) {
+            if (!GetDatabaseVersion(version)) {
+                CloseDatabase();
+                return Outcome::Failed;
+            }
+            if (version == QLatin1String(kCurrentVersion) || NextVersion(version).isEmpty())
+                break;
+            // One transaction per step: a step that fails leaves the file as it was.
+            dao::Database &db = *g_db;
+            db.beginTrans();
+            try {
+                RunStep(db, version, DocumentListPath());
+                CheckRelations(db);
+                db.commitTrans();
+            } catch (...) {
+                if (db.inTransaction())
+                    db.rollback();
+                throw;
+            }
+        }
+        CloseDatabase();
+        CompactDatabase(target);
+        return Outcome::Updated;
+    } catch (...) {
+        ShowError(AppError::fromCurrent());
+        CloseDatabase();
+        return Outcome::Failed;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start
+
+int Main(const CommandLine &commandLine)
+{
+    int status = 0;
+    switch (commandLine.mode) {
+    case CommandLine::Window: {
+        frmUpdate window;
+        SetProgressSink([&window](int percent) { window.UpdateStatusBar(percent); });
+        ui::runModal(&window);
+        break;
+    }
+    case CommandLine::Silent: {
+        // The progress reports load the window without showing it.
+        frmUpdate window;
+        SetProgressSink([&window](int percent) { window.UpdateStatusBar(percent); });
+        status = ExitStatus(UpdateDatabase(commandLine.path));
+        break;
+    }
+    case CommandLine::Nothing:
+        status = 2;
+        break;
+    }
+    SetProgressSink({});
+    return status;
+}
+
+}  // namespace modUpdate

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppError;
+
+namespace dao {
+class Database;
+}
+
+// The database update program: its start, the driver that walks a database
+// along the version chain, and the file handling around it.
+namespace modUpdate {
+
+inline constexpr char kProgramTitle[] = "FEASTORA Database Update";
+inline constexpr int kVersionMajor = 7;
+inline constexpr int kVersionMinor = 0;
+inline constexpr int kVersionRevision = 9;
+inline constexpr char kCurrentVersion[] = "7.00";
+inline constexpr char kLiveDatabaseName[] = "ftora700.mdb";
+
+// How the program was asked to run. The arguments are joined by blanks as one
+// command line: without a capital "S" the window opens; with one, a line of at
+// least four characters updates the path that starts two characters after the
+// first "S" (to the end of the line) without the window; a shorter one does nothing.
+struct CommandLine {
+    enum Mode { Window, Silent, Nothing } mode = Window;
+    QString path;
+};
+CommandLine ParseCommandLine(const QString &line);
+QString JoinArguments(int argc, char **argv);
+
+// What a run of the driver came to; the program's exit status follows it.
+enum class Outcome { Updated, UpToDate, Cancelled, Failed };
+int ExitStatus(Outcome outcome);
+
+// The driver. Reports every failure with a message box itself and never throws.
+Outcome UpdateDatabase(const QString &path);
+
+// True when the version is "7.00" or sorts after it (as text, character by character).
+bool IsUpToDate(const QString &version);
+// Reads Master.Version of `db` (the open database when null) into `version`.
+// On failure shows the corrupt-file message and returns false.
+bool GetDatabaseVersion(QString &version, dao::Database *db = nullptr);
+bool OpenDatabase(const QString &path);
+void CloseDatabase();
+dao::Database *OpenedDatabase();
+// Compacts the closed file through a temporary file in its own folder that
+// replaces it in one rename.
+void CompactDatabase(const QString &path);
+// Copies the file to the backup name in the program folder; an older backup is
+// kept under a name with the time of this run.
+bool CreateBackup(const QString &path);
+// Copies the file over the live database through a temporary file.
+bool CreateCopy(const QString &path);
+bool ConfirmReplace();
+void ShowProgress(int percent);
+void ShowError(const AppError &error);
+
+// Where progress reports go (the window's bar); none by default.
+void SetProgressSink(std::function<void(int percent)> sink);
+
+// The live database and the document list file of the program folder.
+QString LiveDatabasePath();
+QString DocumentListPath();
+// The backup name of a database file: the program folder, the file name up to
+// and including its first ".", and "bak".
+QString BackupPath(const QString &path);
+// True when both paths name the same existing file (same device and inode).
+bool SameFile(const QString &a, const QString &b);
+
+// The program: Main takes the command line read before Qt saw the arguments.
+int Main(const CommandLine &commandLine);
+
+}  // namespace modUpdate

@@ -1,0 +1,273 @@
+#include "tests/dbconvert/DbFixture.h"
+#include "tests/support/OldVersions.h"
+#include "tests/support/TestKit.h"
+
+#include "dao/Database.h"
+#include "dao/schema/NewDatabase.h"
+#include "dbconvert/SchemaToolkit.h"
+#include "dbconvert/UpdateSteps.h"
+#include "dbconvert/modUpdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace testkit::oldversions;
+using modUpdate::Outcome;
+
+namespace {
+
+const QString kCorrupt = QStringLiteral("This file is either corrupt or not a FEASTORA database.\n"
+                                        "Please contact BRONVALE Technical Support for assistance.\n\nError Number: ");
+const QString kTitle = QStringLiteral("FEASTORA Database Update");
+
+}  // namespace
+
+TEST(CommandLineTest, FollowsTheFirstCapitalS)
+{
+    using modUpdate::CommandLine;
+    const struct {
+        const char *line;
+        CommandLine::Mode mode;
+        const char *path;
+    } cases[] = {
+        {"", CommandLine::Window, ""},
+        {"/s /data/ftora700.mdb", CommandLine::Window, ""},
+        {"abc", CommandLine::Window, ""},
+        {"/S /data/ftora700.mdb", CommandLine::Silent, "/data/ftora700.mdb"},
+        {"-S\"/data/my db.mdb\"", CommandLine::Silent, "/data/my db.mdb\""},
+        {"/S a", CommandLine::Silent, "a"},
+        {"x/S  two", CommandLine::Silent, " two"},
+        {"aaaaS", CommandLine::Silent, ""},
+        {"XS", CommandLine::Nothing, ""},
+        {"S", CommandLine::Nothing, ""},
+        {"/Sx", CommandLine::Nothing, ""},
+    };
+    for (const auto &c : cases) {
+        const CommandLine parsed = modUpdate::ParseCommandLine(QString::fromLatin1(c.line));
+        EXPECT_EQ(parsed.mode, c.mode) << c.line;
+        EXPECT_EQ(parsed.path, QString::fromLatin1(c.path)) << c.line;
+    }
+    char program[] = "schemora", a1[] = "/S", a2[] = "/data/x.mdb";
+    char *argv[] = {program, a1, a2};
+    EXPECT_EQ(modUpdate::JoinArguments(3, argv), QStringLiteral("/S /data/x.mdb"));
+    EXPECT_EQ(modUpdate::ExitStatus(Outcome::Updated), 0);
+    EXPECT_EQ(modUpdate::ExitStatus(Outcome::UpToDate), 0);
+    EXPECT_NE(modUpdate::ExitStatus(Outcome::Failed), 0);
+    EXPECT_NE(modUpdate::ExitStatus(Outcome::Cancelled), 0);
+}
+
+class DriverTest : public testkit::AppTest {
+protected:
+    void SetUp() override
+    {
+        clock.set(2026, 3, 2, 10, 0, 0);
+        testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
+    }
+    QString live() const { return folders.programFile(QStringLiteral("ftora700.mdb")); }
+    QStringList programFiles() const
+    {
+        // The engine's lock file aside.
+        QStringList files = QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        files.removeIf([](const QString &f) { return f.endsWith(QStringLiteral(".lck")); });
+        return files;
+    }
+};
+
+TEST_F(DriverTest, LeavesAnUpToDateFileUntouched)
+{
+    dao::schema::createNewDatabase(live());
+    const QByteArray before = testkit::TempFolders::readFile(live());
+    const QStringList files = programFiles();
+    boxes.expect(QStringLiteral("The database is up to date.")).title(kTitle).icon(vb::vbInformation);
+    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::UpToDate);
+    EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
+    EXPECT_EQ(programFiles(), files);  // no backup, no temporary file
+}
+
+TEST_F(DriverTest, AFileElsewhereThatIsUpToDateIsNotCopied)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    dao::schema::createNewDatabase(other);
+    build(live(), Version::V330);
+    const QByteArray before = testkit::TempFolders::readFile(live());
+    boxes.expect(QStringLiteral("The database is up to date."));
+    EXPECT_EQ(modUpdate::UpdateDatabase(other), Outcome::UpToDate);
+    EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
+}
+
+TEST_F(DriverTest, VersionsItDoesNotKnowChangeNothing)
+{
+    for (const char *version : {"4.00", "", "3.1"}) {
+        QFile::remove(live());
+        build(live(), Version::V330);
+        {
+            auto db = dao::Database::open(live());
+            db->execute(QStringLiteral("UPDATE Master SET Version = ?"), {QString::fromLatin1(version)});
+        }
+        const QByteArray before = testkit::TempFolders::readFile(live());
+        boxes.expect(QStringLiteral("This database cannot be updated: its version is not one that this program knows."))
+            .title(kTitle);
+        EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Failed) << version;
+        EXPECT_EQ(testkit::TempFolders::readFile(live()), before) << version;
+        EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral("ftora700.bak")))) << version;
+    }
+}
+
+TEST_F(DriverTest, AFileWithoutVersionGetsTheCorruptFileMessageOnly)
+{
+    {
+        auto db = dao::Database::create(live());
+        dao::TableDef t = db->createTableDef(QStringLiteral("Other"));
+        t.fields().append(t.createField(QStringLiteral("Name"), dao::dbText, 10));
+        db->tableDefs().append(t);
+    }
+    const QByteArray before = testkit::TempFolders::readFile(live());
+    boxes.expect(kCorrupt + QStringLiteral("3078")).title(kTitle).icon(vb::vbCritical);
+    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Failed);
+    EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
+    EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral("ftora700.bak"))));
+}
+
+TEST_F(DriverTest, AMissingFileIsReportedAndNothingIsWritten)
+{
+    boxes.expectContaining(QStringLiteral("An error has ocurred in this application.\n"
+                                          "Please record the following information for technical support.\n\n"))
+        .icon(vb::vbInformation);
+    EXPECT_EQ(modUpdate::UpdateDatabase(folders.root() + QStringLiteral("/missing.mdb")), Outcome::Failed);
+    EXPECT_TRUE(programFiles() == QStringList{QStringLiteral("Docs500.txt")});
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].prompt.endsWith(QStringLiteral("\nError number: 3024\n")));
+}
+
+TEST_F(DriverTest, KeepsAnEarlierBackupUnderTheTimeOfTheRun)
+{
+    build(live(), Version::V520);
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("ftora700.bak")), "earlier backup");
+    const QByteArray original = testkit::TempFolders::readFile(live());
+    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Updated);
+    EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))), original);
+    EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700-20260302-100000.bak"))),
+              QByteArray("earlier backup"));
+}
+
+TEST_F(DriverTest, RecognisesTheLiveFileByIdentityNotByName)
+{
+    build(live(), Version::V520);
+    // Another name for the same file is the live database: a backup, no question.
+    const QString link = folders.root() + QStringLiteral("/link.mdb");
+    ASSERT_TRUE(QFile::link(live(), link));
+    EXPECT_EQ(modUpdate::UpdateDatabase(link), Outcome::Updated);
+    EXPECT_TRUE(QFileInfo::exists(folders.programFile(QStringLiteral("ftora700.bak"))));
+    // A path that differs only in letter case is another file on this system.
+    EXPECT_FALSE(modUpdate::SameFile(live(), folders.programFile(QStringLiteral("FTORA700.MDB"))));
+}
+
+TEST_F(DriverTest, CopiesAnotherFileOverTheLiveDatabaseAfterConfirmation)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V520);
+    const QByteArray source = testkit::TempFolders::readFile(other);
+    build(live(), Version::V520);
+    const QByteArray liveBefore = testkit::TempFolders::readFile(live());
+    const QString question = QStringLiteral("An existing FEASTORA version 7.00 database was found.\n"
+                                            "Running update will replace this database.\n\n"
+                                            "ALL DATA IN THE EXISITNG DATABASE WILL BE LOST!\n\nPress OK to continue.");
+    boxes.expect(question).title(kTitle).buttons(vb::vbOKCancel).icon(vb::vbInformation).defaultButton(2)
+        .answer(vb::vbCancel);
+    EXPECT_EQ(modUpdate::UpdateDatabase(other), Outcome::Cancelled);
+    EXPECT_EQ(testkit::TempFolders::readFile(live()), liveBefore);
+
+    boxes.expect(question).answer(vb::vbOK);
+    EXPECT_EQ(modUpdate::UpdateDatabase(other), Outcome::Updated);
+    EXPECT_EQ(testkit::TempFolders::readFile(other), source);  // the chosen file stays as it was
+    auto db = dao::Database::open(live());
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
+}
+
+TEST_F(DriverTest, CopiesWithoutAQuestionWhenThereIsNoLiveDatabase)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V520);
+    EXPECT_EQ(modUpdate::UpdateDatabase(other), Outcome::Updated);
+    EXPECT_TRUE(QFileInfo::exists(live()));
+}
+
+TEST_F(DriverTest, AFailingStepLeavesTheFileAtItsOldVersionSchemaAndRows)
+{
+    // The step from "3.30" fails at its last sub-step (no document list); the
+    // steps before it are kept, the failed one leaves nothing behind.
+    build(folders.root() + QStringLiteral("/expected.mdb"), Version::V330);
+    const QString expected = dbtest::dump(folders.root() + QStringLiteral("/expected.mdb"));
+    build(live(), Version::V300);
+    QFile::remove(folders.programFile(QStringLiteral("Docs500.txt")));
+    boxes.expectContaining(QStringLiteral("An error has ocurred in this application.")).icon(vb::vbInformation);
+    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Failed);
+    EXPECT_EQ(dbtest::dump(live()).toStdString(), expected.toStdString());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].prompt.endsWith(QStringLiteral("\nError number: 53\n")))
+        << boxes.shown()[0].prompt.toStdString();
+    for (const QString &f : programFiles())
+        EXPECT_FALSE(f.endsWith(QStringLiteral(".tmp"))) << f.toStdString();
+}
+
+TEST_F(DriverTest, ReportsProgressWithinEachStep)
+{
+    build(live(), Version::V500);
+    QList<int> reported;
+    modUpdate::SetProgressSink([&reported](int p) { reported << p; });
+    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Updated);
+    modUpdate::SetProgressSink({});
+    EXPECT_EQ(reported, (QList<int>{5, 25, 50, 65, 90, 100, 100}));
+}
+
+// The first two steps on a "3.00" file: food totals, documents and the
+// quantity as a floating-point number.
+TEST_F(DriverTest, StepsFrom300To330)
+{
+    build(live(), Version::V300);
+    auto db = dao::Database::open(live(), dao::OpenMode::Exclusive);
+    for (const char *version : {"3.00", "3.20"}) {
+        dao::Transaction tx(*db);
+        modUpdate::RunStep(*db, QString::fromLatin1(version), {});
+        tx.commit();
+    }
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("3.30"));
+    const struct {
+        int event;
+        double food, beverage, rental, misc;
+    } totals[] = {
+        {1, 1100, 0, 0, 0},   // per person, estimated count: 20 x 50 + 100
+        {2, 900, 0, 0, 0},    // per person, guaranteed count: 20 x 40 + 100
+        {3, 0, 0, 0, 0},      // per person without a count: other food not added
+        {4, 75, 10, 40, 0},   // itemised, lines in b and c: other food only
+        {5, 0, 11, 12, 13},   // itemised without lines: totals unchanged
+        {6, 100, 8, 20, 17},  // per person with lines; no other food counts as 0
+        {7, 75, 0, 0, 20},    // itemised food lines, no other food
+        {8, 100, 0, 0, 0},    // other food 0
+    };
+    for (const auto &t : totals) {
+        SCOPED_TRACE(t.event);
+        auto rs = db->openRecordset(QStringLiteral("SELECT FoodTotal, BevTotal, RentalTotal, MiscTotal FROM EventHeader"
+                                                   " WHERE EvNmbr = ?"),
+                                    {t.event});
+        ASSERT_FALSE(rs->eof());
+        EXPECT_DOUBLE_EQ(dbtest::number(rs->value(0)), t.food) << t.event;
+        EXPECT_DOUBLE_EQ(dbtest::number(rs->value(1)), t.beverage) << t.event;
+        EXPECT_DOUBLE_EQ(dbtest::number(rs->value(2)), t.rental) << t.event;
+        EXPECT_DOUBLE_EQ(dbtest::number(rs->value(3)), t.misc) << t.event;
+    }
+    dao::Fields events = db->tableDefs().item(QStringLiteral("EventHeader")).fields();
+    EXPECT_EQ(events.item(QStringLiteral("FoodTotal")).ordinalPosition() + 1,
+              events.item(QStringLiteral("BevTotal")).ordinalPosition());
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Count(*) FROM ItemSelections WHERE Taxable = 0")).toInt(), 4);
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Count(*) FROM Documents")).toInt(), 14);
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT DocumentType FROM Documents WHERE FileName = 'menu.fad'")).toInt(),
+              6);
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Details FROM Documents WHERE FileName = 'delivery.far'")).toString(),
+              QStringLiteral("Lists day's events in log format for delivery overview"));
+    dao::Field qty = db->tableDefs().item(QStringLiteral("EventItems")).fields().item(QStringLiteral("Qty"));
+    EXPECT_EQ(qty.type(), int(dao::dbDouble));
+    EXPECT_EQ(qty.defaultValue(), QStringLiteral("0"));
+    EXPECT_EQ(qty.ordinalPosition(), 6);
+}

@@ -1,0 +1,282 @@
+#include "tests/dbconvert/DbFixture.h"
+#include "tests/support/OldVersions.h"
+#include "tests/support/TestKit.h"
+
+#include "dao/Database.h"
+#include "dao/schema/Schema700.h"
+#include "dbconvert/modUpdate.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace testkit::oldversions;
+namespace sch = dao::schema;
+
+namespace {
+
+QString describe(const dao::Field &f)
+{
+    return QStringLiteral("%1 type %2 size %3 default %4 attributes %5 zero-length %6 required %7")
+        .arg(f.name())
+        .arg(f.type())
+        .arg(f.type() == dao::dbText ? f.size() : 0)
+        .arg(f.defaultValue().isNull() ? QStringLiteral("none") : f.defaultValue())
+        .arg(f.attributes())
+        .arg((f.type() == dao::dbText || f.type() == dao::dbMemo) && f.allowZeroLength())
+        .arg(f.required());
+}
+
+QString describe(const sch::FieldSpec &f)
+{
+    return QStringLiteral("%1 type %2 size %3 default %4 attributes %5 zero-length %6 required %7")
+        .arg(f.name)
+        .arg(f.type)
+        .arg(f.type == sch::kText ? f.size : 0)
+        .arg(f.defaultValue.isNull() ? QStringLiteral("none") : f.defaultValue)
+        .arg(f.attributes)
+        .arg((f.type == sch::kText || f.type == sch::kMemo) && f.allowZeroLength)
+        .arg(f.required);
+}
+
+QStringList indexesOf(const dao::TableDef &t)
+{
+    QStringList out;
+    dao::Indexes ix = t.indexes();
+    for (int i = 0; i < ix.count(); ++i) {
+        dao::Index index = ix.item(i);
+        if (index.foreign())
+            continue;
+        QStringList fields;
+        for (int k = 0; k < index.fields().count(); ++k)
+            fields << index.fields().item(k).name();
+        out << QStringLiteral("%1 (%2)%3%4").arg(index.name(), fields.join(QStringLiteral(", ")),
+                                                 index.primary() ? QStringLiteral(" primary") : QString(),
+                                                 index.unique() ? QStringLiteral(" unique") : QString());
+    }
+    out.sort();
+    return out;
+}
+
+QStringList indexesOf(const sch::TableSpec &t)
+{
+    QStringList out;
+    for (const sch::IndexSpec &index : t.indexes) {
+        QStringList fields;
+        for (const sch::IndexFieldSpec &f : index.fields)
+            fields << f.name;
+        out << QStringLiteral("%1 (%2)%3%4").arg(index.name, fields.join(QStringLiteral(", ")),
+                                                 index.primary ? QStringLiteral(" primary") : QString(),
+                                                 index.unique || index.primary ? QStringLiteral(" unique") : QString());
+    }
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+// The catalog of `db` is exactly the shared description of a "7.00" database.
+void expectSchema700(dao::Database &db)
+{
+    const sch::SchemaSpec &spec = sch::schema700();
+    QStringList tables, expectedTables;
+    for (int i = 0; i < db.tableDefs().count(); ++i)
+        tables << db.tableDefs().item(i).name();
+    for (const sch::TableSpec &t : spec.tables)
+        expectedTables << t.name;
+    tables.sort();
+    expectedTables.sort();
+    EXPECT_EQ(tables, expectedTables);
+    for (const sch::TableSpec &t : spec.tables) {
+        if (!db.tableDefs().contains(t.name))
+            continue;
+        dao::TableDef table = db.tableDefs().item(t.name);
+        QStringList fields, expected;
+        dao::Fields f = table.fields();
+        f.refresh();
+        // The order counts; steps that do not renumber a table may leave gaps.
+        int previous = 0;
+        for (int i = 0; i < f.count(); ++i) {
+            fields << describe(f.item(i));
+            EXPECT_GT(f.item(i).ordinalPosition(), previous) << t.name.toStdString();
+            previous = f.item(i).ordinalPosition();
+        }
+        for (const sch::FieldSpec &field : t.fields)
+            expected << describe(field);
+        EXPECT_EQ(fields.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString())
+            << t.name.toStdString();
+        EXPECT_EQ(indexesOf(table), indexesOf(t)) << t.name.toStdString();
+    }
+    QStringList relations, expectedRelations;
+    for (int i = 0; i < db.relations().count(); ++i) {
+        dao::Relation r = db.relations().item(i);
+        QStringList pairs;
+        for (int k = 0; k < r.fields().count(); ++k)
+            pairs << r.fields().item(k).name() + QLatin1Char('=') + r.fields().item(k).foreignName();
+        relations << QStringLiteral("%1 %2 %3 %4 %5").arg(r.name(), r.table(), r.foreignTable(), pairs.join(QLatin1Char(',')))
+                         .arg(r.attributes());
+    }
+    for (const sch::RelationSpec &r : spec.relations) {
+        QStringList pairs;
+        for (const auto &p : r.fields)
+            pairs << p.first + QLatin1Char('=') + p.second;
+        expectedRelations << QStringLiteral("%1 %2 %3 %4 %5").arg(r.name, r.table, r.foreignTable, pairs.join(QLatin1Char(',')))
+                                 .arg(r.attributes);
+    }
+    relations.sort();
+    expectedRelations.sort();
+    EXPECT_EQ(relations, expectedRelations);
+    QStringList queries, expectedQueries;
+    for (int i = 0; i < db.queryDefs().count(); ++i)
+        queries << db.queryDefs().item(i).name() + QLatin1Char(':') + db.queryDefs().item(i).sql();
+    for (const sch::QuerySpec &q : spec.queries)
+        expectedQueries << q.name + QLatin1Char(':') + q.sql;
+    queries.sort();
+    expectedQueries.sort();
+    EXPECT_EQ(queries, expectedQueries);
+}
+
+void expectConvertedRows(dao::Database &db)
+{
+    using dbtest::scalar;
+    const QString lfcr = QStringLiteral("\n\r");
+    auto text = [&db](const QString &sql, const QVariantList &params = {}) { return scalar(db, sql, params); };
+
+    // Delivery names split on the trimmed name; address lines joined by LF CR.
+    const struct {
+        int account;
+        QVariant first, middle, last, billStreet, deliverStreet;
+    } accounts[] = {
+        {1, QStringLiteral("Mary"), QVariant(), QStringLiteral("Ann Smith"), QStringLiteral("12 Main St") + lfcr + QStringLiteral("Suite 4"),
+         QStringLiteral("5 Pier Rd")},
+        {2, QStringLiteral("Cher"), QVariant(), QVariant(), QStringLiteral("7 Bay St"), QVariant()},
+        {3, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {4, QStringLiteral("Ann"), QVariant(), QStringLiteral("Lee"), QVariant(), QVariant()},
+    };
+    for (const auto &a : accounts) {
+        SCOPED_TRACE(a.account);
+        auto rs = db.openRecordset(QStringLiteral("SELECT DeliverToFirstName, DeliverToMiddleName, DeliverToLastName,"
+                                                  " BillToStreet, DeliverToStreet FROM Accounts WHERE AccountNum = ?"),
+                                   {a.account});
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->value(0), a.first);
+        EXPECT_EQ(rs->value(1), a.middle);
+        EXPECT_EQ(rs->value(2), a.last);
+        if (!a.billStreet.isNull())
+            EXPECT_EQ(rs->value(3), a.billStreet);
+        if (!a.deliverStreet.isNull())
+            EXPECT_EQ(rs->value(4), a.deliverStreet);
+    }
+    // One primary contact per account, also without any contact data.
+    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM Contacts")).toInt(), 4);
+    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM Contacts WHERE [Default] = -1")).toInt(), 4);
+    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM Contacts WHERE AccountNum = 2")).toInt(), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT Street FROM Contacts WHERE AccountNum = 1")),
+              QVariant(QStringLiteral("1 Elm St") + lfcr + QStringLiteral("Floor 2")));
+    EXPECT_EQ(text(QStringLiteral("SELECT FirstName & '/' & LastName & '/' & City FROM Contacts WHERE AccountNum = 1")),
+              QVariant(QStringLiteral("Jane/Doe/Boston")));
+    // The deposit became a payment dated the day of the conversion.
+    auto deposit = db.openRecordset(QStringLiteral("SELECT EventNum, [Type], [Date], ReferenceNum, Amount FROM Payments"
+                                                   " WHERE ReferenceNum = 'Migrated deposit'"));
+    ASSERT_EQ(deposit->recordCount(), 1);
+    EXPECT_EQ(deposit->value(0).toInt(), 1);
+    EXPECT_EQ(deposit->value(1).toString(), QStringLiteral("Deposit"));
+    EXPECT_EQ(deposit->value(2).toDateTime().date(), QDate(2026, 3, 2));
+    EXPECT_DOUBLE_EQ(dbtest::number(deposit->value(4)), 250);
+    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM Payments")).toInt(), 2);
+    // Other food and labour lines; the old misc letter d became e, the new
+    // labour lines stay in d.
+    const struct {
+        const char *code;
+        int count;
+    } codes[] = {{"az", 4}, {"dz", 2}, {"ez", 1}, {"e", 1}, {"ea", 1}, {"d", 0}, {"da", 0}, {"ba", 2}, {"ca", 2}};
+    for (const auto &c : codes)
+        EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM EventItems WHERE CategoryCode = ?"),
+                       {QString::fromLatin1(c.code)}).toInt(), c.count) << c.code;
+    auto labour = db.openRecordset(QStringLiteral("SELECT EventNum, Description, Qty, UOM, Price FROM EventItems"
+                                                  " WHERE CategoryCode = 'dz' ORDER BY EventNum"));
+    ASSERT_EQ(labour->recordCount(), 2);
+    EXPECT_EQ(labour->value(1).toString(), QStringLiteral("Servers"));
+    EXPECT_DOUBLE_EQ(dbtest::number(labour->value(2)), 4);
+    EXPECT_EQ(labour->value(3).toString(), QStringLiteral("Hour"));
+    EXPECT_DOUBLE_EQ(dbtest::number(labour->value(4)), 15);
+    labour->moveNext();
+    EXPECT_DOUBLE_EQ(dbtest::number(labour->value(2)), 2.5);
+    auto other = db.openRecordset(QStringLiteral("SELECT Description, Qty, UOM, Price FROM EventItems"
+                                                 " WHERE CategoryCode = 'az' AND EventNum = 4"));
+    ASSERT_EQ(other->recordCount(), 1);
+    EXPECT_EQ(other->value(0).toString(), QStringLiteral("Other Food"));
+    EXPECT_DOUBLE_EQ(dbtest::number(other->value(1)), 1);
+    EXPECT_EQ(other->value(2).toString(), QStringLiteral("Each"));
+    EXPECT_DOUBLE_EQ(dbtest::number(other->value(3)), 75);
+    // Categories and items.
+    QStringList categories;
+    auto cat = db.openRecordset(QStringLiteral("SELECT ParentKey, [Key], Description FROM ItemCategories ORDER BY [Key]"));
+    for (; !cat->eof(); cat->moveNext())
+        categories << QStringLiteral("%1/%2/%3").arg(cat->value(0).toString(), cat->value(1).toString(),
+                                                      cat->value(2).toString());
+    EXPECT_EQ(categories.join(QLatin1Char(' ')).toStdString(),
+              "H/a/Food a/aa/Entrees a/ab/Desserts H/b/Bar and Beverage b/ba/Wine H/c/Rental c/ca/Linens H/d/Labor "
+              "H/e/Miscellaneous e/ea/Flowers e/eb/Signs");
+    EXPECT_EQ(text(QStringLiteral("SELECT CategoryCode FROM Items WHERE Description = 'Easel sign'")).toString(),
+              QStringLiteral("eb"));
+    // Times, texts of the company row, streets of employees and venues.
+    auto times = db.openRecordset(QStringLiteral("SELECT Time1, Time2, Time3, Time4 FROM Events WHERE EventNum = 1"));
+    EXPECT_EQ(times->value(0).toDateTime().time(), QTime(18, 0));
+    EXPECT_EQ(times->value(1).toDateTime().time(), QTime(16, 0));
+    EXPECT_EQ(times->value(2).toDateTime().time(), QTime(19, 0));
+    EXPECT_EQ(times->value(3).toDateTime().time(), QTime(23, 0));
+    EXPECT_EQ(text(QStringLiteral("SELECT Time1Label & Time2Label & Time3Label & Time4Label FROM Master")).toString(),
+              QStringLiteral("STARTS:SET BY:SERVE AT:ENDS:"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Street FROM Master")),
+              QVariant(QStringLiteral("12 Main St") + lfcr + QStringLiteral("Suite 4")));
+    EXPECT_EQ(text(QStringLiteral("SELECT Street FROM Employees WHERE EmployeeId = 'JDO'")),
+              QVariant(QStringLiteral("9 Oak St") + lfcr + QStringLiteral("Apt 1")));
+    EXPECT_EQ(text(QStringLiteral("SELECT Street FROM Employees WHERE EmployeeId = 'SKY'")),
+              QVariant(QStringLiteral("3 Ash St")));
+    EXPECT_EQ(text(QStringLiteral("SELECT Street FROM Venues")),
+              QVariant(QStringLiteral("1 Hall Rd") + lfcr + QStringLiteral("Rear Entrance")));
+    EXPECT_DOUBLE_EQ(dbtest::number(text(QStringLiteral("SELECT FoodTotal FROM Events WHERE EventNum = 1"))), 1100);
+    // Reference rows.
+    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM FilterFields")).toInt(), 39);
+    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM FilterSources")).toInt(), 4);
+    EXPECT_EQ(text(QStringLiteral("SELECT SystemCodeId FROM SystemCodeTypes WHERE [Type] = 'ItemDept'")).toInt(), 6);
+    EXPECT_EQ(text(QStringLiteral("SELECT Min(SystemCodeId) & '-' & Max(SystemCodeId) FROM SystemCodes"
+                                  " WHERE [Type] = 'ItemDept'")).toString(),
+              QStringLiteral("31-37"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM SystemCodes")).toInt(), 37);
+    QStringList documents;
+    auto docs = db.openRecordset(QStringLiteral("SELECT FileName FROM Documents ORDER BY DocumentId"));
+    for (; !docs->eof(); docs->moveNext())
+        documents << docs->value(0).toString();
+    EXPECT_EQ(documents, (QStringList{QStringLiteral("fsheet6.fad"), QStringLiteral("invoice.fad"),
+                                      QStringLiteral("byvenue.far")}));
+    // The relations hold: deleting an account takes its contacts along.
+    db.execute(QStringLiteral("DELETE FROM Events WHERE AccountID = 'EMPTY'"));
+    db.execute(QStringLiteral("DELETE FROM Accounts WHERE AccountNum = 3"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM Contacts WHERE AccountNum = 3")).toInt(), 0);
+}
+
+class EndToEndTest : public testkit::AppTest, public ::testing::WithParamInterface<Version> {};
+
+// Every version reaches "7.00" in one run of the driver on the live database,
+// with the shared schema and the sample rows converted as the steps say.
+TEST_P(EndToEndTest, ReachesTheCurrentSchema)
+{
+    clock.set(2026, 3, 2, 10, 0, 0);
+    const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
+    build(live, GetParam());
+    const QByteArray original = testkit::TempFolders::readFile(live);
+    EXPECT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
+    EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))), original);
+    for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(f.endsWith(QStringLiteral(".tmp"))) << f.toStdString();
+    auto db = dao::Database::open(live);
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
+    expectSchema700(*db);
+    expectConvertedRows(*db);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVersion, EndToEndTest,
+                         ::testing::Values(Version::V300, Version::V300QtyAt5, Version::V320, Version::V330,
+                                           Version::V500, Version::V520));

@@ -1,0 +1,483 @@
+#include "tests/support/OldVersions.h"
+
+#include "dao/Database.h"
+#include "dao/schema/NewDatabase.h"
+#include "dao/schema/Schema700.h"
+#include "dbconvert/UpdateSteps.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Clock.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <functional>
+#include <QTemporaryDir>
+
+namespace testkit::oldversions {
+
+using namespace dao::schema;
+
+namespace {
+
+FieldSpec field(const char *name, int type, int size = 0, const char *def = nullptr)
+{
+    FieldSpec f;
+    f.name = QString::fromLatin1(name);
+    f.type = type;
+    f.size = type == kText ? size : 0;
+    f.allowZeroLength = type == kText || type == kMemo;
+    if (def)
+        f.defaultValue = QString::fromLatin1(def);
+    return f;
+}
+FieldSpec text(const char *name, int size) { return field(name, kText, size); }
+FieldSpec memo(const char *name) { return field(name, kMemo); }
+FieldSpec lng(const char *name, const char *def = nullptr) { return field(name, kLong, 0, def); }
+FieldSpec cur(const char *name) { return field(name, kCurrency, 0, "0"); }
+FieldSpec date(const char *name) { return field(name, kDate); }
+FieldSpec key(const char *name)
+{
+    FieldSpec f = field(name, kLong);
+    f.attributes = kAutoIncrement;
+    return f;
+}
+
+IndexSpec index(const char *name, std::initializer_list<const char *> fields, bool unique = false)
+{
+    IndexSpec s;
+    s.name = QString::fromLatin1(name);
+    for (const char *f : fields)
+        s.fields << IndexFieldSpec{QString::fromLatin1(f), false};
+    s.unique = unique;
+    return s;
+}
+IndexSpec primary(const char *fieldName)
+{
+    IndexSpec s = index("PrimaryKey", {fieldName}, true);
+    s.primary = true;
+    s.required = true;
+    return s;
+}
+
+TableSpec table(const char *name, std::vector<FieldSpec> fields, std::vector<IndexSpec> indexes = {})
+{
+    TableSpec t;
+    t.name = QString::fromLatin1(name);
+    t.fields = std::move(fields);
+    t.indexes = std::move(indexes);
+    return t;
+}
+
+RelationSpec relation(const char *name, const char *table, const char *field, const char *foreignTable,
+                      const char *foreignField, int attributes)
+{
+    RelationSpec r;
+    r.name = QString::fromLatin1(name);
+    r.table = QString::fromLatin1(table);
+    r.foreignTable = QString::fromLatin1(foreignTable);
+    r.fields << qMakePair(QString::fromLatin1(field), QString::fromLatin1(foreignField));
+    r.attributes = attributes;
+    return r;
+}
+
+// The "3.00" catalog.
+SchemaSpec schema300(bool qtyAt5)
+{
+    SchemaSpec s;
+    s.tables.push_back(table("Master", {
+        text("Version", 10), text("CompanyName", 50), text("Address1", 35), text("Address2", 35),
+        text("City", 40), text("State", 40), text("Zip", 5), text("Phone", 10), text("Fax", 10),
+        lng("NextInvoice", "1"),
+    }));
+    s.tables.push_back(table("Accounts", {
+        key("AccountNum"), text("AccountID", 8), text("AccountName", 50), lng("AccountType", "0"), lng("Active", "1"),
+        text("ContactFirstName", 20), text("ContactLastName", 20), text("ContactAddress1", 35),
+        text("ContactAddress2", 35), text("ContactCity", 30), text("ContactState", 2), text("ContactZip", 9),
+        text("ContactPhone1", 15), text("ContactPhone2", 15), text("ContactFax", 10),
+        cur("Discount"), text("BillToFirstName", 20), text("BillToLastName", 20), text("BillToAddress1", 35),
+        text("BillToAddress2", 35), text("BillToCity", 30), text("BillToState", 2), text("BillToZip", 9),
+        text("BillToPhone", 15), text("BillToFax", 10), text("DeliverToLocation", 40), text("DeliverToName", 40),
+        text("DeliverToAddress1", 35), text("DeliverToAddress2", 35), text("DeliverToCity", 30),
+        text("DeliverToState", 2), text("DeliverToZip", 9), text("DeliverToPhone", 15), text("DeliverToFax", 10),
+        text("Terms", 50),
+    }, {primary("AccountNum"), index("AccountID", {"AccountID"}, true), index("AccountName", {"AccountName"})}));
+    s.tables.push_back(table("Employees", {
+        key("EmployeeNum"), text("EmployeeID", 3), text("FirstName", 20), text("LastName", 20), text("Position", 30),
+        cur("PayRate"), lng("Active", "1"), text("Address1", 35), text("Address2", 35), text("City", 30),
+        text("State", 2), text("Zip", 9), lng("IsSalesperson", "0"), text("Phone1", 15), text("Phone2", 15),
+        text("Fax", 10), text("SocialSecurityNum", 9), date("DOB"), date("DateHired"), lng("Strength", "1"),
+    }, {primary("EmployeeNum"), index("EmployeeId", {"EmployeeID"}, true)}));
+    s.tables.push_back(table("EventHeader", {
+        key("EvNmbr"), text("AccountID", 8), text("EvName", 50), date("EvDate"), date("Created"), date("LastModified"),
+        date("Starts"), date("SetBy"), date("ServeAt"), date("BarAt"), date("Ends"),
+        lng("EstCnt", "0"), lng("GtyCnt", "0"), lng("Status", "0"), lng("InvoiceNumber"),
+        date("InvoiceDate"), date("DueDate"), lng("PaidInFull", "0"), text("InvoiceTerms", 50), text("InvoiceMsg", 255),
+        text("PONmbr", 20), text("EmployeeID", 3),
+        text("ContactFirstName", 20), text("ContactLastName", 20), text("ContactAddress1", 35),
+        text("ContactAddress2", 35), text("ContactCity", 30), text("ContactState", 2), text("ContactZip", 9),
+        text("ContactPhone1", 15), text("ContactPhone2", 15), text("ContactFax", 10),
+        text("DeliverToLocation", 40), lng("OnPremise", "0"), text("DeliverToName", 40),
+        text("DeliverToAddress1", 35), text("DeliverToAddress2", 35), text("DeliverToCity", 30),
+        text("DeliverToState", 2), text("DeliverToZip", 9), text("DeliverToPhone", 15), text("DeliverToFax", 10),
+        cur("PricePerPerson"), lng("UseDefaultPricing", "0"), cur("GratuityPercent"), lng("GratuityOnFood", "0"),
+        lng("GratuityOnBeverages", "0"), lng("GratuityOnRental", "0"), lng("GratuityOnMiscellaneous", "0"),
+        lng("GratuityOnService", "0"), cur("SalesTaxPercent"), lng("TaxOnFood", "0"), lng("TaxOnGratuity", "0"),
+        lng("TaxOnService", "0"), lng("TaxExempt", "0"), cur("DiscountPercent"),
+        cur("BevTotal"), cur("RentalTotal"), cur("MiscTotal"), cur("GratuityTotal"), cur("SubTotal"), cur("SalesTax"),
+        cur("TaxableAmt"), cur("Deposit"), field("OtherFood", kCurrency),
+        text("LaborDescription1", 50), field("LaborHours1", kDouble, 0, "0"), cur("LaborRate1"),
+        text("LaborDescription2", 50), field("LaborHours2", kDouble, 0, "0"), cur("LaborRate2"),
+        text("LaborDescription3", 50), field("LaborHours3", kDouble, 0, "0"), cur("LaborRate3"),
+        text("TaxExNmbr", 20),
+        memo("ClientNotes"), memo("SalesNotes"), memo("ServiceNotes"), memo("SetupNotes"), memo("KitchenNotes"),
+    }, {primary("EvNmbr"), index("AccountID", {"AccountID"}), index("EventDate", {"EvDate"}),
+        index("Status", {"Status"})}));
+    std::vector<FieldSpec> items = {key("RecNum"), lng("EvNmbr"), text("CategoryCode", 50), text("Description", 80)};
+    if (qtyAt5) {
+        items.push_back(lng("Qty", "0"));
+        items.push_back(memo("DetailDescription"));
+    } else {
+        items.push_back(memo("DetailDescription"));
+        items.push_back(lng("Qty", "0"));
+    }
+    for (FieldSpec f : {text("UOM", 15), cur("Cost"), cur("Price"), lng("Taxable", "0"), lng("LineNum", "0")})
+        items.push_back(f);
+    s.tables.push_back(table("EventItems", items,
+        {primary("RecNum"), index("EventNum", {"EvNmbr"}), index("CategoryCode", {"CategoryCode"}),
+         index("EventLine", {"EvNmbr", "LineNum"})}));
+    s.tables.push_back(table("ItemSelections", {
+        key("RecNum"), text("CategoryCode", 50), text("Description", 80), memo("Details"), text("UOM", 15),
+        cur("Cost"), cur("Price"),
+    }, {primary("RecNum"), index("CategoryCode", {"CategoryCode"})}));
+    s.tables.push_back(table("SelectionCategories", {
+        key("RecNum"), text("ParentKey", 50), text("Key", 10), text("Description", 50),
+    }, {primary("RecNum"), index("Key", {"Key"}, true), index("ParentKey", {"ParentKey"})}));
+    s.tables.push_back(table("SelectionSubCategories", {
+        key("RecNum"), text("ParentKey", 50), text("Key", 50), text("Description", 50),
+    }, {primary("RecNum"), index("Key", {"Key"}, true), index("ParentKey", {"ParentKey"})}));
+    s.tables.push_back(table("EventPayments", {
+        key("RecNum"), lng("EvNmbr"), date("Date"), text("PostedBy", 3), text("Method", 25), text("ReferenceNum", 20),
+        cur("Amount"),
+    }, {primary("RecNum"), index("EventNum", {"EvNmbr"})}));
+    s.tables.push_back(table("VenueReservations", {
+        key("ReservationID"), lng("EventID"), lng("VenueID"), date("BlockFrom"), date("BlockTo"),
+    }, {primary("ReservationID"), index("EventNum", {"EventID"}), index("VenueNum", {"VenueID"})}));
+    s.tables.push_back(table("Venues", {
+        key("VenueID"), text("VenueName", 50), text("ContactName", 50), lng("SeatedCapacity", "0"),
+        lng("StandingCapacity", "0"), cur("RentalFee"), lng("Active", "1"), text("Address1", 35),
+        text("Address2", 35), text("City", 30), text("State", 2), text("Zip", 9), text("Phone", 15),
+        text("Fax", 10), memo("Notes"),
+    }, {primary("VenueID")}));
+    s.tables.push_back(table("Tasks", {
+        key("TaskNum"), date("TaskDate"), date("TaskTime"), text("Task", 50), lng("Completed", "0"), memo("Notes"),
+    }, {primary("TaskNum")}));
+    s.tables.push_back(table("Documents", {
+        key("DocumentId"), lng("DocumentType", "0"), text("FileName", 12), text("Description", 50),
+        text("Details", 100),
+    }, {primary("DocumentId"), index("DocumentType", {"DocumentType"})}));
+    s.tables.push_back(table("NavigatorHeadings", {
+        key("RecNum"), text("Key", 10), text("Description", 50),
+    }, {primary("RecNum")}));
+    s.tables.push_back(table("NavigatorSubHeadings", {
+        key("RecNum"), text("ParentKey", 10), text("Key", 10), text("Description", 50),
+    }, {primary("RecNum")}));
+    // The main program's own tables, as a version "7.00" database has them.
+    for (const TableSpec &t : mainProgramAdditions().tables)
+        s.tables.push_back(t);
+
+    s.relations = {
+        relation("AccountsEventHeader", "Accounts", "AccountID", "EventHeader", "AccountID", kCascadeBoth),
+        relation("SelectionCategoriesSelectionSubCategories", "SelectionCategories", "Key", "SelectionSubCategories",
+                 "ParentKey", kCascadeBoth),
+        relation("SelectionSubCategoriesItemSelections", "SelectionSubCategories", "Key", "ItemSelections",
+                 "CategoryCode", kCascadeUpdate),
+        relation("EventsEventItems", "EventHeader", "EvNmbr", "EventItems", "EvNmbr", kCascadeBoth),
+        relation("EventsPayments", "EventHeader", "EvNmbr", "EventPayments", "EvNmbr", kCascadeBoth),
+        relation("EventsReservations", "EventHeader", "EvNmbr", "VenueReservations", "EventID", kCascadeBoth),
+        relation("UsersPermissions", "Users", "UserId", "Permissions", "UserId", kCascadeBoth),
+        relation("PacketsPacketDocuments", "Packets", "PacketId", "PacketDocuments", "PacketId", kCascadeBoth),
+        relation("DocumentsPacketDocuments", "Documents", "DocumentId", "PacketDocuments", "DocumentId", kCascadeBoth),
+    };
+    s.queries = {
+        {QStringLiteral("qryOldEvents"), QStringLiteral("SELECT EvNmbr, EvName, AccountID FROM EventHeader")},
+        {QStringLiteral("qryOldItems"), QStringLiteral("SELECT RecNum, Description FROM ItemSelections")},
+    };
+    return s;
+}
+
+QVariant s(const char *t)
+{
+    return t ? QVariant(QString::fromLatin1(t)) : QVariant();
+}
+QVariant d(int y, int m, int dd, int h = 0, int mi = 0)
+{
+    return QDateTime(QDate(y, m, dd), QTime(h, mi));
+}
+const QVariant null;
+
+void insert(dao::Database &db, const char *tableName, std::initializer_list<const char *> columns,
+            std::initializer_list<QVariantList> rows)
+{
+    RowsSpec r;
+    r.table = QString::fromLatin1(tableName);
+    for (const char *c : columns)
+        r.columns << QString::fromLatin1(c);
+    r.rows = QList<QVariantList>(rows.begin(), rows.end());
+    insertRows(db, r);
+}
+
+// The sample rows: one of each case the steps treat differently.
+void rows300(dao::Database &db, int extraEvents)
+{
+    insert(db, "Master", {"Version", "CompanyName", "Address1", "Address2", "City", "State", "Zip", "Phone", "Fax",
+                          "NextInvoice"},
+           {{s("3.00"), s("Harbor Feasts"), s("12 Main St"), s("Suite 4"), s("Boston"), s("MA"), s("02110"),
+             s("6175550100"), s("6175550199"), 1001}});
+    const char *accountColumns[] = {"AccountID", "AccountName", "AccountType", "Active", "ContactFirstName",
+                                    "ContactLastName", "ContactAddress1", "ContactAddress2", "ContactCity",
+                                    "ContactState", "ContactZip", "ContactPhone1", "ContactPhone2", "ContactFax",
+                                    "Discount", "BillToFirstName", "BillToLastName", "BillToAddress1", "BillToAddress2",
+                                    "BillToCity", "BillToState", "BillToZip", "BillToPhone", "BillToFax",
+                                    "DeliverToLocation", "DeliverToName", "DeliverToAddress1", "DeliverToAddress2",
+                                    "DeliverToCity", "DeliverToState", "DeliverToZip", "DeliverToPhone", "DeliverToFax",
+                                    "Terms"};
+    RowsSpec accounts;
+    accounts.table = QStringLiteral("Accounts");
+    for (const char *c : accountColumns)
+        accounts.columns << QString::fromLatin1(c);
+    accounts.rows = {
+        {s("ACME"), s("Acme Widgets"), 0, 1, s("Jane"), s("Doe"), s("1 Elm St"), s("Floor 2"), s("Boston"), s("MA"),
+         s("02110"), s("6175550101"), s("6175550102"), s("6175550103"), 5, s("Bill"), s("Payer"), s("12 Main St"),
+         s("Suite 4"), s("Boston"), s("MA"), s("02110"), s("6175550104"), s("6175550105"), s("Dock 3"),
+         s("Mary Ann Smith"), s("5 Pier Rd"), s("   "), s("Salem"), s("MA"), s("01970"), s("9785550100"),
+         s("9785550101"), s("Net 30")},
+        {s("SOLO"), s("Solo Social"), 1, 1, null, null, null, null, null, null, null, null, null, null, 0, null,
+         null, s("7 Bay St"), null, null, null, null, null, null, null, s("Cher"), null, null, null, null, null, null,
+         null, null},
+        {s("EMPTY"), s("Empty Name Co"), 0, 0, null, null, null, null, null, null, null, null, null, null, 0, null,
+         null, null, null, null, null, null, null, null, null, s(""), null, null, null, null, null, null, null, null},
+        {s("LEAD"), s("Leading Blanks"), 1, 1, s("Al"), null, null, null, null, null, null, null, null, null, 0, null,
+         null, null, null, null, null, null, null, null, null, s("  Ann Lee"), null, null, null, null, null, null,
+         null, null},
+    };
+    insertRows(db, accounts);
+
+    insert(db, "Employees", {"EmployeeID", "FirstName", "LastName", "Position", "PayRate", "Active", "Address1",
+                             "Address2", "City", "State", "Zip", "IsSalesperson", "Phone1"},
+           {{s("JDO"), s("John"), s("Doe"), s("Chef"), 20, 1, s("9 Oak St"), s("Apt 1"), s("Boston"), s("MA"),
+             s("02111"), 1, s("6175550110")},
+            {s("SKY"), s("Sam"), s("Kay"), s("Server"), 12, 0, s("3 Ash St"), null, s("Quincy"), s("MA"), s("02169"), 0,
+             null}});
+
+    insert(db, "Venues", {"VenueName", "ContactName", "SeatedCapacity", "RentalFee", "Active", "Address1",
+                          "Address2", "City", "State", "Zip"},
+           {{s("Main Hall"), s("Pat"), 200, 500, 1, s("1 Hall Rd"), s("Rear Entrance"), s("Boston"), s("MA"),
+             s("02110")}});
+
+    // Events: the food total cases of the "3.00" step, a deposit, other food
+    // and labour lines for the "3.30" step.
+    const char *eventColumns[] = {"AccountID", "EvName", "EvDate", "Created", "Starts", "SetBy", "ServeAt", "BarAt",
+                                  "Ends", "EstCnt", "GtyCnt", "Status", "ContactFirstName", "ContactAddress1",
+                                  "ContactAddress2", "DeliverToName", "DeliverToAddress1", "DeliverToAddress2",
+                                  "PricePerPerson", "UseDefaultPricing", "BevTotal", "RentalTotal", "MiscTotal",
+                                  "Deposit", "OtherFood", "LaborDescription1", "LaborHours1", "LaborRate1",
+                                  "LaborDescription2", "LaborHours2", "LaborRate2", "LaborDescription3",
+                                  "LaborHours3", "LaborRate3"};
+    RowsSpec events;
+    events.table = QStringLiteral("EventHeader");
+    for (const char *c : eventColumns)
+        events.columns << QString::fromLatin1(c);
+    auto event = [](const char *account, const char *name, int estimated, int guaranteed, double pricePerPerson,
+                    int itemised, const QVariant &otherFood, double deposit) {
+        return QVariantList{s(account), s(name), d(2002, 7, 20), d(2002, 6, 1, 9, 30), d(1899, 12, 30, 18),
+                            d(1899, 12, 30, 16), d(1899, 12, 30, 19), d(1899, 12, 30, 17), d(1899, 12, 30, 23),
+                            estimated, guaranteed, 1, s("Jane"), s("1 Elm St"), s("Floor 2"), s("Mary Ann Smith"),
+                            s("5 Pier Rd"), null, pricePerPerson, itemised, 0, 0, 0, deposit, otherFood,
+                            null, 0, 0, null, 0, 0, null, 0, 0};
+    };
+    QVariantList e1 = event("ACME", "Estimated count", 50, 0, 20, 0, 100, 250);
+    QVariantList e2 = event("ACME", "Guaranteed count", 50, 40, 20, 0, 100, 0);
+    QVariantList e3 = event("SOLO", "No count", 0, 0, 20, 0, 100, 0);
+    QVariantList e4 = event("SOLO", "Itemised b and c", 0, 0, 0, 1, 75, 0);
+    QVariantList e5 = event("EMPTY", "Itemised without lines", 0, 0, 0, 1, null, 0);
+    e5[20] = 11;
+    e5[21] = 12;
+    e5[22] = 13;
+    QVariantList e6 = event("LEAD", "Per person with lines", 0, 10, 10, 0, null, 0);
+    e6[28] = s("Servers");
+    e6[29] = 4;
+    e6[30] = 15;
+    e6[31] = s("Cleanup");
+    e6[32] = 0;
+    e6[33] = 20;
+    QVariantList e7 = event("ACME", "Itemised food", 0, 0, 0, 1, null, 0);
+    e7[25] = s("Chef");
+    e7[26] = 2.5;
+    e7[27] = 30;
+    QVariantList e8 = event("ACME", "Zero other food", 0, 10, 10, 0, 0, 0);
+    events.rows = {e1, e2, e3, e4, e5, e6, e7, e8};
+    insertRows(db, events);
+
+    insert(db, "SelectionCategories", {"ParentKey", "Key", "Description"},
+           {{s("Root"), s("a"), s("Food")}, {s("Root"), s("b"), s("Bar and Beverage")},
+            {s("Root"), s("c"), s("Rental")}, {s("Root"), s("d"), s("Miscellaneous")}});
+    insert(db, "SelectionSubCategories", {"ParentKey", "Key", "Description"},
+           {{s("a"), s("aa"), s("Entrees")}, {s("a"), s("ab"), s("Desserts")}, {s("b"), s("ba"), s("Wine")},
+            {s("c"), s("ca"), s("Linens")}, {s("d"), s("da"), s("Flowers")}, {s("d"), s("db"), s("Signs")}});
+    insert(db, "ItemSelections", {"CategoryCode", "Description", "Details", "UOM", "Cost", "Price"},
+           {{s("aa"), s("Roast beef"), s("Sliced"), s("Per Person"), 4, 12},
+            {s("ba"), s("House wine"), null, s("Bottle"), 6, 18},
+            {s("da"), s("Centrepiece"), null, s("Each"), 10, 25},
+            {s("db"), s("Easel sign"), null, s("Each"), 2, 8}});
+    insert(db, "EventItems", {"EvNmbr", "CategoryCode", "Description", "Qty", "UOM", "Price", "LineNum"},
+           {{4, s("ba"), s("House wine"), 2, s("Bottle"), 5, 1},
+            {4, s("ca"), s("Linens"), 1, s("Each"), 40, 2},
+            {6, s("ba"), s("House wine"), 1, s("Bottle"), 8, 1},
+            {6, s("ca"), s("Linens"), 2, s("Each"), 10, 2},
+            {6, s("d"), s("Misc"), 3, s("Each"), 5, 3},
+            {6, s("dz"), s("Old misc"), 1, s("Each"), 2, 4},
+            {7, s("aa"), s("Roast beef"), 2, s("Per Person"), 30, 1},
+            {7, s("ab"), s("Cake"), 1, s("Each"), 15, 2},
+            {7, s("da"), s("Centrepiece"), 1, s("Each"), 20, 3}});
+    insert(db, "EventPayments", {"EvNmbr", "Date", "PostedBy", "Method", "ReferenceNum", "Amount"},
+           {{1, d(2002, 6, 15), s("JDO"), s("Check"), s("1001"), 100}});
+    insert(db, "VenueReservations", {"EventID", "VenueID", "BlockFrom", "BlockTo"},
+           {{1, 1, d(2002, 7, 20, 16), d(2002, 7, 20, 23)}});
+    insert(db, "Tasks", {"TaskDate", "TaskTime", "Task", "Completed", "Notes"},
+           {{d(2002, 7, 1), d(1899, 12, 30, 10), s("Call the client"), 0, s("About the menu")}});
+    insert(db, "Documents", {"DocumentType", "FileName", "Description", "Details"},
+           {{3, s("menu.fad"), s("Menu"), s("The menu of an event")},
+            {1, s("fsheet1.fad"), s("Function Sheet 1"), s("Old function sheet")}});
+    insert(db, "NavigatorHeadings", {"Key", "Description"}, {{s("A"), s("Events")}});
+    insert(db, "NavigatorSubHeadings", {"ParentKey", "Key", "Description"}, {{s("A"), s("A1"), s("All Events")}});
+    insert(db, "Options", {"SignInEnabled", "ShowTips"}, {{0, 1}});
+
+    for (int i = 0; i < extraEvents; ++i) {
+        db.execute(QStringLiteral("INSERT INTO EventHeader (AccountID, EvName, EvDate, EstCnt, GtyCnt, PricePerPerson,"
+                                  " UseDefaultPricing, OtherFood, DeliverToName, ContactAddress1, ContactAddress2)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {s("ACME"), QStringLiteral("Event %1").arg(i), d(2003, 1 + i % 12, 1 + i % 28), 40, 30, 25,
+                    i % 2, 10, s("Lee Ann Park"), s("1 Elm St"), s("Floor 2")});
+        const qint64 ev = db.lastAutoNumber();
+        db.execute(QStringLiteral("INSERT INTO EventItems (EvNmbr, CategoryCode, Description, Qty, UOM, Price)"
+                                  " VALUES (?, 'aa', 'Roast beef', 30, 'Per Person', 12)"),
+                   {ev});
+        db.execute(QStringLiteral("INSERT INTO EventItems (EvNmbr, CategoryCode, Description, Qty, UOM, Price)"
+                                  " VALUES (?, 'ba', 'House wine', 4, 'Bottle', 18)"),
+                   {ev});
+    }
+}
+
+}  // namespace
+
+QString versionText(Version version)
+{
+    switch (version) {
+    case Version::V300:
+    case Version::V300QtyAt5:
+        return QStringLiteral("3.00");
+    case Version::V320:
+        return QStringLiteral("3.20");
+    case Version::V330:
+        return QStringLiteral("3.30");
+    case Version::V500:
+        return QStringLiteral("5.00");
+    case Version::V520:
+        return QStringLiteral("5.20");
+    }
+    return {};
+}
+
+QByteArray sampleDocumentList()
+{
+    auto line = [](int type, const char *file, const char *description, const char *details) {
+        QByteArray l(329, ' ');
+        const QByteArray t = QByteArray::number(type).rightJustified(3, ' ');
+        l.replace(11, 3, t);
+        l.replace(14, qstrlen(file), file);
+        l.replace(54, qstrlen(description), description);
+        l.replace(74, qstrlen(details), details);
+        return l;
+    };
+    return line(1, "fsheet6.fad", "Function Sheet 6", "Standard function sheet") + "\r\n"
+           + line(2, "invoice.fad", "Invoice", "Invoice of an event") + "\r\n"
+           + line(4, "byvenue.far", "Sales By Venue", "Sales in each venue") + "\r\n";
+}
+
+namespace {
+
+void buildFresh(const QString &path, Version version, const Options &options)
+{
+    QString documentList = options.documentListPath;
+    if (documentList.isEmpty()) {
+        documentList = path + QStringLiteral(".Docs500.txt");
+        QFile f(documentList);
+        if (!f.open(QIODevice::WriteOnly) || f.write(sampleDocumentList()) < 0)
+            throw AppError(75, QStringLiteral("Cannot write %1").arg(documentList));
+    }
+    auto db = dao::Database::create(path);
+    db->beginTrans();
+    installCatalog(*db, schema300(version == Version::V300QtyAt5));
+    rows300(*db, options.extraEvents);
+    db->commitTrans();
+    QString current = QStringLiteral("3.00");
+    const QString wanted = versionText(version);
+    while (current != wanted) {
+        db->beginTrans();
+        modUpdate::RunStep(*db, current, documentList);
+        db->commitTrans();
+        current = modUpdate::NextVersion(current);
+    }
+    db->close();
+}
+
+}  // namespace
+
+void build(const QString &path, Version version, const Options &options)
+{
+    // Each kind of database is built once per test program, each version from
+    // the one before it, and copied after that.
+    static QTemporaryDir cache;
+    static QHash<QString, QString> built;
+    if (!options.documentListPath.isEmpty() || !cache.isValid()) {
+        buildFresh(path, version, options);
+        return;
+    }
+    auto keyOf = [&options](Version v) {
+        return QStringLiteral("%1-%2-%3").arg(int(v)).arg(options.extraEvents).arg(Clock::today().toString(Qt::ISODate));
+    };
+    std::function<QString(Version)> cached = [&](Version v) -> QString {
+        const QString key = keyOf(v);
+        if (built.contains(key))
+            return built.value(key);
+        const QString file = cache.filePath(key + QStringLiteral(".mdb"));
+        if (v == Version::V300 || v == Version::V300QtyAt5) {
+            buildFresh(file, v, options);
+        } else {
+            const Version previous = Version(int(v) - (v == Version::V320 ? 2 : 1));
+            if (!QFile::copy(cached(previous), file))
+                throw AppError(58, QStringLiteral("Cannot write the database %1").arg(file));
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            const QString documentList = file + QStringLiteral(".Docs500.txt");
+            QFile list(documentList);
+            if (!list.open(QIODevice::WriteOnly) || list.write(sampleDocumentList()) < 0)
+                throw AppError(75, QStringLiteral("Cannot write %1").arg(documentList));
+            list.close();
+            auto db = dao::Database::open(file, dao::OpenMode::Exclusive);
+            db->beginTrans();
+            modUpdate::RunStep(*db, versionText(previous), documentList);
+            db->commitTrans();
+            db->close();
+        }
+        built.insert(key, file);
+        return file;
+    };
+    if (QFileInfo::exists(path) || !QFile::copy(cached(version), path))
+        throw AppError(58, QStringLiteral("Cannot write the database %1").arg(path));
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+}  // namespace testkit::oldversions

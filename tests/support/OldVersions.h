@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// Databases of the versions before "7.00", built the same way every time, for
+// the tests of the update program. The "3.00" design is written down in
+// docs/update-program.md; each later version is the "3.00" database brought
+// forward by the update program's own steps.
+namespace testkit::oldversions {
+
+enum class Version {
+    V300,         // "3.00", EventItems.Qty at ordinal position 6
+    V300QtyAt5,   // "3.00", EventItems.Qty at ordinal position 5 (before DetailDescription)
+    V320,
+    V330,
+    V500,
+    V520,
+};
+
+QString versionText(Version version);
+
+struct Options {
+    // Further plain events (with two item lines each) after the sample rows.
+    int extraEvents = 0;
+    // Where the step from "3.30" reads its document list; empty: a small one
+    // is written beside the database.
+    QString documentListPath;
+};
+
+// Writes the database to `path` (which must not exist) and closes it.
+void build(const QString &path, Version version, const Options &options = {});
+
+// A document list file of three templates, one line each.
+QByteArray sampleDocumentList();
+
+}  // namespace testkit::oldversions
