@@ -83,7 +83,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     data();
-    RatioReporter reporter({{"update 3.00 -> 7.00 / sqlite3 .dump copy", "BM_UpdateFrom300", "BM_SqliteDumpCopy"}});
+    RatioReporter reporter({{"update 3.00 -> 7.00 / sqlite3 .dump copy", "BM_UpdateFrom300/iterations:1",
+                             "BM_SqliteDumpCopy/iterations:1"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,0 +1,49 @@
+#include "tests/dbconvert/DbFixture.h"
+#include "tests/support/OldVersions.h"
+#include "tests/support/TestKit.h"
+
+#include "dao/Database.h"
+#include "dbconvert/modUpdate.h"
+
+using namespace testkit::oldversions;
+
+// A "3.30" database that the step cannot convert keeps its version, schema and
+// rows, and the message says why.
+class StepFailureTest : public testkit::AppTest {
+protected:
+    void SetUp() override
+    {
+        clock.set(2026, 3, 2, 10, 0, 0);
+        build(live(), Version::V330);
+    }
+    QString live() const { return folders.programFile(QStringLiteral("ftora700.mdb")); }
+    void expectUnchanged(const QString &before, const QString &messagePiece)
+    {
+        boxes.expectContaining(QStringLiteral("An error has ocurred in this application.")).icon(vb::vbInformation);
+        EXPECT_EQ(modUpdate::UpdateDatabase(live()), modUpdate::Outcome::Failed);
+        EXPECT_EQ(dbtest::dump(live()).toStdString(), before.toStdString());
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown()[0].prompt.contains(messagePiece)) << boxes.shown()[0].prompt.toStdString();
+    }
+};
+
+TEST_F(StepFailureTest, ANameThatDoesNotFitItsNewFieldIsNotCut)
+{
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
+    {
+        auto db = dao::Database::open(live());
+        db->execute(QStringLiteral("UPDATE Accounts SET DeliverToName = ? WHERE AccountNum = 2"),
+                    {QStringLiteral("Bartholomewsonsonsonson Smith")});
+    }
+    const QString before = dbtest::dump(live());
+    expectUnchanged(before, QStringLiteral("AccountNum 2 in table Accounts does not fit the field DeliverToFirstName"));
+}
+
+TEST_F(StepFailureTest, ABlankLineAmongTheDocumentsFailsTheStep)
+{
+    QByteArray list = sampleDocumentList();
+    list.insert(list.indexOf("\r\n") + 2, "\r\n");
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), list);
+    const QString before = dbtest::dump(live());
+    expectUnchanged(before, QStringLiteral("Error number: 13\n"));
+}
