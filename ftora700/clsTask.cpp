@@ -146,6 +146,14 @@ QString clsTask::CompletedOn() const
     return shortDate(value(QStringLiteral("CompletionDate")));
 }
 
+void clsTask::addRules(clsBrokenRules &rules) const
+{
+    clsRecord::addRules(rules);
+    const bool date = !value(QStringLiteral("AlarmDate")).isNull();
+    const bool time = !value(QStringLiteral("AlarmTime")).isNull();
+    rules.Assert(date != time, QStringLiteral("Alarm"), QStringLiteral("A reminder needs both a date and a time."));
+}
+
 void clsTask::storeRecord(dao::Database &db)
 {
     if (IsNew() && Owner().trimmed().isEmpty()) {

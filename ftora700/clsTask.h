@@ -64,6 +64,8 @@ signals:
     void StatusChanged();
 
 protected:
+    // A reminder with a date but no time (or a time but no date) would never ring.
+    void addRules(clsBrokenRules &rules) const override;
     // A new task without an owner belongs to the user who stores it.
     void storeRecord(dao::Database &db) override;
 

@@ -1,12 +1,9 @@
 #include "shell/Placeholders.h"
 
-#include "ftora700/clsAlarm.h"
 #include "ftora700/clsCompany.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsSystemCodes.h"
-#include "ftora700/clsTask.h"
-#include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/clsIChildForm.h"
@@ -19,7 +16,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,40 +95,6 @@ protected:
     std::shared_ptr<T> m_object;
 };
 
-// The reminder window until its full form arrives: the task, Dismiss, and closing itself after 45 s.
-class PlaceholderAlarm : public PlaceholderObjectDialog<clsAlarm> {
-public:
-    explicit PlaceholderAlarm(QWidget *parent) : PlaceholderObjectDialog(QStringLiteral("Task Reminder"), parent)
-    {
-        lblDescription = new QLabel(this);
-        lblDescription->setObjectName(QStringLiteral("lblDescription"));
-        lblDescription->setWordWrap(true);
-        m_layout->insertWidget(0, lblDescription);
-        auto *dismiss = m_buttons->addButton(QStringLiteral("&Dismiss"), QDialogButtonBox::AcceptRole);
-        dismiss->setObjectName(QStringLiteral("cmdDismiss"));
-        connect(dismiss, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmAlarm.cmdDismiss"), [this] {
-                    if (m_object)
-                        m_object->Dismiss();
-                    accept();
-                }));
-        m_close.setSingleShot(true);
-        m_close.setInterval(45000);
-        connect(&m_close, &QTimer::timeout, this, &QDialog::reject);
-    }
-    int DoModal() override
-    {
-        if (m_object)
-            lblDescription->setText(m_object->AlarmTime() + QStringLiteral("  ") + m_object->Description());
-        m_close.start();
-        ui::runModal(this);
-        return 0;
-    }
-
-private:
-    QLabel *lblDescription;
-    QTimer m_close;
-};
-
 struct Stand {
     QString caption;
     std::function<QWidget *(const QString &caption, QWidget *parent)> make;
@@ -165,14 +127,9 @@ const QHash<QString, Stand> &stands()
         {QStringLiteral("frmVenues"), {QStringLiteral("Venues"), makeView}},
         {QStringLiteral("frmSelections"), {QStringLiteral("Selections"), makeView}},
         {QStringLiteral("frmEvent"), {QStringLiteral("Event"), makeDialog<clsEvent>}},
-        {QStringLiteral("frmTask"), {QStringLiteral("Task"), makeDialog<clsTask>}},
         {QStringLiteral("frmOptions"), {QStringLiteral("Options"), makeDialog<clsCompany>}},
         {QStringLiteral("frmSecurity"), {QStringLiteral("Security"), makeDialog<clsSecurity>}},
         {QStringLiteral("frmSystemCodes"), {QStringLiteral("System Codes"), makeDialog<clsSystemCodes>}},
-        {QStringLiteral("frmAlarm"),
-         {QStringLiteral("Task Reminder"), [](const QString &, QWidget *parent) -> QWidget * {
-              return new PlaceholderAlarm(parent);
-          }}},
         {QStringLiteral("frmPackets"),
          {QStringLiteral("Document Packets"), [](const QString &caption, QWidget *parent) -> QWidget * {
               return new PlaceholderDialog(caption, parent);

@@ -12,3 +12,11 @@ public:
     virtual void SetObject(std::shared_ptr<T> object) = 0;
     virtual int DoModal() = 0;
 };
+
+// Editors that can be opened from inside another window hide their New command there, so
+// that no second record is started from within it.
+class clsIEnableNew {
+public:
+    virtual ~clsIEnableNew() = default;
+    virtual void EnableNew(bool enable) = 0;
+};

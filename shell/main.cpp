@@ -1,4 +1,5 @@
 // vintra: the main program.
+#include "editors/RegisterEditors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/frmLogo.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     // The views, editors and dialogs of the other subsystems register here, by form name
     // (modForms::RegisterForm), before Main; until then the main window shows their stand-ins.
     modForms::RegisterForm(QStringLiteral("frmLogo"), [](QWidget *parent) -> QWidget * { return new frmLogo(parent); });
+    RegisterEditors::RegisterForms();
     // The splash may close before the main window is up; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (!modMain::Main())

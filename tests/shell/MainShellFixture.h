@@ -7,13 +7,17 @@
 #include "ftora700/clsUsers.h"
 #include "platform/controls/BarControl.h"
 #include "platform/runtime/AppError.h"
+#include "platform/ui/ModalRunner.h"
 #include "shell/clsIChildForm.h"
+#include "shell/clsIObjectDialog.h"
 #include "shell/frmMain.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
 #include "tests/support/TestKit.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -69,6 +73,37 @@ private:
     QStringList *m_log;
 };
 
+// A window of another subsystem opened by form name: it keeps the object, shows a text about
+// it in lblDescription and closes with cmdClose (result 2).
+template <class T>
+class StandInDialog : public QDialog, public clsIObjectDialog<T> {
+public:
+    StandInDialog(std::function<QString(const T &)> describe, QWidget *parent)
+        : QDialog(parent), m_describe(std::move(describe))
+    {
+        lblDescription = new QLabel(this);
+        lblDescription->setObjectName(QStringLiteral("lblDescription"));
+        auto *close = new QPushButton(QStringLiteral("&Close"), this);
+        close->setObjectName(QStringLiteral("cmdClose"));
+        connect(close, &QPushButton::clicked, this, &QDialog::reject);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(lblDescription);
+        layout->addWidget(close);
+    }
+    void SetObject(std::shared_ptr<T> object) override { m_object = std::move(object); }
+    int DoModal() override
+    {
+        lblDescription->setText(m_object && m_describe ? m_describe(*m_object) : QString());
+        return ui::runModal(this);
+    }
+
+    QLabel *lblDescription;
+
+private:
+    std::function<QString(const T &)> m_describe;
+    std::shared_ptr<T> m_object;
+};
+
 // A program folder with a new database, g_objApp signed in (the built-in administrator
 // while sign-in is off), and recording views registered for the names a test asks for.
 class MainShellTest : public testkit::AppTest {
@@ -121,6 +156,16 @@ protected:
             });
             m_registered.append(name);
         }
+    }
+
+    // Registers a stand-in for a record window of another subsystem.
+    template <class T>
+    void standIn(const QString &formName, std::function<QString(const T &)> describe = {})
+    {
+        modForms::RegisterForm(formName, [describe](QWidget *parent) -> QWidget * {
+            return new StandInDialog<T>(describe, parent);
+        });
+        m_registered.append(formName);
     }
 
     frmMain *loadMainWindow()

@@ -19,6 +19,9 @@ protected:
     {
         MainShellTest::SetUp();
         modCommon::ResetAlarmCheck();
+        standIn<clsAlarm>(QStringLiteral("frmAlarm"), [](const clsAlarm &a) {
+            return a.AlarmTime() + QStringLiteral("  ") + a.Description();
+        });
     }
     void TearDown() override
     {

@@ -354,6 +354,7 @@ TEST_F(MainShellTest, TodayItemsOpenTheirEditorAndReturnItsResult)
     task->setDescription(QStringLiteral("Call the florist"));
     task->setDueDate(QStringLiteral("12/14/2026"));
     task->ApplyEdit();
+    standIn<clsTask>(QStringLiteral("frmTask"));
     loadMainWindow();
     modals.expect(QStringLiteral("frmTask"), [](QWidget *w) { testkit::click(w, QStringLiteral("cmdClose")); });
     EXPECT_EQ(window->TodayDisplayItem(5, std::int32_t(task->TaskNum())), 2);

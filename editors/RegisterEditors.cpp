@@ -1,0 +1,29 @@
+#include "editors/RegisterEditors.h"
+
+#include "editors/frmAddressDetails.h"
+#include "editors/frmAlarm.h"
+#include "editors/frmEmployee.h"
+#include "editors/frmNameDetails.h"
+#include "editors/frmTask.h"
+#include "editors/frmVenue.h"
+#include "shell/modForms.h"
+
+namespace RegisterEditors {
+
+template <class W>
+void add(const char *name)
+{
+    modForms::RegisterForm(QString::fromLatin1(name), [](QWidget *parent) -> QWidget * { return new W(parent); });
+}
+
+void RegisterForms()
+{
+    add<frmEmployee>("frmEmployee");
+    add<frmNameDetails>("frmNameDetails");
+    add<frmAddressDetails>("frmAddressDetails");
+    add<frmVenue>("frmVenue");
+    add<frmTask>("frmTask");
+    add<frmAlarm>("frmAlarm");
+}
+
+}

@@ -1,0 +1,136 @@
+#include "editors/frmAddressDetails.h"
+
+#include "ftora700/clsAddress.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Guard.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *partBox(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+}
+
+frmAddressDetails::frmAddressDetails(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAddressDetails"));
+    setWindowTitle(QStringLiteral("Address Details"));
+
+    txtStreet = new QPlainTextEdit(this);
+    txtStreet->setObjectName(QStringLiteral("txtStreet"));
+    txtStreet->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtStreet->setTabChangesFocus(true);
+    txtStreet->setFixedHeight(txtStreet->fontMetrics().lineSpacing() * 3 + 12);
+    txtStreet->setMinimumWidth(260);
+    txtStreet->installEventFilter(this);
+    connect(txtStreet, &QPlainTextEdit::textChanged, this, [this] {
+        // At most 80 characters, as the street's column holds.
+        const QString text = txtStreet->toPlainText();
+        if (text.size() > clsAddress::kMaxStreet) {
+            QSignalBlocker b(txtStreet);
+            txtStreet->setPlainText(text.left(clsAddress::kMaxStreet));
+            txtStreet->moveCursor(QTextCursor::End);
+        }
+    });
+    txtCity = partBox(this, "txtCity", clsAddress::kMaxCity);
+    txtState = partBox(this, "txtState", clsAddress::kMaxState);
+    txtZip = partBox(this, "txtZip", clsAddress::kMaxZip);
+
+    auto *frame = new QGroupBox(this);
+    auto *form = new QFormLayout(frame);
+    form->addRow(QStringLiteral("S&treet:"), txtStreet);
+    form->addRow(QStringLiteral("C&ity:"), txtCity);
+    form->addRow(QStringLiteral("St&ate:"), txtState);
+    form->addRow(QStringLiteral("&Zip:"), txtZip);
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QDialogButtonBox(Qt::Horizontal, this);
+    buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmAddressDetails.cmdOK"), [this] { cmdOK_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmAddressDetails::SetObject(std::shared_ptr<clsAddress> object)
+{
+    m_objThis = std::move(object);
+}
+
+int frmAddressDetails::DoModal()
+{
+    m_iResult = 2;
+    txtStreet->clear();
+    txtCity->clear();
+    txtState->clear();
+    txtZip->clear();
+    if (m_objThis) {
+        txtStreet->setPlainText(m_objThis->Street());
+        txtCity->setText(m_objThis->City());
+        txtState->setText(m_objThis->State());
+        txtZip->setText(m_objThis->Zip());
+    }
+    ui::runModal(this);
+    return m_iResult;
+}
+
+bool frmAddressDetails::eventFilter(QObject *watched, QEvent *event)
+{
+    // While the street has the focus, Enter starts a new line instead of confirming.
+    if (watched == txtStreet) {
+        if (event->type() == QEvent::FocusIn)
+            cmdOK->setDefault(false);
+        else if (event->type() == QEvent::FocusOut)
+            cmdOK->setDefault(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAddressDetails::cmdOK_Click()
+{
+    if (!m_objThis)
+        return;
+    const QStringList before = {m_objThis->Street(), m_objThis->City(), m_objThis->State(), m_objThis->Zip()};
+    const auto write = [this](const QStringList &parts) {
+        m_objThis->setStreet(parts.at(0));
+        m_objThis->setCity(parts.at(1));
+        m_objThis->setState(parts.at(2));
+        m_objThis->setZip(parts.at(3));
+    };
+    try {
+        write({txtStreet->toPlainText(), txtCity->text(), txtState->text(), txtZip->text()});
+    } catch (...) {
+        // All parts or none.
+        try {
+            write(before);
+        } catch (...) {
+        }
+        throw;
+    }
+    m_iResult = 1;
+    ui::endModal(this, 1);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "shell/clsIObjectDialog.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class clsAddress;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// "Address Details": street, city, state and zip. Only OK writes, and then all parts or none.
+class frmAddressDetails : public QDialog, public clsIObjectDialog<clsAddress> {
+    Q_OBJECT
+public:
+    explicit frmAddressDetails(QWidget *parent = nullptr);
+
+    void SetObject(std::shared_ptr<clsAddress> object) override;
+    int DoModal() override;
+
+    QPlainTextEdit *txtStreet;
+    QLineEdit *txtCity;
+    QLineEdit *txtState;
+    QLineEdit *txtZip;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void cmdOK_Click();
+
+    std::shared_ptr<clsAddress> m_objThis;
+    int m_iResult = 2;
+};

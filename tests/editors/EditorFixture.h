@@ -1,0 +1,155 @@
+#pragma once
+
+// Editors on a fresh database: g_objApp signed in as the built-in administrator (or a user
+// a test signs in), the editors registered, the mail and letter calls recorded.
+
+#include "editors/OutputCalls.h"
+#include "editors/RegisterEditors.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsPermissions.h"
+#include "ftora700/clsSecurity.h"
+#include "ftora700/clsUser.h"
+#include "ftora700/clsUsers.h"
+#include "platform/controls/DateTimeEdit.h"
+#include "platform/controls/MaskEdit.h"
+#include "platform/controls/NumberEdit.h"
+#include "platform/runtime/AppError.h"
+#include "shell/clsIObjectDialog.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
+#include "tests/support/TestKit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Records the mail and word-processor calls.
+struct RecordingOutput : OutputCalls::Backend {
+    QStringList calls;
+    bool mergeSucceeds = true;
+    QString templateFile = QStringLiteral("/tmp/new.dot");
+    QString dataFile = QStringLiteral("/tmp/new.dat");
+    bool chooseTemplate = true;
+
+    void MAPISendMail(const QString &r, const QString &s, const QString &p, const QString &n) override
+    {
+        calls << QStringLiteral("MAPISendMail(%1|%2|%3|%4)").arg(r, s, p, n);
+    }
+    void CreateWordDocument(const QString &text) override { calls << QStringLiteral("CreateWordDocument(%1)").arg(text); }
+    bool GetTemplateFileNames(QString &t, QString &d) override
+    {
+        calls << QStringLiteral("GetTemplateFileNames");
+        t = templateFile;
+        d = dataFile;
+        return chooseTemplate;
+    }
+    void CreateMergeTemplate(const QString &t, const QString &d) override
+    {
+        calls << QStringLiteral("CreateMergeTemplate(%1|%2)").arg(t, d);
+    }
+    QString GetMergeDataFileName(const QString &title) override { return title + QStringLiteral(".dat"); }
+    bool PerformMailMerge(const QString &t, const QString &d) override
+    {
+        calls << QStringLiteral("PerformMailMerge(%1|%2)").arg(t, d);
+        return mergeSucceeds;
+    }
+};
+
+class EditorTest : public testkit::AppTest {
+protected:
+    void SetUp() override
+    {
+        startApp();
+        RegisterEditors::RegisterForms();
+        OutputCalls::setBackend(&output);
+    }
+    void TearDown() override
+    {
+        OutputCalls::setBackend(nullptr);
+        modCommon::g_colAlarms.reset();
+        modCommon::g_objApp.reset();
+        testkit::AppTest::TearDown();
+    }
+
+    void startApp()
+    {
+        modCommon::g_objApp = std::make_shared<clsApplication>();
+        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+    }
+
+    // Adds an administrator and a user with these levels, switches sign-in on and signs the
+    // user in.
+    void signInWith(const QHash<QString, int> &levels)
+    {
+        const QString pw = QStringLiteral("Quiet#Lake42");
+        auto s = modCommon::g_objApp->Security();
+        s->Users()->Add(QStringLiteral("Anna"), pw, pw)->setSysAdmin(1);
+        auto u = s->Users()->Add(QStringLiteral("Bob"), pw, pw);
+        for (auto it = levels.cbegin(); it != levels.cend(); ++it)
+            u->Permissions()->Item(it.key())->setLevel(it.value());
+        s->setEnabled(true);
+        s->Save();
+        modCommon::g_objApp = std::make_shared<clsApplication>();
+        try {
+            modCommon::g_objApp->Initialize(QString());
+        } catch (const AppError &) {
+        }
+        modCommon::g_objApp->CurrentUser()->Login(QStringLiteral("Bob"), pw);
+        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+    }
+
+    // The database as the sqlite3 shell reads it.
+    std::string db(const QString &sql) { return testkit::sqlite(folders.programFile(QStringLiteral("ftora700.mdb")), sql).toStdString(); }
+
+    // Opens the editor of that form name on the object, runs the hook as the user, unloads
+    // the window and returns DoModal's result.
+    template <class T>
+    int edit(const QString &form, std::shared_ptr<T> object, const std::function<void(QWidget *)> &user,
+             const std::function<void(QWidget *)> &beforeModal = {})
+    {
+        modals.expect(form, user);
+        std::unique_ptr<QWidget> w(modForms::CreateForm(form));
+        if (beforeModal)
+            beforeModal(w.get());
+        auto *dialog = modForms::As<clsIObjectDialog<T>>(w.get());
+        dialog->SetObject(object);
+        return dialog->DoModal();
+    }
+
+    RecordingOutput output;
+};
+
+// Typing as a user does, into the kit's edits.
+namespace typing {
+
+inline void keys(QWidget *w, const QString &text)
+{
+    QLineEdit *line = nullptr;
+    if (auto *m = qobject_cast<MaskEdit *>(w))
+        line = m->lineEdit();
+    else if (auto *n = qobject_cast<NumberEdit *>(w))
+        line = n->lineEdit();
+    else if (auto *d = qobject_cast<DateTimeEdit *>(w))
+        line = d->lineEdit();
+    else
+        line = qobject_cast<QLineEdit *>(w);
+    ASSERT_TRUE(line) << w->objectName().toStdString();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    if (qobject_cast<DateTimeEdit *>(w))
+        QTest::keyClick(line, Qt::Key_Return);
+}
+
+inline void into(QWidget *root, const char *name, const QString &text)
+{
+    QWidget *w = testkit::find<QWidget>(root, QString::fromLatin1(name));
+    if (w)
+        keys(w, text);
+}
+
+}

@@ -1,0 +1,127 @@
+#include "EditorFixture.h"
+
+#include "ftora700/clsAddress.h"
+#include "ftora700/clsName.h"
+#include "platform/controls/ListCombo.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+using testkit::click;
+using testkit::find;
+
+class NameAddressDialogTest : public EditorTest {
+protected:
+    std::shared_ptr<clsName> name()
+    {
+        auto n = std::make_shared<clsName>();
+        n->setPrefix(QStringLiteral("Prof."));
+        n->setFirstName(QStringLiteral("Ada"));
+        n->setLastName(QStringLiteral("Byron"));
+        n->setSuffix(QStringLiteral("Jr."));
+        return n;
+    }
+};
+
+TEST_F(NameAddressDialogTest, AStoredPrefixThatIsNoRowSurvivesOKAndListedOnesAreSelected)
+{
+    auto n = name();
+    EXPECT_EQ(edit(QStringLiteral("frmNameDetails"), n, [](QWidget *d) {
+                  EXPECT_EQ(d->windowTitle(), QStringLiteral("Name Details"));
+                  EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboPrefix"))->Text(), QStringLiteral("Prof."));
+                  EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboPrefix"))->ListCount(), 21);
+                  EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboSuffix"))->ListIndex(), 1);
+                  EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboSuffix"))->ListCount(), 7);
+                  EXPECT_TRUE(find<QPushButton>(d, QStringLiteral("cmdOK"))->isEnabled());
+                  click(d, QStringLiteral("cmdOK"));
+              }),
+              1);
+    EXPECT_EQ(n->FullName(), QStringLiteral("Prof. Ada Byron Jr."));
+
+    EXPECT_EQ(edit(QStringLiteral("frmNameDetails"), n, [](QWidget *d) {
+                  find<ListCombo>(d, QStringLiteral("acboPrefix"))->SetListIndex(4);   // "Dr."
+                  find<ListCombo>(d, QStringLiteral("acboSuffix"))->SetListIndex(0);   // none
+                  testkit::setText(d, QStringLiteral("txtMiddle"), QStringLiteral("K"));
+                  click(d, QStringLiteral("cmdOK"));
+              }),
+              1);
+    EXPECT_EQ(n->FullName(), QStringLiteral("Dr. Ada K Byron"));
+}
+
+TEST_F(NameAddressDialogTest, CancelAfterTypingWritesNothing)
+{
+    auto n = name();
+    EXPECT_EQ(edit(QStringLiteral("frmNameDetails"), n, [](QWidget *d) {
+                  testkit::setText(d, QStringLiteral("txtFirstName"), QStringLiteral("Eve"));
+                  click(d, QStringLiteral("cmdCancel"));
+              }),
+              2);
+    EXPECT_EQ(n->FullName(), QStringLiteral("Prof. Ada Byron Jr."));
+    auto a = std::make_shared<clsAddress>();
+    a->setCity(QStringLiteral("Bath"));
+    EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), a, [](QWidget *d) {
+                  testkit::setText(d, QStringLiteral("txtCity"), QStringLiteral("York"));
+                  QTest::keyClick(find<QWidget>(d, QStringLiteral("txtCity")), Qt::Key_Escape);
+              }),
+              2);
+    EXPECT_EQ(a->City(), QStringLiteral("Bath"));
+}
+
+TEST_F(NameAddressDialogTest, ValidFalseDisablesOKAndTrueEnablesItAgain)
+{
+    auto n = name();
+    edit(QStringLiteral("frmNameDetails"), n, [&](QWidget *d) {
+        auto *ok = find<QPushButton>(d, QStringLiteral("cmdOK"));
+        emit n->Valid(false);
+        EXPECT_FALSE(ok->isEnabled());
+        emit n->Valid(true);
+        EXPECT_TRUE(ok->isEnabled());
+        click(d, QStringLiteral("cmdCancel"));
+    });
+}
+
+TEST_F(NameAddressDialogTest, ATooLongTypedPrefixIsRefusedAndNoPartIsWritten)
+{
+    auto n = name();
+    failures.expectFailures();
+    modCommon::InstallErrorReporter();
+    boxes.expectContaining(QStringLiteral("at most 20 characters")).icon(vb::vbInformation);
+    edit(QStringLiteral("frmNameDetails"), n, [](QWidget *d) {
+        find<ListCombo>(d, QStringLiteral("acboPrefix"))->SetText(QStringLiteral("The Right Honourable Lord"));
+        testkit::setText(d, QStringLiteral("txtFirstName"), QStringLiteral("Eve"));
+        click(d, QStringLiteral("cmdOK"));
+        EXPECT_TRUE(d->isVisible());
+        click(d, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_EQ(n->FullName(), QStringLiteral("Prof. Ada Byron Jr."));
+}
+
+TEST_F(NameAddressDialogTest, EnterInTheStreetAddsALineAndInTheCityConfirms)
+{
+    auto a = std::make_shared<clsAddress>();
+    a->setStreet(QStringLiteral("1 Main St"));
+    EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), a, [](QWidget *d) {
+                  EXPECT_EQ(d->windowTitle(), QStringLiteral("Address Details"));
+                  d->activateWindow();
+                  QApplication::setActiveWindow(d);
+                  auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
+                  street->setFocus();
+                  street->moveCursor(QTextCursor::End);
+                  QTest::keyClick(street, Qt::Key_Return);
+                  QTest::keyClicks(street, QStringLiteral("Suite 4"));
+                  EXPECT_TRUE(d->isVisible());
+                  auto *city = find<QWidget>(d, QStringLiteral("txtCity"));
+                  city->setFocus();
+                  QTest::keyClicks(city, QStringLiteral("Springfield"));
+                  QTest::keyClick(city, Qt::Key_Return);
+                  EXPECT_FALSE(d->isVisible());
+              }),
+              1);
+    EXPECT_EQ(a->Street(), QStringLiteral("1 Main St\nSuite 4"));
+    EXPECT_EQ(a->City(), QStringLiteral("Springfield"));
+}
+
+} // namespace

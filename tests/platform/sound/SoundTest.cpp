@@ -1,0 +1,40 @@
+#include "platform/sound/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QFile>
+
+namespace {
+
+struct Recorder : sound::Backend {
+    QStringList played;
+    void play(const QString &path) override { played << path; }
+};
+
+TEST(SoundTest, TheBackendHearsEveryRequestAndTheDefaultOneComesBack)
+{
+    Recorder r;
+    sound::setBackend(&r);
+    sound::PlayWaveFile(QStringLiteral("/sounds/chime.wav"));
+    sound::PlayWaveFile(QString());
+    sound::setBackend(nullptr);
+    sound::PlayWaveFile(QStringLiteral("/sounds/after.wav"));
+    EXPECT_EQ(r.played, (QStringList{QStringLiteral("/sounds/chime.wav"), QString()}));
+}
+
+TEST(SoundTest, NothingAMissingEmptyOrBrokenFileCanDoEndsTheCaller)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("broken.wav"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a wave file");
+    f.close();
+    for (const QString &path : {QString(), QStringLiteral("   "), dir.filePath(QStringLiteral("missing.wav")), broken, dir.path()})
+        EXPECT_NO_THROW(sound::PlayWaveFile(path)) << path.toStdString();
+    QCoreApplication::processEvents();
+}
+
+} // namespace

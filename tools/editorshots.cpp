@@ -1,0 +1,125 @@
+// Opens every record editor and dialog on a small sample database, page by page, and takes a
+// screenshot of the screen for each (import -window root). Run under an X server with a
+// window manager:  FEASTORA_HOME=<empty folder> DISPLAY=:16 editorshots <output folder>
+#include "editors/RegisterEditors.h"
+#include "ftora700/clsAddress.h"
+#include "ftora700/clsAlarm.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsEmployee.h"
+#include "ftora700/clsName.h"
+#include "ftora700/clsTask.h"
+#include "ftora700/clsVenue.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/clsIObjectDialog.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+QString g_out;
+
+void settle(int ms = 400)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void shoot(const QString &name)
+{
+    settle();
+    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    std::printf("%s\n", qPrintable(file));
+}
+
+// Shows the window and every page of its tab strip, one shot each.
+void everyPage(QWidget *w, const QString &name)
+{
+    w->raise();
+    w->activateWindow();
+    auto *tabs = w->findChild<IndexTab *>();
+    if (!tabs) {
+        shoot(name);
+    } else {
+        for (int i = 0; i < tabs->NumTabs(); ++i) {
+            tabs->SetCurrTab(i);
+            shoot(QStringLiteral("%1-%2").arg(name).arg(i + 1));
+        }
+    }
+    w->hide();
+}
+
+template <class T>
+void open(const QString &form, std::shared_ptr<T> object, const QString &shotName)
+{
+    ui::setModalHook(form, [shotName](QWidget *w) { everyPage(w, shotName); });
+    std::unique_ptr<QWidget> w(modForms::CreateForm(form));
+    auto *dialog = modForms::As<clsIObjectDialog<T>>(w.get());
+    dialog->SetObject(object);
+    dialog->DoModal();
+    ui::setModalHook(form, {});
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    ui::Application app(argc, argv);
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
+    QDir().mkpath(g_out);
+    modCommon::InstallErrorReporter();
+    modCommon::g_objApp = std::make_shared<clsApplication>();
+    modCommon::g_objApp->Initialize(QString());
+    RegisterEditors::RegisterForms();
+
+    auto employee = std::make_shared<clsEmployee>();
+    employee->Name()->setFullName(QStringLiteral("Dr. Ann B Lee"));
+    employee->Address()->setFullAddress(QStringLiteral("1 Main Street\nSuite 400\nSpringfield, IL 62701"));
+    employee->setPosition(QStringLiteral("Head Chef"));
+    employee->setDepartment(QStringLiteral("Kitchen"));
+    employee->setEmployeeID(QStringLiteral("ABL"));
+    employee->setPhone1(QStringLiteral("2175550100"));
+    employee->setEMail(QStringLiteral("ann.lee@example.com"));
+    employee->setDOB(QStringLiteral("3/5/1970"));
+    employee->setPayRate(Currency::fromDouble(24.5));
+    employee->ApplyEdit();
+    open(QStringLiteral("frmEmployee"), employee, QStringLiteral("frmEmployee"));
+
+    open(QStringLiteral("frmNameDetails"), employee->Name(), QStringLiteral("frmNameDetails"));
+    open(QStringLiteral("frmAddressDetails"), employee->Address(), QStringLiteral("frmAddressDetails"));
+
+    auto venue = std::make_shared<clsVenue>();
+    venue->setVenueName(QStringLiteral("Grand Hall"));
+    venue->setContactName(QStringLiteral("Bo Ray"));
+    venue->setSeatedCapacity(220);
+    venue->setStandingCapacity(400);
+    venue->setRentalFee(Currency::fromDouble(1750));
+    venue->Address()->setFullAddress(QStringLiteral("2 Hall Road\nRiverton, WY 82501"));
+    venue->setNotes(QStringLiteral("Deliveries through the side door."));
+    open(QStringLiteral("frmVenue"), venue, QStringLiteral("frmVenue"));
+
+    auto task = std::make_shared<clsTask>();
+    task->setDescription(QStringLiteral("Call the florist about the centrepieces"));
+    task->setDueDate(QStringLiteral("12/20/2026"));
+    task->setDueTime(QStringLiteral("9:05 AM"));
+    task->Alarm()->setAlarmDate(QStringLiteral("12/20/2026"));
+    task->Alarm()->setAlarmTime(QStringLiteral("08:45 AM"));
+    task->setNotes(QStringLiteral("Ask for white lilies."));
+    task->ApplyEdit();
+    open(QStringLiteral("frmTask"), task, QStringLiteral("frmTask"));
+    open(QStringLiteral("frmAlarm"), task->Alarm(), QStringLiteral("frmAlarm"));
+
+    modCommon::g_objApp.reset();
+    return 0;
+}
