@@ -195,33 +195,46 @@ void AddDocuments(dao::Database &db)
 // ---------------------------------------------------------------------------
 // "3.30" -> "5.00": the new tables
 
+namespace {
+
+// The recipe of every new table: the table, its reference rows, then its indexes.
+void createReferenceTable(dao::Database &db, const sch::TableSpec &spec, const sch::RowsSpec *rows,
+                          std::initializer_list<const char *> indexStatements, int progress)
+{
+    createTable(db, spec);
+    if (rows)
+        sch::insertRows(db, *rows);
+    indexes(db, indexStatements);
+    ShowProgress(progress);
+}
+
+}  // namespace
+
 void CreateContacts(dao::Database &db)
 {
-    createTable(db, chainTable(sch::Tables::Contacts));
-    indexes(db, {" CREATE INDEX PrimaryKey ON Contacts (ContactNum) WITH PRIMARY ",
-                 " CREATE INDEX AccountNum ON Contacts (AccountNum) "});
-    ShowProgress(8);
+    createReferenceTable(db, chainTable(sch::Tables::Contacts), nullptr,
+                         {" CREATE INDEX PrimaryKey ON Contacts (ContactNum) WITH PRIMARY ",
+                          " CREATE INDEX AccountNum ON Contacts (AccountNum) "},
+                         8);
 }
 
 void CreateFilterSources(dao::Database &db)
 {
-    createTable(db, chainTable(sch::Tables::FilterSources));
-    sch::insertRows(db, sch::Rows::filterSources());
-    indexes(db, {" CREATE INDEX PrimaryKey ON FilterSources (SourceID) WITH PRIMARY ",
-                 " CREATE INDEX SourceID ON FilterSources (SourceID) ",
-                 " CREATE UNIQUE INDEX SourceKey ON FilterSources (SourceKey) "});
-    ShowProgress(12);
+    createReferenceTable(db, chainTable(sch::Tables::FilterSources), &sch::Rows::filterSources(),
+                         {" CREATE INDEX PrimaryKey ON FilterSources (SourceID) WITH PRIMARY ",
+                          " CREATE INDEX SourceID ON FilterSources (SourceID) ",
+                          " CREATE UNIQUE INDEX SourceKey ON FilterSources (SourceKey) "},
+                         12);
 }
 
 void CreateFilterFields(dao::Database &db)
 {
-    createTable(db, chainTable(sch::Tables::FilterFields));
-    sch::insertRows(db, sch::Rows::filterFields());
-    indexes(db, {" CREATE INDEX PrimaryKey ON FilterFields (FieldID) WITH PRIMARY ",
-                 " CREATE INDEX FieldID ON FilterFields (FieldID) ",
-                 " CREATE INDEX IsKey ON FilterFields (IsKeyField) ",
-                 " CREATE INDEX SourceID ON FilterFields (SourceID) "});
-    ShowProgress(16);
+    createReferenceTable(db, chainTable(sch::Tables::FilterFields), &sch::Rows::filterFields(),
+                         {" CREATE INDEX PrimaryKey ON FilterFields (FieldID) WITH PRIMARY ",
+                          " CREATE INDEX FieldID ON FilterFields (FieldID) ",
+                          " CREATE INDEX IsKey ON FilterFields (IsKeyField) ",
+                          " CREATE INDEX SourceID ON FilterFields (SourceID) "},
+                         16);
 }
 
 void CreateNavigatorNodes(dao::Database &db)
@@ -265,13 +278,12 @@ void CreateNavigatorNodes(dao::Database &db)
 
 void CreateSystemCodeTypes(dao::Database &db)
 {
-    createTable(db, chainTable(sch::Tables::SystemCodeTypes));
-    sch::insertRows(db, sch::Rows::systemCodeTypes330());
-    indexes(db, {" CREATE INDEX PrimaryKey ON SystemCodeTypes (SystemCodeId) WITH PRIMARY ",
-                 " CREATE INDEX SystemCodeId ON SystemCodeTypes (SystemCodeId) ",
-                 " CREATE UNIQUE INDEX CodeType ON SystemCodeTypes (Type) ",
-                 " CREATE INDEX UserModify ON SystemCodeTypes (UserModify) "});
-    ShowProgress(24);
+    createReferenceTable(db, chainTable(sch::Tables::SystemCodeTypes), &sch::Rows::systemCodeTypes330(),
+                         {" CREATE INDEX PrimaryKey ON SystemCodeTypes (SystemCodeId) WITH PRIMARY ",
+                          " CREATE INDEX SystemCodeId ON SystemCodeTypes (SystemCodeId) ",
+                          " CREATE UNIQUE INDEX CodeType ON SystemCodeTypes (Type) ",
+                          " CREATE INDEX UserModify ON SystemCodeTypes (UserModify) "},
+                         24);
 }
 
 void CreateSystemCodes(dao::Database &db)
@@ -280,13 +292,12 @@ void CreateSystemCodes(dao::Database &db)
     sch::TableSpec t = chainTable(sch::Tables::SystemCodes);
     for (sch::FieldSpec &f : t.fields)
         f.allowZeroLength = f.type == sch::kText || f.type == sch::kMemo;
-    createTable(db, t);
-    sch::insertRows(db, sch::Rows::systemCodes330());
-    indexes(db, {" CREATE INDEX PrimaryKey ON SystemCodes (SystemCodeId) WITH PRIMARY ",
-                 " CREATE INDEX CodeId ON SystemCodes (SystemCodeId) ",
-                 " CREATE INDEX CodeType ON SystemCodes (Type) ",
-                 " CREATE INDEX Code ON SystemCodes (Code) "});
-    ShowProgress(28);
+    createReferenceTable(db, t, &sch::Rows::systemCodes330(),
+                         {" CREATE INDEX PrimaryKey ON SystemCodes (SystemCodeId) WITH PRIMARY ",
+                          " CREATE INDEX CodeId ON SystemCodes (SystemCodeId) ",
+                          " CREATE INDEX CodeType ON SystemCodes (Type) ",
+                          " CREATE INDEX Code ON SystemCodes (Code) "},
+                         28);
 }
 
 // ---------------------------------------------------------------------------

@@ -193,24 +193,6 @@ TEST_F(DriverTest, CopiesWithoutAQuestionWhenThereIsNoLiveDatabase)
     EXPECT_TRUE(QFileInfo::exists(live()));
 }
 
-TEST_F(DriverTest, AFailingStepLeavesTheFileAtItsOldVersionSchemaAndRows)
-{
-    // The step from "3.30" fails at its last sub-step (no document list); the
-    // steps before it are kept, the failed one leaves nothing behind.
-    build(folders.root() + QStringLiteral("/expected.mdb"), Version::V330);
-    const QString expected = dbtest::dump(folders.root() + QStringLiteral("/expected.mdb"));
-    build(live(), Version::V300);
-    QFile::remove(folders.programFile(QStringLiteral("Docs500.txt")));
-    boxes.expectContaining(QStringLiteral("An error has ocurred in this application.")).icon(vb::vbInformation);
-    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Failed);
-    EXPECT_EQ(dbtest::dump(live()).toStdString(), expected.toStdString());
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_TRUE(boxes.shown()[0].prompt.endsWith(QStringLiteral("\nError number: 53\n")))
-        << boxes.shown()[0].prompt.toStdString();
-    for (const QString &f : programFiles())
-        EXPECT_FALSE(f.endsWith(QStringLiteral(".tmp"))) << f.toStdString();
-}
-
 TEST_F(DriverTest, ReportsProgressWithinEachStep)
 {
     build(live(), Version::V500);

@@ -5,6 +5,9 @@
 #include "dao/Database.h"
 #include "dbconvert/modUpdate.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace testkit::oldversions;
 
 // A "3.30" database that the step cannot convert keeps its version, schema and
@@ -39,11 +42,17 @@ TEST_F(StepFailureTest, ANameThatDoesNotFitItsNewFieldIsNotCut)
     expectUnchanged(before, QStringLiteral("AccountNum 2 in table Accounts does not fit the field DeliverToFirstName"));
 }
 
+// The steps before the failing one stay; the step from "3.30" fails at its last
+// sub-step and leaves the file exactly as a "3.30" database.
 TEST_F(StepFailureTest, ABlankLineAmongTheDocumentsFailsTheStep)
 {
+    const QString expected = dbtest::dump(live());
+    QFile::remove(live());
+    build(live(), Version::V300);
     QByteArray list = sampleDocumentList();
     list.insert(list.indexOf("\r\n") + 2, "\r\n");
     testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), list);
-    const QString before = dbtest::dump(live());
-    expectUnchanged(before, QStringLiteral("Error number: 13\n"));
+    expectUnchanged(expected, QStringLiteral("Error number: 13\n"));
+    for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(f.endsWith(QStringLiteral(".tmp"))) << f.toStdString();
 }

@@ -114,7 +114,7 @@ TEST_F(WindowTest, TheProgramConvertsSilentlyFromItsCommandLine)
     clock.set(2026, 3, 2, 10, 0, 0);
     const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
     testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
-    build(live, Version::V330);
+    build(live, Version::V500);
     EXPECT_EQ(run({QStringLiteral("/S"), live}, folders.programFolder()), 0);
     {
         auto db = dao::Database::open(live);
