@@ -1,5 +1,7 @@
 #include "ftora700/clsContact.h"
 
+#include "ftora700/MergeData.h"
+
 using ftora::FieldKind;
 
 clsContact::clsContact()
@@ -29,4 +31,15 @@ clsContact::clsContact()
 void clsContact::Load(qint64 contactNum)
 {
     loadRecord(contactNum);
+}
+
+void clsContact::CreateMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite,
+                                 const QString &) const
+{
+    // The record's own number chooses the row.
+    ftora::writeMergeData(dataFile, dataType, includeHeader, overwrite,
+                          QStringLiteral("SELECT Prefix, FirstName, MiddleName, LastName, Suffix, Company, Position, "
+                                         "Department, Street, City, State, Zip, Phone1, Phone2, Fax, email AS EMail, "
+                                         "Website FROM Contacts WHERE ContactNum = ?"),
+                          {ContactNum()});
 }

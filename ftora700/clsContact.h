@@ -43,6 +43,10 @@ public:
     // The default contact of its account (stored as -1, as the primary-contact query reads it).
     bool IsDefault() const { return longValue(QStringLiteral("Default")) != 0; }
 
+    // Writes the stored contact's merge data into dataFile (dataType 1: tab-separated text).
+    void CreateMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite,
+                         const QString &reserved = {}) const;
+
 private:
     friend class clsAccountContacts;
     void setIsDefault(bool v) { setLongValue(QStringLiteral("Default"), v ? -1 : 0); }

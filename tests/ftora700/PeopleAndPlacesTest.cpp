@@ -121,4 +121,27 @@ TEST_F(PeopleAndPlacesTest, VenueRulesCapacitiesAndFeeAndCopyStoresANewVenue)
               "Grand Hall|120|200|750.0|2 Hall Rd|Riverton|3075550100");
 }
 
+TEST_F(PeopleAndPlacesTest, AContactsMergeDataIsItsOwnStoredRowAsTabSeparatedText)
+{
+    clsContact c;
+    c.Name()->setFullName(QStringLiteral("Ann Lee"));
+    c.setCompany(QStringLiteral("Acme\tInc"));
+    c.ApplyEdit();
+    clsContact other;
+    other.Name()->setFullName(QStringLiteral("Bo Ray"));
+    other.ApplyEdit();
+    const QString file = folder() + QStringLiteral("/Documents/ann.dat");
+    c.CreateMergeData(file, 1, true, true);
+    const QByteArray data = testkit::TempFolders::readFile(file);
+    const QList<QByteArray> lines = data.split('\n');
+    ASSERT_EQ(lines.size(), 3) << data.toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith("Prefix\tFirstName\tMiddleName\tLastName\tSuffix\tCompany\t"));
+    EXPECT_TRUE(lines.at(1).startsWith("\tAnn\t\tLee\t\tAcme Inc\t")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(1).endsWith("\r"));
+    // Without overwrite an existing file stays; another type than text is refused.
+    other.CreateMergeData(file, 1, true, false);
+    EXPECT_EQ(testkit::TempFolders::readFile(file), data);
+    libraryError([&] { other.CreateMergeData(file, 2, true, true); }, ftora::kErrInvalidArgument);
+}
+
 } // namespace
