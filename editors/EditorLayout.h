@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QWidget>
 
@@ -24,6 +28,22 @@ inline void row(QGridLayout *g, int r, QWidget *labelOrButton, QWidget *control,
     if (labelOrButton)
         g->addWidget(labelOrButton, r, col, Qt::AlignLeft | Qt::AlignVCenter);
     g->addWidget(control, r, col + 1, 1, span);
+}
+
+// The small dialogs' body: their frame of parts above "&OK" (the default button) and "&Cancel".
+inline void partsDialog(QDialog *dialog, QWidget *frame, QPushButton **ok, QPushButton **cancel)
+{
+    *ok = new QPushButton(QStringLiteral("&OK"), dialog);
+    (*ok)->setObjectName(QStringLiteral("cmdOK"));
+    (*ok)->setDefault(true);
+    *cancel = new QPushButton(QStringLiteral("&Cancel"), dialog);
+    (*cancel)->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QDialogButtonBox(Qt::Horizontal, dialog);
+    buttons->addButton(*ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(*cancel, QDialogButtonBox::RejectRole);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(frame);
+    layout->addWidget(buttons);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "ftora700/clsAddress.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
+#include "editors/EditorLayout.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QDialogButtonBox>
@@ -58,18 +59,7 @@ frmAddressDetails::frmAddressDetails(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("St&ate:"), txtState);
     form->addRow(QStringLiteral("&Zip:"), txtZip);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QDialogButtonBox(Qt::Horizontal, this);
-    buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addWidget(buttons);
+    EditorLayout::partsDialog(this, frame, &cmdOK, &cmdCancel);
 
     connect(cmdOK, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmAddressDetails.cmdOK"), [this] { cmdOK_Click(); }));

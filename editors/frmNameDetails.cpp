@@ -4,6 +4,7 @@
 #include "platform/controls/ListCombo.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
+#include "editors/EditorLayout.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/fpList20.h"
 #include "shell/modCommon.h"
@@ -65,18 +66,7 @@ frmNameDetails::frmNameDetails(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("&Last:"), txtLastName);
     form->addRow(QStringLiteral("S&uffix:"), acboSuffix);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QDialogButtonBox(Qt::Horizontal, this);
-    buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addWidget(buttons);
+    EditorLayout::partsDialog(this, frame, &cmdOK, &cmdCancel);
 
     connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmNameDetails.cmdOK"), [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
