@@ -63,10 +63,15 @@ inline constexpr char UpdateStatusToExecuted[] = "qryUpdateStatusToExecuted";
 
 // Each text is its pieces joined in order, every piece with its own blanks.
 // The balance joins every event to the total of its payments (a credit counts
-// negative), so an event with several payments is counted once.
+// negative), so an event with several payments is counted once. Each event's
+// discount is rounded to cents half away from zero from the exact product of
+// subtotal cents and rate (in ten-thousandths), as the event object rounds it,
+// so both arrive at the same balance.
 inline constexpr char BalanceDueSql[] =
     " PARAMETERS strAccountId Text; "
-    " SELECT (Sum(E.SubTotal) - Sum(IIF(IsNull(E.DiscountRate), 0, (E.DiscountRate/100) * E.SubTotal))"
+    " SELECT (Sum(E.SubTotal) - Sum(IIF(IsNull(E.DiscountRate), 0,"
+    " Sgn(E.SubTotal * E.DiscountRate) * Int((Abs(Round(E.SubTotal * 100) * Round(E.DiscountRate * 10000))"
+    " + 500000) / 1000000) / 100))"
     " + Sum(E.SalesTax)) AS TotalDue, Sum(P.PaidAmount) AS TotalPayments "
     " FROM Events AS E LEFT JOIN (SELECT PP.EventNum,"
     " Sum(IIF(PP.Type = 'Credit', -PP.Amount, PP.Amount)) AS PaidAmount"
