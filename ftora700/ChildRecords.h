@@ -38,7 +38,8 @@ public:
     const Ptr &Add(Ptr child)
     {
         m_removed.removeAll(child);
-        const QString key = child && !child->IsNew() ? recordKey(child->RecordKey()) : newRecordKey();
+        // A child that has its number (stored, or numbered when it was made) is keyed by it.
+        const QString key = child && child->RecordKey() > 0 ? recordKey(child->RecordKey()) : newRecordKey();
         return Base::Add(std::move(child), key);
     }
     // Removing a stored child deletes it with the parent's next save.
@@ -62,14 +63,19 @@ public:
     }
 
     // ---- hooks for the parent -----------------------------------------------------
-    // Reads the children of the parent, ordered by orderBy (default: their key).
-    void load(dao::Database &db, qint64 parentKey, const QString &orderBy = {})
+    // Reads the children of the parent, ordered by orderBy (default: their key); filter is
+    // an extra condition with its own '?' markers bound from filterParams.
+    void load(dao::Database &db, qint64 parentKey, const QString &orderBy = {}, const QString &filter = {},
+              const QVariantList &filterParams = {})
     {
         T probe;
-        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4 ORDER BY %5")
                           .arg(columnList(probe.store()), bracket(probe.table()), bracket(m_foreignKey),
+                               filter.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(filter),
                                orderBy.isEmpty() ? bracket(probe.keyField()) : orderBy);
-        auto rs = db.openRecordset(sql, {parentKey});
+        QVariantList params{parentKey};
+        params += filterParams;
+        auto rs = db.openRecordset(sql, params);
         std::vector<typename Base::Entry> entries;
         for (; !rs->eof(); rs->moveNext()) {
             auto child = std::make_shared<T>();
@@ -117,6 +123,15 @@ public:
         for (const Ptr &c : *this)
             c->BeginEdit();
     }
+    // Keeps the list and the children as they are now and closes the open edit, without
+    // storing (the parent stores them with its next save).
+    void acceptEdit()
+    {
+        m_editStart.reset();
+        for (const Ptr &c : *this)
+            c->endEdit();
+    }
+    bool isEditing() const { return m_editStart.has_value(); }
     // Back to the list at BeginEdit, or (toStored) to the list last loaded or stored.
     void cancelEdit(bool toStored)
     {

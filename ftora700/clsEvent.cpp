@@ -1,43 +1,654 @@
 #include "ftora700/clsEvent.h"
 
+#include "ftora700/EventMoney.h"
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/Session.h"
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsBrokenRules.h"
+#include "ftora700/clsOptions.h"
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/Format.h"
 
 using ftora::FieldKind;
+namespace money = ftora::money;
 
-clsEvent::clsEvent() : clsRecord(QStringLiteral("Events"), QStringLiteral("EventNum"), QStringLiteral("event"),
-                                 QStringLiteral("Events"))
+namespace {
+
+const QString kPerPerson = QStringLiteral("Per Person");
+
+Currency whole(int units)
 {
-    defineFields({
+    return Currency::fromRaw(std::int64_t(units) * Currency::kScale);
+}
+
+} // namespace
+
+clsEvent::clsEvent()
+    : clsRecord(QStringLiteral("Events"), QStringLiteral("EventNum"), QStringLiteral("event"), QStringLiteral("Events")),
+      m_contact(sharedStore(), QStringLiteral("Contact"), true),
+      m_deliverTo(sharedStore(), QStringLiteral("DeliverTo"), false)
+{
+    QList<ftora::FieldDef> defs = {
         {QStringLiteral("EventNum"), FieldKind::Long, 0, QStringLiteral("event number")},
-        // Optional: an event without an account stores no account code (null), not "".
+        // No account is no value: the account code refers to an account row.
         {QStringLiteral("AccountID"), FieldKind::Text, 10, QStringLiteral("account I.D."), true},
         {QStringLiteral("EventName"), FieldKind::Text, 50, QStringLiteral("event name")},
         {QStringLiteral("EventDate"), FieldKind::Date, 0, QStringLiteral("event date")},
+        {QStringLiteral("WhenAdded"), FieldKind::Date, 0, QStringLiteral("date added")},
+        {QStringLiteral("WhenUpdated"), FieldKind::Date, 0, QStringLiteral("date updated")},
+        {QStringLiteral("Time1"), FieldKind::Date, 0, QStringLiteral("first time")},
+        {QStringLiteral("Time2"), FieldKind::Date, 0, QStringLiteral("second time")},
+        {QStringLiteral("Time3"), FieldKind::Date, 0, QStringLiteral("third time")},
+        {QStringLiteral("Time4"), FieldKind::Date, 0, QStringLiteral("fourth time")},
+        {QStringLiteral("EstCount"), FieldKind::Long, 0, QStringLiteral("estimated count")},
+        {QStringLiteral("GtyCount"), FieldKind::Long, 0, QStringLiteral("guaranteed count")},
         {QStringLiteral("Status"), FieldKind::Long, 0, QStringLiteral("status")},
         {QStringLiteral("InvoiceNum"), FieldKind::Long, 0, QStringLiteral("invoice number"), true},
         {QStringLiteral("InvoiceDate"), FieldKind::Date, 0, QStringLiteral("invoice date")},
-    });
+        {QStringLiteral("DueDate"), FieldKind::Date, 0, QStringLiteral("due date")},
+        {QStringLiteral("PaidInFull"), FieldKind::Bool, 0, QStringLiteral("paid flag")},
+        {QStringLiteral("InvoiceTerms"), FieldKind::Text, 50, QStringLiteral("invoice terms")},
+        {QStringLiteral("InvoiceMsg"), FieldKind::Text, 255, QStringLiteral("invoice message")},
+        {QStringLiteral("PONmbr"), FieldKind::Text, 20, QStringLiteral("P.O. number")},
+        // No salesperson is no value: the code refers to an employee.
+        {QStringLiteral("EmployeeID"), FieldKind::Text, 3, QStringLiteral("salesperson"), true},
+        {QStringLiteral("ContactPosition"), FieldKind::Text, 40, QStringLiteral("contact's position")},
+        {QStringLiteral("OnPremise"), FieldKind::Bool, 0, QStringLiteral("location")},
+        {QStringLiteral("DeliverToLocation"), FieldKind::Text, 40, QStringLiteral("delivery location")},
+        {QStringLiteral("PricePerPerson"), FieldKind::Currency, 0, QStringLiteral("price per person")},
+        {QStringLiteral("UseDefaultPricing"), FieldKind::Long, 0, QStringLiteral("pricing")},
+        {QStringLiteral("ServiceChgRate"), FieldKind::Currency, 0, QStringLiteral("service-charge rate")},
+        {QStringLiteral("ServiceChgOnFood"), FieldKind::Long, 0, QStringLiteral("service charge on food")},
+        {QStringLiteral("ServiceChgOnBeverages"), FieldKind::Long, 0, QStringLiteral("service charge on beverages")},
+        {QStringLiteral("ServiceChgOnRental"), FieldKind::Long, 0, QStringLiteral("service charge on rental")},
+        {QStringLiteral("ServiceChgOnMiscellaneous"), FieldKind::Long, 0,
+         QStringLiteral("service charge on miscellaneous")},
+        {QStringLiteral("ServiceChgOnLabor"), FieldKind::Long, 0, QStringLiteral("service charge on labor")},
+        {QStringLiteral("SalesTaxRate"), FieldKind::Currency, 0, QStringLiteral("sales-tax rate")},
+        {QStringLiteral("TaxOnFood"), FieldKind::Long, 0, QStringLiteral("tax on food")},
+        {QStringLiteral("TaxOnServiceChg"), FieldKind::Long, 0, QStringLiteral("tax on service charge")},
+        {QStringLiteral("TaxOnLabor"), FieldKind::Long, 0, QStringLiteral("tax on labor")},
+        {QStringLiteral("TaxExempt"), FieldKind::Long, 0, QStringLiteral("tax exemption")},
+        {QStringLiteral("DiscountRate"), FieldKind::Currency, 0, QStringLiteral("discount rate")},
+        {QStringLiteral("FoodTotal"), FieldKind::Currency, 0, QStringLiteral("food total")},
+        {QStringLiteral("BeverageTotal"), FieldKind::Currency, 0, QStringLiteral("beverage total")},
+        {QStringLiteral("RentalTotal"), FieldKind::Currency, 0, QStringLiteral("rental total")},
+        {QStringLiteral("MiscTotal"), FieldKind::Currency, 0, QStringLiteral("miscellaneous total")},
+        {QStringLiteral("LaborTotal"), FieldKind::Currency, 0, QStringLiteral("labor total")},
+        {QStringLiteral("ServiceCharge"), FieldKind::Currency, 0, QStringLiteral("service charge")},
+        {QStringLiteral("SubTotal"), FieldKind::Currency, 0, QStringLiteral("subtotal")},
+        {QStringLiteral("SalesTax"), FieldKind::Currency, 0, QStringLiteral("sales tax")},
+        {QStringLiteral("RoomViewerFile"), FieldKind::Text, 0, QStringLiteral("diagram file")},
+        {QStringLiteral("ClientNotes"), FieldKind::Text, 0, QStringLiteral("client notes")},
+        {QStringLiteral("SalesNotes"), FieldKind::Text, 0, QStringLiteral("sales notes")},
+        {QStringLiteral("ServiceNotes"), FieldKind::Text, 0, QStringLiteral("service notes")},
+        {QStringLiteral("SetupNotes"), FieldKind::Text, 0, QStringLiteral("setup notes")},
+        {QStringLiteral("KitchenNotes"), FieldKind::Text, 0, QStringLiteral("kitchen notes")},
+    };
+    defs += clsEventContact::fieldDefs(QStringLiteral("Contact"), QStringLiteral("contact's"), true);
+    defs += clsEventContact::fieldDefs(QStringLiteral("DeliverTo"), QStringLiteral("delivery"), false);
+    defineFields(defs);
+
+    auto onChange = [this] { summaryChanged(); };
+    forEachItems([&](clsEventItems &items) { items.setNotify(this, onChange); });
+    m_payments.setNotify(this, onChange);
+    applyDefaults();
     markCreated();
+}
+
+clsEvent::~clsEvent() = default;
+
+void clsEvent::applyDefaults()
+{
+    // A new event starts with the program-wide defaults of the options.
+    clsApplication *app = ftora::application();
+    if (!app || !app->IsInitialized())
+        return;
+    const auto o = app->Options();
+    if (!o)
+        return;
+    setValue(QStringLiteral("OnPremise"), o->DefaultOnPremise());
+    setValue(QStringLiteral("UseDefaultPricing"), o->UseItemPricing() != 0 ? 1 : 0);
+    setValue(QStringLiteral("ServiceChgRate"), QVariant::fromValue(o->ServiceChgRate()));
+    setValue(QStringLiteral("ServiceChgOnFood"), o->ServiceChgOnFood() != 0 ? 1 : 0);
+    setValue(QStringLiteral("ServiceChgOnBeverages"), o->ServiceChgOnBeverages() != 0 ? 1 : 0);
+    setValue(QStringLiteral("ServiceChgOnRental"), o->ServiceChgOnRental() != 0 ? 1 : 0);
+    setValue(QStringLiteral("ServiceChgOnMiscellaneous"), o->ServiceChgOnMiscellaneous() != 0 ? 1 : 0);
+    setValue(QStringLiteral("ServiceChgOnLabor"), o->ServiceChgOnLabor() != 0 ? 1 : 0);
+    setValue(QStringLiteral("SalesTaxRate"), QVariant::fromValue(o->SalesTaxRate()));
+    setValue(QStringLiteral("TaxOnFood"), o->TaxOnFood() != 0 ? 1 : 0);
+    setValue(QStringLiteral("TaxOnLabor"), o->TaxOnLabor() != 0 ? 1 : 0);
+    setValue(QStringLiteral("TaxOnServiceChg"), o->TaxOnServiceChg() != 0 ? 1 : 0);
+    setValue(QStringLiteral("InvoiceTerms"), o->Terms().left(50));
+    setValue(QStringLiteral("InvoiceMsg"), o->InvoiceMessage().left(255));
+}
+
+void clsEvent::forEachItems(const std::function<void(clsEventItems &)> &f)
+{
+    for (clsEventItems *items : {&m_food, &m_beverage, &m_rental, &m_labor, &m_misc})
+        f(*items);
+}
+
+clsEventItems *clsEvent::ItemsOf(QChar letter)
+{
+    switch (letter.toLower().unicode()) {
+    case 'a': return &m_food;
+    case 'b': return &m_beverage;
+    case 'c': return &m_rental;
+    case 'd': return &m_labor;
+    case 'e': return &m_misc;
+    default: return nullptr;
+    }
 }
 
 void clsEvent::Load(qint64 eventNum)
 {
-    loadRecord(eventNum);
+    m_loading = true;
+    m_badText.clear();
+    try {
+        loadRecord(eventNum);
+    } catch (...) {
+        m_loading = false;
+        throw;
+    }
+    m_account.reset();
+    m_loading = false;
 }
+
+// ---- writes ------------------------------------------------------------------------------
+
+void clsEvent::summaryChanged()
+{
+    if (!m_loading)
+        emit SummaryChanged();
+}
+
+void clsEvent::setFlag(const char *field, int v)
+{
+    const QString name = QLatin1String(field);
+    const int before = flag(field);
+    setLongValue(name, v != 0 ? 1 : 0);
+    if (before != flag(field))
+        summaryChanged();
+}
+
+void clsEvent::setMoney(const QString &field, Currency v)
+{
+    const Currency before = currency(field);
+    setCurrency(field, v);
+    if (before != v)
+        summaryChanged();
+}
+
+void clsEvent::setCount(const QString &field, int v)
+{
+    const int before = Guests();
+    setLongValue(field, v);
+    const int guests = Guests();
+    if (guests == before || m_loading)
+        return;
+    QList<std::shared_ptr<clsEventItem>> perPerson;
+    forEachItems([&](clsEventItems &items) {
+        for (const auto &line : items)
+            if (line->UOM().trimmed().compare(kPerPerson, Qt::CaseInsensitive) == 0)
+                perPerson << line;
+    });
+    if (!perPerson.isEmpty()) {
+        bool update = false;
+        emit GuestCountChanged(update);
+        if (update) {
+            m_loading = true;   // one SummaryChanged for all the lines, below
+            for (const auto &line : perPerson)
+                line->setQty(guests);
+            m_loading = false;
+            emit QuantitiesChanged();
+        }
+    }
+    summaryChanged();
+}
+
+void clsEvent::setEventDate(const QDateTime &v)
+{
+    m_badText.remove(QStringLiteral("EventDate"));
+    setValue(QStringLiteral("EventDate"), v.isValid() ? QDateTime(v.date(), QTime(0, 0)) : QVariant());
+}
+
+QString clsEvent::dateText(const QString &field) const
+{
+    if (m_badText.contains(field))
+        return m_badText.value(field);
+    const QDateTime d = value(field).toDateTime();
+    return d.isValid() ? vb::formatShortDate(d.date()) : QString();
+}
+
+void clsEvent::setDateText(const QString &field, const QString &v)
+{
+    m_badText.remove(field);
+    if (v.trimmed().isEmpty()) {
+        setValue(field, QVariant());
+        return;
+    }
+    const auto d = vb::parseDate(v);
+    if (d) {
+        setValue(field, QDateTime(*d, QTime(0, 0)));
+    } else {
+        // Kept aside for the rules to name; nothing unreadable is stored.
+        m_badText.insert(field, v.left(40));
+        setValue(field, QVariant());
+    }
+}
+
+QString clsEvent::timeText(const QString &field) const
+{
+    if (m_badText.contains(field))
+        return m_badText.value(field);
+    const QDateTime t = value(field).toDateTime();
+    return t.isValid() ? vb::formatTime(t.time()) : QString();
+}
+
+void clsEvent::setTimeText(const QString &field, const QString &v)
+{
+    m_badText.remove(field);
+    if (v.trimmed().isEmpty()) {
+        setValue(field, QVariant());
+        return;
+    }
+    const auto t = vb::parseTime(v);
+    if (t) {
+        setValue(field, QDateTime(vb::zeroDate(), *t));
+    } else {
+        m_badText.insert(field, v.left(40));
+        setValue(field, QVariant());
+    }
+}
+
+int clsEvent::Aged() const
+{
+    const QDateTime invoiced = InvoiceDate();
+    if (!invoiced.isValid())
+        return 0;
+    return std::max<qint64>(0, invoiced.date().daysTo(Clock::today()));
+}
+
+void clsEvent::setOnPremise(bool v)
+{
+    if (v == OnPremise())
+        return;
+    setValue(QStringLiteral("OnPremise"), v);
+    if (v) {
+        m_deliverTo.Clear();
+        setDeliverToLocation(QString());
+    } else {
+        while (m_reservations.Count() > 0)
+            m_reservations.Remove(m_reservations.Count());
+    }
+}
+
+// ---- account -----------------------------------------------------------------------------
+
+std::shared_ptr<clsAccount> clsEvent::Account()
+{
+    if (m_account && m_account->AccountID().compare(AccountID(), Qt::CaseInsensitive) == 0
+        && !(AccountID().isEmpty() && !m_account->IsNew()))
+        return m_account;
+    auto account = std::make_shared<clsAccount>();
+    if (!AccountID().isEmpty()) {
+        const qint64 num = ftora::guardEngine(QStringLiteral("Reading the event's account"), [&] {
+            auto rs = ftora::database().openRecordset(
+                QStringLiteral("SELECT [AccountNum] FROM [Accounts] WHERE [AccountID] = ?"), {AccountID()});
+            return rs->eof() ? qint64(0) : rs->value(0).toLongLong();
+        });
+        if (num > 0)
+            account->Load(num);
+    }
+    m_account = account;
+    return m_account;
+}
+
+bool clsEvent::ChangeAccount(qint64 accountNum)
+{
+    if (!clsAccount::Exists(accountNum))
+        return false;
+    auto account = std::make_shared<clsAccount>();
+    account->Load(accountNum);
+    setValue(QStringLiteral("AccountID"), account->AccountID());
+
+    m_contact.Clear();
+    setContactPosition(QString());
+    if (const auto c = account->DefaultContact()) {
+        m_contact.Name().setPrefix(c->Name()->Prefix());
+        m_contact.Name().setFirstName(c->Name()->FirstName());
+        m_contact.Name().setMiddleName(c->Name()->MiddleName());
+        m_contact.Name().setLastName(c->Name()->LastName());
+        m_contact.Name().setSuffix(c->Name()->Suffix());
+        m_contact.Address().setStreet(c->Address()->Street());
+        m_contact.Address().setCity(c->Address()->City());
+        m_contact.Address().setState(c->Address()->State());
+        m_contact.Address().setZip(c->Address()->Zip());
+        m_contact.setPhone1(c->Phone1());
+        m_contact.setPhone2(c->Phone2());
+        m_contact.setFax(c->Fax());
+        m_contact.setEMail(c->EMail());
+        m_contact.setWebsite(c->Website());
+        setContactPosition(c->Position());
+    }
+    // An on-premise event keeps no delivery data (see setOnPremise).
+    if (!OnPremise()) {
+        m_deliverTo.Name().setPrefix(account->DeliverToName().Prefix());
+        m_deliverTo.Name().setFirstName(account->DeliverToName().FirstName());
+        m_deliverTo.Name().setMiddleName(account->DeliverToName().MiddleName());
+        m_deliverTo.Name().setLastName(account->DeliverToName().LastName());
+        m_deliverTo.Name().setSuffix(account->DeliverToName().Suffix());
+        m_deliverTo.Address().setStreet(account->DeliverToAddress().Street());
+        m_deliverTo.Address().setCity(account->DeliverToAddress().City());
+        m_deliverTo.Address().setState(account->DeliverToAddress().State());
+        m_deliverTo.Address().setZip(account->DeliverToAddress().Zip());
+        m_deliverTo.setPhone1(account->DeliverToPhone1());
+        m_deliverTo.setPhone2(account->DeliverToPhone2());
+        m_deliverTo.setFax(account->DeliverToFax());
+        setDeliverToLocation(account->DeliverToLocation());
+    }
+    if (!account->Terms().trimmed().isEmpty())
+        setInvoiceTerms(account->Terms());
+    setLongValue(QStringLiteral("TaxExempt"), account->TaxExempt());
+    if (account->TaxRate() > Currency())
+        setCurrency(QStringLiteral("SalesTaxRate"), account->TaxRate());
+    setCurrency(QStringLiteral("DiscountRate"), account->DiscountPercent());
+    if (SalespersonID().isEmpty() && !account->SalespersonID().isEmpty())
+        setSalespersonID(account->SalespersonID());
+    m_account = account;
+    summaryChanged();
+    return true;
+}
+
+// ---- totals ------------------------------------------------------------------------------
+
+Currency clsEvent::FoodTotal() const
+{
+    if (UseDefaultPricing() == 1)
+        return m_food.Total();
+    // Per-person pricing: the price covers the menu; lines typed in by hand come on top.
+    Currency manual;
+    for (const auto &line : m_food)
+        if (line->CategoryCode().compare(QLatin1String("az"), Qt::CaseInsensitive) == 0)
+            manual += line->Extended();
+    return money::times(PricePerPerson(), Guests()) + manual;
+}
+
+Currency clsEvent::ServiceCharge() const
+{
+    Currency base;
+    if (ServiceChgOnFood())
+        base += FoodTotal();
+    if (ServiceChgOnBeverages())
+        base += BeverageTotal();
+    if (ServiceChgOnRental())
+        base += RentalTotal();
+    if (ServiceChgOnMiscellaneous())
+        base += MiscTotal();
+    if (ServiceChgOnLabor())
+        base += LaborTotal();
+    return money::percentOf(base, ServiceChgRate());
+}
+
+Currency clsEvent::Subtotal() const
+{
+    return FoodTotal() + BeverageTotal() + RentalTotal() + LaborTotal() + MiscTotal() + ServiceCharge();
+}
+
+Currency clsEvent::TaxableAmt() const
+{
+    if (TaxExempt())
+        return {};
+    Currency taxable = m_beverage.TaxableTotal() + m_rental.TaxableTotal() + m_misc.TaxableTotal();
+    if (TaxOnFood())
+        taxable += FoodTotal();
+    if (TaxOnLabor())
+        taxable += LaborTotal();
+    if (TaxOnServiceChg())
+        taxable += ServiceCharge();
+    return taxable;
+}
+
+Currency clsEvent::SalesTax() const
+{
+    return money::percentOf(TaxableAmt(), SalesTaxRate());
+}
+
+Currency clsEvent::DiscountAmt() const
+{
+    return money::percentOf(Subtotal(), DiscountRate());
+}
+
+Currency clsEvent::TotalCharges() const
+{
+    return Subtotal() - DiscountAmt() + SalesTax();
+}
+
+// ---- copy --------------------------------------------------------------------------------
+
+void clsEvent::Copy(bool save)
+{
+    ftora::requireLevel(QStringLiteral("Events"), 1, QStringLiteral("copy this event"));
+    // The lines come along with new numbers; payments, tasks, reservations, the invoice and
+    // the diagram stay with the original.
+    QList<std::shared_ptr<clsEventItem>> lines;
+    forEachItems([&](clsEventItems &items) {
+        for (const auto &line : items) {
+            auto copy = std::make_shared<clsEventItem>();
+            for (const ftora::FieldDef &d : line->store().defs())
+                if (d.name != QLatin1String("EventItemNum") && d.name != QLatin1String("EventNum"))
+                    copy->store().set(d.name, line->store().get(d.name));
+            copy->markCreated();
+            lines << copy;
+        }
+    });
+    dao::Database &db = ftora::database();
+    m_loading = true;
+    ftora::guardEngine(QStringLiteral("Copying the event"), [&] {
+        forEachItems([&](clsEventItems &items) { items.load(db, 0); });
+        m_reservations.load(db, 0);
+        m_payments.load(db, 0);
+        m_tasks.load(db, 0);
+    });
+    becomeNew();
+    m_tasks.setOwnerKey(0);
+    setValue(QStringLiteral("InvoiceNum"), QVariant());
+    setValue(QStringLiteral("InvoiceDate"), QVariant());
+    setValue(QStringLiteral("RoomViewerFile"), QString());
+    setValue(QStringLiteral("Status"), 0);
+    setValue(QStringLiteral("WhenAdded"), QVariant());
+    setValue(QStringLiteral("WhenUpdated"), QVariant());
+    for (const auto &line : lines)
+        if (clsEventItems *items = ItemsOf(line->Letter()))
+            items->Add(line);
+    m_loading = false;
+    markCreated();
+    if (save)
+        ApplyEdit();
+    emit SummaryChanged();
+}
+
+// ---- rules and rights --------------------------------------------------------------------
 
 void clsEvent::addRules(clsBrokenRules &rules) const
 {
     clsRecord::addRules(rules);
-    rules.Assert(Status() < kStatusProposal || Status() > kStatusExecuted, QStringLiteral("Status"),
+    rules.Assert(EventName().trimmed().isEmpty(), QStringLiteral("EventName"),
+                 QStringLiteral("The event needs a name."));
+    const QHash<QString, QString> words = {{QStringLiteral("EventDate"), QStringLiteral("event date")},
+                                           {QStringLiteral("DueDate"), QStringLiteral("due date")},
+                                           {QStringLiteral("Time1"), QStringLiteral("time")},
+                                           {QStringLiteral("Time2"), QStringLiteral("time")},
+                                           {QStringLiteral("Time3"), QStringLiteral("time")},
+                                           {QStringLiteral("Time4"), QStringLiteral("time")}};
+    for (auto it = m_badText.begin(); it != m_badText.end(); ++it)
+        rules.Add(it.key(), QStringLiteral("\"%1\" is not a valid %2.").arg(it.value(), words.value(it.key())));
+    rules.Assert(!m_badText.contains(QStringLiteral("EventDate")) && EventDate().isNull(),
+                 QStringLiteral("EventDate"), QStringLiteral("The event needs a date."));
+    for (const char *count : {"EstCount", "GtyCount"}) {
+        const int n = longValue(QLatin1String(count));
+        rules.Assert(n < 0 || n > kMaxCount, QLatin1String(count),
+                     QStringLiteral("A guest count must lie between 0 and 30,000."));
+    }
+    rules.Assert(Status() < 0 || Status() > 4, QStringLiteral("Status"),
                  QStringLiteral("The status must be one of Proposal, Booked - No Contract, Booked - With Contract, "
-                                "Cancelled and Executed."));
+                                "Canceled and Executed."));
+    if (AccountID().isEmpty()) {
+        rules.Add(QStringLiteral("AccountID"), QStringLiteral("The event needs an account."));
+    } else if (AccountID().size() <= 10) {
+        const int n = ftora::guardEngine(QStringLiteral("Checking the event's account"), [&] {
+            auto rs = ftora::database().openRecordset(
+                QStringLiteral("SELECT Count(*) AS [N] FROM [Accounts] WHERE [AccountID] = ?"), {AccountID()});
+            return rs->eof() ? 0 : rs->value(0).toInt();
+        });
+        rules.Assert(n == 0, QStringLiteral("AccountID"),
+                     QStringLiteral("The account \"%1\" does not exist.").arg(AccountID()));
+    }
+    auto range = [&](const char *field, Currency low, Currency high, const QString &sentence) {
+        const Currency v = currency(QLatin1String(field));
+        rules.Assert(v < low || v > high, QLatin1String(field), sentence);
+    };
+    range("ServiceChgRate", Currency(), whole(10000),
+          QStringLiteral("The service-charge rate must lie between 0 and 10,000."));
+    range("SalesTaxRate", Currency(), whole(100), QStringLiteral("The sales-tax rate must lie between 0 and 100."));
+    range("DiscountRate", Currency(), whole(100), QStringLiteral("The discount must lie between 0 and 100."));
+    range("PricePerPerson", whole(-10000), whole(10000),
+          QStringLiteral("The price per person must lie between -10,000 and 10,000."));
+    m_food.addRules(rules, QStringLiteral("Food line"));
+    m_beverage.addRules(rules, QStringLiteral("Beverage line"));
+    m_rental.addRules(rules, QStringLiteral("Rental line"));
+    m_labor.addRules(rules, QStringLiteral("Labor line"));
+    m_misc.addRules(rules, QStringLiteral("Miscellaneous line"));
+    m_reservations.addRules(rules, QStringLiteral("Reservation"));
+    m_payments.addRules(rules, QStringLiteral("Payment"));
+    m_tasks.addRules(rules, QStringLiteral("Task"));
 }
 
+bool clsEvent::onlyPaymentsChanged() const
+{
+    if (IsNew() || fieldsDirty() || !m_payments.IsDirty() || m_reservations.IsDirty() || m_tasks.IsDirty())
+        return false;
+    for (const clsEventItems *items : {&m_food, &m_beverage, &m_rental, &m_labor, &m_misc})
+        if (items->IsDirty())
+            return false;
+    return true;
+}
+
+void clsEvent::checkSaveRights() const
+{
+    // The office takes payments with the right to receivables alone.
+    if (onlyPaymentsChanged() && ftora::userLevel(QStringLiteral("Receivables")) == 1)
+        return;
+    ftora::requireLevel(QStringLiteral("Events"), 1, QStringLiteral("save this event"));
+}
+
+// ---- storing -----------------------------------------------------------------------------
+
+void clsEvent::storeRecord(dao::Database &db)
+{
+    if (!IsNew()) {
+        // The invoice number and date are given elsewhere (printing); this object may hold
+        // older ones.
+        auto rs = db.openRecordset(
+            QStringLiteral("SELECT [InvoiceNum], [InvoiceDate] FROM [Events] WHERE [EventNum] = ?"), {EventNum()});
+        if (!rs->eof()) {
+            setValue(QStringLiteral("InvoiceNum"), rs->value(0));
+            setValue(QStringLiteral("InvoiceDate"), rs->value(1));
+        }
+    }
+    const QDateTime now = Clock::now();
+    if (IsNew())
+        setValue(QStringLiteral("WhenAdded"), now);
+    setValue(QStringLiteral("WhenUpdated"), now);
+    setCurrency(QStringLiteral("FoodTotal"), FoodTotal());
+    setCurrency(QStringLiteral("BeverageTotal"), BeverageTotal());
+    setCurrency(QStringLiteral("RentalTotal"), RentalTotal());
+    setCurrency(QStringLiteral("LaborTotal"), LaborTotal());
+    setCurrency(QStringLiteral("MiscTotal"), MiscTotal());
+    setCurrency(QStringLiteral("ServiceCharge"), ServiceCharge());
+    setCurrency(QStringLiteral("SubTotal"), Subtotal());
+    setCurrency(QStringLiteral("SalesTax"), SalesTax());
+    setValue(QStringLiteral("PaidInFull"), Balance() <= Currency());
+    clsRecord::storeRecord(db);
+}
+
+void clsEvent::loadChildren(dao::Database &db)
+{
+    const QString order = QStringLiteral("[LineNum], [EventItemNum]");
+    forEachItems([&](clsEventItems &items) {
+        items.load(db, RecordKey(), order, QStringLiteral("Left([CategoryCode], 1) = ?"),
+                   {QString(items.Letter())});
+        items.hookAll();
+    });
+    m_reservations.load(db, RecordKey());
+    m_reservations.readVenueNames();
+    m_payments.load(db, RecordKey());
+    m_payments.hookAll();
+    m_tasks.load(db, RecordKey());
+    m_tasks.adopt();
+}
+
+void clsEvent::storeChildren(dao::Database &db)
+{
+    const qint64 key = RecordKey();
+    forEachItems([&](clsEventItems &items) {
+        items.numberLines();
+        items.store(db, key);
+    });
+    m_reservations.store(db, key);
+    m_payments.store(db, key);
+    m_tasks.store(db, key);
+}
+
+bool clsEvent::childrenDirty() const
+{
+    for (const clsEventItems *items : {&m_food, &m_beverage, &m_rental, &m_labor, &m_misc})
+        if (items->IsDirty())
+            return true;
+    return m_reservations.IsDirty() || m_payments.IsDirty() || m_tasks.IsDirty();
+}
+
+void clsEvent::beginEditChildren()
+{
+    forEachItems([](clsEventItems &items) { items.beginEdit(); });
+    m_reservations.beginEdit();
+    m_payments.beginEdit();
+    m_tasks.beginEdit();
+}
+
+void clsEvent::cancelEditChildren(bool toStored)
+{
+    forEachItems([&](clsEventItems &items) { items.cancelEdit(toStored); });
+    m_reservations.cancelEdit(toStored);
+    m_payments.cancelEdit(toStored);
+    m_tasks.cancelEdit(toStored);
+    m_badText.clear();
+    summaryChanged();
+}
+
+void clsEvent::childrenStored()
+{
+    forEachItems([](clsEventItems &items) { items.committed(); });
+    m_reservations.committed();
+    m_payments.committed();
+    m_tasks.committed();
+    m_tasks.setOwnerKey(RecordKey());
+}
+
+void clsEvent::childrenWriteFailed()
+{
+    forEachItems([](clsEventItems &items) { items.writeFailed(); });
+    m_reservations.writeFailed();
+    m_payments.writeFailed();
+    m_tasks.writeFailed();
+    m_tasks.setOwnerKey(RecordKey());
+}
 bool clsEvent::AssignInvoiceNumber(qint64 eventNum)
 {
     // Printing an invoice is reading the event; a user who may not see events may not.

@@ -195,6 +195,15 @@ void clsRecord::markFieldsStored(const QStringList &fields)
     }
 }
 
+void clsRecord::becomeNew()
+{
+    if (!m_keyField.isEmpty())
+        m_store->set(m_keyField, QVariant());
+    m_isNew = true;
+    m_editStart.reset();
+    m_stored = m_store->values();
+}
+
 void clsRecord::copyValuesFrom(const clsRecord &other)
 {
     for (const ftora::FieldDef &d : m_store->defs())

@@ -83,6 +83,13 @@ protected:
     // For Copy: takes every value of another record of the same class except the key; this
     // record stays new.
     void copyValuesFrom(const clsRecord &other);
+    // Closes an open edit keeping the current values (a child accepted on its parent's edit
+    // level; it is stored with its parent).
+    void endEdit() { m_editStart.reset(); }
+    // True when the record's own fields (not its children) differ from the stored state.
+    bool fieldsDirty() const { return !m_store->sameAs(m_stored); }
+    // Makes a loaded record a new one with the same values (without a key), for Copy.
+    void becomeNew();
 
     // Rules of the class; the base already checks the size of every text field.
     virtual void addRules(clsBrokenRules &rules) const;

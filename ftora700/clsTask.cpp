@@ -164,3 +164,17 @@ void clsTask::storeRecord(dao::Database &db)
     }
     clsRecord::storeRecord(db);
 }
+
+void clsTask::ApplyEdit()
+{
+    if (m_ownerUnsaved && m_ownerUnsaved()) {
+        const auto rules = BrokenRules();
+        if (rules->Count() > 0)
+            throw AppError(AppError::kBrokenRules,
+                           QStringLiteral("The task cannot be saved: %1").arg(rules->Item(1)->Description()),
+                           QStringLiteral("clsTask"));
+        endEdit();
+        return;
+    }
+    clsRecord::ApplyEdit();
+}

@@ -3,6 +3,7 @@
 #include "ftora700/clsAlarm.h"
 #include "ftora700/clsRecord.h"
 
+#include <functional>
 #include <memory>
 
 // A task with its reminder. Tasks belong to everybody: saving one needs no right.
@@ -60,6 +61,10 @@ public:
     // Stores a new task with this task's values but no reminder; returns its number.
     qint64 Copy() const;
 
+    // Stores the task. A task of an event or contact that is not stored yet is only checked
+    // and kept: it is stored with that record's first save.
+    void ApplyEdit();
+
 signals:
     void StatusChanged();
 
@@ -70,5 +75,8 @@ protected:
     void storeRecord(dao::Database &db) override;
 
 private:
+    friend class clsTasks;
     std::shared_ptr<clsAlarm> m_alarm;
+    // Set by the collection of a record: true while that record is not stored.
+    std::function<bool()> m_ownerUnsaved;
 };

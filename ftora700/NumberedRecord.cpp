@@ -1,0 +1,54 @@
+#include "ftora700/NumberedRecord.h"
+
+#include "ftora700/LibraryErrors.h"
+#include "ftora700/RecordIO.h"
+#include "ftora700/Session.h"
+
+#include "dao/Database.h"
+
+clsNumberedRecord::clsNumberedRecord(QString table, QString keyField, QString noun, QString area,
+                                     QString spareColumn)
+    : clsRecord(std::move(table), std::move(keyField), std::move(noun), std::move(area)),
+      m_spareColumn(std::move(spareColumn))
+{
+}
+
+void clsNumberedRecord::takeNumber()
+{
+    if (RecordKey() > 0)
+        return;
+    dao::Database &db = ftora::database();
+    const qint64 number = ftora::guardEngine(QStringLiteral("Numbering the new %1").arg(noun()), [&] {
+        // An inserted and deleted row moves the table's counter on for good: the number is
+        // ours and no later insert can take it.
+        dao::Transaction t(db);
+        db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                       .arg(ftora::bracket(table()), ftora::bracket(m_spareColumn)),
+                   {QVariant()});
+        const qint64 n = db.lastAutoNumber();
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(ftora::bracket(table()), ftora::bracket(keyField())),
+                   {n});
+        t.commit();
+        return n;
+    });
+    setValue(keyField(), number);
+    markCreated();
+}
+
+void clsNumberedRecord::acceptChildEdit()
+{
+    const auto rules = BrokenRules();
+    if (rules->Count() > 0)
+        throw AppError(AppError::kBrokenRules,
+                       QStringLiteral("The %1 cannot be kept: %2").arg(noun(), rules->Item(1)->Description()),
+                       metaObject()->className());
+    endEdit();
+}
+
+void clsNumberedRecord::storeRecord(dao::Database &db)
+{
+    if (IsNew() && RecordKey() > 0)
+        ftora::insertRow(db, table(), QString(), store());
+    else
+        clsRecord::storeRecord(db);
+}
