@@ -526,7 +526,16 @@ void clsEvent::addRules(clsBrokenRules &rules) const
     m_labor.addRules(rules, QStringLiteral("Labor line"));
     m_misc.addRules(rules, QStringLiteral("Miscellaneous line"));
     m_reservations.addRules(rules, QStringLiteral("Reservation"));
-    m_payments.addRules(rules, QStringLiteral("Payment"));
+    // Payments kept from older versions may lack a date; only new and changed ones are held
+    // to the rules, so such an event can still be saved.
+    int n = 0;
+    for (const auto &p : m_payments) {
+        ++n;
+        if (p->IsNew() || p->IsDirty())
+            for (const auto &r : *p->BrokenRules())
+                rules.Add(QStringLiteral("Payment %1 %2").arg(n).arg(r->Rule()),
+                          QStringLiteral("Payment %1: %2").arg(n).arg(r->Description()));
+    }
     m_tasks.addRules(rules, QStringLiteral("Task"));
 }
 
