@@ -119,17 +119,21 @@ TEST_F(LibraryDb, SavingCompanyDataReadBeforeAnInvoiceKeepsTheCounter)
     EXPECT_EQ(scalar(QStringLiteral("SELECT InvoiceNum FROM Events WHERE EventNum = ?"), {breakfast}), QVariant(501));
 }
 
-TEST_F(LibraryDb, AnEventWithoutAnAccountIsStoredWithNone)
+TEST_F(LibraryDb, AnEventWithoutASalespersonIsStoredWithNone)
 {
+    // The event needs an account (a rule names it); its optional codes are stored as no value.
     clsEvent event;
     event.setEventName(QStringLiteral("Open House"));
+    event.setEventDate(QStringLiteral("12/30/2026"));
+    EXPECT_EQ(event.BrokenRules()->Item(1)->Rule(), QStringLiteral("AccountID"));
+    event.setAccountID(QStringLiteral("ACM"));
     event.ApplyEdit();
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT AccountID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
-    event.setAccountID(QStringLiteral("BIS"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT EmployeeID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
+    event.setSalespersonID(QStringLiteral("JS"));
     event.ApplyEdit();
-    event.setAccountID(QString());
+    event.setSalespersonID(QString());
     event.ApplyEdit();
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT AccountID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT EmployeeID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
 }
 
 TEST_F(LibraryDb, AnEventStatusOutsideZeroToFourIsABrokenRule)
@@ -137,6 +141,8 @@ TEST_F(LibraryDb, AnEventStatusOutsideZeroToFourIsABrokenRule)
     for (const int status : {-1, 5, 99}) {
         clsEvent event;
         event.setEventName(QStringLiteral("Odd"));
+        event.setEventDate(QStringLiteral("12/30/2026"));
+        event.setAccountID(QStringLiteral("ACM"));
         event.setStatus(status);
         try {
             event.ApplyEdit();
@@ -150,6 +156,8 @@ TEST_F(LibraryDb, AnEventStatusOutsideZeroToFourIsABrokenRule)
     for (const int status : {0, 4}) {
         clsEvent event;
         event.setEventName(QStringLiteral("Fine"));
+        event.setEventDate(QStringLiteral("12/30/2026"));
+        event.setAccountID(QStringLiteral("ACM"));
         event.setStatus(status);
         event.ApplyEdit();
         EXPECT_FALSE(event.IsNew()) << status;

@@ -273,8 +273,11 @@ TEST_F(SecurityTest, ChangingTheCurrentUserObjectRaisesNoRight)
 
     EXPECT_EQ(GetUserPermission(*app, QStringLiteral("Events")), 2);
     EXPECT_EQ(GetUserPermission(*app, QStringLiteral("Reporting")), 3);
+    app->database().execute(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES ('SNK', 'Sneaky')"));
     clsEvent event;
     event.setEventName(QStringLiteral("Sneaky"));
+    event.setEventDate(QStringLiteral("12/30/2026"));
+    event.setAccountID(QStringLiteral("SNK"));
     libraryError([&] { event.ApplyEdit(); }, ftora::kErrNoPermission);
 
     auto s = app->Security();
