@@ -602,26 +602,36 @@ void LoadDocuments(dao::Database &db, const QString &path)
 // ---------------------------------------------------------------------------
 // "5.00" -> "5.20"
 
+namespace {
+
+// Preparation notes, item code and department before `before`, and a wider unit.
+void addItemCodeFields(dao::Database &db, const QString &table, const QString &before,
+                       std::initializer_list<const char *> indexStatements, int progress)
+{
+    add(db, table, QStringLiteral("PrepNotes"), dao::dbMemo, 0, before);
+    text(db, table, QStringLiteral("ItemCode"), 20, before);
+    text(db, table, QStringLiteral("Department"), 25, before);
+    ResizeField(db, table, QStringLiteral("UOM"), 25);
+    indexes(db, indexStatements);
+    ShowProgress(progress);
+}
+
+}  // namespace
+
 void AddEventItemFields(dao::Database &db)
 {
-    const QString t = QStringLiteral("EventItems");
-    add(db, t, QStringLiteral("PrepNotes"), dao::dbMemo, 0, QStringLiteral("Qty"));
-    text(db, t, QStringLiteral("ItemCode"), 20, QStringLiteral("Qty"));
-    text(db, t, QStringLiteral("Department"), 25, QStringLiteral("Qty"));
-    ResizeField(db, t, QStringLiteral("UOM"), 25);
-    indexes(db, {" CREATE INDEX ItemCode ON EventItems (ItemCode) ", " CREATE INDEX Department ON EventItems (Department) "});
-    ShowProgress(25);
+    // The item code of a line need not be unique; that of an item must.
+    addItemCodeFields(db, QStringLiteral("EventItems"), QStringLiteral("Qty"),
+                      {" CREATE INDEX ItemCode ON EventItems (ItemCode) ",
+                       " CREATE INDEX Department ON EventItems (Department) "},
+                      25);
 }
 
 void AddItemFields(dao::Database &db)
 {
-    const QString t = QStringLiteral("Items");
-    add(db, t, QStringLiteral("PrepNotes"), dao::dbMemo, 0, QStringLiteral("UOM"));
-    text(db, t, QStringLiteral("ItemCode"), 20, QStringLiteral("UOM"));
-    text(db, t, QStringLiteral("Department"), 25, QStringLiteral("UOM"));
-    ResizeField(db, t, QStringLiteral("UOM"), 25);
-    indexes(db, {" CREATE UNIQUE INDEX ItemCode ON Items (ItemCode) ", " CREATE INDEX Department ON Items (Department) "});
-    ShowProgress(50);
+    addItemCodeFields(db, QStringLiteral("Items"), QStringLiteral("UOM"),
+                      {" CREATE UNIQUE INDEX ItemCode ON Items (ItemCode) ", " CREATE INDEX Department ON Items (Department) "},
+                      50);
 }
 
 void AddItemDeptType(dao::Database &db)
