@@ -98,6 +98,34 @@ bool isUnder(const QString &path, const QString &folder)
 
 }
 
+QFunctionPointer resolveProviderSymbol(const QString &libraryPath, const char *symbol)
+{
+    if (!isAllowedProviderPath(libraryPath))
+        return nullptr;
+    QLibrary *lib = loadLibrary(QFileInfo(libraryPath).canonicalFilePath());
+    return lib ? lib->resolve(symbol) : nullptr;
+}
+
+namespace {
+
+int runServerFunction(const QString &libraryPath, const char *symbol)
+{
+    auto run = reinterpret_cast<FeastoraServerFn>(resolveProviderSymbol(libraryPath, symbol));
+    return run ? run() : kSelfRegTypeLibFailed;
+}
+
+}
+
+int registerServer(const QString &libraryPath)
+{
+    return runServerFunction(libraryPath, kRegisterServerSymbol);
+}
+
+int unregisterServer(const QString &libraryPath)
+{
+    return runServerFunction(libraryPath, kUnregisterServerSymbol);
+}
+
 void registerComponent(const Registration &r)
 {
     MachineRegistry reg;
@@ -225,7 +253,24 @@ AppError memberNotSupported(const QString &name)
 
 }
 
+QMetaType parameterValueType(const QMetaMethod &method, int index)
+{
+    QByteArray name = method.parameterTypes().at(index);
+    if (!name.endsWith('&'))
+        return method.parameterMetaType(index);
+    name.chop(1);
+    if (name.startsWith("const "))
+        name.remove(0, 6);
+    return QMetaType::fromName(name);
+}
+
 QVariant callMethod(QObject *object, const QString &name, const QVariantList &args)
+{
+    QVariantList copy = args;
+    return callMethodByRef(object, name, copy);
+}
+
+QVariant callMethodByRef(QObject *object, const QString &name, QVariantList &args)
 {
     if (!object)
         throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable not set"));
@@ -243,7 +288,7 @@ QVariant callMethod(QObject *object, const QString &name, const QVariantList &ar
         converted.reserve(args.size());
         for (int p = 0; p < args.size(); ++p) {
             QVariant v = args.at(p);
-            const QMetaType type = m.parameterMetaType(p);
+            const QMetaType type = parameterValueType(m, p);
             if (type.id() != QMetaType::QVariant && v.metaType() != type && !v.convert(type))
                 throw AppError(AppError::kTypeMismatch, QStringLiteral("Type mismatch"));
             converted.append(v);
@@ -252,10 +297,10 @@ QVariant callMethod(QObject *object, const QString &name, const QVariantList &ar
         if (converted.size() > 10)
             throw memberNotSupported(name);
         for (int p = 0; p < converted.size(); ++p) {
-            const QMetaType type = m.parameterMetaType(p);
+            const QMetaType type = parameterValueType(m, p);
             a[p] = type.id() == QMetaType::QVariant
                        ? QGenericArgument("QVariant", &converted[p])
-                       : QGenericArgument(type.name(), converted[p].constData());
+                       : QGenericArgument(type.name(), converted[p].data());
         }
         QVariant result;
         const QMetaType returnType = m.returnMetaType();
@@ -274,6 +319,10 @@ QVariant callMethod(QObject *object, const QString &name, const QVariantList &ar
         }
         if (!ok)
             throw memberNotSupported(name);
+        const QList<QByteArray> types = m.parameterTypes();
+        for (int p = 0; p < converted.size(); ++p)
+            if (types.at(p).endsWith('&') && !types.at(p).startsWith("const "))
+                args[p] = converted[p];
         return result;
     }
     // Outside programs take any method by name.
@@ -282,16 +331,29 @@ QVariant callMethod(QObject *object, const QString &name, const QVariantList &ar
     throw memberNotSupported(name);
 }
 
+namespace {
+
+// The property of that name: an exact match first, then one that differs in case;
+// the most derived class first (a control's own "Font" before the widget's "font").
+std::optional<QMetaProperty> findProperty(const QMetaObject *meta, const QString &name)
+{
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (int i = meta->propertyCount() - 1; i >= 0; --i) {
+            const QMetaProperty p = meta->property(i);
+            if (QString::fromLatin1(p.name()).compare(name, cs) == 0)
+                return p;
+        }
+    return std::nullopt;
+}
+
+}
+
 QVariant getProperty(QObject *object, const QString &name)
 {
     if (!object)
         throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable not set"));
-    const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty p = meta->property(i);
-        if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) == 0)
-            return p.read(object);
-    }
+    if (const auto p = findProperty(object->metaObject(), name))
+        return p->read(object);
     throw memberNotSupported(name);
 }
 
@@ -299,22 +361,17 @@ void setProperty(QObject *object, const QString &name, const QVariant &value)
 {
     if (!object)
         throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable not set"));
-    const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty p = meta->property(i);
-        if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!p.isWritable())
-            throw AppError(383, QStringLiteral("'%1' property is read-only").arg(name));
-        QVariant v = value;
-        if (p.metaType().id() != QMetaType::QVariant && v.metaType() != p.metaType() &&
-            !v.convert(p.metaType()))
-            throw AppError(AppError::kTypeMismatch, QStringLiteral("Type mismatch"));
-        if (!p.write(object, v))
-            throw AppError(380, QStringLiteral("Invalid property value"));
-        return;
-    }
-    throw memberNotSupported(name);
+    const auto p = findProperty(object->metaObject(), name);
+    if (!p)
+        throw memberNotSupported(name);
+    if (!p->isWritable())
+        throw AppError(383, QStringLiteral("'%1' property is read-only").arg(name));
+    QVariant v = value;
+    if (p->metaType().id() != QMetaType::QVariant && v.metaType() != p->metaType() &&
+        !v.convert(p->metaType()))
+        throw AppError(AppError::kTypeMismatch, QStringLiteral("Type mismatch"));
+    if (!p->write(object, v))
+        throw AppError(380, QStringLiteral("Invalid property value"));
 }
 
 }

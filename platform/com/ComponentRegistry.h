@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaMethod>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -51,15 +52,32 @@ bool isRegistered(const QString &progId);
 // folders are ever loaded or started (symbolic links are resolved first).
 bool isAllowedProviderPath(const QString &path);
 
+// A symbol of a component library at an allowed path (the library is loaded and
+// stays loaded). nullptr when the path is not allowed or the symbol is missing.
+QFunctionPointer resolveProviderSymbol(const QString &libraryPath, const char *symbol);
+
+// Runs the library's DllRegisterServer / DllUnregisterServer and returns its status
+// (kSelfRegTypeLibFailed when the library cannot be loaded from that path).
+int registerServer(const QString &libraryPath);
+int unregisterServer(const QString &libraryPath);
+
 // Creates an object by name. The caller owns it (or its parent does).
 // Throws AppError 429 when the object cannot be created.
 std::unique_ptr<QObject> createObject(const QString &progId, QObject *parent = nullptr);
 
 // Late-bound use of an object. Names are matched without regard to case, as
-// the automation interfaces the system was designed around do.
-// Unknown members throw AppError 438.
+// the automation interfaces the system was designed around do; a member of the
+// object's own class wins over an inherited one of the same name.
+// Unknown members throw AppError 438; a bad property value 380, a put of a
+// read-only property 383, an argument that does not convert 13.
 QVariant callMethod(QObject *object, const QString &name, const QVariantList &args = {});
+// The same with by-reference arguments: what the method writes into a parameter
+// declared as a non-const reference (int &, bool &, QObject *&, QVariantList &)
+// comes back in args.
+QVariant callMethodByRef(QObject *object, const QString &name, QVariantList &args);
 QVariant getProperty(QObject *object, const QString &name);
+// The value type of a method's parameter, also for one declared as a reference (bool &).
+QMetaType parameterValueType(const QMetaMethod &method, int index);
 void setProperty(QObject *object, const QString &name, const QVariant &value);
 
 }

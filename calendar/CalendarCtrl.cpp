@@ -1,0 +1,954 @@
+#include "calendar/CalendarCtrl.h"
+
+#include "calendar/CalendarAbout.h"
+#include "calendar/DayObjects.h"
+#include "platform/com/Ambient.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/PropertyBag.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Guard.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace calendar {
+namespace {
+
+const char *const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+const char *const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+constexpr int kRepeatMilliseconds = 400;
+
+int mod7(int v)
+{
+    const int r = v % 7;
+    return r < 0 ? r + 7 : r;
+}
+
+// The four arrow pictures: one or two black triangles pointing left or right.
+QPixmap arrowPicture(int button)
+{
+    const bool year = button == CCalendarCtrl::PrevYear || button == CCalendarCtrl::NextYear;
+    const bool left = button == CCalendarCtrl::PrevYear || button == CCalendarCtrl::PrevMonth;
+    QPixmap pm(year ? 21 : 16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    auto triangle = [&](int x) {  // 5 wide, 9 high, tip at x
+        const int dir = left ? 1 : -1;
+        const QPoint pts[] = {QPoint(x, 8), QPoint(x + dir * 4, 4), QPoint(x + dir * 4, 12)};
+        p.drawPolygon(pts, 3);
+    };
+    if (year) {
+        triangle(left ? 5 : 15);
+        triangle(left ? 10 : 10);
+    } else {
+        triangle(left ? 5 : 10);
+    }
+    return pm;
+}
+
+// Windows line drawing leaves out the last point; QPainter draws it.
+void line(QPainter &p, int x1, int y1, int x2, int y2)
+{
+    if (x1 == x2 && y1 == y2)
+        return;
+    if (x1 == x2)
+        p.drawLine(x1, y1, x2, y2 + (y2 > y1 ? -1 : 1));
+    else if (y1 == y2)
+        p.drawLine(x1, y1, x2 + (x2 > x1 ? -1 : 1), y2);
+    else
+        p.drawLine(x1, y1, x2, y2);
+}
+
+}
+
+CCalendarCtrl::CCalendarCtrl(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CalendarCtrl"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_days = new CDaysCollection(this);
+    m_dtToday = Clock::today();
+
+    m_repeat = new QTimer(this);
+    m_repeat->setObjectName(QStringLiteral("tmrRepeat"));
+    m_repeat->setSingleShot(true);
+    connect(m_repeat, &QTimer::timeout, this, [this] {
+        vb::guarded(QStringLiteral("CCalendarCtrl.OnTimer"), [this] { onRepeatTimer(); });
+    });
+
+    // The hidden month and year lists follow the selection; choosing in them puts Month or Year.
+    QFont small(QStringLiteral("MS Sans Serif"));
+    small.setPointSize(8);
+    m_wndMonthList = new QComboBox(this);
+    m_wndMonthList->setObjectName(QStringLiteral("m_wndMonthList"));
+    m_wndMonthList->setFont(small);
+    m_wndMonthList->setGeometry(10, 1, 90, 20);
+    for (const char *name : kMonthNames)
+        m_wndMonthList->addItem(QLatin1String(name));
+    m_wndYearList = new QComboBox(this);
+    m_wndYearList->setObjectName(QStringLiteral("m_wndYearList"));
+    m_wndYearList->setFont(small);
+    m_wndYearList->setGeometry(150, 1, 60, 20);
+    for (int y = 1900; y <= 2100; ++y)
+        m_wndYearList->addItem(QString::number(y));
+    m_wndMonthList->hide();
+    m_wndYearList->hide();
+    connect(m_wndMonthList, &QComboBox::activated, this, [this](int index) {
+        vb::guarded(QStringLiteral("CCalendarCtrl.OnSelChangeMonth"), [&] { setMonth(index + 1); });
+    });
+    connect(m_wndYearList, &QComboBox::activated, this, [this](int index) {
+        vb::guarded(QStringLiteral("CCalendarCtrl.OnSelChangeYear"),
+                    [&] { setYear(m_wndYearList->itemText(index).toInt()); });
+    });
+}
+
+CCalendarCtrl::~CCalendarCtrl() = default;
+
+bool CCalendarCtrl::userMode() const
+{
+    return com::ambientUserMode(this);
+}
+
+QColor CCalendarCtrl::sys(int index) const
+{
+    return com::systemColorValue(index, &palette());
+}
+
+QColor CCalendarCtrl::ole(uint color) const
+{
+    return com::toQColor(color, &palette());
+}
+
+// ---------------------------------------------------------------- persistence
+
+void CCalendarCtrl::exchange(QObject *bag, bool loading)
+{
+    com::PropExchange px(bag, loading);
+    px.version(kVersion);
+    auto rgb = [this](int index) { return com::toOleColor(sys(index)); };
+    const QFont ambient = com::ambientFont(this).value<QFont>();
+
+    // Stock state: extent and the stock properties.
+    int cx = width(), cy = height();
+    px.exchange("_ExtentX", cx, width());
+    px.exchange("_ExtentY", cy, height());
+    if (loading && (cx != width() || cy != height()) && cx > 0 && cy > 0)
+        resize(cx, cy);
+    std::uint32_t back = m_backColor, fore = m_foreColor;
+    px.exchange("BackColor", back, rgb(com::ColorWindow));
+    px.exchange("ForeColor", fore, rgb(com::ColorWindowText));
+    m_backColor = back;
+    m_foreColor = fore;
+    px.exchange("Caption", m_caption, QString());
+    QVariant font = QVariant::fromValue(m_font);
+    px.exchange("Font", font, QVariant::fromValue(ambient));
+    m_font = font.value<QFont>();
+
+    px.exchange("AutoSwitch", m_autoSwitch, true);
+    px.exchange("CaptionDisplay", m_captionDisplay, true);
+    px.exchange("HeaderDisplay", m_headerDisplay, true);
+    px.exchange("DisplaySelectors", m_displaySelectors, true);
+    px.exchange("Redraw", m_redraw, true);
+    px.exchange("Visible", m_visible, true);
+    px.exchange("Day", m_lDay, 1);
+    px.exchange("Month", m_lMonth, 1);
+    px.exchange("Year", m_lYear, 1900);
+    px.exchange("CalendarCols", m_cols, 1);
+    px.exchange("CalendarRows", m_rows, 1);
+    px.exchange("PaddingCols", m_paddingCols, 2);
+    px.exchange("PaddingRows", m_paddingRows, 2);
+    px.exchange("CaptionAlign", m_captionAlign, 2);
+    px.exchange("DayNameLength", m_dayNameLength, 1);
+    px.exchange("FirstDayOfWeek", m_firstDayOfWeek, 1);
+    px.exchange("GridEffect", m_gridEffect, 1);
+    px.exchange("MousePointer", m_mousePointer, 0);
+    px.exchange("DayTextAlign", m_dayTextAlign, 0);
+    for (auto [name, field] : {std::pair{"DayFont", &m_dayFont}, std::pair{"HeaderFont", &m_headerFont},
+                               std::pair{"UserTextFont", &m_dayTextFont}}) {
+        QVariant v = QVariant::fromValue(*field);
+        px.exchange(name, v, QVariant::fromValue(ambient));
+        *field = v.value<QFont>();
+    }
+    const struct {
+        const char *name;
+        uint *field;
+        int system;
+    } colours[] = {{"HeaderForeColor", &m_headerForeColor, com::ColorButtonText},
+                   {"DayForeColor", &m_dayForeColor, com::ColorWindowText},
+                   {"DayForeColor2", &m_dayForeColor2, com::ColorGrayText},
+                   {"DayBackColor", &m_dayBackColor, com::ColorWindow},
+                   {"DayBackColor2", &m_dayBackColor2, com::ColorWindow},
+                   {"SelectionColor", &m_selectionColor, com::ColorHighlight},
+                   {"UserTextColor", &m_dayTextColor, com::ColorWindowText},
+                   {"WeekendColor", &m_weekendColor, com::ColorWindowText}};
+    for (const auto &c : colours) {
+        std::uint32_t v = *c.field;
+        px.exchange(c.name, v, rgb(c.system));
+        *c.field = v;
+    }
+    QVariant icon = m_mouseIcon.isNull() ? QVariant() : QVariant::fromValue(m_mouseIcon);
+    px.exchange("MouseIcon", icon, QVariant());
+    m_mouseIcon = icon.value<QPixmap>();
+
+    if (loading) {
+        // Block counts a put would refuse would leave no sound view: they load as the defaults.
+        if (m_cols <= 0 || m_rows <= 0 || m_cols * m_rows > kMaxBlocks)
+            m_cols = m_rows = 1;
+        setCursor(Qt::ArrowCursor);
+        if (userMode())
+            setVisible(m_visible);
+    }
+    m_first = {m_lYear, m_lMonth};
+    m_first = YearMonth::fromSerial(m_first.serial());
+    fillDays();
+    update();
+}
+
+void CCalendarCtrl::InitNew()
+{
+    exchange(nullptr, true);
+    m_caption = com::ambientDisplayName(this);
+    m_lYear = m_dtToday.year();
+    m_lMonth = m_dtToday.month();
+    m_lDay = m_dtToday.day();
+    const QFont ambient = com::ambientFont(this).value<QFont>();
+    setHeaderFont(ambient);
+    setDayFont(ambient);
+}
+
+void CCalendarCtrl::Load(QObject *bag)
+{
+    exchange(bag, true);
+}
+
+void CCalendarCtrl::Save(QObject *bag)
+{
+    exchange(bag, false);
+}
+
+void CCalendarCtrl::OnAmbientPropertyChange(int dispId)
+{
+    if (dispId == com::kAmbientUserMode)
+        update();
+}
+
+// ---------------------------------------------------------------- methods
+
+void CCalendarCtrl::Refresh()
+{
+    repaint();
+}
+
+void CCalendarCtrl::AboutBox()
+{
+    showAboutBox(this);
+}
+
+// ---------------------------------------------------------------- date puts
+
+void CCalendarCtrl::setDay(int d)
+{
+    if (!isValidDate(m_lMonth, d, m_lYear))
+        throw com::invalidPropertyValue();
+    m_lDay = d;
+    selectDay(d);
+    update();
+}
+
+void CCalendarCtrl::setMonth(int m)
+{
+    if (m == m_lMonth && !m_bInClick)
+        return;
+    const int d = std::min(m_lDay, daysInMonth(m, m_lYear));
+    if (!isValidDate(m, d, m_lYear))
+        throw com::invalidPropertyValue();
+    m_lDay = d;
+    m_lMonth = m;
+    showSelectedMonth();
+    fillDays();
+    repaint();
+    emit MonthChanged();
+}
+
+void CCalendarCtrl::setYear(int y)
+{
+    if (y == m_lYear && !m_bInClick)
+        return;
+    const int d = std::min(m_lDay, daysInMonth(m_lMonth, y));
+    if (!isValidDate(m_lMonth, d, y))
+        throw com::invalidPropertyValue();
+    const int previous = m_lYear;
+    m_lDay = d;
+    m_lYear = y;
+    // The view moves by as many years as the selection.
+    m_first.year += y - previous;
+    showSelectedMonth();
+    fillDays();
+    repaint();
+    emit YearChanged();
+}
+
+// Moves the view so that it starts at the selected month when that month is not shown.
+void CCalendarCtrl::showSelectedMonth()
+{
+    const YearMonth selected{m_lYear, m_lMonth};
+    const int blocks = m_cols * m_rows;
+    if (selected.serial() < m_first.serial() || selected.serial() > m_first.serial() + blocks - 1)
+        m_first = selected;
+}
+
+// ---------------------------------------------------------------- other puts
+
+void CCalendarCtrl::setHeaderFont(const QFont &f)
+{
+    m_headerFont = f;
+    m_layoutDirty = true;
+    update();
+}
+
+void CCalendarCtrl::setDayFont(const QFont &f)
+{
+    m_dayFont = f;
+    fillDays();
+    m_layoutDirty = true;
+    update();
+}
+
+void CCalendarCtrl::refillAndUpdate()
+{
+    fillDays();
+    update();
+}
+
+void CCalendarCtrl::setShownProperty(bool on)
+{
+    m_visible = on;
+    if (userMode())
+        setVisible(on);
+}
+
+void CCalendarCtrl::setRedraw(bool on)
+{
+    m_redraw = on;
+    if (on)
+        repaint();
+}
+
+void CCalendarCtrl::setMousePointer(int v)
+{
+    static const Qt::CursorShape shapes[] = {
+        Qt::ArrowCursor,     Qt::ArrowCursor,    Qt::CrossCursor,     Qt::IBeamCursor,
+        Qt::ArrowCursor,     Qt::SizeAllCursor,  Qt::SizeBDiagCursor, Qt::SizeVerCursor,
+        Qt::SizeFDiagCursor, Qt::SizeHorCursor,  Qt::UpArrowCursor,   Qt::WaitCursor,
+        Qt::ForbiddenCursor, Qt::BusyCursor,     Qt::WhatsThisCursor, Qt::SizeAllCursor};
+    if (userMode()) {
+        if (v >= 0 && v < static_cast<int>(std::size(shapes)))
+            setCursor(shapes[v]);
+        else if (v == 99 && !m_mouseIcon.isNull())
+            setCursor(QCursor(m_mouseIcon));
+        else if (v == 99)
+            setCursor(Qt::ArrowCursor);
+        else
+            unsetCursor();
+    }
+    m_mousePointer = v;
+}
+
+void CCalendarCtrl::setCalendarCols(int v)
+{
+    if (v == m_cols || v <= 0 || v * m_rows > kMaxBlocks)
+        return;
+    m_cols = v;
+    rebuildDays();
+    update();
+}
+
+void CCalendarCtrl::setCalendarRows(int v)
+{
+    if (v == m_rows || v <= 0 || v * m_cols > kMaxBlocks)
+        return;
+    m_rows = v;
+    rebuildDays();
+    update();
+}
+
+void CCalendarCtrl::setPaddingCols(int v)
+{
+    if (v == m_paddingCols || v <= 0)
+        return;
+    m_paddingCols = v;
+    m_layoutDirty = true;
+    update();
+}
+
+void CCalendarCtrl::setPaddingRows(int v)
+{
+    if (v == m_paddingRows || v <= 0)
+        return;
+    m_paddingRows = v;
+    m_layoutDirty = true;
+    update();
+}
+
+void CCalendarCtrl::setDayTextAlign(int v)
+{
+    if (v == m_dayTextAlign)
+        return;
+    m_dayTextAlign = v;
+    update();
+}
+
+QObject *CCalendarCtrl::days() const
+{
+    return m_days.data();
+}
+
+// ---------------------------------------------------------------- day objects
+
+// New day objects, all without a date; the old ones are released once the
+// caller is back in the event loop, so a host still holding one is safe until then.
+void CCalendarCtrl::rebuildDays()
+{
+    if (m_days) {
+        m_days->deleteLater();
+        for (CDay *day : std::as_const(m_cells))
+            day->deleteLater();
+    }
+    m_cells.clear();
+    m_days = new CDaysCollection(this);
+    const int count = m_cols * m_rows * kCellsPerBlock;
+    m_cells.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto *day = new CDay(this);
+        day->setParent(m_days);
+        m_cells.append(day);
+        m_days->append(day);
+    }
+    m_layoutDirty = true;
+}
+
+void CCalendarCtrl::fillDays()
+{
+    rebuildDays();
+    const std::vector<Cell> cells = calendar::fillDays(m_first, m_cols * m_rows, m_firstDayOfWeek);
+    for (int i = 0; i < m_cells.size(); ++i) {
+        const Cell &c = cells[static_cast<size_t>(i)];
+        CDay *day = m_cells[i];
+        day->year = c.year;
+        day->month = c.month;
+        day->day = c.day;
+        day->kind = c.kind;
+        day->cachedDate = toDate(c);
+    }
+    selectDay(m_lDay);
+}
+
+void CCalendarCtrl::selectDay(int d)
+{
+    bool marked = false;
+    for (CDay *day : std::as_const(m_cells)) {
+        day->selected = !marked && day->month == m_lMonth && day->day == d && d != 0;
+        marked = marked || day->selected;
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+const Layout &CCalendarCtrl::layout()
+{
+    if (m_layoutDirty || m_layoutSize != size()) {
+        LayoutInput in;
+        in.width = width();
+        in.height = height();
+        in.cols = m_cols;
+        in.rows = m_rows;
+        in.paddingCols = m_paddingCols;
+        in.paddingRows = m_paddingRows;
+        in.captionDisplay = m_captionDisplay;
+        in.displaySelectors = m_displaySelectors;
+        in.captionFontHeight = QFontMetrics(m_font).height();
+        in.gridEffect = m_gridEffect;
+        m_layout = computeLayout(in);
+        m_layoutSize = size();
+        m_layoutDirty = false;
+    }
+    for (int i = 0; i < m_cells.size() && i < static_cast<int>(m_layout.cells.size()); ++i)
+        m_cells[i]->rect = m_layout.cells[static_cast<size_t>(i)];
+    return m_layout;
+}
+
+void CCalendarCtrl::resizeEvent(QResizeEvent *event)
+{
+    m_layoutDirty = true;
+    QWidget::resizeEvent(event);
+}
+
+// ---------------------------------------------------------------- mouse
+
+CCalendarCtrl::Hit CCalendarCtrl::hitTest(const QPoint &point)
+{
+    const Layout &l = layout();
+    const int x = point.x(), y = point.y();
+    if (l.prevYear.contains(x, y))
+        return {PrevYear, -1};
+    if (l.nextYear.contains(x, y))
+        return {NextYear, -1};
+    if (l.prevMonth.contains(x, y))
+        return {PrevMonth, -1};
+    if (l.nextMonth.contains(x, y))
+        return {NextMonth, -1};
+    for (int i = 0; i < m_cells.size(); ++i)
+        if (m_cells[i]->rect.contains(x, y))
+            return {NoButton, i};
+    return {};
+}
+
+// One step of a navigation button. A step that would leave the years the
+// calendar knows does nothing.
+bool CCalendarCtrl::step(int button)
+{
+    YearMonth first = m_first;
+    YearMonth selected{m_lYear, m_lMonth};
+    switch (button) {
+    case PrevYear: first.year -= 1; selected.year -= 1; break;
+    case NextYear: first.year += 1; selected.year += 1; break;
+    case PrevMonth: first = first.plus(-1); selected = selected.plus(-1); break;
+    case NextMonth: first = first.plus(1); selected = selected.plus(1); break;
+    default: return false;
+    }
+    const int d = std::min(m_lDay, daysInMonth(selected.month, selected.year));
+    if (!isValidDate(selected.month, d, selected.year) || first.year < kFirstYear || first.year > kLastYear)
+        return false;
+    m_first = first;
+    m_lYear = selected.year;
+    m_lMonth = selected.month;
+    setDay(d);
+    fillDays();
+    repaint();
+    emit ViewChanged();
+    emit DateSelected(m_lYear, m_lMonth, m_lDay);
+    return true;
+}
+
+void CCalendarCtrl::leftButtonDown(const QPoint &point)
+{
+    m_nTimerButton = NoButton;
+    m_ptLastPress = point;
+    m_bButtonPressed = true;
+    const Hit hit = hitTest(point);
+    if (hit.cell >= 0) {
+        if (m_cells[hit.cell]->kind != Filler)
+            selectDateAt(point);
+    } else if (hit.button != NoButton) {
+        m_nTimerButton = hit.button;
+        step(hit.button);
+    }
+    if (m_nTimerButton != NoButton)
+        m_repeat->start(kRepeatMilliseconds);
+}
+
+void CCalendarCtrl::onRepeatTimer()
+{
+    const int button = m_nTimerButton;
+    m_repeat->stop();
+    if (button == NextMonth || button == PrevMonth || button == NextYear || button == PrevYear)
+        leftButtonDown(m_ptLastPress);
+}
+
+void CCalendarCtrl::selectDateAt(const QPoint &point)
+{
+    if (!userMode())
+        return;
+    struct InClick {
+        bool &flag;
+        explicit InClick(bool &f) : flag(f) { flag = true; }
+        ~InClick() { flag = false; }
+    } inClick(m_bInClick);
+
+    const Hit hit = hitTest(point);
+    if (hit.cell < 0)
+        return;
+    const int y = m_cells[hit.cell]->year, m = m_cells[hit.cell]->month, d = m_cells[hit.cell]->day;
+    if (!isValidDate(m, d, y))
+        return;
+    bool cancel = false;
+    emit PreSelectDate(y, m, d, cancel);
+    if (cancel)
+        return;
+    const int oldYear = m_lYear, oldMonth = m_lMonth;
+    m_lYear = y;
+    m_lMonth = m;
+    m_lDay = d;
+    if (m_autoSwitch) {
+        if (m != oldMonth)
+            setMonth(m);
+        if (y != oldYear)
+            setYear(y);
+    } else {
+        syncSelectorLists();
+    }
+    setDay(d);
+    emit DateSelected(y, m, d);
+}
+
+short CCalendarCtrl::vbShift(Qt::KeyboardModifiers modifiers)
+{
+    return static_cast<short>((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+                              (modifiers & Qt::AltModifier ? 4 : 0));
+}
+
+short CCalendarCtrl::vbButton(Qt::MouseButtons buttons)
+{
+    return static_cast<short>((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+                              (buttons & Qt::MiddleButton ? 4 : 0));
+}
+
+void CCalendarCtrl::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    vb::guarded(QStringLiteral("CCalendarCtrl.OnButtonDown"), [&] {
+        if (event->button() == Qt::LeftButton)
+            leftButtonDown(point);
+        else if (event->button() == Qt::RightButton)
+            selectDateAt(point);
+    });
+    emit MouseDown(vbButton(event->button()), vbShift(event->modifiers()), point.x(), point.y());
+}
+
+void CCalendarCtrl::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        m_ptLastPress = QPoint(-1, -1);
+        m_bButtonPressed = false;
+        m_repeat->stop();
+        update();
+    }
+    emit MouseUp(vbButton(event->button()), vbShift(event->modifiers()), point.x(), point.y());
+    if (event->button() == Qt::LeftButton && rect().contains(point))
+        emit Click();
+}
+
+void CCalendarCtrl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && userMode()) {
+        const Hit hit = hitTest(point);
+        if (hit.cell >= 0 && m_cells[hit.cell]->kind != Filler) {
+            const CDay *c = m_cells[hit.cell];
+            emit DateDblClick(c->year, c->month, c->day);
+        }
+    }
+    if (event->button() == Qt::LeftButton)
+        m_bButtonPressed = true;  // the second press of the pair is held like any other
+    emit DblClick();
+}
+
+void CCalendarCtrl::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const Layout &l = layout();
+    const int x = point.x(), y = point.y();
+    int over = NoButton;
+    for (auto [button, rect] : {std::pair{int(PrevYear), l.prevYear}, std::pair{int(NextYear), l.nextYear},
+                                std::pair{int(PrevMonth), l.prevMonth}, std::pair{int(NextMonth), l.nextMonth}})
+        if (rect.contains(x, y))
+            over = button;
+    // Leaving a held button ends its repeat; coming back does not restart it.
+    if (m_repeat->isActive() && over != m_nTimerButton)
+        m_repeat->stop();
+    if (over != m_hoverButton) {
+        m_hoverButton = over;
+        update();
+    }
+    emit MouseMove(vbButton(event->buttons()), vbShift(event->modifiers()), x, y);
+}
+
+void CCalendarCtrl::leaveEvent(QEvent *event)
+{
+    if (m_repeat->isActive())
+        m_repeat->stop();
+    if (m_hoverButton != NoButton) {
+        m_hoverButton = NoButton;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+// ---------------------------------------------------------------- keys
+
+namespace {
+
+short vbKeyCode(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<short>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return static_cast<short>(112 + key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+}
+
+void CCalendarCtrl::keyPressEvent(QKeyEvent *event)
+{
+    short code = vbKeyCode(event->key());
+    emit KeyDown(code, vbShift(event->modifiers()));
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() < 256) {
+        short ascii = static_cast<short>(text.at(0).unicode());
+        emit KeyPress(ascii);
+    }
+}
+
+void CCalendarCtrl::keyReleaseEvent(QKeyEvent *event)
+{
+    short code = vbKeyCode(event->key());
+    emit KeyUp(code, vbShift(event->modifiers()));
+}
+
+// ---------------------------------------------------------------- painting
+
+void CCalendarCtrl::paintEvent(QPaintEvent *)
+{
+    QPainter target(this);
+    // While Redraw is off the control keeps showing what it drew last.
+    if (!m_redraw && userMode()) {
+        if (!m_lastPicture.isNull())
+            target.drawPixmap(0, 0, m_lastPicture);
+        return;
+    }
+    QPixmap picture(size());
+    {
+        QPainter painter(&picture);
+        paintCalendar(painter, size());
+    }
+    target.drawPixmap(0, 0, picture);
+    m_lastPicture = picture;
+}
+
+void CCalendarCtrl::paintCalendar(QPainter &painter, const QSize &size)
+{
+    m_layoutDirty = true;
+    const Layout &l = layout();
+    const bool flat = m_gridEffect == 0 || m_gridEffect == 3;
+    painter.fillRect(QRect(QPoint(0, 0), size), flat ? ole(m_backColor) : sys(com::ColorButtonFace));
+    const int blocks = m_cols * m_rows;
+    if (m_cells.size() < blocks * kCellsPerBlock)
+        return;
+    for (int b = 0; b < blocks; ++b) {
+        if (m_headerDisplay)
+            drawDayNames(painter, b);
+        drawGridLines(painter, b);
+        drawBlockFrame(painter, b);
+        if (m_captionDisplay)
+            drawCaption(painter, b);
+    }
+    selectDay(m_lDay);
+    drawCells(painter);
+    drawButton(painter, PrevYear, l.prevYear);
+    drawButton(painter, NextYear, l.nextYear);
+    drawButton(painter, PrevMonth, l.prevMonth);
+    drawButton(painter, NextMonth, l.nextMonth);
+    syncSelectorLists();
+}
+
+void CCalendarCtrl::drawDayNames(QPainter &painter, int block)
+{
+    const Edges &c0 = m_cells[block * kCellsPerBlock]->rect;
+    const Edges &c6 = m_cells[block * kCellsPerBlock + 6]->rect;
+    const Edges s{c0.left - 1, c0.top - 21, c6.right, c0.top - 2};
+    painter.fillRect(s.toRect(), sys(com::ColorButtonFace));
+    const QColor light = sys(com::ColorButtonHighlight), dark = sys(com::Color3DDarkShadow);
+    painter.setPen(light);
+    line(painter, s.left, s.bottom + 1, s.left, s.top);
+    line(painter, s.left, s.top, s.right, s.top);
+    painter.setPen(dark);
+    line(painter, s.left, s.bottom, s.right, s.bottom);
+    line(painter, s.right, s.bottom, s.right, s.top);
+    for (int c = 0; c < 6; ++c) {
+        const int x = m_cells[block * kCellsPerBlock + c]->rect.right;
+        painter.setPen(dark);
+        line(painter, x, s.top, x, s.bottom);
+        painter.setPen(light);
+        line(painter, x + 1, s.top, x + 1, s.bottom - 1);
+    }
+    painter.setFont(m_headerFont);
+    painter.setPen(ole(m_headerForeColor));
+    for (int c = 0; c < 7; ++c) {
+        const Edges &cell = m_cells[block * kCellsPerBlock + c]->rect;
+        const QString name = QLatin1String(kDayNames[mod7(m_firstDayOfWeek - 1 + c)]);
+        const QString shown = m_dayNameLength == 0 ? name.left(1) : m_dayNameLength == 1 ? name.left(3) : name;
+        const QRect clip(cell.left + 1, s.top, cell.width() - 2, s.height());
+        painter.save();
+        painter.setClipRect(clip);
+        painter.drawText(QRect(cell.left, s.top + 1, cell.width(), s.height()), Qt::AlignHCenter | Qt::AlignTop,
+                         shown);
+        painter.restore();
+    }
+}
+
+void CCalendarCtrl::drawGridLines(QPainter &painter, int block)
+{
+    auto cell = [&](int r, int c) -> const Edges & { return m_cells[block * kCellsPerBlock + r * 7 + c]->rect; };
+    auto lines = [&](const QColor &colour, int offset, int lastRow, int lastCol) {
+        painter.setPen(colour);
+        for (int r = 0; r <= lastRow; ++r) {
+            const int y = cell(r, 0).bottom + offset;
+            line(painter, cell(r, 0).left + 1, y, cell(r, 6).right - 1, y);
+        }
+        for (int c = 0; c <= lastCol; ++c) {
+            const int x = cell(0, c).right + offset;
+            line(painter, x, cell(0, c).top + 1, x, cell(5, c).bottom);
+        }
+    };
+    switch (m_gridEffect) {
+    case 0: lines(Qt::black, 0, 4, 5); break;
+    case 1:
+        lines(sys(com::ColorButtonHighlight), 1, 5, 6);
+        lines(sys(com::Color3DDarkShadow), 0, 5, 6);
+        break;
+    case 2:
+        lines(sys(com::Color3DDarkShadow), 0, 5, 6);
+        lines(sys(com::ColorButtonHighlight), -1, 5, 6);
+        break;
+    default: break;
+    }
+}
+
+void CCalendarCtrl::drawBlockFrame(QPainter &painter, int block)
+{
+    const Edges &c0 = m_cells[block * kCellsPerBlock]->rect;
+    const Edges &c6 = m_cells[block * kCellsPerBlock + 6]->rect;
+    const Edges &c35 = m_cells[block * kCellsPerBlock + 35]->rect;
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(c0.left - 1, c0.top - 1, c6.right - (c0.left - 1), c35.bottom - (c0.top - 1)));
+}
+
+void CCalendarCtrl::drawCaption(QPainter &painter, int block)
+{
+    const Edges &c0 = m_cells[block * kCellsPerBlock]->rect;
+    const Edges &c6 = m_cells[block * kCellsPerBlock + 6]->rect;
+    Edges r{c0.left - 1, c0.top - m_layout.headerHeight - 1, c6.right, 0};
+    r.bottom = r.top + m_layout.captionHeight;
+    if (block < m_cols) {  // the first block row shares its strip with the buttons
+        if (block == 0)
+            r.left = m_layout.prevMonth.right + 3;
+        else if (block == m_cols - 1)
+            r.right = m_layout.nextMonth.left - 3;
+    }
+    const YearMonth ym = blockMonth(m_first, block);
+    const QString text = QStringLiteral("%1 %2").arg(QLatin1String(kMonthNames[ym.month - 1])).arg(ym.year);
+    const int align = m_captionAlign == 1 ? Qt::AlignRight : m_captionAlign == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    painter.setFont(m_font);
+    painter.setPen(ole(m_foreColor));
+    painter.drawText(QRect(r.left + 2, r.top + 2, r.width() - 4, r.height() - 4),
+                     align | Qt::AlignBottom | Qt::TextSingleLine, text);
+}
+
+void CCalendarCtrl::drawCells(QPainter &painter)
+{
+    const bool flat = m_gridEffect == 0 || m_gridEffect == 3;
+    const QFont numberFont = m_dayFont, textFont = m_dayTextFont;
+    for (const CDay *day : std::as_const(m_cells)) {
+        const Edges &r = day->rect;
+        QColor back = sys(com::ColorButtonFace);
+        if (flat)
+            back = day->kind == OwnMonth ? ole(m_dayBackColor)
+                   : day->kind == Filler ? sys(com::ColorAppWorkspace)
+                                         : ole(m_dayBackColor2);
+        painter.fillRect(r.toRect(), back);
+        const QDate date = day->cachedDate;
+        const bool weekend = date.isValid() && (date.dayOfWeek() == 6 || date.dayOfWeek() == 7);
+        if (day->day != 0) {
+            painter.setFont(numberFont);
+            painter.setPen(weekend ? ole(m_weekendColor)
+                                   : ole(day->kind == OwnMonth ? m_dayForeColor : m_dayForeColor2));
+            painter.drawText(QRect(r.left + 2, r.top + 2, std::max(0, r.width() - 2), std::max(0, r.height() - 2)),
+                             Qt::AlignLeft | Qt::AlignTop, QString::number(day->day));
+        }
+        if (!day->text().isEmpty()) {
+            painter.setFont(textFont);
+            painter.setPen(ole(m_dayTextColor));
+            painter.drawText(QRect(r.left + 2, r.top + 2, std::max(0, r.width() - 4), std::max(0, r.height() - 4)),
+                             (m_dayTextAlign == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom |
+                                 Qt::TextSingleLine,
+                             day->text());
+        }
+        if (day->selected) {
+            QPen pen(ole(m_selectionColor));
+            pen.setWidth(2);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            const QPoint pts[] = {{r.left + 2, r.bottom - 2}, {r.left + 2, r.top + 2},
+                                  {r.right - 2, r.top + 2}, {r.right - 2, r.bottom - 2}};
+            painter.drawPolygon(pts, 4);
+        }
+    }
+}
+
+void CCalendarCtrl::drawButton(QPainter &painter, int button, const Edges &r)
+{
+    static const QPixmap pictures[] = {arrowPicture(NextMonth), arrowPicture(PrevMonth), arrowPicture(PrevYear),
+                                       arrowPicture(NextYear)};
+    const int index = button == NextMonth ? 0 : button == PrevMonth ? 1 : button == PrevYear ? 2 : 3;
+    painter.drawPixmap(r.left, r.top, pictures[index]);
+    const bool pressedHere = r.contains(m_ptLastPress.x(), m_ptLastPress.y());
+    if (!pressedHere && m_hoverButton != button)
+        return;
+    const bool sunken = m_bButtonPressed && (pressedHere || m_hoverButton == button);
+    const QColor topLeft = sunken ? sys(com::ColorButtonShadow) : sys(com::ColorButtonHighlight);
+    const QColor bottomRight = sunken ? sys(com::ColorButtonHighlight) : sys(com::ColorButtonShadow);
+    painter.setPen(topLeft);
+    line(painter, r.left, r.bottom - 1, r.left, r.top);
+    line(painter, r.left, r.top, r.right, r.top);
+    painter.setPen(bottomRight);
+    line(painter, r.left, r.bottom - 1, r.right - 1, r.bottom - 1);
+    line(painter, r.right - 1, r.bottom - 1, r.right - 1, r.top);
+}
+
+void CCalendarCtrl::syncSelectorLists()
+{
+    m_wndMonthList->hide();
+    m_wndYearList->hide();
+    if (m_lMonth >= 1 && m_lMonth <= 12)
+        m_wndMonthList->setCurrentIndex(m_lMonth - 1);
+    const int year = m_wndYearList->findText(QString::number(m_lYear));
+    if (year >= 0)
+        m_wndYearList->setCurrentIndex(year);
+}
+
+}
