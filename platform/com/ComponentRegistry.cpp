@@ -333,16 +333,15 @@ QVariant callMethodByRef(QObject *object, const QString &name, QVariantList &arg
 
 namespace {
 
-// The property of that name: an exact match first, then one that differs in case;
-// the most derived class first (a control's own "Font" before the widget's "font").
+// The property of that name, the most derived class first: a control's own
+// "Font" answers to "font" before the widget's.
 std::optional<QMetaProperty> findProperty(const QMetaObject *meta, const QString &name)
 {
-    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
-        for (int i = meta->propertyCount() - 1; i >= 0; --i) {
-            const QMetaProperty p = meta->property(i);
-            if (QString::fromLatin1(p.name()).compare(name, cs) == 0)
-                return p;
-        }
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
+        const QMetaProperty p = meta->property(i);
+        if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    }
     return std::nullopt;
 }
 

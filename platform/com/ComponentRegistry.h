@@ -67,7 +67,7 @@ std::unique_ptr<QObject> createObject(const QString &progId, QObject *parent = n
 
 // Late-bound use of an object. Names are matched without regard to case, as
 // the automation interfaces the system was designed around do; a member of the
-// object's own class wins over an inherited one of the same name.
+// object's own class wins over an inherited one of the same name (in any case).
 // Unknown members throw AppError 438; a bad property value 380, a put of a
 // read-only property 383, an argument that does not convert 13.
 QVariant callMethod(QObject *object, const QString &name, const QVariantList &args = {});

@@ -48,16 +48,6 @@ QDate selected(QObject *cal)
     return QDate(get(cal, "Year").toInt(), get(cal, "Month").toInt(), get(cal, "Day").toInt());
 }
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
 class CalendarTest : public testkit::AppTest {
 protected:
     static void SetUpTestSuite()
@@ -196,7 +186,7 @@ TEST_F(CalendarTest, RegisteringTwiceLeavesTheSameEntriesAndUnregisteringRemoves
     EXPECT_TRUE(reg.childPaths(QStringLiteral("Classes")).isEmpty());
     EXPECT_TRUE(reg.childPaths(QStringLiteral("Interface")).isEmpty());
     EXPECT_TRUE(reg.childPaths(QStringLiteral("TypeLib")).isEmpty());
-    EXPECT_EQ(errorOf([] { com::createObject(kProgId); }), 429);
+    EXPECT_EQ(testkit::errorNumber([] { com::createObject(kProgId); }), 429);
     // Nothing left to remove.
     EXPECT_EQ(com::unregisterServer(s_library), com::kSelfRegTypeLibFailed);
     EXPECT_EQ(com::registerServer(s_library), com::kSelfRegOk);
@@ -254,7 +244,7 @@ TEST_F(CalendarTest, DayMonthAndYearPutsKeepAValidDate)
     for (const Step &s : steps) {
         SCOPED_TRACE(std::string(s.property) + " " + std::to_string(s.value));
         log.clear();
-        EXPECT_EQ(errorOf([&] { set(cal, s.property, s.value); }), s.error);
+        EXPECT_EQ(testkit::errorNumber([&] { set(cal, s.property, s.value); }), s.error);
         EXPECT_EQ(selected(cal), s.expected);
         EXPECT_EQ(log.filter(QStringLiteral("Changed")),
                   s.event ? QStringList{QLatin1String(s.event)} : QStringList{});
@@ -262,9 +252,9 @@ TEST_F(CalendarTest, DayMonthAndYearPutsKeepAValidDate)
     // The selected month is always shown.
     EXPECT_EQ(shownMonth(cal), QDate(9999, 4, 1));
     // Read-only properties.
-    EXPECT_EQ(errorOf([&] { set(cal, "Days", QVariant()); }), 383);
-    EXPECT_EQ(errorOf([&] { set(cal, "hWnd", 5); }), 383);
-    EXPECT_EQ(errorOf([&] { set(dayAt(cal, 1), "Date", QDateTime()); }), 383);
+    EXPECT_EQ(testkit::errorNumber([&] { set(cal, "Days", QVariant()); }), 383);
+    EXPECT_EQ(testkit::errorNumber([&] { set(cal, "hWnd", 5); }), 383);
+    EXPECT_EQ(testkit::errorNumber([&] { set(dayAt(cal, 1), "Date", QDateTime()); }), 383);
 }
 
 TEST_F(CalendarTest, MonthPutsMoveTheViewOnlyWhenTheMonthIsNotShown)
@@ -316,8 +306,8 @@ TEST_F(CalendarTest, DaysHoldTheThreeBlocksFromNovember2002)
     com::invoke(cal, com::idOfName(cal, QStringLiteral("Month")), com::InvokeKind::PropertyPut, month);
     EXPECT_EQ(get(cal, "Month").toInt(), 5);
     QVariantList dateValue{QDateTime()};
-    EXPECT_EQ(errorOf([&] { com::invoke(day, 2, com::InvokeKind::PropertyPut, dateValue); }), 383);
-    EXPECT_EQ(errorOf([&] { com::invoke(cal, 999, com::InvokeKind::PropertyGet, none); }), 438);
+    EXPECT_EQ(testkit::errorNumber([&] { com::invoke(day, 2, com::InvokeKind::PropertyPut, dateValue); }), 383);
+    EXPECT_EQ(testkit::errorNumber([&] { com::invoke(cal, 999, com::InvokeKind::PropertyGet, none); }), 438);
 }
 
 TEST_F(CalendarTest, BlockCountsAndTheTextsAFillClears)

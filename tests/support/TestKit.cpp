@@ -462,4 +462,14 @@ void AppTest::TearDown()
     files.verify();
 }
 
+int errorNumber(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const AppError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
 }

@@ -237,6 +237,9 @@ void click(QWidget *root, const QString &name);
 void setText(QWidget *root, const QString &name, const QString &text);
 QString text(QWidget *root, const QString &name);
 
+// The number of the AppError that f throws; 0 when it throws none.
+int errorNumber(const std::function<void()> &f);
+
 // Runs one statement through the sqlite3 shell on a database file and returns its output
 // (rows on lines, columns separated by "|", null as "NULL"), trimmed. Fails the test when
 // the shell cannot be run or reports an error.

@@ -58,16 +58,6 @@ private:
     QFont m_font;
 };
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
 class ComAutomationTest : public testkit::AppTest {};
 
 }
@@ -75,13 +65,15 @@ class ComAutomationTest : public testkit::AppTest {};
 TEST_F(ComAutomationTest, ByReferenceArgumentsComeBack)
 {
     Sheet sheet;
-    QVariantList args{7, 0, QStringLiteral("x")};
+    QVariantList args{7, 0, QStringLiteral("9")};
     EXPECT_EQ(com::callMethodByRef(&sheet, QStringLiteral("split"), args).toInt(), 0);
     EXPECT_EQ(args[1].toInt(), 3);
     EXPECT_EQ(args[2].toInt(), 4);  // written back in the parameter's type
     QVariantList collect{3, QVariantList{QStringLiteral("old")}};
     com::callMethodByRef(&sheet, QStringLiteral("Collect"), collect);
     EXPECT_EQ(collect[1].toList(), (QVariantList{0, 1, 4}));
+    QVariantList bad{7, 0, QStringLiteral("x")};
+    EXPECT_EQ(testkit::errorNumber([&] { com::callMethodByRef(&sheet, QStringLiteral("Split"), bad); }), 13);
     // The plain call leaves the caller's list alone.
     const QVariantList constant{7, 0, 0};
     com::callMethod(&sheet, QStringLiteral("Split"), constant);
@@ -97,7 +89,7 @@ TEST_F(ComAutomationTest, TheObjectsOwnPropertyWinsOverTheWidgets)
     com::setProperty(&sheet, QStringLiteral("font"), QFont(QStringLiteral("Serif"), 17));
     EXPECT_EQ(sheet.ownFont().pointSize(), 17);
     // Without a type library there is no dispatch by identifier.
-    EXPECT_EQ(errorOf([&] { com::idOfName(&sheet, QStringLiteral("Visible")); }), 438);
+    EXPECT_EQ(testkit::errorNumber([&] { com::idOfName(&sheet, QStringLiteral("Visible")); }), 438);
 }
 
 TEST_F(ComAutomationTest, EventsReachHandlersByNameAndTakeAnswersBack)
@@ -127,7 +119,7 @@ TEST_F(ComAutomationTest, EventsReachHandlersByNameAndTakeAnswersBack)
     seen.clear();
     EXPECT_FALSE(sheet->ask(20));
     EXPECT_TRUE(seen.isEmpty());
-    EXPECT_EQ(errorOf([&] { com::connectEvent(sheet.get(), QStringLiteral("Nothing"), nullptr, {}); }), 438);
+    EXPECT_EQ(testkit::errorNumber([&] { com::connectEvent(sheet.get(), QStringLiteral("Nothing"), nullptr, {}); }), 438);
 }
 
 TEST_F(ComAutomationTest, AmbientPropertiesHaveHostDefaultsAndNotifyTheControl)

@@ -24,16 +24,6 @@ private:
     int m_value = 0;
 };
 
-int errorNumber(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
 class ComTest : public testkit::AppTest {
 protected:
     void SetUp() override
@@ -68,15 +58,15 @@ TEST_F(ComTest, BuiltInClassIsCreatedAndUsedLateBound)
     EXPECT_FALSE(com::callMethod(object.get(), QStringLiteral("Reset")).isValid());
     EXPECT_EQ(com::getProperty(object.get(), QStringLiteral("Value")).toInt(), 0);
 
-    EXPECT_EQ(errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Nothing")); }), 438);
-    EXPECT_EQ(errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Add"), {1}); }), 438);
-    EXPECT_EQ(errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Add"), {QStringLiteral("x"), 1}); }), 13);
-    EXPECT_EQ(errorNumber([&] { com::setProperty(object.get(), QStringLiteral("Name"), QStringLiteral("y")); }), 383);
-    EXPECT_EQ(errorNumber([&] { com::callMethod(nullptr, QStringLiteral("Add")); }), 91);
+    EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Nothing")); }), 438);
+    EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Add"), {1}); }), 438);
+    EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Add"), {QStringLiteral("x"), 1}); }), 13);
+    EXPECT_EQ(testkit::errorNumber([&] { com::setProperty(object.get(), QStringLiteral("Name"), QStringLiteral("y")); }), 383);
+    EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(nullptr, QStringLiteral("Add")); }), 91);
 
     com::unregisterComponent(QStringLiteral("Test.Counter"));
     EXPECT_FALSE(com::isRegistered(QStringLiteral("Test.Counter")));
-    EXPECT_EQ(errorNumber([] { com::createObject(QStringLiteral("Test.Counter")); }), 429);
+    EXPECT_EQ(testkit::errorNumber([] { com::createObject(QStringLiteral("Test.Counter")); }), 429);
 }
 
 TEST_F(ComTest, LibrariesLoadOnlyFromAllowedFolders)
@@ -99,12 +89,12 @@ TEST_F(ComTest, LibrariesLoadOnlyFromAllowedFolders)
     com::registerComponent({QStringLiteral("Test.Outside"), QStringLiteral("Greeter"),
                             com::ProviderKind::Library, outside, {}});
     EXPECT_FALSE(com::isRegistered(QStringLiteral("Test.Outside")));
-    EXPECT_EQ(errorNumber([] { com::createObject(QStringLiteral("Test.Outside")); }), 429);
+    EXPECT_EQ(testkit::errorNumber([] { com::createObject(QStringLiteral("Test.Outside")); }), 429);
 
     // A class the library does not have.
     com::registerComponent({QStringLiteral("Test.Missing"), QStringLiteral("Nobody"),
                             com::ProviderKind::Library, inside, {}});
-    EXPECT_EQ(errorNumber([] { com::createObject(QStringLiteral("Test.Missing")); }), 429);
+    EXPECT_EQ(testkit::errorNumber([] { com::createObject(QStringLiteral("Test.Missing")); }), 429);
 }
 
 TEST_F(ComTest, ProgramComponentStartsTheProgramWithArguments)
@@ -127,7 +117,7 @@ TEST_F(ComTest, ProgramComponentStartsTheProgramWithArguments)
               (QStringList{QStringLiteral("--Execute"), QStringLiteral("/data/ftora700.mdb; rm -rf /")}));
 
     shell.succeed = false;
-    EXPECT_EQ(errorNumber([&] { com::callMethod(app.get(), QStringLiteral("Execute"), {QStringLiteral("x")}); }), 429);
+    EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(app.get(), QStringLiteral("Execute"), {QStringLiteral("x")}); }), 429);
 
     // A registration whose program is gone is not installed.
     QFile::remove(program);
