@@ -30,10 +30,14 @@ int takeLock(const QString &path, bool exclusive)
 {
     const QByteArray file = QFile::encodeName(lockPath(path));
     int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // The first failure is the cause: the read-only retry fails with "no such file" on a
+    // folder where the lock file could not be made.
+    const int makeError = errno;
     if (fd < 0)
         fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        raise(errCannotOpen, QStringLiteral("%1|the lock file cannot be made (%2)").arg(path, QString::fromLocal8Bit(strerror(errno))));
+        raise(errCannotOpen, QStringLiteral("%1|the lock file cannot be made (%2)")
+                                 .arg(path, QString::fromLocal8Bit(strerror(makeError))));
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         const int e = errno;
         ::close(fd);

@@ -18,8 +18,8 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("FEASTORA Login"));
-    // Above the splash window, which stays on top while the program starts.
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // No stay-on-top flag: a window kept on top would cover its own message boxes. The
+    // dialog opens after the splash (and beside it), so it comes up above it anyway.
 
     auto *lblUsername = new QLabel(QStringLiteral("Username:"), this);
     lblUsername->setObjectName(QStringLiteral("lblUsername"));

@@ -28,11 +28,13 @@ QComboBox *dayList(QWidget *parent, const char *name)
     return combo;
 }
 
-// A stored count outside the list shows as 1, so OK never stores a count the page cannot use.
+// A stored count outside the list shows as 1, so OK never stores a count the page cannot use;
+// a stored 0 leaves no entry selected.
 void selectDays(QComboBox *combo, const char *key)
 {
-    const int days = modCommon::GetRegistryEntry(section(), QString::fromLatin1(key), 1).toInt();
-    combo->setCurrentIndex(days >= 1 && days <= combo->count() ? days - 1 : 0);
+    bool number = false;
+    const int days = modCommon::GetRegistryEntry(section(), QString::fromLatin1(key), 1).toString().trimmed().toInt(&number);
+    combo->setCurrentIndex(number && days >= 0 && days <= combo->count() ? days - 1 : 0);
 }
 
 }

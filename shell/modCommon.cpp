@@ -11,7 +11,9 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "shell/modMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,9 +47,19 @@ std::int32_t currentNumber()
     return AppError::fromCurrent().number();
 }
 
+// A failure while the program starts must not be reported under the splash window, and a
+// program that seems to hang behind it looks dead: the splash goes first. The sign-in
+// dialog's own boxes open above the dialog, and the splash stays beside it.
+void closeSplashForFailure()
+{
+    if (!QApplication::activeModalWidget())
+        modMain::CloseSplash();
+}
+
 void showUnexpected(std::int32_t number, const QString &description, const QString &procedureName)
 {
     ui::restoreDefaultCursor();
+    closeSplashForFailure();
     const QString message = QStringLiteral("An error has ocurred in this application.\n"
                                            "Please record the following information for technical support.\n"
                                            "\n")
@@ -113,8 +125,10 @@ void HandleError(const QString &procedureName)
 {
     try {
         const AppError error = AppError::fromCurrent();
-        if (AppError::isLibraryError(error.number()))
+        if (AppError::isLibraryError(error.number())) {
+            closeSplashForFailure();
             MsgBox(error.description(), vbInformation);
+        }
         else
             showUnexpected(error.number(), std::current_exception() ? error.description() : QString(),
                            procedureName);
@@ -134,7 +148,9 @@ void ShowUnexpectedError(std::int32_t number, const QString &procedureName)
 QString FormatErrorLogLine(const QDateTime &when, std::int32_t number, const QString &description,
                            const QString &procedureName)
 {
-    const bool midnight = when.time() == QTime(0, 0);
+    // Midnight to the second: a clock at 00:00:00.500 is midnight too.
+    const QTime t = when.time();
+    const bool midnight = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
     const QString stamp = Format(when, midnight ? QStringLiteral("yyyy-mm-dd") : QStringLiteral("yyyy-mm-dd hh:nn:ss"));
     return QLatin1Char('#') + stamp + QStringLiteral("#,") + QString::number(number) + QStringLiteral(",\"")
            + oneLine(description) + QStringLiteral("\",\"") + oneLine(procedureName) + QLatin1Char('"');

@@ -142,7 +142,12 @@ void createNewDatabase(const QString &path, const QString &documentListPath)
             raise(QFileInfo::exists(path) ? errDatabaseExists : errCannotOpen, path);
     } catch (...) {
         removeCompanionFiles(building, true);
-        throw;
+        // The temporary name means nothing to the user: the message names the database.
+        const AppError e = AppError::fromCurrent();
+        if (!e.description().contains(building))
+            throw;
+        QString description = e.description();
+        throw AppError(e.number(), description.replace(building, path), e.source());
     }
 }
 

@@ -170,6 +170,18 @@ KeyedTree::KeyedTree(QWidget *parent) : QWidget(parent), m_tree(new KeyedTreeVie
     connect(m_tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this]() { m_editing = nullptr; });
 }
 
+KeyedTree::~KeyedTree()
+{
+    // The inner tree closes an open editor as it goes; its signals and events must not reach
+    // this object once it is no longer a KeyedTree, so it goes first, without them.
+    disconnect(m_tree, nullptr, this, nullptr);
+    disconnect(m_tree->itemDelegate(), nullptr, this, nullptr);
+    m_tree->removeEventFilter(this);
+    m_tree->viewport()->removeEventFilter(this);
+    delete m_tree;
+    m_tree = nullptr;
+}
+
 void KeyedTree::SetImageList(const QList<QIcon> &icons)
 {
     m_icons = icons;

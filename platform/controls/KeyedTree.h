@@ -56,6 +56,7 @@ public:
     enum LabelEditModes { LabelEditAutomatic = 0, LabelEditManual = 1 };
 
     explicit KeyedTree(QWidget *parent = nullptr);
+    ~KeyedTree() override;
 
     void SetImageList(const QList<QIcon> &icons);
 

@@ -40,6 +40,14 @@ QMessageBox::Icon messageIcon(int icon)
     return QMessageBox::NoIcon;
 }
 
+bool anyWindowKeptOnTop()
+{
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+
 int showRealBox(const ui::MessageBoxRequest &request)
 {
     const QList<int> results = ui::possibleResults(request.buttonGroup());
@@ -48,6 +56,10 @@ int showRealBox(const ui::MessageBoxRequest &request)
         parent = QApplication::activeWindow();
     QMessageBox box(messageIcon(request.icon()), request.title, request.prompt, QMessageBox::NoButton,
                     parent);
+    // A box must never open under a window of the program: when one is kept on top, so is
+    // the box.
+    if (anyWindowKeptOnTop())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QList<QAbstractButton *> buttons;
     for (int result : results)
         buttons.append(box.addButton(standardButton(result)));

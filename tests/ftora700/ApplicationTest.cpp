@@ -7,8 +7,13 @@
 
 #include "dao/Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +21,66 @@ void setVersion(const QString &path, const QString &version)
 {
     auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
     db->execute(QStringLiteral("UPDATE Master SET Version = ?"), {version});
+}
+
+// File permissions apply for the scope even to root (tests run as root in containers):
+// the right to pass over them leaves the effective capabilities and comes back at the end.
+class FilePermissionsApply {
+public:
+    FilePermissionsApply()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~FilePermissionsApply()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+// A program folder nobody may write to: the reason given is the real one, with the
+// database's own path and no name of a temporary file.
+TEST_F(LibraryTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
+{
+    app.reset();
+    QFile::remove(dbPath() + QStringLiteral(".lck"));
+    const QString readOnly = folder() + QStringLiteral("/readonly");
+    QDir().mkpath(readOnly + QStringLiteral("/empty"));
+    ASSERT_TRUE(QFile::copy(dbPath(), readOnly + QStringLiteral("/ftora700.mdb")));
+    const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser;
+    QFile::setPermissions(readOnly + QStringLiteral("/empty"), rx);
+    QFile::setPermissions(readOnly, rx);
+    struct Restore {
+        QString folder;
+        ~Restore()
+        {
+            const auto rwx = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+            QFile::setPermissions(folder + QStringLiteral("/empty"), rwx);
+            QFile::setPermissions(folder, rwx);
+        }
+    } restore{readOnly};
+
+    FilePermissionsApply permissions;
+    for (const QString &path : {readOnly + QStringLiteral("/ftora700.mdb"), readOnly + QStringLiteral("/empty/ftora700.mdb")}) {
+        SCOPED_TRACE(path.toStdString());
+        app = std::make_unique<clsApplication>();
+        const AppError e = libraryError([&] { app->Initialize(path); }, ftora::kErrDatabaseOpen);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Permission denied"))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("No such file"))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral(".new"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+    }
+    app.reset();
 }
 
 TEST_F(LibraryTest, FirstStartMakesADatabaseAndLetsTheBuiltInAdministratorIn)

@@ -105,6 +105,40 @@ TEST_F(SignInTest, NamesAndPasswordsStopAtTwentyCharacters)
     EXPECT_FALSE(modMain::Main());
 }
 
+// No window of the program is kept on top of its own message boxes.
+TEST_F(SignInTest, NeitherTheSplashNorTheSignInDialogIsKeptOnTop)
+{
+    modals.expect(QStringLiteral("frmLogin"), [](QWidget *w) {
+        EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << top->objectName().toStdString();
+        EXPECT_FALSE(modMain::SplashGeometry().isEmpty());   // the splash stays up beside the dialog
+        testkit::click(w, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_FALSE(modMain::Main());
+}
+
+TEST_F(SignInTest, AFailureWhileTheMainWindowLoadsIsShownAfterTheSplashIsGone)
+{
+    // The shortcuts file cannot be read: a folder stands in its place.
+    QDir().mkpath(frmMain::ShortcutsFilePath());
+    modals.expect(QStringLiteral("frmLogin"), [](QWidget *w) {
+        testkit::setText(w, QStringLiteral("txtUsername"), QStringLiteral("Anna"));
+        testkit::setText(w, QStringLiteral("txtPassword"), kAnnaPassword);
+        testkit::click(w, QStringLiteral("cmdOK"));
+    });
+    QList<bool> splashUp;
+    ui::setMessageBoxHook([&](const ui::MessageBoxRequest &) {
+        splashUp << !modMain::SplashGeometry().isEmpty();
+        return int(vbOK);
+    });
+    modMain::Main();
+    ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vbOK); });
+    ASSERT_FALSE(splashUp.isEmpty());
+    EXPECT_FALSE(splashUp.contains(true));
+}
+
 // ---------------------------------------------------------------- one copy
 
 TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)

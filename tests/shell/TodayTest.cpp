@@ -510,17 +510,18 @@ TEST_F(TodayOptions, WithNothingStoredShowsOneDayAndTheDefaultScheme)
 
 TEST_F(TodayOptions, DayCountsOutsideTheListShowAndSaveAsOne)
 {
+    // A stored 0 leaves no entry selected, and OK stores 0 again.
     const struct {
-        const char *stored, *shown;
-    } cases[] = {{"9", "1"}, {"0", "1"}, {"-2", "1"}, {"abc", "1"}, {"7", "7"}, {"3", "3"}};
+        const char *stored, *shown, *saved;
+    } cases[] = {{"9", "1", "1"}, {"0", "", "0"}, {"-2", "1", "1"}, {"abc", "1", "1"}, {"7", "7", "7"}, {"3", "3", "3"}};
     for (const auto &c : cases) {
         set("Event Days", QLatin1String(c.stored));
         set("Task Days", QLatin1String(c.stored));
         const Shown shown = run(QStringLiteral("cmdOK"));
         EXPECT_EQ(shown.eventDays, QLatin1String(c.shown)) << c.stored;
         EXPECT_EQ(shown.taskDays, QLatin1String(c.shown)) << c.stored;
-        EXPECT_EQ(get("Event Days"), QLatin1String(c.shown)) << c.stored;
-        EXPECT_EQ(get("Task Days"), QLatin1String(c.shown)) << c.stored;
+        EXPECT_EQ(get("Event Days"), QLatin1String(c.saved)) << c.stored;
+        EXPECT_EQ(get("Task Days"), QLatin1String(c.saved)) << c.stored;
     }
 }
 

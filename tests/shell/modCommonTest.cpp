@@ -66,6 +66,8 @@ TEST(ErrorLogLine, Format)
          QStringLiteral("#2002-07-15 14:03:22#,91,\"Object variable or With block variable not set\",\"frmMain.LaunchInterface\"")},
         {QDateTime(day, QTime(0, 0, 0)), 5, QStringLiteral("x"), QStringLiteral("Main"),
          QStringLiteral("#2002-07-15#,5,\"x\",\"Main\"")},
+        {QDateTime(day, QTime(0, 0, 0, 500)), 5, QStringLiteral("x"), QStringLiteral("Main"),
+         QStringLiteral("#2002-07-15#,5,\"x\",\"Main\"")},
         {QDateTime(day, QTime(0, 0, 1)), 5, QStringLiteral("x"), QStringLiteral("Main"),
          QStringLiteral("#2002-07-15 00:00:01#,5,\"x\",\"Main\"")},
         {QDateTime(QDate(2003, 1, 2), QTime(9, 5, 7)), AppError::kObjectDefinedBase, QStringLiteral("band start"),

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -261,6 +264,23 @@ TEST(KeyedTree, AutomaticLabelEditAsksTheOwnerFirst)
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     EXPECT_EQ(asked, 2);
     EXPECT_NE(tvw.treeWidget()->findChild<QLineEdit *>(), nullptr);
+}
+
+// The sanitizer build catches a signal that reaches the tree while it is taken apart.
+TEST(KeyedTree, ATreeDestroyedWithAnOpenEditorTakesItDownSafely)
+{
+    auto tvw = std::make_unique<KeyedTree>();
+    fillCategories(*tvw);
+    tvw->resize(250, 200);
+    tvw->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tvw.get()));
+    tvw->SetLabelEdit(KeyedTree::LabelEditManual);
+    tvw->SetSelectedItem(tvw->Node(QStringLiteral("a")));
+    tvw->StartLabelEdit();
+    QPointer<QLineEdit> editor = tvw->treeWidget()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    tvw.reset();
+    EXPECT_TRUE(editor.isNull());
 }
 
 TEST(KeyedTree, DropsOfRowsReachTheNodeUnderThePointer)
