@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/AppInfo.h"
+#include "shell/ProgramIcons.h"
 #include "shell/frmSplash.h"
 #include "shell/modCommon.h"
 
@@ -30,7 +31,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    picIcon->setPixmap(ProgramIcons::Logo(48));
     picIcon->setAlignment(Qt::AlignTop);
     lblAppTitle = new QLabel(title, this);
     lblAppTitle->setObjectName(QStringLiteral("lblAppTitle"));

@@ -19,6 +19,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WaitCursor.h"
+#include "shell/ProgramIcons.h"
 #include "shell/clsIChildForm.h"
 #include "shell/clsIObjectDialog.h"
 #include "shell/frmTips.h"
@@ -55,6 +56,7 @@ constexpr int kInterfaceId = 11000;
 constexpr int kShortcutBaseId = 1000;
 // The navigator's flags while nothing may be dropped on it.
 constexpr int kNavigatorNoDrop = 2052;
+constexpr int kNavigatorIconSize = 32;
 
 struct NavEntry {
     const char *group;
@@ -214,7 +216,8 @@ void frmMain::BuildBar()
     for (const NavEntry &e : kNavigator) {
         BarBand *group = QLatin1String(e.group) == kSales ? sales : maintenance;
         const QString name = QString::fromLatin1(e.name);
-        group->addTool(name, name)->setIcon(styleIcon(navIcons.value(name)));
+        const QIcon icon = name == QLatin1String("Receivables") ? ProgramIcons::Money() : styleIcon(navIcons.value(name));
+        group->addTool(name, name)->setIcon(ProgramIcons::SameSize(icon, kNavigatorIconSize));
     }
 
     BarBand *menuBar = abrMain->addBand(QStringLiteral("mnuMain"), QStringLiteral("Menu Bar"), Kind::MenuBar);
@@ -236,7 +239,7 @@ void frmMain::BuildBar()
         {"Copy", "edit-copy", QStyle::SP_FileLinkIcon},
         {"Delete", "edit-delete", QStyle::SP_TrashIcon},
         {nullptr, nullptr, QStyle::SP_CustomBase},
-        {"Print", "document-print", QStyle::SP_ComputerIcon},
+        {"Print", "document-print", QStyle::SP_CustomBase},
         {nullptr, nullptr, QStyle::SP_CustomBase},
         {"Refresh", "view-refresh", QStyle::SP_BrowserReload},
         {nullptr, nullptr, QStyle::SP_CustomBase},
@@ -251,7 +254,11 @@ void frmMain::BuildBar()
             continue;
         }
         BarTool *t = toolbar->addTool(QString::fromLatin1(b.name), QString::fromLatin1(b.name));
-        t->setIcon(QIcon::fromTheme(QString::fromLatin1(b.themeIcon), styleIcon(b.fallback)));
+        const QString theme = QString::fromLatin1(b.themeIcon);
+        QIcon icon = QIcon::hasThemeIcon(theme) ? QIcon::fromTheme(theme) : styleIcon(b.fallback);
+        if (!QIcon::hasThemeIcon(theme) && theme == QLatin1String("document-print"))
+            icon = ProgramIcons::Printer();   // the stock pictures have no printer
+        t->setIcon(ProgramIcons::WithDisabledLook(icon));
         t->action()->setToolTip(QString::fromLatin1(b.name));
     }
 
@@ -432,6 +439,15 @@ void frmMain::DisplayPopupMenu()
     abrMain->popupMenu(QStringLiteral("mnuMainPopup"), QCursor::pos());
 }
 
+void frmMain::MarkCurrentView(const QString &formName)
+{
+    BarTool *current = nullptr;
+    for (const NavEntry &e : kNavigator)
+        if (formName == QLatin1String(e.form))
+            current = abrMain->band(QString::fromLatin1(e.group))->findTool(QString::fromLatin1(e.name));
+    abrMain->band(QStringLiteral("Shortcuts"))->setCurrentTool(current);
+}
+
 QList<QWidget *> frmMain::LoadedChildren() const
 {
     QList<QWidget *> children;
@@ -468,6 +484,7 @@ void frmMain::ShowChild(const QString &formName)
     }
     m_childHost->setCurrentWidget(view);
     m_activeChild = view;
+    MarkCurrentView(formName);
     if (formName == QLatin1String("frmLogo"))
         m_logo = view;
 

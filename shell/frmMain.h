@@ -39,6 +39,8 @@ public:
     // does nothing; the Home view stays loaded once shown; any other view replaced is
     // unloaded after the new one is displayed.
     void ShowChild(const QString &formName);
+    // Marks the navigator's button of the open view.
+    void MarkCurrentView(const QString &formName);
     // The active view, or nullptr.
     QWidget *ActiveChild() const { return m_activeChild; }
     // The views loaded now (the active one and the Home view kept behind it).

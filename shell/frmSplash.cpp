@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "shell/AppInfo.h"
+#include "shell/ProgramIcons.h"
 
 #include <QFont>
 #include <QFrame>
@@ -27,20 +28,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int po
 }
 
 // A plain drawn logo: a plate and cutlery in the program's colours.
-QPixmap drawLogo()
-{
-    QPixmap pixmap(96, 96);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x6b, 0x1d, 0x2a), 4));
-    p.setBrush(QColor(0xf6, 0xef, 0xe3));
-    p.drawEllipse(QRectF(18, 18, 60, 60));
-    p.drawEllipse(QRectF(30, 30, 36, 36));
-    p.drawLine(QPointF(8, 20), QPointF(8, 76));
-    p.drawLine(QPointF(88, 20), QPointF(88, 76));
-    return pixmap;
-}
+
 
 }
 
@@ -58,7 +46,7 @@ frmSplash::frmSplash(QWidget *parent)
 
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(drawLogo());
+    imgLogo->setPixmap(ProgramIcons::Logo(96));
     imgLogo->setAlignment(Qt::AlignCenter);
 
     lblProductName = makeLabel(this, "lblProductName", ui::applicationTitle(), 26, true);

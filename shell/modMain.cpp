@@ -4,6 +4,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Paths.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/ProgramIcons.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/modCommon.h"
@@ -154,6 +155,8 @@ void CloseSplash()
 bool Main()
 {
     installAutoAnswer();
+    // Every window of the program carries its icon.
+    QApplication::setWindowIcon(ProgramIcons::ProgramIcon());
     bool loaded = false;
     try {
         auto *splash = new frmSplash;

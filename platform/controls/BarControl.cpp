@@ -16,6 +16,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +26,38 @@
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- navigator panel
+
+namespace {
+
+// A navigator button whose caption is cut to the bar's width ("Long name...") instead of
+// widening the bar; the tool tip keeps the whole caption.
+class NavigatorButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return {iconSize().width() + 12, QToolButton::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.text = fontMetrics().elidedText(opt.text, Qt::ElideRight, qMax(0, width() - 8));
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+    }
+};
+
+// Readable in every state: light text on the dark page, a lighter panel under the mouse,
+// and a framed, bold button for the open view.
+const char kPageStyle[] = "QToolButton { color: white; border: 1px solid transparent; border-radius: 3px;"
+                          " padding: 3px 2px; }"
+                          "QToolButton:hover { background: rgba(255, 255, 255, 45); border-color: rgba(255, 255, 255, 110); }"
+                          "QToolButton:pressed { background: rgba(0, 0, 0, 60); }"
+                          "QToolButton:disabled { color: #c8c8c8; }"
+                          "QToolButton[current=\"true\"] { background: #2f4f6f; border-color: white; font-weight: bold; }";
+
+} // namespace
 
 // The docked navigator: one header button per group; the open group shows its
 // tools as large buttons below its header. Takes dropped files while the band's
@@ -56,6 +91,7 @@ public:
         pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
         pal.setColor(QPalette::ButtonText, pal.color(QPalette::BrightText));
         page->setPalette(pal);
+        page->setStyleSheet(QString::fromLatin1(kPageStyle));
         const int index = m_layout->count() - 1;  // before the closing stretch
         m_layout->insertWidget(index, header);
         m_layout->insertWidget(index + 1, page, 1000);
@@ -72,8 +108,9 @@ public:
     void addButton(BarBand *group, BarTool *tool)
     {
         QWidget *page = m_pages.value(group);
-        auto *button = new QToolButton(page);
+        auto *button = new NavigatorButton(page);
         button->setDefaultAction(tool->action());
+        button->setToolTip(tool->caption());
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setIconSize(QSize(32, 32));
@@ -86,9 +123,25 @@ public:
 
     void syncButton(BarTool *tool)
     {
-        if (QToolButton *button = m_buttons.value(tool))
+        if (QToolButton *button = m_buttons.value(tool)) {
             button->setVisible(tool->visible());
+            button->setToolTip(tool->caption());
+        }
     }
+
+    void setCurrentTool(BarTool *tool)
+    {
+        m_current = tool;
+        for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
+            const bool current = it.key() == tool;
+            if (it.value()->property("current").toBool() == current)
+                continue;
+            it.value()->setProperty("current", current);
+            it.value()->style()->unpolish(it.value());
+            it.value()->style()->polish(it.value());
+        }
+    }
+    BarTool *currentTool() const { return m_current; }
 
     void refresh()
     {
@@ -174,6 +227,7 @@ private:
     QHash<BarBand *, QPushButton *> m_headers;
     QHash<BarBand *, QWidget *> m_pages;
     QHash<BarTool *, QToolButton *> m_buttons;
+    QPointer<BarTool> m_current;
 };
 
 // ---------------------------------------------------------------- BarTool
@@ -394,6 +448,8 @@ BarBand *BarControl::addBand(const QString &name, const QString &caption, BarBan
         dock->setFeatures(QDockWidget::DockWidgetMovable);
         auto *scroll = new QScrollArea(dock);
         scroll->setWidgetResizable(true);
+        // Captions are cut to the bar's width, so the bar never scrolls sideways.
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setFrameShape(QFrame::NoFrame);
         band->m_panel = new NavigatorPanel(band);
         band->m_panel->setObjectName(name + QStringLiteral("Panel"));
@@ -409,6 +465,17 @@ BarBand *BarControl::addBand(const QString &name, const QString &caption, BarBan
     }
     m_bands.append(band);
     return band;
+}
+
+void BarBand::setCurrentTool(BarTool *tool)
+{
+    if (m_panel)
+        m_panel->setCurrentTool(tool);
+}
+
+BarTool *BarBand::currentTool() const
+{
+    return m_panel ? m_panel->currentTool() : nullptr;
 }
 
 BarBand *BarControl::band(const QString &name) const

@@ -109,6 +109,9 @@ public:
     // The open group of the navigator.
     BarBand *currentGroup() const;
     void setCurrentGroup(BarBand *group);
+    // The navigator's button that stands for the open view is marked (nullptr: none).
+    void setCurrentTool(BarTool *tool);
+    BarTool *currentTool() const;
 
     // Behaviour flags. On the navigator, bit 32 lets it take dropped files.
     int flags() const { return m_flags; }

@@ -7,7 +7,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QDropEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -118,6 +123,53 @@ TEST_F(BarControlTest, FilesDropOnTheNavigatorOnlyWhileItsFlagsAllowIt)
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(panel, &enter);
     EXPECT_TRUE(enter.isAccepted());
+}
+
+TEST_F(BarControlTest, ALongCaptionIsCutToTheBarsWidthAndTheOpenViewIsMarked)
+{
+    const QString longName = QStringLiteral("Quarterly catering contracts of the northern region ") + QString(60, QLatin1Char('x'));
+    BarTool *events = sales->addTool(QStringLiteral("Events"), QStringLiteral("Events"));
+    BarTool *shortcut = sales->addTool(longName, longName);
+    window.setCentralWidget(new QWidget);
+    window.resize(700, 500);
+    window.show();
+    QCoreApplication::processEvents();
+
+    auto *dock = window.findChild<QDockWidget *>(QStringLiteral("Shortcuts"));
+    ASSERT_TRUE(dock);
+    EXPECT_LT(dock->width(), 300);
+    auto *scroll = dock->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    // Group headers keep their whole caption inside the bar.
+    for (const char *header : {"Sales", "Applications"}) {
+        auto *button = dock->findChild<QPushButton *>(QString::fromLatin1(header));
+        ASSERT_TRUE(button) << header;
+        EXPECT_LE(button->width(), scroll->viewport()->width()) << header;
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(QString::fromLatin1(header))) << header;
+    }
+    QToolButton *longButton = nullptr;
+    for (QToolButton *b : dock->findChildren<QToolButton *>())
+        if (b->defaultAction() == shortcut->action())
+            longButton = b;
+    ASSERT_TRUE(longButton);
+    EXPECT_EQ(longButton->toolTip(), longName);
+    EXPECT_LE(longButton->width(), scroll->viewport()->width());
+
+    // The open view's button is marked, and only that one.
+    auto marked = [&] {
+        QStringList names;
+        for (QToolButton *b : dock->findChildren<QToolButton *>())
+            if (b->property("current").toBool())
+                names << b->defaultAction()->objectName();
+        return names;
+    };
+    EXPECT_TRUE(marked().isEmpty());
+    sales->parentBand()->setCurrentTool(events);
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("Events")});
+    EXPECT_EQ(nav->currentTool(), events);
+    nav->setCurrentTool(nullptr);
+    EXPECT_TRUE(marked().isEmpty());
 }
 
 }

@@ -10,9 +10,16 @@
 #include "platform/com/ComponentRegistry.h"
 #include "platform/runtime/Paths.h"
 #include "platform/shell/HelpViewer.h"
+#include "shell/ProgramIcons.h"
+#include "shell/frmAbout.h"
 #include "shell/modHelp.h"
+#include "shell/modMain.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QStyle>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,6 +57,65 @@ TEST_F(MainShellTest, StartsOnANewDatabaseWithTheCompanyCaptionNavigatorAndHome)
     for (const char *band : {"tlbMain", "mnuMainFile", "mnuMainPopup"})
         EXPECT_FALSE(window->abrMain->band(QString::fromLatin1(band))->findTool(QStringLiteral("Edit"))->action()->isEnabled())
             << band;
+}
+
+TEST_F(MainShellTest, IconsAreOfOneSizeSayWhatTheyDoAndLookDisabledWhenDisabled)
+{
+    loadMainWindow();
+    BarBand *nav = window->abrMain->band(QStringLiteral("Shortcuts"));
+    for (BarBand *g : nav->groups())
+        for (BarTool *t : g->tools())
+            if (!t->icon().isNull())
+                EXPECT_EQ(t->icon().pixmap(32, 32).size(), QSize(32, 32)) << t->name().toStdString();
+    auto image = [](const QIcon &icon, QIcon::Mode mode = QIcon::Normal) {
+        return icon.pixmap(24, 24, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QIcon floppy = QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton);
+    const QIcon computer = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+    EXPECT_NE(image(nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Receivables"))->icon()),
+              image(ProgramIcons::SameSize(floppy, 32)));
+    EXPECT_EQ(image(window->abrMain->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()), image(ProgramIcons::Printer()));
+    EXPECT_NE(image(window->abrMain->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()), image(computer));
+    // A disabled tool of the toolbar is faded: far less opaque than when enabled.
+    auto opacity = [](const QImage &img) {
+        qint64 sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                sum += qAlpha(img.pixel(x, y));
+        return sum;
+    };
+    for (BarTool *t : window->abrMain->band(QStringLiteral("tlbMain"))->tools()) {
+        if (t->isSeparator())
+            continue;
+        EXPECT_LT(opacity(image(t->icon(), QIcon::Disabled)) * 2, opacity(image(t->icon()))) << t->name().toStdString();
+    }
+}
+
+TEST_F(MainShellTest, TheOpenViewIsMarkedInTheNavigator)
+{
+    record({QStringLiteral("frmEvents")});
+    loadMainWindow();
+    BarBand *nav = window->abrMain->band(QStringLiteral("Shortcuts"));
+    EXPECT_EQ(nav->currentTool(), nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Home")));
+    window->ShowChild(QStringLiteral("frmEvents"));
+    EXPECT_EQ(nav->currentTool(), nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Events")));
+}
+
+TEST_F(MainShellTest, EveryWindowAndTheAboutWindowShowTheProgramsIcon)
+{
+    modals.always(QStringLiteral("frmTips"), [](QWidget *) {});
+    modMain::Main();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmMain"))
+            window = static_cast<frmMain *>(w);
+    ASSERT_TRUE(window);
+    const QImage logo = ProgramIcons::Logo(32).toImage();
+    EXPECT_EQ(window->windowIcon().pixmap(32, 32).toImage(), logo);
+    frmAbout about;
+    EXPECT_EQ(about.windowIcon().pixmap(32, 32).toImage(), logo);
+    auto *picture = about.findChild<QLabel *>(QStringLiteral("picIcon"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixmap().toImage(), ProgramIcons::Logo(48).toImage());
 }
 
 TEST_F(MainShellTest, TheCaptionShowsWhateverCompanyNameIsStored)
