@@ -12,6 +12,19 @@ target_compile_definitions(feastora_common INTERFACE
 # Headers are included by their path from the project root: "platform/runtime/AppError.h".
 target_include_directories(feastora_common INTERFACE ${CMAKE_SOURCE_DIR})
 
+# -DFEASTORA_SANITIZE=ON: every target with AddressSanitizer and UndefinedBehaviorSanitizer;
+# the tests then stop at the first finding. Leaks inside Qt's and the desktop libraries'
+# own start-up are suppressed (cmake/sanitize-leaks.supp). Use a build folder of its own.
+option(FEASTORA_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+if(FEASTORA_SANITIZE)
+    target_compile_options(feastora_common INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(feastora_common INTERFACE -fsanitize=address,undefined)
+    # Undefined behaviour stops the test (no recovery); leaks are reported at the end.
+    set(FEASTORA_SANITIZE_ENV
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitize-leaks.supp:print_suppressions=0")
+endif()
+
 # feastora_library(<name> SOURCES ... LIBS ...): one static library per folder.
 function(feastora_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -30,7 +43,8 @@ function(feastora_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 600)
     endif()
+    # The test main sets the same folders when a test program is started by hand.
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FEASTORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};FEASTORA_BIN_DIR=${FEASTORA_BIN_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FEASTORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};FEASTORA_BIN_DIR=${FEASTORA_BIN_DIR};${FEASTORA_SANITIZE_ENV}")
 endfunction()

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <mutex>
 
 namespace ftora {
@@ -27,15 +28,24 @@ struct SecretBytes {
     QByteArray bytes;
 };
 
+std::atomic<bool> g_testCost{false};
+
 } // namespace
+
+void usePasswordCostForTests(bool cheap)
+{
+    g_testCost = cheap;
+}
 
 QString hashPassword(const QString &password)
 {
     initSodium();
     SecretBytes pw(password);
     char out[crypto_pwhash_STRBYTES];
+    const bool cheap = g_testCost;
     if (crypto_pwhash_str(out, pw.bytes.constData(), static_cast<unsigned long long>(pw.bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                          cheap ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          cheap ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         raise(kErrDatabase, QStringLiteral("The password could not be protected: not enough memory."));
     return QString::fromLatin1(out);

@@ -20,6 +20,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/ProgramIcons.h"
+#include "shell/ShortcutsFile.h"
 #include "shell/clsIChildForm.h"
 #include "shell/clsIObjectDialog.h"
 #include "shell/frmTips.h"
@@ -105,42 +106,6 @@ QIcon styleIcon(QStyle::StandardPixmap pixmap)
     return QApplication::style()->standardIcon(pixmap);
 }
 
-// Windows-1252 in 0x80-0x9F; the rest of the single-byte range is Latin-1.
-// The five unassigned positions stand for themselves.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QByteArray toWindows1252(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(char(u));
-            continue;
-        }
-        char byte = '?';  // not in the code page
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[size_t(i)] == u)
-                byte = char(0x80 + i);
-        bytes.append(byte);
-    }
-    return bytes;
-}
-
-QString fromWindows1252(const QByteArray &bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        text.append(u >= 0x80 && u <= 0x9F ? QChar(kCp1252High[u - 0x80]) : QChar(u));
-    }
-    return text;
-}
 
 }
 
@@ -829,43 +794,12 @@ QStringList frmMain::ShortcutPaths() const
     return paths;
 }
 
-QString frmMain::ShortcutsFilePath()
-{
-    return modCommon::GetUserAppDataDir() + QStringLiteral("shortcuts.dat");
-}
-
-QByteArray frmMain::ShortcutRecords(const QStringList &paths)
-{
-    QByteArray bytes;
-    for (const QString &path : paths) {
-        QByteArray record = toWindows1252(path).left(kShortcutRecordSize);
-        record.append(QByteArray(kShortcutRecordSize - record.size(), ' '));
-        bytes.append(record);
-    }
-    return bytes;
-}
-
-QStringList frmMain::ParseShortcutRecords(const QByteArray &bytes)
-{
-    QStringList paths;
-    for (qsizetype at = 0; at + kShortcutRecordSize <= bytes.size(); at += kShortcutRecordSize) {
-        QString path = fromWindows1252(bytes.mid(at, kShortcutRecordSize));
-        qsizetype start = 0;
-        qsizetype end = path.size();
-        while (start < end && path.at(start) == QLatin1Char(' '))
-            ++start;
-        while (end > start && path.at(end - 1) == QLatin1Char(' '))
-            --end;
-        paths.append(path.mid(start, end - start));
-    }
-    return paths;
-}
 
 void frmMain::SaveShortcutsLayout()
 {
     try {
         QString error;
-        if (!Paths::writeFileAtomically(ShortcutsFilePath(), ShortcutRecords(ShortcutPaths()), &error))
+        if (!Paths::writeFileAtomically(ShortcutsFile::path(), ShortcutsFile::records(ShortcutPaths()), &error))
             throw AppError(75, QStringLiteral("Path/File access error"));
     } catch (...) {
         modCommon::HandleError(QStringLiteral("frmMain.SaveShortcutsLayout"));
@@ -875,13 +809,13 @@ void frmMain::SaveShortcutsLayout()
 void frmMain::LoadShortcutsLayout()
 {
     try {
-        QFile file(ShortcutsFilePath());
+        QFile file(ShortcutsFile::path());
         if (!file.exists())
             return;  // nothing saved yet
         if (!file.open(QIODevice::ReadOnly))
             throw AppError(75, QStringLiteral("Path/File access error"));
         const QByteArray bytes = file.readAll();
-        for (const QString &path : ParseShortcutRecords(bytes))
+        for (const QString &path : ShortcutsFile::parse(bytes))
             AddApplicationShortcut(path);
     } catch (...) {
         modCommon::HandleError(QStringLiteral("frmMain.LoadShortcutsLayout"));

@@ -61,12 +61,6 @@ public:
     void LoadShortcutsLayout();
     // The paths of the Applications group, in order.
     QStringList ShortcutPaths() const;
-    // shortcuts.dat: one 255-byte Windows-1252 record per path, cut or padded with blanks.
-    static constexpr int kShortcutRecordSize = 255;
-    static QByteArray ShortcutRecords(const QStringList &paths);
-    // Whole records only, blanks dropped at both ends.
-    static QStringList ParseShortcutRecords(const QByteArray &bytes);
-    static QString ShortcutsFilePath();
 
     BarControl *abrMain = nullptr;
     QStatusBar *stbMain = nullptr;

@@ -1,5 +1,7 @@
 #include "dao/schema/DocumentList.h"
 
+#include "platform/runtime/Windows1252.h"
+
 #include "platform/runtime/AppError.h"
 
 #include <QFile>
@@ -10,13 +12,6 @@ namespace {
 
 constexpr int kRecordWidth = 329;
 
-// Windows-1252 differs from Latin-1 only in 0x80-0x9F; the five unassigned
-// bytes keep their Latin-1 control code.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString column(const QString &line, int firstColumn, int width)
 {
@@ -27,13 +22,7 @@ QString column(const QString &line, int firstColumn, int width)
 
 QString decodeWindows1252(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out.append(b >= 0x80 && b <= 0x9F ? QChar(kHighControls[b - 0x80]) : QChar(b));
-    }
-    return out;
+    return Windows1252::decode(bytes);
 }
 
 QList<DocumentListEntry> parseDocumentList(const QByteArray &bytes)

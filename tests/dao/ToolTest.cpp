@@ -26,8 +26,8 @@ protected:
 
 TEST_F(ToolTest, DumpIsStableAndExecRunsOneStatement)
 {
-    if (!QFileInfo::exists(qEnvironmentVariable("FEASTORA_BIN_DIR") + QStringLiteral("/dbtool")))
-        GTEST_SKIP() << "dbtool is not built";
+    ASSERT_TRUE(QFileInfo::exists(qEnvironmentVariable("FEASTORA_BIN_DIR") + QStringLiteral("/dbtool")))
+        << "dbtool is not built beside the tests";
     table(QStringLiteral("Accounts"), {{"AccountNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 20},
                                        {"Balance", dao::dbCurrency, 0, "0"}, {"Opened", dao::dbDate}},
           QStringLiteral("AccountNum"));

@@ -17,6 +17,12 @@
 
 namespace {
 
+// Starts on an empty program folder: the first Initialize makes the database.
+class ApplicationTest : public LibraryTest {
+protected:
+    ApplicationTest() { m_copySample = false; }
+};
+
 void setVersion(const QString &path, const QString &version)
 {
     auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
@@ -50,7 +56,7 @@ private:
 
 // A program folder nobody may write to: the reason given is the real one, with the
 // database's own path and no name of a temporary file.
-TEST_F(LibraryTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
+TEST_F(ApplicationTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
 {
     app.reset();
     QFile::remove(dbPath() + QStringLiteral(".lck"));
@@ -83,7 +89,7 @@ TEST_F(LibraryTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
     app.reset();
 }
 
-TEST_F(LibraryTest, FirstStartMakesADatabaseAndLetsTheBuiltInAdministratorIn)
+TEST_F(ApplicationTest, FirstStartMakesADatabaseAndLetsTheBuiltInAdministratorIn)
 {
     EXPECT_TRUE(QFileInfo::exists(dbPath()));
     EXPECT_EQ(app->ConnectString(), dbPath());
@@ -110,7 +116,7 @@ TEST_F(LibraryTest, FirstStartMakesADatabaseAndLetsTheBuiltInAdministratorIn)
     EXPECT_TRUE(app->Initialize(QString()));
 }
 
-TEST_F(LibraryTest, OtherSchemaVersionsAskForTheUpdateProgram)
+TEST_F(ApplicationTest, OtherSchemaVersionsAskForTheUpdateProgram)
 {
     app.reset();
     setVersion(dbPath(), QStringLiteral("5.20"));
@@ -129,7 +135,7 @@ TEST_F(LibraryTest, OtherSchemaVersionsAskForTheUpdateProgram)
     EXPECT_TRUE(app->Initialize(QString()));
 }
 
-TEST_F(LibraryTest, AFileThatIsNoDatabaseGivesASentence)
+TEST_F(ApplicationTest, AFileThatIsNoDatabaseGivesASentence)
 {
     app.reset();
     QFile::remove(dbPath());
@@ -142,7 +148,7 @@ TEST_F(LibraryTest, AFileThatIsNoDatabaseGivesASentence)
     EXPECT_TRUE(e.description().contains(dbPath()));
 }
 
-TEST_F(LibraryTest, TheRunningProgramHoldsASharedLock)
+TEST_F(ApplicationTest, TheRunningProgramHoldsASharedLock)
 {
     // The update program's exclusive open is refused while the program runs.
     EXPECT_THROW(dao::Database::open(dbPath(), dao::OpenMode::Exclusive), AppError);
@@ -157,7 +163,7 @@ TEST_F(LibraryTest, TheRunningProgramHoldsASharedLock)
     EXPECT_TRUE(app->Initialize(QString()));
 }
 
-TEST_F(LibraryTest, SecurityIsFreshAtEachRequestSoACancelledDialogLeavesNothing)
+TEST_F(ApplicationTest, SecurityIsFreshAtEachRequestSoACancelledDialogLeavesNothing)
 {
     auto pending = app->Security();
     pending->Users()->Add(QStringLiteral("Anna"), QStringLiteral("pw-anna"), QStringLiteral("pw-anna"));
@@ -169,7 +175,7 @@ TEST_F(LibraryTest, SecurityIsFreshAtEachRequestSoACancelledDialogLeavesNothing)
     EXPECT_FALSE(fresh->IsDirty());
 }
 
-TEST_F(LibraryTest, OptionsAreStoredAndReadBackInTheNextRun)
+TEST_F(ApplicationTest, OptionsAreStoredAndReadBackInTheNextRun)
 {
     auto o = app->Options();
     o->setShowTips(0);

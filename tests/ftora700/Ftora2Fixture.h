@@ -15,6 +15,8 @@
 #include "dao/schema/NewDatabase.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
+#include "ftora700/Passwords.h"
+#include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +61,8 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
         QDir().mkpath(folders.programFolder());
         path = folders.programFile(QStringLiteral("ftora700.mdb"));
-        dao::schema::createNewDatabase(path);
+        ftora::usePasswordCostForTests();
+        testkit::copyNewDatabase(path);
         open();
         fill();
     }

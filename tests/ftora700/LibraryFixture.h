@@ -3,6 +3,8 @@
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/clsApplication.h"
 
+#include "ftora700/Passwords.h"
+#include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,9 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_home.emplace("FEASTORA_HOME", m_dir.path());
+        ftora::usePasswordCostForTests();
+        if (m_copySample)
+            testkit::copyNewDatabase(dbPath());
         startApp();
     }
     void TearDown() override { app.reset(); }
@@ -50,6 +55,8 @@ protected:
     }
 
     std::unique_ptr<clsApplication> app;
+    // False: the first Initialize makes the database itself.
+    bool m_copySample = true;
 
 private:
     QTemporaryDir m_dir;

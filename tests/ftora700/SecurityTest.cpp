@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 
+#include "ftora700/Passwords.h"
 #include "ftora700/Permissions.h"
 #include "ftora700/clsCompany.h"
 #include "ftora700/clsEvent.h"
@@ -339,6 +340,19 @@ TEST_F(SecurityTest, ASecurityObjectReadBeforeAnotherSaveDoesNotUndoIt)
     second->Users()->Item(QStringLiteral("Bob"))->Permissions()->Item(QStringLiteral("Venues"))->setLevel(1);
     second->Save();
     EXPECT_FALSE(app->Security()->Enabled());
+}
+
+// The other tests hash at the smallest cost; the program itself hashes at libsodium's
+// interactive cost (64 MiB, two passes), and such a hash verifies.
+TEST_F(SecurityTest, PasswordsAreHashedAtTheRealCost)
+{
+    ftora::usePasswordCostForTests(false);
+    const QString hash = ftora::hashPassword(kAnnaPassword);
+    ftora::usePasswordCostForTests(true);
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
+    EXPECT_TRUE(hash.contains(QStringLiteral("m=65536,t=2,"))) << hash.toStdString();
+    EXPECT_TRUE(ftora::verifyPassword(hash, kAnnaPassword));
+    EXPECT_FALSE(ftora::verifyPassword(hash, kBobPassword));
 }
 
 } // namespace

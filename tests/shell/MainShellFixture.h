@@ -13,6 +13,8 @@
 #include "shell/frmMain.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
+#include "ftora700/Passwords.h"
+#include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 
 #include <QCoreApplication>
@@ -111,6 +113,8 @@ protected:
     void SetUp() override
     {
         modCommon::InstallErrorReporter();
+        ftora::usePasswordCostForTests();
+        testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         startApp();
     }
 

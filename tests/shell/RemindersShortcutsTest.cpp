@@ -2,6 +2,7 @@
 #include "MainShellFixture.h"
 
 #include "ftora700/clsAlarms.h"
+#include "shell/ShortcutsFile.h"
 #include "shell/modCommonSession.h"
 
 #include <QDir>
@@ -161,17 +162,17 @@ TEST_F(ShortcutsTest, ThreeShortcutsGive765BytesPaddedWithBlanksAndComeBackAtThe
     EXPECT_EQ(shell.opened(), QStringList{QUrl::fromLocalFile(a).toString()});
 }
 
-TEST_F(ShortcutsTest, RecordsAreCutPaddedReplacedAndReadWholeOnly)
+TEST(ShortcutsFile, RecordsAreCutPaddedReplacedAndReadWholeOnly)
 {
-    const QByteArray bytes = frmMain::ShortcutRecords(
+    const QByteArray bytes = ShortcutsFile::records(
         {QStringLiteral("/a"), QString(), QStringLiteral("/x/\u4e2d.txt"), QString(300, QLatin1Char('q'))});
     ASSERT_EQ(bytes.size(), 4 * 255);
     EXPECT_FALSE(bytes.contains('\0'));
-    EXPECT_EQ(frmMain::ParseShortcutRecords(bytes),
+    EXPECT_EQ(ShortcutsFile::parse(bytes),
               (QStringList{"/a", "", "/x/?.txt", QString(255, QLatin1Char('q'))}));
     // A torn last record is not used.
-    EXPECT_EQ(frmMain::ParseShortcutRecords(bytes.left(2 * 255 + 100)), (QStringList{"/a", ""}));
-    EXPECT_TRUE(frmMain::ParseShortcutRecords(QByteArray(254, ' ')).isEmpty());
+    EXPECT_EQ(ShortcutsFile::parse(bytes.left(2 * 255 + 100)), (QStringList{"/a", ""}));
+    EXPECT_TRUE(ShortcutsFile::parse(QByteArray(254, ' ')).isEmpty());
 }
 
 TEST_F(ShortcutsTest, DropsOnTheApplicationsGroupOnlyAddShortcuts)
@@ -193,7 +194,7 @@ TEST_F(ShortcutsTest, DropsOnTheApplicationsGroupOnlyAddShortcuts)
     emit bar->dataDrop(nullptr, QStringLiteral("/tmp/x.odt"));
     EXPECT_EQ(window->ShortcutPaths(), QStringList{"/tmp/x.odt"});
     // Written at once: a program killed now keeps the shortcut.
-    EXPECT_EQ(testkit::TempFolders::readFile(dataFile()), frmMain::ShortcutRecords({QStringLiteral("/tmp/x.odt")}));
+    EXPECT_EQ(testkit::TempFolders::readFile(dataFile()), ShortcutsFile::records({QStringLiteral("/tmp/x.odt")}));
 }
 
 TEST_F(ShortcutsTest, ALauncherShortcutStartsItsProgram)

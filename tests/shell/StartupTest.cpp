@@ -4,6 +4,7 @@
 #include "platform/runtime/Paths.h"
 #include "platform/settings/Settings.h"
 #include "shell/frmAbout.h"
+#include "shell/ShortcutsFile.h"
 #include "shell/frmTips.h"
 #include "shell/modMain.h"
 
@@ -122,7 +123,7 @@ TEST_F(SignInTest, NeitherTheSplashNorTheSignInDialogIsKeptOnTop)
 TEST_F(SignInTest, AFailureWhileTheMainWindowLoadsIsShownAfterTheSplashIsGone)
 {
     // The shortcuts file cannot be read: a folder stands in its place.
-    QDir().mkpath(frmMain::ShortcutsFilePath());
+    QDir().mkpath(ShortcutsFile::path());
     modals.expect(QStringLiteral("frmLogin"), [](QWidget *w) {
         testkit::setText(w, QStringLiteral("txtUsername"), QStringLiteral("Anna"));
         testkit::setText(w, QStringLiteral("txtPassword"), kAnnaPassword);
@@ -144,8 +145,8 @@ TEST_F(SignInTest, AFailureWhileTheMainWindowLoadsIsShownAfterTheSplashIsGone)
 TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
 {
     const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
-    if (bin.isEmpty() || !QFile::exists(bin + QStringLiteral("/vintra")))
-        GTEST_SKIP() << "the program is not built beside the tests";
+    ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
+        << "the program is not built beside the tests";
     testkit::TempFolders folders;
     QDir().mkpath(folders.programFolder());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -22,6 +22,11 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What CTest sets, for a test program started by hand.
+    if (qEnvironmentVariableIsEmpty("FEASTORA_SOURCE_DIR"))
+        qputenv("FEASTORA_SOURCE_DIR", FEASTORA_TEST_SOURCE_DIR);
+    if (qEnvironmentVariableIsEmpty("FEASTORA_BIN_DIR"))
+        qputenv("FEASTORA_BIN_DIR", FEASTORA_TEST_BIN_DIR);
     g_previousHandler = qInstallMessageHandler(quietHandler);
     ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("FEASTORA"));

@@ -223,8 +223,7 @@ TEST_F(NewDatabase, AFailureLeavesNoFileAndAnExistingFileIsKept)
 TEST_F(NewDatabase, TheSqliteShellShowsTheTablesAndFieldsInCatalogOrder)
 {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty())
-        GTEST_SKIP() << "no sqlite3 shell";
+    ASSERT_FALSE(shell.isEmpty()) << "the sqlite3 shell is missing (scripts/install-deps installs it)";
     createNewDatabase(m_path, m_docs);
     for (const TableSpec &ts : schema700().tables) {
         QProcess p;
@@ -240,8 +239,7 @@ TEST_F(NewDatabase, TheSqliteShellShowsTheTablesAndFieldsInCatalogOrder)
 TEST_F(NewDatabase, DumpIsStableFromRunToRun)
 {
     const QString tool = QDir(QString::fromLocal8Bit(qgetenv("FEASTORA_BIN_DIR"))).filePath(QStringLiteral("dbtool"));
-    if (!QFileInfo(tool).isExecutable())
-        GTEST_SKIP() << "no dbtool";
+    ASSERT_TRUE(QFileInfo(tool).isExecutable()) << "dbtool is not built beside the tests";
     auto dump = [&tool](const QString &path) {
         QProcess p;
         p.start(tool, {QStringLiteral("dump"), path});
