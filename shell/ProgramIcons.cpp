@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <functional>
+
 namespace ProgramIcons {
 
 namespace {
@@ -16,6 +18,22 @@ QPixmap canvas(int size)
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     return pixmap;
+}
+
+// An icon in the small sizes of a bar, each painted on a 32 x 32 grid.
+QIcon drawnIcon(const std::function<void(QPainter &)> &paint)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        QPixmap pixmap = canvas(size);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 32.0, size / 32.0);
+        paint(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace
@@ -45,12 +63,7 @@ QIcon ProgramIcon()
 
 QIcon Printer()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        QPixmap pixmap = canvas(size);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
+    return drawnIcon([](QPainter &p) {
         p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.5));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(9, 3, 14, 10));                      // paper going in
@@ -64,19 +77,12 @@ QIcon Printer()
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x3c, 0xb0, 0x4a));
         p.drawEllipse(QRectF(24, 14, 3, 3));                   // the lamp
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 QIcon Money()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        QPixmap pixmap = canvas(size);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
+    return drawnIcon([](QPainter &p) {
         p.setPen(QPen(QColor(0x8a, 0x6d, 0x10), 1.5));
         p.setBrush(QColor(0xf2, 0xc9, 0x4c));
         p.drawEllipse(QRectF(3, 3, 26, 26));
@@ -86,9 +92,7 @@ QIcon Money()
         p.setFont(font);
         p.setPen(QColor(0x5a, 0x45, 0x05));
         p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter, QStringLiteral("$"));
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 QIcon SameSize(const QIcon &icon, int size)
