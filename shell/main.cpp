@@ -1,5 +1,6 @@
 // vintra: the main program.
 #include "editors/RegisterEditors.h"
+#include "events/modEvents.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/frmLogo.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     // (modForms::RegisterForm), before Main; until then the main window shows their stand-ins.
     modForms::RegisterForm(QStringLiteral("frmLogo"), [](QWidget *parent) -> QWidget * { return new frmLogo(parent); });
     RegisterEditors::RegisterForms();
+    modEvents::RegisterForms();
     // The splash may close before the main window is up; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (!modMain::Main())
