@@ -104,6 +104,23 @@ const std::shared_ptr<clsDocument> &clsDocuments::Add(const std::shared_ptr<clsD
     return ftora::Collection<clsDocument>::Add(document, key.isEmpty() || Exists(key) ? QString() : key);
 }
 
+const std::shared_ptr<clsDocument> &clsDocuments::ItemByDocumentId(qint64 documentId) const
+{
+    for (int i = 1; i <= Count(); ++i)
+        if (Item(i)->DocumentId() == documentId)
+            return Item(i);
+    ftora::raise(ftora::kErrItemNotFound, QStringLiteral("The list has no document number %1.").arg(documentId),
+                 source());
+}
+
+bool clsDocuments::ExistsDocumentId(qint64 documentId) const
+{
+    for (const auto &document : *this)
+        if (document->DocumentId() == documentId)
+            return true;
+    return false;
+}
+
 bool clsDocuments::Install(const QString &path)
 {
     ftora::requireSysAdmin(QStringLiteral("install documents"));

@@ -14,6 +14,9 @@ public:
     bool Load(int documentType);
     // Adds a document under its description.
     const std::shared_ptr<clsDocument> &Add(const std::shared_ptr<clsDocument> &document);
+    // The document with that number; raises "not found" when the list has none.
+    const std::shared_ptr<clsDocument> &ItemByDocumentId(qint64 documentId) const;
+    bool ExistsDocumentId(qint64 documentId) const;
 
     // Installs the documents of a document information file (one template per line in
     // fixed columns: 12-14 type, 15-54 file name, 55-74 description, 75-329 details): a

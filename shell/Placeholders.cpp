@@ -1,9 +1,6 @@
 #include "shell/Placeholders.h"
 
-#include "ftora700/clsCompany.h"
 #include "ftora700/clsEvent.h"
-#include "ftora700/clsSecurity.h"
-#include "ftora700/clsSystemCodes.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/clsIChildForm.h"
@@ -127,9 +124,6 @@ const QHash<QString, Stand> &stands()
         {QStringLiteral("frmVenues"), {QStringLiteral("Venues"), makeView}},
         {QStringLiteral("frmSelections"), {QStringLiteral("Selections"), makeView}},
         {QStringLiteral("frmEvent"), {QStringLiteral("Event"), makeDialog<clsEvent>}},
-        {QStringLiteral("frmOptions"), {QStringLiteral("Options"), makeDialog<clsCompany>}},
-        {QStringLiteral("frmSecurity"), {QStringLiteral("Security"), makeDialog<clsSecurity>}},
-        {QStringLiteral("frmSystemCodes"), {QStringLiteral("System Codes"), makeDialog<clsSystemCodes>}},
         {QStringLiteral("frmPackets"),
          {QStringLiteral("Document Packets"), [](const QString &caption, QWidget *parent) -> QWidget * {
               return new PlaceholderDialog(caption, parent);

@@ -3,6 +3,7 @@
 #include "events/modEvents.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/ShellForms.h"
 #include "shell/frmLogo.h"
 #include "shell/frmSplash.h"
 #include "shell/modCommon.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     modForms::RegisterForm(QStringLiteral("frmLogo"), [](QWidget *parent) -> QWidget * { return new frmLogo(parent); });
     RegisterEditors::RegisterForms();
     modEvents::RegisterForms();
+    ShellForms::Register();
     // The splash may close before the main window is up; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (!modMain::Main())

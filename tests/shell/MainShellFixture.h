@@ -8,6 +8,7 @@
 #include "platform/controls/BarControl.h"
 #include "platform/runtime/AppError.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/ShellForms.h"
 #include "shell/clsIChildForm.h"
 #include "shell/clsIObjectDialog.h"
 #include "shell/frmMain.h"
@@ -115,6 +116,7 @@ protected:
         modCommon::InstallErrorReporter();
         ftora::usePasswordCostForTests();
         testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
+        ShellForms::Register();
         startApp();
     }
 

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the shell's own dialogs with modForms: frmOptions, frmSecurity, frmSystemCodes.
+namespace ShellForms {
+void Register();
+}
