@@ -14,6 +14,8 @@ class QToolButton;
 // value comes back.
 class DateTimeEdit : public QWidget {
     Q_OBJECT
+    // What the shared date-range check reads.
+    Q_PROPERTY(QString text READ Text)
 public:
     enum Kinds { KindDate = 0, KindTime = 1 };
 
