@@ -124,10 +124,6 @@ const QHash<QString, Stand> &stands()
         {QStringLiteral("frmVenues"), {QStringLiteral("Venues"), makeView}},
         {QStringLiteral("frmSelections"), {QStringLiteral("Selections"), makeView}},
         {QStringLiteral("frmEvent"), {QStringLiteral("Event"), makeDialog<clsEvent>}},
-        {QStringLiteral("frmPackets"),
-         {QStringLiteral("Document Packets"), [](const QString &caption, QWidget *parent) -> QWidget * {
-              return new PlaceholderDialog(caption, parent);
-          }}},
     };
     return map;
 }
@@ -149,15 +145,6 @@ QWidget *Create(const QString &formName, QWidget *parent)
 bool Has(const QString &formName)
 {
     return stands().contains(formName);
-}
-
-bool PrintSetup(QString &printerName)
-{
-    (void)printerName;
-    PlaceholderDialog dialog(QStringLiteral("Print Setup"), nullptr);
-    dialog.setObjectName(QStringLiteral("dlgPrintSetup"));
-    ui::runModal(&dialog);
-    return false;
 }
 
 }

@@ -8,9 +8,7 @@
 //   views:   frmLogo (Home), frmEvents, frmCalendar, frmReservations, frmReceivables,
 //            frmAccounts, frmContacts, frmTasks, frmReportsList, frmEmployees,
 //            frmVenues, frmSelections
-//   dialogs: frmEvent (clsEvent), frmTask (clsTask), frmOptions (clsCompany),
-//            frmSecurity (clsSecurity), frmSystemCodes (clsSystemCodes),
-//            frmAlarm (clsAlarm), frmPackets, and the printer-setup dialog
+//   dialogs: frmEvent (clsEvent)
 class QString;
 class QWidget;
 
@@ -19,7 +17,5 @@ namespace Placeholders {
 // The stand-in of a form name, or nullptr when the name has none.
 QWidget *Create(const QString &formName, QWidget *parent);
 bool Has(const QString &formName);
-// The stand-in printer-setup dialog; always false (nothing chosen).
-bool PrintSetup(QString &printerName);
 
 }

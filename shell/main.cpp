@@ -1,6 +1,7 @@
 // vintra: the main program.
 #include "editors/RegisterEditors.h"
 #include "events/modEvents.h"
+#include "output/OutputForms.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/ShellForms.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     RegisterEditors::RegisterForms();
     modEvents::RegisterForms();
     ShellForms::Register();
+    OutputForms::Register();
     // The splash may close before the main window is up; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (!modMain::Main())

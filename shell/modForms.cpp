@@ -60,9 +60,10 @@ void RegisterPrintSetup(PrintSetupProcedure procedure)
 
 bool DisplayPrinSetupDialog(QString &printerName)
 {
+    // Without a registered printer setup there is nothing to choose.
     if (const PrintSetupProcedure procedure = printSetup())
         return procedure(printerName);
-    return Placeholders::PrintSetup(printerName);
+    return false;
 }
 
 }

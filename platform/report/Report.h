@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/report/ReportFile.h"
+
+#include <QDate>
+#include <QMarginsF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+
+class QPrinter;
+class QTextDocument;
+
+namespace report {
+
+// The rows of one data set: column names and values.
+struct Rows {
+    QStringList columns;
+    QList<QVariantList> rows;
+    int column(const QString &name) const;
+};
+
+// Runs a data set's statement with the parameter values (EventNum, FromDate, ToDate, as
+// they apply). The engine never opens the database: its caller hands it rows.
+using RowSource = std::function<Rows(const DataSet &dataSet, const QVariantMap &parameters)>;
+
+// A report ready to print: the page header and the body as HTML, and the page setup.
+struct Rendered {
+    QString title;
+    QString headerHtml;
+    QString bodyHtml;
+    bool landscape = false;
+    QMarginsF marginsMm;
+};
+
+// One run of a report file: the selection formula and the two date parameters are set as
+// the report control takes them and checked here; render() asks the row source for the
+// data sets and fills the bands.
+class Report {
+public:
+    explicit Report(ReportFile file);
+
+    const ReportFile &file() const { return m_file; }
+    // "" or "{Key.Field} = n" (see checkSelectionFormula).
+    void setSelectionFormula(const QString &formula);
+    // "FromDate;Date(2003, 3, 5);True" and the like (see parseDateParameter).
+    void setParameter(const QString &text);
+    QVariantMap parameters() const { return m_parameters; }
+
+    Rendered render(const RowSource &source) const;
+
+private:
+    ReportFile m_file;
+    QVariantMap m_parameters;
+};
+
+// Lays out a rendered report on the printer's pages: the page header (with {page} and
+// {pages}) on top of every page, the body flowing below it.
+void paint(const Rendered &report, QPrinter &printer);
+// Writes a PDF file, atomically; AppError 75 when it cannot be written.
+void writePdf(const Rendered &report, const QString &path);
+// The body alone as a text document at the page width of the printer.
+void layoutBody(const Rendered &report, QTextDocument &document, QPrinter &printer);
+
+}

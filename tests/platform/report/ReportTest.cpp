@@ -1,0 +1,196 @@
+// The report engine: the accepted selection formulas and date parameters, the bands filled
+// from rows, and the PDF it writes (read back with pdftotext and pdfinfo).
+#include "platform/report/Printers.h"
+#include "platform/report/Report.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "tests/support/TestKit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+const char *kInvoiceLike = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report title="Test Invoice">
+  <key table="Events" field="EventNum"/>
+  <dataset name="event">PARAMETERS prmEventNum Long; SELECT EventName FROM Events WHERE EventNum = prmEventNum</dataset>
+  <dataset name="lines">SELECT Category, Description, Amount FROM Lines</dataset>
+  <pageheader><b>Harbour Feasts</b> page {page} of {pages}</pageheader>
+  <band dataset="event"><h1>{event.EventName}</h1></band>
+  <band dataset="lines" group="Category">
+    <groupheader><h2>{lines.Category}</h2><tr><th>Item</th><th>Amount</th></tr></groupheader>
+    <detail><tr><td>{lines.Description}</td><td>{lines.Amount|$#,##0.00}</td></tr></detail>
+    <groupfooter><tr><td>Subtotal {lines.Category}</td><td>{gsum:lines.Amount|$#,##0.00}</td></tr></groupfooter>
+  </band>
+  <band><p>Total due {sum:lines.Amount|$#,##0.00} for {count:lines} lines from {param:prmFromDate|m/d/yyyy}</p></band>
+</report>)";
+
+report::RowSource rowsOf(QList<QVariantMap> *asked)
+{
+    return [asked](const report::DataSet &d, const QVariantMap &params) {
+        asked->append(params);
+        report::Rows r;
+        if (d.name == QLatin1String("event")) {
+            r.columns = {QStringLiteral("EventName")};
+            r.rows = {{QStringLiteral("Gala <b>& Dinner</b>")}};
+        } else {
+            r.columns = {QStringLiteral("Category"), QStringLiteral("Description"), QStringLiteral("Amount")};
+            r.rows = {{QStringLiteral("Food"), QStringLiteral("Salmon"), QVariant::fromValue(Currency::fromDouble(1200.5))},
+                      {QStringLiteral("Food"), QStringLiteral("Salad"), QVariant::fromValue(Currency::fromDouble(99.5))},
+                      {QStringLiteral("Bar"), QStringLiteral("Wine"), QVariant::fromValue(Currency::fromDouble(300))}};
+        }
+        return r;
+    };
+}
+
+TEST(ReportParameters, DatesAreWrittenWithoutLeadingZerosAndReadBackExactly)
+{
+    struct Case {
+        QDate date;
+        const char *from;
+        const char *to;
+    };
+    const Case cases[] = {
+        {QDate(2003, 3, 5), "FromDate;Date(2003, 3, 5);True", "ToDate;Date(2003, 3, 5);True"},
+        {QDate(2003, 3, 12), "FromDate;Date(2003, 3, 12);True", "ToDate;Date(2003, 3, 12);True"},
+        {QDate(2026, 12, 31), "FromDate;Date(2026, 12, 31);True", "ToDate;Date(2026, 12, 31);True"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(report::dateParameter(QStringLiteral("FromDate"), c.date), QString::fromLatin1(c.from));
+        EXPECT_EQ(report::dateParameter(QStringLiteral("ToDate"), c.date), QString::fromLatin1(c.to));
+        EXPECT_EQ(report::parseDateParameter(QString::fromLatin1(c.to)).second, c.date);
+    }
+}
+
+TEST(ReportParameters, AnythingElseIsRefused)
+{
+    for (const char *text : {"FromDate;Date(2003, 03, 05);True", "FromDate;Date(2003,3,5);True", "FromDate;Date(2003, 2, 30);True",
+                             "Other;Date(2003, 3, 5);True", "FromDate;Date(2003, 3, 5);False", "FromDate;Date(2003, 3, 5);True ",
+                             "FromDate;Now();True", ""}) {
+        try {
+            report::parseDateParameter(QString::fromLatin1(text));
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), 20553) << text;
+        }
+    }
+}
+
+TEST(ReportFormula, OnlyTheKeyOfTheFileIsAccepted)
+{
+    const report::ReportFile file = report::ReportFile::parse(kInvoiceLike);
+    EXPECT_EQ(report::checkSelectionFormula(file, QString()), 0);
+    EXPECT_EQ(report::checkSelectionFormula(file, QStringLiteral("{Events.EventNum} = 7")), 7);
+    EXPECT_EQ(report::checkSelectionFormula(file, QStringLiteral("{Events.EventNum} = 1042")), 1042);
+    for (const char *formula : {"{Events.EventNum} = 07", "{Events.EventNum}=7", "{Events.EventNum} = 7 OR 1=1",
+                                "{Events.EventNum} = -7", "{Accounts.AccountNum} = 7", "{Events.Status} = 1",
+                                "{Events.EventNum} = 99999999999", "EventNum = 7"}) {
+        EXPECT_THROW(report::checkSelectionFormula(file, QString::fromLatin1(formula)), AppError) << formula;
+    }
+    const report::ReportFile noKey = report::ReportFile::parse("<report><band>x</band></report>");
+    EXPECT_THROW(report::checkSelectionFormula(noKey, QStringLiteral("{Events.EventNum} = 7")), AppError);
+}
+
+TEST(ReportFile, BrokenFilesAreRefusedWithTheirReason)
+{
+    for (const char *xml : {"<other/>", "<report><band dataset=\"nothing\">x</band></report>",
+                            "<report><dataset name=\"a\"></dataset></report>", "<report><labels dataset=\"a\" columns=\"9\"/></report>",
+                            "<report><unknown/></report>", "<report><band>"}) {
+        try {
+            report::ReportFile::parse(xml, QStringLiteral("/x/bad.far"));
+            ADD_FAILURE() << "accepted " << xml;
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), 31037) << xml;
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("bad.far is not a report file"))) << xml;
+        }
+    }
+    EXPECT_THROW(report::ReportFile::load(QStringLiteral("/nonexistent/missing.fad")), AppError);
+}
+
+TEST(ReportRender, BandsAreFilledWithEscapedValuesGroupsAndSums)
+{
+    report::Report r(report::ReportFile::parse(kInvoiceLike));
+    r.setSelectionFormula(QStringLiteral("{Events.EventNum} = 12"));
+    r.setParameter(QStringLiteral("FromDate;Date(2003, 3, 5);True"));
+    QList<QVariantMap> asked;
+    const report::Rendered out = r.render(rowsOf(&asked));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.first().value(QStringLiteral("prmEventNum")).toLongLong(), 12);
+    EXPECT_TRUE(out.bodyHtml.contains(QStringLiteral("Gala &lt;b&gt;&amp; Dinner&lt;/b&gt;")));
+    EXPECT_FALSE(out.bodyHtml.contains(QStringLiteral("<b>& Dinner")));
+    EXPECT_TRUE(out.bodyHtml.contains(QStringLiteral("Subtotal Food</td><td>$1,300.00")));
+    EXPECT_TRUE(out.bodyHtml.contains(QStringLiteral("Subtotal Bar</td><td>$300.00")));
+    EXPECT_TRUE(out.bodyHtml.contains(QStringLiteral("Total due $1,600.00 for 3 lines from 3/5/2003")));
+    EXPECT_LT(out.bodyHtml.indexOf(QStringLiteral("Salmon")), out.bodyHtml.indexOf(QStringLiteral("Wine")));
+    // Each group is one table: its heading row, its lines and its total.
+    EXPECT_EQ(out.bodyHtml.count(QStringLiteral("<table")), 2);
+    EXPECT_EQ(out.bodyHtml.count(QStringLiteral("<th>Item</th>")), 2);
+}
+
+TEST(ReportRender, LabelsFillAGridRowByRow)
+{
+    report::Report r(report::ReportFile::parse(
+        "<report><dataset name=\"c\">SELECT Name FROM C</dataset><labels dataset=\"c\" columns=\"3\">{c.Name}</labels></report>"));
+    const report::Rendered out = r.render([](const report::DataSet &, const QVariantMap &) {
+        report::Rows rows;
+        rows.columns = {QStringLiteral("Name")};
+        for (int i = 1; i <= 7; ++i)
+            rows.rows.append({QStringLiteral("Guest %1").arg(i)});
+        return rows;
+    });
+    EXPECT_EQ(out.bodyHtml.count(QStringLiteral("<tr>")), 3);
+    EXPECT_EQ(out.bodyHtml.count(QStringLiteral("<td ")), 7);
+}
+
+TEST(ReportPdf, TheWrittenFileHoldsThePagesWithTheirHeader)
+{
+    QTemporaryDir dir;
+    report::Report r(report::ReportFile::parse(kInvoiceLike));
+    QList<QVariantMap> asked;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    report::writePdf(r.render(rowsOf(&asked)), path);
+    const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Gala <b>& Dinner</b>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("page 1 of 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("$1,600.00")));
+    EXPECT_TRUE(tool(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    // Nothing but the PDF is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(Printers, FakePrintersAreListedChosenByNameAndWriteTheirJobs)
+{
+    QTemporaryDir dir;
+    report::clearFakePrinters();
+    report::addFakePrinter(QStringLiteral("Front Desk"), dir.filePath(QStringLiteral("a")));
+    report::addFakePrinter(QStringLiteral("Kitchen"), dir.filePath(QStringLiteral("b")));
+    EXPECT_FALSE(report::currentPrinter().has_value());
+    EXPECT_TRUE(report::setCurrentPrinter(QStringLiteral("Kitchen")));
+    EXPECT_FALSE(report::setCurrentPrinter(QStringLiteral("Nowhere")));
+    report::reorderFakePrinters({QStringLiteral("Kitchen"), QStringLiteral("Front Desk")});
+    EXPECT_EQ(report::installedPrinters().first().deviceName, QStringLiteral("Kitchen"));
+    EXPECT_EQ(report::currentPrinter()->deviceName, QStringLiteral("Kitchen"));
+    report::Report r(report::ReportFile::parse(kInvoiceLike));
+    QList<QVariantMap> asked;
+    report::printOn(r.render(rowsOf(&asked)), *report::currentPrinter(), 3);
+    ASSERT_EQ(report::fakeJobs().size(), 1);
+    EXPECT_EQ(report::fakeJobs().first().copies, 3);
+    EXPECT_EQ(report::fakeJobs().first().title, QStringLiteral("Test Invoice"));
+    EXPECT_TRUE(QFileInfo(report::fakeJobs().first().pdfPath).absolutePath().endsWith(QStringLiteral("/b")));
+    report::clearFakePrinters();
+}
+
+}
