@@ -240,11 +240,6 @@ const QString kStyle = QStringLiteral(
     " table { border-collapse: collapse; } td, th { padding: 2px 4px; } th { background: #dde3ea; text-align: left; }"
     " .num { text-align: right; } .small { font-size: 7.5pt; color: #444; }</style>");
 
-double mmToPixels(double mm, const QPrinter &printer)
-{
-    return mm * printer.resolution() / 25.4;
-}
-
 }
 
 Report::Report(ReportFile file) : m_file(std::move(file)) {}
@@ -284,22 +279,19 @@ Rendered Report::render(const RowSource &source) const
     return r;
 }
 
-void layoutBody(const Rendered &report, QTextDocument &document, QPrinter &printer)
-{
-    document.setDocumentMargin(0);
-    document.setHtml(report.bodyHtml);
-    document.setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
-}
 
 void paint(const Rendered &report, QPrinter &printer)
 {
     printer.setPageOrientation(report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(report.marginsMm, QPageLayout::Millimeter);
     printer.setDocName(report.title);
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double gap = mmToPixels(3, printer);
+    // The documents are laid out at 96 dots per inch, as on screen, and scaled to the device,
+    // so a 9 point font prints at 9 points on any printer resolution.
+    const double scale = printer.resolution() / 96.0;
+    const QRectF device = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF page(0, 0, device.width() / scale, device.height() / scale);
+    const double gap = 3 * 96 / 25.4;
 
-    // The header is laid out once to know its height; the body fills the rest of each page.
     auto header = [&](int pageNo, int pages) {
         auto doc = std::make_unique<QTextDocument>();
         doc->setDocumentMargin(0);
@@ -322,6 +314,7 @@ void paint(const Rendered &report, QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         throw AppError(482, QStringLiteral("Printer error: the printer %1 cannot be used.").arg(printer.printerName()));
+    painter.scale(scale, scale);
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
             printer.newPage();

@@ -62,7 +62,5 @@ private:
 void paint(const Rendered &report, QPrinter &printer);
 // Writes a PDF file, atomically; AppError 75 when it cannot be written.
 void writePdf(const Rendered &report, const QString &path);
-// The body alone as a text document at the page width of the printer.
-void layoutBody(const Rendered &report, QTextDocument &document, QPrinter &printer);
 
 }
