@@ -4,6 +4,7 @@
 #include "ftora700/clsDocuments.h"
 #include "ftora700/clsOptions.h"
 #include "ftora700/clsPacket.h"
+#include "output/PrintDialogParts.h"
 #include "output/modPrint.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/NumberEdit.h"
@@ -25,30 +26,11 @@ namespace {
 
 constexpr int kPackets = -1;
 
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
-ListCombo *listCombo(QWidget *parent, const char *name, int columns, int textColumn)
-{
-    auto *c = named(new ListCombo(parent), name);
-    c->SetColumns(columns);
-    for (int i = 0; i < columns; ++i)
-        c->SetColumnHidden(i, i != textColumn);
-    c->SetTextColumn(textColumn);
-    c->setMinimumWidth(240);
-    return c;
-}
-
-QString selectedColumn(const ListCombo &c, int column)
-{
-    return c.ListIndex() < 0 ? QString() : c.ColText(c.ListIndex(), column);
-}
-
-}
+using PrintDialogParts::listCombo;
+using PrintDialogParts::named;
+using PrintDialogParts::selectedColumn;
 
 frmPrint::frmPrint(QWidget *parent) : QDialog(parent)
 {
@@ -208,19 +190,12 @@ void frmPrint::acboDocuments_Click()
 
 void frmPrint::acboPrinters_Click()
 {
-    // By name: the list may differ from the system's by now.
-    const QString name = selectedColumn(*acboPrinters, 0);
-    if (!name.isEmpty())
-        report::setCurrentPrinter(name);
+    PrintDialogParts::choosePrinter(*acboPrinters);
 }
 
 void frmPrint::cmdSetup_Click()
 {
-    QString printerName;
-    if (modPrint::DisplayPrinSetupDialog(printerName)) {
-        modPrint::LoadPrintersCombo(*acboPrinters);
-        fpList20::SelectListItem(*acboPrinters, 0, printerName);
-    }
+    PrintDialogParts::setupPrinter(*acboPrinters);
 }
 
 void frmPrint::cmdOK_Click()

@@ -1,6 +1,7 @@
 #include "output/frmReports.h"
 
 #include "ftora700/clsDocuments.h"
+#include "output/PrintDialogParts.h"
 #include "output/modPrint.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ListCombo.h"
@@ -19,30 +20,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using PrintDialogParts::listCombo;
+using PrintDialogParts::named;
+using PrintDialogParts::selectedColumn;
+
 namespace {
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-ListCombo *listCombo(QWidget *parent, const char *name, int columns, int textColumn)
-{
-    auto *c = named(new ListCombo(parent), name);
-    c->SetColumns(columns);
-    for (int i = 0; i < columns; ++i)
-        c->SetColumnHidden(i, i != textColumn);
-    c->SetTextColumn(textColumn);
-    c->setMinimumWidth(240);
-    return c;
-}
-
-QString selectedColumn(const ListCombo &c, int column)
-{
-    return c.ListIndex() < 0 ? QString() : c.ColText(c.ListIndex(), column);
-}
 
 bool isRangeType(int type)
 {
@@ -198,18 +180,12 @@ void frmReports::acboDocuments_Click()
 
 void frmReports::acboPrinters_Click()
 {
-    const QString name = selectedColumn(*acboPrinters, 0);
-    if (!name.isEmpty())
-        report::setCurrentPrinter(name);
+    PrintDialogParts::choosePrinter(*acboPrinters);
 }
 
 void frmReports::cmdSetup_Click()
 {
-    QString printerName;
-    if (modPrint::DisplayPrinSetupDialog(printerName)) {
-        modPrint::LoadPrintersCombo(*acboPrinters);
-        fpList20::SelectListItem(*acboPrinters, 0, printerName);
-    }
+    PrintDialogParts::setupPrinter(*acboPrinters);
 }
 
 void frmReports::cmdOK_Click()

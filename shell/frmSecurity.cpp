@@ -13,7 +13,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,7 @@ frmSecurity::frmSecurity(QWidget *parent) : QDialog(parent)
     lvwUsers = new KeyedListView(fraUsers);
     lvwUsers->setObjectName(QStringLiteral("lvwUsers"));
     lvwUsers->setMinimumSize(220, 200);
+    lvwUsers->treeWidget()->header()->setStretchLastSection(true);
     cmdAdd = button(fraUsers, QStringLiteral("Add"), "cmdAdd");
     cmdRemove = button(fraUsers, QStringLiteral("Remove"), "cmdRemove");
     cmdSetPassword = button(fraUsers, QStringLiteral("Set Password"), "cmdSetPassword");
