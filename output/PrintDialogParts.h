@@ -3,6 +3,8 @@
 #include <QString>
 
 class ListCombo;
+class QGroupBox;
+class QLabel;
 class QWidget;
 
 // What the print and report dialogs share: their list combos and the current-printer frame.
@@ -23,5 +25,13 @@ QString selectedColumn(const ListCombo &combo, int column);
 void choosePrinter(const ListCombo &printers);
 // Runs the printer setup and, when a printer was chosen, shows it in the list again.
 void setupPrinter(ListCombo &printers);
+
+// The "Document" frame: "Type:" acboTypes (value, text) and "Name:" acboDocuments (document rows).
+QGroupBox *documentFrame(QWidget *parent, ListCombo **types, ListCombo **documents);
+// The "Document Description" frame holding lblDetails.
+QGroupBox *descriptionFrame(QWidget *parent, QLabel **details);
+// After the documents of a type were loaded: selects the type's default document of the options
+// by file name (none selected when it is missing), or the first row when the type has no default.
+void selectDefaultDocument(ListCombo &documents, int documentType);
 
 }

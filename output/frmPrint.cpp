@@ -37,19 +37,9 @@ frmPrint::frmPrint(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Print"));
 
-    auto *document = new QGroupBox(QStringLiteral("Document"), this);
-    acboTypes = listCombo(document, "acboTypes", 2, 1);
-    acboDocuments = listCombo(document, "acboDocuments", 3, 2);
-    auto *documentForm = new QFormLayout(document);
-    documentForm->addRow(QStringLiteral("Type:"), acboTypes);
-    documentForm->addRow(QStringLiteral("Name:"), acboDocuments);
+    QGroupBox *document = PrintDialogParts::documentFrame(this, &acboTypes, &acboDocuments);
 
-    auto *description = new QGroupBox(QStringLiteral("Document Description"), this);
-    lblDetails = named(new QLabel(description), "lblDetails");
-    lblDetails->setWordWrap(true);
-    lblDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDetails->setMinimumHeight(lblDetails->fontMetrics().lineSpacing() * 3);
-    (new QVBoxLayout(description))->addWidget(lblDetails);
+    QGroupBox *description = PrintDialogParts::descriptionFrame(this, &lblDetails);
 
     auto *printTo = new QGroupBox(QStringLiteral("Print To"), this);
     optPreview = named(new QRadioButton(QStringLiteral("Pre&view Window"), printTo), "optPreview");
@@ -148,25 +138,7 @@ void frmPrint::acboTypes_Click()
         optPrinter->setChecked(true);
     } else {
         modPrint::LoadDocumentsCombo(m_colDocuments, type, *acboDocuments);
-        const auto options = modCommon::g_objApp->Options();
-        QString fallback;
-        switch (type) {
-        case 1:
-            fallback = options->DefaultFunctionSheetDocument();
-            break;
-        case 2:
-            fallback = options->DefaultInvoiceDocument();
-            break;
-        case 3:
-            fallback = options->DefaultProposalDocument();
-            break;
-        default:
-            break;
-        }
-        if (!fallback.isEmpty())
-            fpList20::SelectListItem(*acboDocuments, 1, fallback);
-        else if (acboDocuments->ListCount() > 0)
-            acboDocuments->SetListIndex(0);
+        PrintDialogParts::selectDefaultDocument(*acboDocuments, type);
     }
     UpdatePreview();
 }

@@ -38,19 +38,9 @@ frmReports::frmReports(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Reporting"));
 
-    auto *document = new QGroupBox(QStringLiteral("Document"), this);
-    acboTypes = listCombo(document, "acboTypes", 2, 1);
-    acboDocuments = listCombo(document, "acboDocuments", 3, 2);
-    auto *documentForm = new QFormLayout(document);
-    documentForm->addRow(QStringLiteral("Type:"), acboTypes);
-    documentForm->addRow(QStringLiteral("Name:"), acboDocuments);
+    QGroupBox *document = PrintDialogParts::documentFrame(this, &acboTypes, &acboDocuments);
 
-    auto *description = new QGroupBox(QStringLiteral("Document Description"), this);
-    lblDetails = named(new QLabel(description), "lblDetails");
-    lblDetails->setWordWrap(true);
-    lblDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDetails->setMinimumHeight(lblDetails->fontMetrics().lineSpacing() * 3);
-    (new QVBoxLayout(description))->addWidget(lblDetails);
+    QGroupBox *description = PrintDialogParts::descriptionFrame(this, &lblDetails);
 
     fraDateRange = named(new QGroupBox(QStringLiteral("Date Range"), this), "fraDateRange");
     adatFromDate = named(new DateTimeEdit(fraDateRange), "adatFromDate");
