@@ -4,6 +4,7 @@
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
+#include "ftora700/clsDocuments.h"
 #include "output/OutputForms.h"
 #include "platform/report/Printers.h"
 
@@ -24,6 +25,8 @@ protected:
         for (const QString &name : documents.entryList(QDir::Files))
             QFile::copy(documents.filePath(name), folders.programFile(QStringLiteral("Documents/") + name));
         MainShellTest::SetUp();
+        // The test database is a copy made without the shipped document list: install it.
+        ASSERT_TRUE(clsDocuments().Install(folders.programFile(QStringLiteral("Docs500.txt"))));
         OutputForms::Register();
         report::clearFakePrinters();
         report::addFakePrinter(QStringLiteral("Front Desk"), folders.root() + QStringLiteral("/jobs"));
