@@ -14,6 +14,7 @@ std::shared_ptr<Core> lockCore(const std::weak_ptr<Core> &core)
     auto c = core.lock();
     if (!c || !c->db)
         raise(errObjectInvalid, QStringLiteral("the database is closed"));
+    c->syncCatalog();
     return c;
 }
 

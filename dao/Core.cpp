@@ -509,12 +509,46 @@ void Core::loadCatalog()
         sortCollection(t);
     cat = std::move(c);
     translations.clear();
+    catalogStamp = storedStamp();
+    Statement version(h, QStringLiteral("PRAGMA data_version"));
+    dataVersion = version.step() ? version.int64(0) : -1;
+}
+
+qint64 Core::storedStamp()
+{
+    Statement st(handle(), QStringLiteral("SELECT value FROM _dao_info WHERE key = 'catalog'"));
+    return st.step() ? st.text(0).toLongLong() : 0;
+}
+
+void Core::syncCatalog()
+{
+    // Inside a transaction the catalog read at its start stands; the stamp guards the writes.
+    if (!db || txDepth > 0 || !sqlite3_get_autocommit(db))
+        return;
+    Statement version(db, QStringLiteral("PRAGMA data_version"));
+    const qint64 v = version.step() ? version.int64(0) : -1;
+    if (v == dataVersion)
+        return;
+    dataVersion = v;
+    if (storedStamp() != catalogStamp)
+        loadCatalog();
 }
 
 void Core::saveCatalog()
 {
     translations.clear();
     sqlite3 *h = handle();
+    // The whole catalog is written from this copy: it must be the one stored, or what another
+    // connection changed meanwhile would be lost. The caller's change is undone instead.
+    if (storedStamp() != catalogStamp)
+        raise(errWriteConflict, QStringLiteral("the tables, relations or queries were changed by another user; "
+                                               "try again"));
+    {
+        Statement stamp(h, QStringLiteral("INSERT OR REPLACE INTO _dao_info (key, value) VALUES ('catalog', ?1)"));
+        stamp.bind(1, QString::number(catalogStamp + 1));
+        stamp.step();
+    }
+    ++catalogStamp;
     exec(QStringLiteral("DELETE FROM _dao_tables; DELETE FROM _dao_fields; DELETE FROM _dao_indexes; "
                         "DELETE FROM _dao_index_fields; DELETE FROM _dao_relations; "
                         "DELETE FROM _dao_relation_fields; DELETE FROM _dao_queries;"));

@@ -163,6 +163,9 @@ struct Core : std::enable_shared_from_this<Core> {
     int txDepth = 0;
     qint64 lastAutoNumber = 0;
     int savepointCounter = 0;
+    // The catalog's change count as last read, and SQLite's count of commits by others.
+    qint64 catalogStamp = 0;
+    qint64 dataVersion = -1;
     // Statements already translated against the current catalog.
     QHash<QString, std::shared_ptr<const Translation>> translations;
 
@@ -178,6 +181,8 @@ struct Core : std::enable_shared_from_this<Core> {
     void createCatalog(const QString &signature, int format);
     void loadCatalog();
     void saveCatalog();
+    // Reads the catalog again when another connection has changed it since.
+    void syncCatalog();
 
     // Runs fn inside a savepoint: all or nothing. The catalog is re-read when it fails.
     void atomically(const std::function<void()> &fn);
@@ -217,6 +222,7 @@ struct Core : std::enable_shared_from_this<Core> {
     void rollback();
 
 private:
+    qint64 storedStamp();
     void checkNewName(const QString &name, bool tableOrQuery);
     void rebuildTable(const TableData &def, const QString &oldPhysical,
                       const std::vector<QString> &sourceColumns);

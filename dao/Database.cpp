@@ -5,6 +5,7 @@
 
 #include "platform/runtime/AppError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -71,6 +72,26 @@ QString infoValue(sqlite3 *db, const char *key)
     return value;
 }
 
+// A damaged file is found when it is opened, not at the first read of a damaged page.
+void checkIntegrity(sqlite3 *db, const QString &path)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    QString result;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        result = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        raise(errLocked, path);
+    if (result != QLatin1String("ok"))
+        raise(errUnrecognizedFormat, QStringLiteral("%1| The database engine reports: %2").arg(path, result));
+}
+
 // A database of this engine, in a format this build knows.
 void checkSignature(sqlite3 *db, const QString &path)
 {
@@ -95,7 +116,37 @@ sqlite3 *openSqlite(const QString &path, int flags)
     }
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);
+    // A cascade through a relation of a table to itself fires its own trigger again, level by level.
+    sqlite3_exec(db, "PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
     return db;
+}
+
+// A compacted copy numbers on from the highest key each table holds (from 1 when empty).
+void resetAutoNumbers(const QString &file)
+{
+    sqlite3 *db = openSqlite(QFileInfo(file).absoluteFilePath(), SQLITE_OPEN_READWRITE);
+    QStringList tables;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_sequence", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    int rc = SQLITE_OK;
+    for (const QString &t : tables) {
+        const QByteArray sql = QStringLiteral("UPDATE sqlite_sequence SET seq = COALESCE((SELECT MAX(rowid) FROM %1), 0) "
+                                              "WHERE name = %2")
+                                   .arg(quoteIdent(t), quoteText(t))
+                                   .toUtf8();
+        rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            break;
+    }
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        raiseFromMessage(QStringLiteral("compacting to '%1': %2").arg(file, message), rc);
+    }
+    sqlite3_close_v2(db);
 }
 
 void bindAll(sqlite3_stmt *stmt, const Translation &tr, const QVariantList &params,
@@ -379,11 +430,13 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
         raise(errUnrecognizedFormat, path);
     checkHeader(path);
     auto core = std::make_shared<Core>();
-    core->path = info.absoluteFilePath();
+    // The lock is named after the file itself, so that no link to it opens it past a lock.
+    core->path = info.canonicalFilePath();
     core->mode = mode;
     core->lockFd = takeLock(core->path, mode == OpenMode::Exclusive);
     try {
         core->db = openSqlite(core->path, SQLITE_OPEN_READWRITE);
+        checkIntegrity(core->db, path);
         checkSignature(core->db, path);
         registerFunctions(core->db);
         core->loadCatalog();
@@ -400,7 +453,8 @@ std::unique_ptr<Database> Database::create(const QString &path)
     if (info.exists())
         raise(errDatabaseExists, path);
     auto core = std::make_shared<Core>();
-    core->path = info.absoluteFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    core->path = folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
     core->mode = OpenMode::Exclusive;
     core->lockFd = takeLock(core->path, true);
     bool made = false;
@@ -433,10 +487,10 @@ void Database::compact(const QString &source, const QString &target)
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
         raise(errCannotOpen, QStringLiteral("%1|its folder does not exist").arg(target));
     checkHeader(source);
-    const int fd = takeLock(src.absoluteFilePath(), false);
+    const int fd = takeLock(src.canonicalFilePath(), false);
     sqlite3 *db = nullptr;
     try {
-        db = openSqlite(src.absoluteFilePath(), SQLITE_OPEN_READONLY);
+        db = openSqlite(src.canonicalFilePath(), SQLITE_OPEN_READONLY);
         checkSignature(db, source);
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
@@ -448,6 +502,7 @@ void Database::compact(const QString &source, const QString &target)
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE && rc != SQLITE_OK)
             raiseSqlite(db, rc, QStringLiteral("compacting to '%1'").arg(target));
+        resetAutoNumbers(target);
         // SQLite does not flush the copy it writes; it may replace the live file next.
         const int out = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
         const bool synced = out >= 0 && ::fsync(out) == 0;
@@ -477,6 +532,7 @@ int Database::execute(const QString &sql, const QVariantList &params, int /*opti
 {
     // Every statement is all or nothing, whatever the options say.
     m_core->handle();
+    m_core->syncCatalog();
     return m_core->execute(sql, params);
 }
 
@@ -485,6 +541,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &sql, const QVa
     if (type != dbOpenSnapshot)
         raise(errInvalidArgument, QStringLiteral("only snapshots (type 4) are offered"));
     m_core->handle();
+    m_core->syncCatalog();
     return std::make_unique<Recordset>(m_core->select(sql, params));
 }
 
@@ -511,16 +568,19 @@ int Database::transactionDepth() const { return m_core->txDepth; }
 TableDefs Database::tableDefs() const
 {
     m_core->handle();
+    m_core->syncCatalog();
     return TableDefs(m_core);
 }
 Relations Database::relations() const
 {
     m_core->handle();
+    m_core->syncCatalog();
     return Relations(m_core);
 }
 QueryDefs Database::queryDefs() const
 {
     m_core->handle();
+    m_core->syncCatalog();
     return QueryDefs(m_core);
 }
 TableDef Database::createTableDef(const QString &name) const { return TableDef(name); }

@@ -30,6 +30,10 @@ const std::vector<ErrorEntry> &errorTable()
         {errSyntax, "Syntax error in query expression: %1"},
         {errNoSuchTable, "The database engine cannot find the input table or query '%1'."},
         {errUndefinedFunction, "Undefined function '%1' in expression."},
+        {errOrderConflictsDistinct, "ORDER BY clause (%1) conflicts with DISTINCT."},
+        {errGroupOnStar, "Cannot group on fields selected with '*' (%1)."},
+        {errNotAggregated, "You tried to execute a query that does not include the specified expression '%1' as "
+                           "part of an aggregate function."},
         {errInvalidName, "'%1' is not a valid name."},
         {errNotAStatement,
          "Invalid SQL statement; expected 'DELETE', 'INSERT', 'SELECT', 'TRANSFORM', 'UPDATE' or "
@@ -39,6 +43,8 @@ const std::vector<ErrorEntry> &errorTable()
          "The field '%1' is too small to accept the amount of data you attempted to add."},
         {errNoUniqueIndex, "No unique index found for the referenced field of the primary table '%1'."},
         {errFieldExists, "Can't define field '%1' more than once."},
+        {errWriteConflict, "The database engine stopped the process because you and another user are attempting to "
+                           "change the same data at the same time (%1)."},
         {errNoFieldDefined, "No field defined; cannot append table '%1'."},
         {errRelatedRecordsExist,
          "The record cannot be deleted or changed because table '%1' includes related records."},
@@ -56,7 +62,7 @@ const std::vector<ErrorEntry> &errorTable()
         {errFieldInRelation, "Can't delete or change field '%1'. It is part of one or more relationships."},
         {errRequired, "The field '%1' cannot contain a Null value because the Required property for this field is set to True."},
         {errZeroLength, "Field '%1' cannot be a zero-length string."},
-        {errUnrecognizedFormat, "Unrecognized database format '%1'."},
+        {errUnrecognizedFormat, "Unrecognized database format '%1'.%2"},
         {errValueCount, "Number of query values and destination fields are not the same."},
         {errOverflow, "Numeric field overflow (%1)."},
         {errRelationFields, "Relationship '%1' must be on the same number of fields with the same data types."},

@@ -10,6 +10,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace dao::detail {
@@ -401,75 +402,124 @@ void fnPow(Ctx *ctx, int, Val **a)
 
 // Like with the dialect's patterns: * any run, ? one character, # one digit,
 // [abc] [a-z] [!abc] one character of (not of) a set; without regard to case.
-bool likeMatch(const QString &s, int si, const QString &p, int pi)
+// The pattern is read once into single-character steps and stars; matching is greedy with
+// one point to go back to (the last star), so no text makes it take more than
+// text length times pattern length steps.
+struct LikeStep {
+    enum Kind : quint8 { Star, Any, Digit, Set, Char };
+    Kind kind = Char;
+    bool negate = false;
+    QChar c;
+    QString set;  // Set: characters and ranges ("a-z" as three characters)
+};
+
+std::vector<LikeStep> compileLike(const QString &p)
 {
-    while (pi < p.size()) {
+    std::vector<LikeStep> steps;
+    for (int pi = 0; pi < p.size(); ++pi) {
+        LikeStep st;
         const QChar c = p[pi];
         if (c == QLatin1Char('*')) {
-            while (pi < p.size() && p[pi] == QLatin1Char('*'))
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (int k = si; k <= s.size(); ++k)
-                if (likeMatch(s, k, p, pi))
-                    return true;
-            return false;
-        }
-        if (si >= s.size())
-            return false;
-        if (c == QLatin1Char('?')) {
-            ++si;
-            ++pi;
-        } else if (c == QLatin1Char('#')) {
-            if (!s[si].isDigit())
-                return false;
-            ++si;
-            ++pi;
-        } else if (c == QLatin1Char('[')) {
-            const int close = int(p.indexOf(QLatin1Char(']'), pi + 1));
-            if (close < 0) {  // a lone '[' matches itself
-                if (s[si] != c)
-                    return false;
-                ++si;
-                ++pi;
+            if (!steps.empty() && steps.back().kind == LikeStep::Star)
                 continue;
+            st.kind = LikeStep::Star;
+        } else if (c == QLatin1Char('?')) {
+            st.kind = LikeStep::Any;
+        } else if (c == QLatin1Char('#')) {
+            st.kind = LikeStep::Digit;
+        } else if (c == QLatin1Char('[') && p.indexOf(QLatin1Char(']'), pi + 1) >= 0) {
+            const int close = int(p.indexOf(QLatin1Char(']'), pi + 1));
+            st.kind = LikeStep::Set;
+            st.set = p.mid(pi + 1, close - pi - 1);
+            if (st.set.startsWith(QLatin1Char('!')) && st.set.size() > 1) {
+                st.negate = true;
+                st.set.remove(0, 1);
             }
-            QString set = p.mid(pi + 1, close - pi - 1);
-            bool negate = false;
-            if (set.startsWith(QLatin1Char('!')) && set.size() > 1) {
-                negate = true;
-                set = set.mid(1);
+            pi = close;
+        } else {  // a lone '[' matches itself
+            st.c = c;
+        }
+        steps.push_back(st);
+    }
+    return steps;
+}
+
+bool likeStepMatches(const LikeStep &st, QChar ch)
+{
+    switch (st.kind) {
+    case LikeStep::Any:
+        return true;
+    case LikeStep::Digit:
+        return ch.isDigit();
+    case LikeStep::Char:
+        return ch == st.c;
+    case LikeStep::Set: {
+        bool in = false;
+        for (int k = 0; k < st.set.size() && !in; ++k) {
+            if (k + 2 < st.set.size() && st.set[k + 1] == QLatin1Char('-')) {
+                in = ch >= st.set[k] && ch <= st.set[k + 2];
+                k += 2;
+            } else {
+                in = ch == st.set[k];
             }
-            bool in = false;
-            for (int k = 0; k < set.size(); ++k) {
-                if (k + 2 < set.size() && set[k + 1] == QLatin1Char('-')) {
-                    if (s[si] >= set[k] && s[si] <= set[k + 2])
-                        in = true;
-                    k += 2;
-                } else if (s[si] == set[k]) {
-                    in = true;
-                }
-            }
-            if (in == negate)
-                return false;
-            ++si;
-            pi = close + 1;
-        } else {
-            if (s[si] != c)
-                return false;
+        }
+        return in != st.negate;
+    }
+    case LikeStep::Star:
+        break;
+    }
+    return false;
+}
+
+bool likeMatch(const QString &s, const std::vector<LikeStep> &p)
+{
+    const size_t n = size_t(s.size());
+    const size_t m = p.size();
+    size_t si = 0, pi = 0, starStep = 0, starText = 0;
+    bool star = false;
+    while (si < n) {
+        if (pi < m && p[pi].kind == LikeStep::Star) {
+            star = true;
+            starStep = ++pi;
+            starText = si;
+        } else if (pi < m && likeStepMatches(p[pi], s[qsizetype(si)])) {
             ++si;
             ++pi;
+        } else if (star) {  // the last star takes one character more
+            pi = starStep;
+            si = ++starText;
+        } else {
+            return false;
         }
     }
-    return si == s.size();
+    while (pi < m && p[pi].kind == LikeStep::Star)
+        ++pi;
+    return pi == m;
 }
+
+struct CompiledLike {
+    QString pattern;
+    std::vector<LikeStep> steps;
+};
 
 void fnLike(Ctx *ctx, int, Val **a)
 {
     NULL_GUARD(2)
     const QString s = text(a[0]).toCaseFolded();
-    const QString p = text(a[1]).toCaseFolded();
-    sqlite3_result_int(ctx, likeMatch(s, 0, p, 0) ? 1 : 0);
+    // A constant pattern is read once per statement, not once per row.
+    auto *compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(ctx, 1));
+    if (!compiled) {
+        const QString p = text(a[1]).toCaseFolded();
+        compiled = new CompiledLike{p, compileLike(p)};
+        sqlite3_set_auxdata(ctx, 1, compiled, [](void *d) { delete static_cast<CompiledLike *>(d); });
+        compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(ctx, 1));
+        if (!compiled) {  // not kept (a pattern that changes from row to row)
+            const std::vector<LikeStep> steps = compileLike(p);
+            sqlite3_result_int(ctx, likeMatch(s, steps) ? 1 : 0);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, likeMatch(s, compiled->steps) ? 1 : 0);
 }
 
 void fnDate(Ctx *ctx, int, Val **) { resultDate(ctx, QDateTime(Clock::today(), QTime(0, 0), Qt::UTC)); }
@@ -508,7 +558,7 @@ void fnDateDiffDays(Ctx *ctx, int, Val **a)
     sqlite3_result_double(ctx, vb::toOADate(x) - vb::toOADate(y));
 }
 
-void fnInstr(Ctx *ctx, int, Val **a)
+void fnInstr(Ctx *ctx, int argc, Val **a)
 {
     NULL_GUARD(3)
     double start = 0;
@@ -527,7 +577,80 @@ void fnInstr(Ctx *ctx, int, Val **a)
         sqlite3_result_int(ctx, from + 1);
         return;
     }
-    sqlite3_result_int64(ctx, s.indexOf(f, from, Qt::CaseInsensitive) + 1);
+    const bool binary = argc > 3 && !isNull(a[3]) && sqlite3_value_int(a[3]) == 0;
+    sqlite3_result_int64(ctx, s.indexOf(f, from, binary ? Qt::CaseSensitive : Qt::CaseInsensitive) + 1);
+}
+
+void fnTimeValue(Ctx *ctx, int, Val **a)
+{
+    NULL_GUARD(1)
+    QDateTime d;
+    if (!dateValue(a[0], &d)) {
+        fail(ctx, errTypeMismatch, QStringLiteral("'%1' is not a time").arg(text(a[0])));
+        return;
+    }
+    resultDate(ctx, QDateTime(vb::zeroDate(), d.time(), Qt::UTC));
+}
+
+// First and Last: the value of the first and of the last row of the group, Null or not.
+struct Kept {
+    sqlite3_value *value = nullptr;
+    bool any = false;
+};
+template <bool Last>
+void keepStep(Ctx *ctx, int, Val **a)
+{
+    auto *k = static_cast<Kept *>(sqlite3_aggregate_context(ctx, sizeof(Kept)));
+    if (!k || (k->any && !Last))
+        return;
+    sqlite3_value_free(k->value);
+    k->value = sqlite3_value_dup(a[0]);
+    k->any = true;
+}
+void keepFinal(Ctx *ctx)
+{
+    auto *k = static_cast<Kept *>(sqlite3_aggregate_context(ctx, 0));
+    if (k && k->value) {
+        sqlite3_result_value(ctx, k->value);
+        sqlite3_value_free(k->value);
+        k->value = nullptr;
+    } else {
+        sqlite3_result_null(ctx);
+    }
+}
+
+// StDev, StDevP, Var, VarP over the numbers of the group (Nulls left out).
+struct Spread {
+    qint64 n = 0;
+    double mean = 0;
+    double m2 = 0;
+};
+void spreadStep(Ctx *ctx, int, Val **a)
+{
+    auto *s = static_cast<Spread *>(sqlite3_aggregate_context(ctx, sizeof(Spread)));
+    double x = 0;
+    if (!s || isNull(a[0]))
+        return;
+    if (!number(a[0], &x)) {
+        fail(ctx, errTypeMismatch, text(a[0]));
+        return;
+    }
+    ++s->n;
+    const double delta = x - s->mean;
+    s->mean += delta / double(s->n);
+    s->m2 += delta * (x - s->mean);
+}
+template <bool Population, bool Root>
+void spreadFinal(Ctx *ctx)
+{
+    auto *s = static_cast<Spread *>(sqlite3_aggregate_context(ctx, 0));
+    const qint64 n = s ? s->n : 0;
+    if (n < (Population ? 1 : 2)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double v = s->m2 / double(Population ? n : n - 1);
+    sqlite3_result_double(ctx, Root ? std::sqrt(v) : v);
 }
 
 bool length(Ctx *ctx, Val *v, const char *fn, qint64 *out)
@@ -640,8 +763,11 @@ void fnStr(Ctx *ctx, int, Val **a)
         fail(ctx, errTypeMismatch, text(a[0]));
         return;
     }
-    const QString t = sqlite3_value_type(a[0]) == SQLITE_INTEGER ? QString::number(sqlite3_value_int64(a[0]))
-                                                                  : numberText(d);
+    QString t = sqlite3_value_type(a[0]) == SQLITE_INTEGER ? QString::number(sqlite3_value_int64(a[0]))
+                                                            : numberText(d);
+    // A fraction is written without its leading zero: " .5", "-.5".
+    if (t.startsWith(QLatin1String("0.")) || t.startsWith(QLatin1String("-0.")))
+        t.remove(t.indexOf(QLatin1Char('0')), 1);
     resultText(ctx, d >= 0 ? QStringLiteral(" ") + t : t);
 }
 void fnVal(Ctx *ctx, int, Val **a)
@@ -793,8 +919,27 @@ bool argDate(Ctx *ctx, Val *v, QDateTime *d)
     return true;
 }
 
+// The day of the week counted from the first day given (1 Sunday ... 7 Saturday; 0 or none: Sunday).
+int firstDayOf(Val *v)
+{
+    if (!v || isNull(v))
+        return 1;
+    const int f = sqlite3_value_int(v);
+    return f >= 1 && f <= 7 ? f : 1;
+}
+int weekday(const QDate &d, Val *firstDay)
+{
+    const int sundayBased = d.dayOfWeek() % 7 + 1;  // Sunday = 1
+    return (sundayBased - firstDayOf(firstDay) + 7) % 7 + 1;
+}
+// The first day of the week on or before a date.
+QDate weekStart(const QDate &d, Val *firstDay)
+{
+    return d.addDays(-(weekday(d, firstDay) - 1));
+}
+
 template <int Part>
-void fnPart(Ctx *ctx, int, Val **a)
+void fnPart(Ctx *ctx, int argc, Val **a)
 {
     NULL_GUARD(1)
     QDateTime d;
@@ -808,7 +953,7 @@ void fnPart(Ctx *ctx, int, Val **a)
     case 3: v = d.time().hour(); break;
     case 4: v = d.time().minute(); break;
     case 5: v = d.time().second(); break;
-    case 6: v = d.date().dayOfWeek() % 7 + 1; break;  // Sunday = 1
+    case 6: v = weekday(d.date(), argc > 1 ? a[1] : nullptr); break;
     }
     sqlite3_result_int(ctx, v);
 }
@@ -854,9 +999,10 @@ void fnDateAdd(Ctx *ctx, int, Val **a)
     resultDate(ctx, r);
 }
 
-void fnDateDiff(Ctx *ctx, int, Val **a)
+void fnDateDiff(Ctx *ctx, int argc, Val **a)
 {
     NULL_GUARD(3)
+    Val *firstDay = argc > 3 ? a[3] : nullptr;
     QDateTime x, y;
     if (!argDate(ctx, a[1], &x) || !argDate(ctx, a[2], &y))
         return;
@@ -873,10 +1019,8 @@ void fnDateDiff(Ctx *ctx, int, Val **a)
     } else if (i == QLatin1String("w")) {
         r = x.date().daysTo(y.date()) / 7;
     } else if (i == QLatin1String("ww")) {
-        // Sundays crossed
-        const QDate xs = x.date().addDays(-(x.date().dayOfWeek() % 7));
-        const QDate ys = y.date().addDays(-(y.date().dayOfWeek() % 7));
-        r = xs.daysTo(ys) / 7;
+        // first days of the week crossed
+        r = weekStart(x.date(), firstDay).daysTo(weekStart(y.date(), firstDay)) / 7;
     } else if (i == QLatin1String("h") || i == QLatin1String("n") || i == QLatin1String("s")) {
         const qint64 unit = i == QLatin1String("h") ? 3600 : i == QLatin1String("n") ? 60 : 1;
         const qint64 xs = x.time().msecsSinceStartOfDay() / 1000 / unit
@@ -891,9 +1035,10 @@ void fnDateDiff(Ctx *ctx, int, Val **a)
     sqlite3_result_int64(ctx, r);
 }
 
-void fnDatePart(Ctx *ctx, int, Val **a)
+void fnDatePart(Ctx *ctx, int argc, Val **a)
 {
     NULL_GUARD(2)
+    Val *firstDay = argc > 2 ? a[2] : nullptr;
     QDateTime d;
     if (!argDate(ctx, a[1], &d))
         return;
@@ -910,9 +1055,9 @@ void fnDatePart(Ctx *ctx, int, Val **a)
     else if (i == QLatin1String("d"))
         r = d.date().day();
     else if (i == QLatin1String("w"))
-        r = d.date().dayOfWeek() % 7 + 1;
-    else if (i == QLatin1String("ww"))
-        r = (d.date().dayOfYear() - 1 + (QDate(d.date().year(), 1, 1).dayOfWeek() % 7)) / 7 + 1;
+        r = weekday(d.date(), firstDay);
+    else if (i == QLatin1String("ww"))  // the week holding January 1 is the first
+        r = int(weekStart(QDate(d.date().year(), 1, 1), firstDay).daysTo(weekStart(d.date(), firstDay)) / 7) + 1;
     else if (i == QLatin1String("h"))
         r = d.time().hour();
     else if (i == QLatin1String("n"))
@@ -1050,6 +1195,13 @@ void registerFunctions(sqlite3 *db)
         {"dao_dateplus", 2, fnDatePlus, true},
         {"dao_datediff_days", 2, fnDateDiffDays, true},
         {"dao_instr", 3, fnInstr, true},
+        {"dao_instr", 4, fnInstr, true},
+        {"dao_timevalue", 1, fnTimeValue, true},
+        {"dao_weekday", 2, fnPart<6>, true},
+        {"dao_datediff", 4, fnDateDiff, true},
+        {"dao_datediff", 5, fnDateDiff, true},
+        {"dao_datepart", 3, fnDatePart, true},
+        {"dao_datepart", 4, fnDatePart, true},
         {"dao_left", 2, fnLeft, true},
         {"dao_right", 2, fnRight, true},
         {"dao_mid", 2, fnMid, true},
@@ -1103,6 +1255,18 @@ void registerFunctions(sqlite3 *db)
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr, nullptr);
     }
+    struct Aggregate {
+        const char *name;
+        void (*step)(Ctx *, int, Val **);
+        void (*final)(Ctx *);
+    };
+    static const Aggregate aggregates[] = {
+        {"dao_first", keepStep<false>, keepFinal},           {"dao_last", keepStep<true>, keepFinal},
+        {"dao_stdev", spreadStep, spreadFinal<false, true>}, {"dao_stdevp", spreadStep, spreadFinal<true, true>},
+        {"dao_var", spreadStep, spreadFinal<false, false>},  {"dao_varp", spreadStep, spreadFinal<true, false>},
+    };
+    for (const Aggregate &g : aggregates)
+        sqlite3_create_function_v2(db, g.name, 1, SQLITE_UTF8, nullptr, nullptr, g.step, g.final, nullptr);
     sqlite3_create_function_v2(db, "dao_sumcur", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                moneySumStep, moneySumFinal, nullptr);
 }

@@ -1,9 +1,12 @@
 #include "dao/Translator.h"
 
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateTime.h"
+#include "platform/runtime/Format.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -30,6 +33,23 @@ struct Token {
 
 bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// A date literal as written, whatever the zone: the common forms, year/month/day, day/month/year
+// when the first number cannot be a month, and month/day in the current year.
+std::optional<QDateTime> dateLiteralValue(const QString &body)
+{
+    static const QRegularExpression ymd(QStringLiteral(R"(^(\d{4})[/.](\d{1,2})[/.](\d{1,2})(\s+.+)?$)"));
+    static const QRegularExpression dmy(QStringLiteral(R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})(\s+.+)?$)"));
+    static const QRegularExpression md(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})(\s+.+)?$)"));
+    QString t = body;
+    if (const auto m = ymd.match(body); m.hasMatch())
+        t = QStringLiteral("%1-%2-%3%4").arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4));
+    else if (const auto d = dmy.match(body); d.hasMatch() && d.captured(1).toInt() > 12 && d.captured(3).toInt() <= 12)
+        t = QStringLiteral("%1/%2/%3%4").arg(d.captured(3), d.captured(1), d.captured(4), d.captured(5));
+    else if (const auto n = md.match(body); n.hasMatch())
+        t = QStringLiteral("%1/%2/%3%4").arg(n.captured(1), n.captured(2)).arg(Clock::today().year()).arg(n.captured(3));
+    return vb::parseDateTime(t, Qt::UTC);
+}
 
 std::vector<Token> tokenize(const QString &s)
 {
@@ -129,7 +149,7 @@ std::vector<Token> tokenize(const QString &s)
             if (j < 0)
                 syntax(QStringLiteral("a date literal is not closed: %1").arg(s.mid(i, 40)));
             const QString body = s.mid(i + 1, j - i - 1).trimmed();
-            const auto when = vb::parseDateTime(body, Qt::UTC);  // as written, whatever the zone
+            const auto when = dateLiteralValue(body);
             if (!when || !when->isValid())
                 syntax(QStringLiteral("invalid date literal #%1#").arg(body));
             t.kind = Tok::Date;
@@ -1227,7 +1247,17 @@ private:
         ExprP l = primary();
         while (isSymbol("^")) {
             next();
-            l = binary(QStringLiteral("^"), std::move(l), primary());
+            // The exponent may carry its own sign: 2 ^ -1.
+            ExprP r;
+            if (isSymbol("-") || isSymbol("+")) {
+                r = std::make_unique<Expr>();
+                r->k = Expr::Unary;
+                r->op = next().text;
+                r->args.push_back(primary());
+            } else {
+                r = primary();
+            }
+            l = binary(QStringLiteral("^"), std::move(l), std::move(r));
         }
         return l;
     }
@@ -1663,8 +1693,11 @@ private:
             return QStringLiteral("(%1) AS %2").arg(sql, quoteIdent(src.alias));
         }
         case Source::Join: {
+            // A join nested on the right keeps its parentheses: "A JOIN (B JOIN C ON ..) ON ..".
             const QString l = source(*src.left, scope, outer);
-            const QString r = source(*src.right, scope, outer);
+            QString r = source(*src.right, scope, outer);
+            if (src.right->k == Source::Join)
+                r = QStringLiteral("(%1)").arg(r);
             const QString on = expr(*src.on, Ctx::Bool, scope);
             return QStringLiteral("%1 %2 JOIN %3 ON %4")
                 .arg(l, src.joinType == QLatin1String("INNER") ? QStringLiteral("INNER") : src.joinType + QStringLiteral(" OUTER"), r, on);
@@ -1722,6 +1755,7 @@ private:
             if (!item.alias.isEmpty() && item.expr)
                 aliases.insert(item.alias.toLower(), item.expr.get());
         m_aliasStack.push_back(&aliases);
+        checkAggregates(s, aliases);
 
         QString pivotCondition;
         QStringList items;
@@ -1751,6 +1785,8 @@ private:
                 name = item.expr->k == Expr::Column ? item.expr->name : QStringLiteral("Expr%1").arg(exprNumber++);
             int type = staticType(*item.expr, scope);
             cols->push_back({name, type});
+            if (!isTableColumn(*item.expr, scope))
+                text += collate(*item.expr, nullptr, scope);
             items << text + QStringLiteral(" AS ") + quoteIdent(name);
         }
         items << extra;
@@ -1760,7 +1796,7 @@ private:
             where = expr(*s.where, Ctx::Bool, scope);
         QStringList group;
         for (auto &g : s.groupBy)
-            group << expr(*g, Ctx::Value, scope);
+            group << expr(*g, Ctx::Value, scope) + collate(*g, nullptr, scope);
 
         if (s.transform) {
             const QString pivot = expr(*s.pivot, Ctx::Value, scope);
@@ -1780,14 +1816,18 @@ private:
                                    where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
                 m_out.dependsOnData = true;
                 for (const QVariant &v : m_fetch(pre))
-                    if (!v.isNull())
-                        values.push_back(v);
+                    values.push_back(v);  // Null too: its rows get a column of their own
             }
+            const bool datePivot = staticType(*s.pivot, scope) == dbDate;
             for (const QVariant &v : values) {
-                m_pivotCondition = QStringLiteral("(%1 = %2 COLLATE NOCASE)").arg(pivot, bindValue(v));
+                m_pivotCondition = v.isNull() ? QStringLiteral("(%1 IS NULL)").arg(pivot)
+                                              : QStringLiteral("(%1 = %2 COLLATE NOCASE)").arg(pivot, bindValue(v));
                 QString text = expr(*s.transformExpr, Ctx::Value, scope);
                 m_pivotCondition.clear();
-                const QString colName = v.toString();
+                QString colName = v.isNull() ? QStringLiteral("<>") : v.toString();
+                // Dates head their columns as the user writes them.
+                if (const auto d = datePivot && !v.isNull() ? vb::parseDateTime(colName, Qt::UTC) : std::nullopt)
+                    colName = vb::Format(QVariant(*d), QStringLiteral("Short Date"));
                 items << text + QStringLiteral(" AS ") + quoteIdent(colName);
                 cols->push_back({colName, 0});
             }
@@ -1842,6 +1882,102 @@ private:
             sql += QStringLiteral(" LIMIT %1").arg(s.top);
         Q_UNUSED(top);
         return sql;
+    }
+
+    // -- what the dialect refuses in grouped and distinct queries --
+    static bool isAggregate(const Expr &e)
+    {
+        static const QSet<QString> names = {QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("COUNT"),
+                                            QStringLiteral("MIN"), QStringLiteral("MAX"), QStringLiteral("FIRST"),
+                                            QStringLiteral("LAST"), QStringLiteral("STDEV"), QStringLiteral("STDEVP"),
+                                            QStringLiteral("VAR"), QStringLiteral("VARP")};
+        return e.k == Expr::Func && names.contains(e.op);
+    }
+    static bool containsAggregate(const Expr &e)
+    {
+        if (isAggregate(e))
+            return true;
+        for (const auto &a : e.args)
+            if (containsAggregate(*a))
+                return true;
+        return false;
+    }
+    // The same expression written twice (names without regard to case).
+    static bool sameExpr(const Expr &a, const Expr &b)
+    {
+        if (a.k != b.k || a.negated != b.negated || a.args.size() != b.args.size() || a.sub || b.sub)
+            return false;
+        if (a.k == Expr::Column
+            && !(sameName(a.name, b.name) && (a.qualifier.isEmpty() || b.qualifier.isEmpty() || sameName(a.qualifier, b.qualifier))))
+            return false;
+        if (a.k == Expr::Literal && (a.value != b.value || a.dateLiteral != b.dateLiteral))
+            return false;
+        if (a.k == Expr::Param && a.position != b.position)
+            return false;
+        if (!sameName(a.op, b.op))
+            return false;
+        for (size_t i = 0; i < a.args.size(); ++i)
+            if (!sameExpr(*a.args[i], *b.args[i]))
+                return false;
+        return true;
+    }
+    // Every field of a grouped query is grouped on or inside an aggregate.
+    void checkGrouped(const Expr &e, const Select &s, const QHash<QString, const Expr *> &aliases)
+    {
+        for (const auto &g : s.groupBy)
+            if (sameExpr(e, *g))
+                return;
+        switch (e.k) {
+        case Expr::Literal:
+        case Expr::Param:
+        case Expr::Exists:
+        case Expr::SubSelect:
+            return;
+        case Expr::Column:
+            if (e.qualifier.isEmpty() && (declared(e.name) || aliases.contains(e.name.toLower())))
+                return;
+            if (e.qualifier.isEmpty() && isNowWord(e.name))
+                return;
+            raise(errNotAggregated, e.qualifier.isEmpty() ? e.name : e.qualifier + QLatin1Char('.') + e.name);
+        default:
+            break;
+        }
+        if (isAggregate(e))
+            return;
+        for (const auto &a : e.args)
+            checkGrouped(*a, s, aliases);
+    }
+    void checkAggregates(const Select &s, const QHash<QString, const Expr *> &aliases)
+    {
+        bool grouped = !s.groupBy.empty() || s.having;
+        for (const SelectItem &item : s.items)
+            grouped = grouped || (item.expr && containsAggregate(*item.expr));
+        if (grouped && !s.transform) {
+            for (const SelectItem &item : s.items)
+                if (item.star)
+                    raise(errGroupOnStar, item.starQualifier.isEmpty() ? QStringLiteral("*") : item.starQualifier + QStringLiteral(".*"));
+            for (const SelectItem &item : s.items)
+                checkGrouped(*item.expr, s, aliases);
+            if (s.having)
+                checkGrouped(*s.having, s, aliases);
+            for (const OrderItem &o : s.orderBy)
+                checkGrouped(*o.expr, s, aliases);
+        }
+        if (s.distinct) {
+            for (const SelectItem &item : s.items)
+                if (item.star)
+                    return;
+            for (const OrderItem &o : s.orderBy) {
+                if (o.expr->k == Expr::Literal && o.expr->value.typeId() == QMetaType::LongLong)
+                    continue;
+                bool selected = false;
+                for (const SelectItem &item : s.items)
+                    selected = selected || sameExpr(*o.expr, *item.expr)
+                               || (o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && sameName(o.expr->name, item.alias));
+                if (!selected)
+                    raise(errOrderConflictsDistinct, o.expr->k == Expr::Column ? o.expr->name : QStringLiteral("an expression"));
+            }
+        }
     }
 
     QString orderTerm(OrderItem &o, const Scope &scope)
@@ -1973,15 +2109,14 @@ private:
         bool found = false;
         return scope.columnType(e.qualifier, e.name, &found) != 0 && found;
     }
-    // Text compares without regard to case; numbers, dates and text columns need no collation
-    // (so that indexes stay usable).
+    // Text compares without regard to case, whatever its source (a column, an expression, a
+    // column of a subquery); numbers and dates need no collation. Text columns are NOCASE
+    // themselves, so their indexes serve the comparison.
     QString collate(const Expr &l, const Expr *r, const Scope &scope)
     {
         const int lt = staticType(l, scope);
         const int rt = r ? staticType(*r, scope) : 0;
         if (isNumericType(lt) || isNumericType(rt))
-            return {};
-        if (isTableColumn(l, scope) || (r && isTableColumn(*r, scope)))
             return {};
         return QStringLiteral(" COLLATE NOCASE");
     }
@@ -2246,7 +2381,10 @@ private:
         static const QHash<QString, QString> aggregates = {
             {QStringLiteral("SUM"), QStringLiteral("SUM")}, {QStringLiteral("AVG"), QStringLiteral("AVG")},
             {QStringLiteral("COUNT"), QStringLiteral("COUNT")}, {QStringLiteral("MIN"), QStringLiteral("MIN")},
-            {QStringLiteral("MAX"), QStringLiteral("MAX")}};
+            {QStringLiteral("MAX"), QStringLiteral("MAX")}, {QStringLiteral("FIRST"), QStringLiteral("dao_first")},
+            {QStringLiteral("LAST"), QStringLiteral("dao_last")}, {QStringLiteral("STDEV"), QStringLiteral("dao_stdev")},
+            {QStringLiteral("STDEVP"), QStringLiteral("dao_stdevp")}, {QStringLiteral("VAR"), QStringLiteral("dao_var")},
+            {QStringLiteral("VARP"), QStringLiteral("dao_varp")}};
         if (aggregates.contains(f)) {
             arity(1, 1);
             const bool star = e.args[0]->k == Expr::Star;
@@ -2257,6 +2395,8 @@ private:
             m_inAggregate = true;
             QString inner = star ? QStringLiteral("1") : arg(0);
             m_inAggregate = false;
+            if (f == QLatin1String("MIN") || f == QLatin1String("MAX"))
+                inner += collate(*e.args[0], nullptr, scope);
             if (!m_pivotCondition.isEmpty()) {
                 inner = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(m_pivotCondition, inner);
                 // A cell without rows is empty, for counts too.
@@ -2300,6 +2440,8 @@ private:
             arity(2, 4);
             if (n == 2)
                 return QStringLiteral("dao_instr(1, %1, %2)").arg(arg(0), arg(1));
+            if (n == 4)  // the compare argument: 0 binary, 1 text
+                return QStringLiteral("dao_instr(%1, %2, %3, %4)").arg(arg(0), arg(1), arg(2), arg(3));
             return QStringLiteral("dao_instr(%1, %2, %3)").arg(arg(0), arg(1), arg(2));
         }
         // Scalar functions implemented in the engine, with their argument counts.
@@ -2319,8 +2461,9 @@ private:
             {QStringLiteral("YEAR"), {1, 1}},     {QStringLiteral("MONTH"), {1, 1}},
             {QStringLiteral("DAY"), {1, 1}},      {QStringLiteral("HOUR"), {1, 1}},
             {QStringLiteral("MINUTE"), {1, 1}},   {QStringLiteral("SECOND"), {1, 1}},
-            {QStringLiteral("WEEKDAY"), {1, 1}},  {QStringLiteral("DATEADD"), {3, 3}},
-            {QStringLiteral("DATEDIFF"), {3, 3}}, {QStringLiteral("DATEPART"), {2, 2}},
+            {QStringLiteral("WEEKDAY"), {1, 2}},  {QStringLiteral("DATEADD"), {3, 3}},
+            {QStringLiteral("DATEDIFF"), {3, 5}}, {QStringLiteral("DATEPART"), {2, 4}},
+            {QStringLiteral("TIMEVALUE"), {1, 1}},
             {QStringLiteral("DATESERIAL"), {3, 3}}, {QStringLiteral("TIMESERIAL"), {3, 3}},
             {QStringLiteral("FORMAT"), {1, 2}},   {QStringLiteral("ABS"), {1, 1}},
             {QStringLiteral("INT"), {1, 1}},      {QStringLiteral("FIX"), {1, 1}},

@@ -46,6 +46,18 @@ struct Case {
     const char *expected;
 };
 
+TEST_F(DialectTest, FirstLastAndSpreadOfAGroup)
+{
+    for (const char *row : {"'b', 2", "Null, 4", "'c', 9"})
+        db().execute(QStringLiteral("INSERT INTO T (Name, Qty) VALUES (%1)").arg(QLatin1String(row)));
+    EXPECT_EQ(rows(QStringLiteral("SELECT First(Name), Last(Name), First(Qty), Last(Qty) FROM T")),
+              QStringList{"Mary Ann Smith|c|3|9"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Var(Qty), VarP(Qty), StDev(Qty), Round(StDevP(Qty), 4) FROM T")),
+              QStringList{"9.66666666667|7.25|3.10912635103|2.6926"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Var(Qty), StDev(Qty), VarP(Qty) FROM T WHERE Qty = 9")),
+              QStringList{"NULL|NULL|0"});
+}
+
 TEST_F(DialectTest, ExpressionsFollowTheDialect)
 {
     const Case cases[] = {
@@ -75,7 +87,16 @@ TEST_F(DialectTest, ExpressionsFollowTheDialect)
         {"'|' & Trim$('  a b  ') & '|'", "|a b|"}, {"'|' & LTrim$('  a  ') & '|'", "|a  |"},
         {"'|' & RTrim$('  a  ') & '|'", "|  a|"}, {"Trim$(Note)", "NULL"}, {"UCase$(Name)", "MARY ANN SMITH"},
         {"LCase$(Code)", "da"}, {"Len(Name)", "14"}, {"Len(Note)", "NULL"}, {"Chr$(65)", "A"}, {"Chr(97)", "a"},
-        {"Str$(12)", " 12"}, {"Str$(-3)", "-3"}, {"Val('12abc')", "12"}, {"Val('  3.5x')", "3.5"},
+        {"Str$(12)", " 12"}, {"Str$(-3)", "-3"}, {"Str(0.5)", " .5"}, {"Str(-0.25)", "-.25"}, {"Str(1.5)", " 1.5"},
+        {"2 ^ -1", "0.5"}, {"-2 ^ 2", "-4"}, {"2 ^ +3", "8"},
+        {"InStr(1, 'aXa', 'x', 0)", "0"}, {"InStr(1, 'aXa', 'x', 1)", "2"}, {"InStr(1, 'aXa', 'X', 0)", "2"},
+        {"Weekday(#2024-06-02#, 2)", "7"}, {"Weekday(#2024-06-03#, 2)", "1"}, {"Weekday(#2024-06-02#)", "1"},
+        {"DatePart('w', #2024-06-02#, 2)", "7"}, {"DatePart('ww', #2024-01-07#, 2)", "1"},
+        {"DatePart('ww', #2024-01-07#)", "2"}, {"DateDiff('ww', #2024-06-01#, #2024-06-03#, 2)", "1"},
+        {"DateDiff('ww', #2024-06-01#, #2024-06-02#, 2)", "0"}, {"DateDiff('ww', #2024-06-01#, #2024-06-02#)", "1"},
+        {"TimeValue(#2024-03-15 10:30:00#)", "1899-12-30 10:30:00"}, {"TimeValue('6:15 PM')", "1899-12-30 18:15:00"},
+        {"#2026/07/04#", "2026-07-04 00:00:00"}, {"#13/1/2026#", "2026-01-13 00:00:00"}, {"#7/4#", "2024-07-04 00:00:00"},
+        {"#1/2/2026#", "2026-01-02 00:00:00"}, {"Val('12abc')", "12"}, {"Val('  3.5x')", "3.5"},
         {"Space(2) & 'x'", "  x"},
         // conversions
         {"CLng(2.5)", "2"}, {"CLng(3.5)", "4"}, {"CInt('7')", "7"}, {"CDbl('1.25')", "1.25"},
@@ -97,6 +118,11 @@ TEST_F(DialectTest, ExpressionsFollowTheDialect)
         {"Name Like 'mary*'", "-1"}, {"Name Like 'M?ry*'", "-1"}, {"Code Like '[a-d]A'", "-1"},
         {"Code Like '[!a-c]*'", "-1"}, {"Name Like '*x*'", "0"}, {"Note Like '*'", "NULL"},
         {"'a1' Like 'a#'", "-1"}, {"Name Not Like 'm*'", "0"},
+        {"'abcabd' Like '*ab?'", "-1"}, {"'aXbXc' Like 'a*b*c'", "-1"}, {"'abc' Like 'a*b*c*d'", "0"},
+        {"'[x' Like '[x'", "-1"}, {"'b]' Like '[a-c]]'", "-1"}, {"'ab' Like '**a**b**'", "-1"}, {"'' Like '*'", "-1"},
+        {"'mississippi' Like '*iss*ppi'", "-1"}, {"'mississippi' Like '*iss*ppx'", "0"}, {"'x' Like '[]'", "0"},
+        // no backtracking over every split: these return at once
+        {"Space(100) Like '* * * * * * * * *x'", "0"}, {"Space(360) & 'e' Like '*e*e*e*e*e*q'", "0"},
         // BETWEEN in either order, IN
         {"Qty Between 5 And 1", "-1"}, {"Qty Between 1 And 2", "0"}, {"Qty In (1, 2, 3)", "-1"},
         {"Name In ('MARY ANN SMITH')", "-1"}, {"Qty Not In (3)", "0"},

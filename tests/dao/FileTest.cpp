@@ -144,7 +144,7 @@ TEST_F(FileTest, CompactingWritesAnEqualCopyToANewFile)
         EXPECT_EQ(rs->recordCount(), 3);
         EXPECT_EQ(rs->value(0).toString(), QStringLiteral("name 000"));
         c->execute(QStringLiteral("INSERT INTO T (Name) VALUES ('new')"));
-        EXPECT_EQ(c->lastAutoNumber(), 201);  // the sequence travels with the copy
+        EXPECT_EQ(c->lastAutoNumber(), 4);  // numbering goes on from the highest key kept
         EXPECT_TRUE(c->tableDefs().item(QStringLiteral("T")).indexes().item(QStringLiteral("PrimaryKey")).primary());
     }
     struct Case {
@@ -196,6 +196,68 @@ TEST_F(FileTest, CompactingThatFailsLeavesNoTarget)
     EXPECT_FALSE(QFileInfo::exists(copy));
     dao::Database::compact(path(), copy);  // nothing in the way of the next try
     EXPECT_EQ(dao::Database::open(copy)->openRecordset(QStringLiteral("T"))->recordCount(), 100);
+}
+
+// The compacted copy numbers on from the highest key left, or from 1 in an empty table.
+TEST_F(FileTest, CompactingResetsTheAutoNumbers)
+{
+    table(QStringLiteral("A"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"X", dao::dbLong}}, QStringLiteral("ID"));
+    table(QStringLiteral("B"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"X", dao::dbLong}}, QStringLiteral("ID"));
+    for (int i = 0; i < 5; ++i) {
+        db().execute(QStringLiteral("INSERT INTO A (X) VALUES (1)"));
+        db().execute(QStringLiteral("INSERT INTO B (X) VALUES (1)"));
+    }
+    db().execute(QStringLiteral("DELETE FROM A WHERE ID > 3"));
+    db().execute(QStringLiteral("DELETE FROM B"));
+    m_db.reset();
+    const QString copy = path(QStringLiteral("copy.mdb"));
+    dao::Database::compact(path(), copy);
+    auto db = dao::Database::open(copy);
+    db->execute(QStringLiteral("INSERT INTO A (X) VALUES (2)"));
+    EXPECT_EQ(db->lastAutoNumber(), 4);
+    db->execute(QStringLiteral("INSERT INTO B (X) VALUES (2)"));
+    EXPECT_EQ(db->lastAutoNumber(), 1);
+}
+
+// A link to the database takes the same lock as the file itself.
+TEST_F(FileTest, ALinkCannotPassALock)
+{
+    m_db.reset();
+    auto shared = dao::Database::open(path(), dao::OpenMode::Shared);
+    const QString link = path(QStringLiteral("link.mdb"));
+    ASSERT_TRUE(QFile::link(path(), link));
+    EXPECT_EQ(errorOf([&] { dao::Database::open(link, dao::OpenMode::Exclusive); }), dao::errFileInUse);
+    shared.reset();
+    EXPECT_EQ(errorOf([&] { dao::Database::open(link, dao::OpenMode::Exclusive); }), 0);
+}
+
+// A damaged file is found when it is opened; the message names it and tells the engine's finding.
+TEST_F(FileTest, ADamagedFileIsFoundAtOpen)
+{
+    table(QStringLiteral("T"), {{"Notes", dao::dbMemo}, {"N", dao::dbLong}});
+    {
+        dao::Transaction tx(db());
+        for (int i = 0; i < 300; ++i)
+            db().execute(QStringLiteral("INSERT INTO T (Notes, N) VALUES (?, ?)"), {QString(300, QLatin1Char('n')), i});
+        tx.commit();
+    }
+    m_db.reset();
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        ASSERT_GT(size, 16 * 4096);
+        f.seek(size / 2 / 4096 * 4096);
+        f.write(QByteArray(3 * 4096, '\xA5'));
+    }
+    try {
+        dao::Database::open(path());
+        ADD_FAILURE() << "the damaged file was opened";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), dao::errUnrecognizedFormat);
+        EXPECT_TRUE(e.description().contains(path())) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QLatin1String("reports"))) << e.description().toStdString();
+    }
 }
 
 }  // namespace

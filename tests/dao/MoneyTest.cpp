@@ -105,7 +105,7 @@ TEST_F(MoneyTest, AFailedCommitEndsTheTransaction)
                              {QString(10, QLatin1Char('x'))});
             db().execute(QStringLiteral("ALTER TABLE Payments ADD COLUMN Memo MEMO"));
             db().execute(QStringLiteral("UPDATE Payments SET Memo = ?"), {QString(3000, QLatin1Char('m'))});
-            const rlimit limit{QFileInfo(path()).size(), RLIM_INFINITY};
+            const rlimit limit{rlim_t(QFileInfo(path()).size()), RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
             if (errorOf([&] { db().commitTrans(); }) == 0)
                 _exit(10);

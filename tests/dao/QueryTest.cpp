@@ -109,6 +109,60 @@ TEST_F(QueryTest, OrderingJoinsAndGroups)
     EXPECT_EQ(errorOf([&] { rows(QStringLiteral("P WHERE")); }), dao::errNotAStatement);
 }
 
+TEST_F(QueryTest, GroupedAndDistinctFormsThatStayValid)
+{
+    EXPECT_EQ(rows(QStringLiteral("SELECT Year(Born), Count(*) AS N FROM P GROUP BY Year(Born) HAVING Count(*) > 0 "
+                                  "ORDER BY Year(Born)")),
+              QStringList({"1974|1", "1984|1", "1994|1", "1999|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Sum(Age) AS A, Count(*) AS N, A / N AS Mean, 'x' AS K FROM P")),
+              QStringList({"145|4|36.25|x"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT UCase(P.City), Max(O.Amount) FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum "
+                                  "GROUP BY UCase(P.City) ORDER BY UCase(City)")),
+              QStringList({"AUSTIN|7", "BOSTON|10"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Kind AS K FROM Items ORDER BY K DESC")), QStringList({"food", "drink"}));
+}
+
+// A cross-tab keeps a column for the rows without a pivot value; dates head columns in the short form.
+TEST_F(QueryTest, CrossTabsKeepNullPivotsAndShowDatesShort)
+{
+    db().execute(QStringLiteral("INSERT INTO Orders (PNum, Amount, Item) VALUES (2, 3, Null)"));
+    auto rs = db().openRecordset(QStringLiteral("TRANSFORM Sum(Amount) SELECT PNum FROM Orders GROUP BY PNum PIVOT Item"));
+    EXPECT_EQ(rs->fieldNames(), QStringList({"PNum", "<>", "cake", "tea", "wine"}));
+    EXPECT_EQ(rows(QStringLiteral("TRANSFORM Sum(Amount) SELECT PNum FROM Orders GROUP BY PNum PIVOT Item")),
+              QStringList({"1|NULL|10|5.5|NULL", "2|3|7|NULL|NULL", "4|NULL|NULL|NULL|1"}));
+    auto dates = db().openRecordset(QStringLiteral("TRANSFORM Count(*) SELECT City FROM P WHERE Age < 35 GROUP BY City PIVOT Born"));
+    EXPECT_EQ(dates->fieldNames(), QStringList({"City", "5/1/1994", "1/15/1999"}));
+}
+
+TEST_F(QueryTest, JoinsNestedOnTheRightKeepTheirParentheses)
+{
+    EXPECT_EQ(rows(QStringLiteral("SELECT P.Name, O.Item, I.Kind FROM P INNER JOIN (Orders AS O INNER JOIN Items AS I "
+                                  "ON O.Item = I.Item) ON P.PNum = O.PNum ORDER BY O.OrderNum")),
+              QStringList({"Ann|cake|food", "Ann|tea|drink", "bob|cake|food", "Dora|wine|drink"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT P.Name, I.Kind FROM P LEFT JOIN (Orders AS O INNER JOIN Items AS I "
+                                  "ON O.Item = I.Item) ON P.PNum = O.PNum WHERE O.OrderNum Is Null OR O.PNum > 1 "
+                                  "ORDER BY P.PNum")),
+              QStringList({"bob|food", "Carl|NULL", "Dora|drink"}));
+}
+
+// Text compares without regard to case wherever it comes from.
+TEST_F(QueryTest, TextComparesWithoutRegardToCaseEverywhere)
+{
+    db().createQueryDef(QStringLiteral("qryUpperItems"), QStringLiteral("SELECT UCase(Item) AS It, Amount FROM Orders"));
+    const Case cases[] = {
+        {"SELECT Count(*) FROM (SELECT DISTINCT Trim(City) AS C FROM P WHERE City Is Not Null) AS Q", "2"},
+        {"SELECT Count(*) FROM (SELECT Trim(City) AS C FROM P WHERE City Is Not Null GROUP BY Trim(City)) AS Q", "2"},
+        {"SELECT Max(Trim(Name)) FROM P", "Dora"},
+        {"SELECT Count(*) FROM (SELECT Trim(City) AS C FROM P) AS Q WHERE Q.C = 'BOSTON'", "2"},
+        {"SELECT Count(*) FROM qryUpperItems INNER JOIN Items ON qryUpperItems.It = Items.Item", "4"},
+        {"SELECT Count(*) FROM Items INNER JOIN qryUpperItems ON Items.Item = qryUpperItems.It", "4"},
+        {"SELECT Count(*) FROM qryUpperItems WHERE It IN (SELECT Item FROM Items WHERE Kind = 'drink')", "2"},
+        {"SELECT Count(*) FROM (SELECT DISTINCT It FROM qryUpperItems UNION SELECT Item FROM Items) AS Q", "3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rows(QString::fromUtf8(c.where)).join(QLatin1Char(',')), QString::fromUtf8(c.expected)) << c.where;
+}
+
 TEST_F(QueryTest, RefusedStatementsChangeNothing)
 {
     const QStringList before = everything();
@@ -146,6 +200,13 @@ TEST_F(QueryTest, RefusedStatementsChangeNothing)
         {"SELECT Name FROM P", dao::errInvalidOperation},
         {"UPDATE P INNER JOIN Orders ON P.PNum = Orders.PNum SET Age = 1", dao::errSyntax},
         {"DELETE FROM Orders WHERE Amount > (SELECT Max(Foo) FROM Orders)", dao::errUnknownName},
+        // grouped and distinct queries the dialect refuses
+        {"SELECT Name, Count(*) FROM P", dao::errNotAggregated},
+        {"SELECT City, Name FROM P GROUP BY City", dao::errNotAggregated},
+        {"SELECT City, Count(*) FROM P GROUP BY City HAVING Age > 1", dao::errNotAggregated},
+        {"SELECT City, Count(*) FROM P GROUP BY City ORDER BY Name", dao::errNotAggregated},
+        {"SELECT * FROM P GROUP BY City", dao::errGroupOnStar},
+        {"SELECT DISTINCT City FROM P ORDER BY Name", dao::errOrderConflictsDistinct},
         {"", dao::errNotAStatement},
         {"UPDATE P SET Age = Age + 1 WHERE X.Age > 1", dao::errUnknownName},
     };

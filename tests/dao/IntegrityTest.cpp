@@ -1,0 +1,65 @@
+// Integrity across levels and connections: cascades through a relation of a table to itself,
+// catalog changes made by two connections at once.
+#include "tests/dao/DaoFixture.h"
+
+namespace {
+
+class IntegrityTest : public DaoTest {};
+
+TEST_F(IntegrityTest, ACascadeThroughATableToItselfTakesTheWholeSubtree)
+{
+    db().execute(QStringLiteral("CREATE TABLE Categories (CatNum LONG CONSTRAINT PrimaryKey PRIMARY KEY, Parent LONG, "
+                                "Name TEXT(20))"));
+    db().execute(QStringLiteral("ALTER TABLE Categories ADD CONSTRAINT CategoriesCategories FOREIGN KEY (Parent) "
+                                "REFERENCES Categories (CatNum) ON UPDATE CASCADE ON DELETE CASCADE"));
+    // 1 > 2 > 3 > 4, 1 > 5; 6 on its own.
+    for (const char *row : {"1, Null, 'root'", "2, 1, 'child'", "3, 2, 'grandchild'", "4, 3, 'great'", "5, 1, 'other'",
+                            "6, Null, 'alone'"})
+        db().execute(QStringLiteral("INSERT INTO Categories VALUES (%1)").arg(QLatin1String(row)));
+    db().execute(QStringLiteral("UPDATE Categories SET CatNum = 20 WHERE CatNum = 2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CatNum, Parent FROM Categories WHERE Parent = 20")), QStringList{"3|20"});
+    EXPECT_EQ(db().execute(QStringLiteral("DELETE FROM Categories WHERE CatNum = 1")), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Categories")), QStringList{"alone"});
+    // Nothing points at a deleted parent.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Categories AS C WHERE C.Parent Is Not Null AND NOT EXISTS "
+                                  "(SELECT 1 FROM Categories AS P WHERE P.CatNum = C.Parent)")),
+              QStringList{"0"});
+}
+
+TEST_F(IntegrityTest, CatalogChangesOfTwoConnectionsAreBothKept)
+{
+    db().execute(QStringLiteral("CREATE TABLE Notes (NoteNum LONG, Body TEXT(50))"));
+    m_db.reset();
+    auto first = dao::Database::open(path());
+    auto second = dao::Database::open(path());
+    // Both have read the catalog; each now changes it.
+    ASSERT_EQ(first->tableDefs().count(), 1);
+    ASSERT_EQ(second->tableDefs().count(), 1);
+    first->createQueryDef(QStringLiteral("qryNotes"), QStringLiteral("SELECT * FROM Notes"));
+    second->execute(QStringLiteral("ALTER TABLE Notes ADD COLUMN Author TEXT(20)"));
+    first->execute(QStringLiteral("CREATE TABLE Authors (AuthorNum LONG)"));
+    second->execute(QStringLiteral("INSERT INTO Notes (NoteNum, Author) VALUES (1, 'me')"));
+    for (dao::Database *db : {first.get(), second.get()}) {
+        EXPECT_TRUE(db->queryDefs().contains(QStringLiteral("qryNotes")));
+        EXPECT_TRUE(db->tableDefs()[QStringLiteral("Notes")].fields().contains(QStringLiteral("Author")));
+        EXPECT_TRUE(db->tableDefs().contains(QStringLiteral("Authors")));
+        EXPECT_EQ(db->openRecordset(QStringLiteral("qryNotes"))->fieldCount(), 3);
+    }
+    // Inside a transaction the other's change cannot be merged: the change is refused and undone.
+    first->beginTrans();
+    first->tableDefs().count();
+    second->execute(QStringLiteral("DROP TABLE Authors"));
+    int error = 0;
+    try {
+        first->execute(QStringLiteral("CREATE TABLE Extra (X LONG)"));
+    } catch (const AppError &e) {
+        error = e.number();
+        EXPECT_TRUE(e.description().contains(QLatin1String("another user"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(error, dao::errWriteConflict);
+    first->rollback();
+    EXPECT_FALSE(first->tableDefs().contains(QStringLiteral("Authors")));
+    EXPECT_FALSE(first->tableDefs().contains(QStringLiteral("Extra")));
+}
+
+}  // namespace
