@@ -760,10 +760,10 @@ std::unique_ptr<Recordset> QueryDef::openRecordset(int type) const
     return std::make_unique<Recordset>(c->select(sql(), {}, m_s->parameters));
 }
 
-int QueryDef::execute(int /*options*/) const
+int QueryDef::execute(int options) const
 {
     auto c = lockCore(m_s->core);
-    return c->execute(sql(), {}, m_s->parameters);
+    return c->execute(sql(), {}, m_s->parameters, (options & dbFailOnError) != 0);
 }
 
 static QueryDef storedQuery(const std::weak_ptr<Core> &core, const QueryData &q)

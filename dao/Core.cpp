@@ -750,8 +750,10 @@ void Core::rebuildTriggers()
         exec(QStringLiteral("DROP TRIGGER %1").arg(quoteIdent(n)));
 
     int n = 0;
+    // A broken rule fails the statement, or (without the fail-on-error option) leaves out the row.
     auto raiseText = [](int number, const QString &detail) {
-        return QStringLiteral("SELECT RAISE(ABORT, %1);").arg(quoteText(QStringLiteral("dao:%1:%2").arg(number).arg(detail)));
+        return QStringLiteral("SELECT CASE WHEN dao_strict() THEN RAISE(ABORT, %1) ELSE RAISE(IGNORE) END;")
+            .arg(quoteText(QStringLiteral("dao:%1:%2").arg(number).arg(detail)));
     };
     // Index fields that may not be empty.
     for (const TableData &t : cat.tables) {

@@ -147,6 +147,9 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 QString quoteIdent(const QString &name);
 QString quoteText(const QString &text);
 
+// While on, the rule triggers leave out the row that breaks a rule instead of failing the statement.
+void setLenientRows(bool on);
+
 // Registers the dialect's functions (dao_*) on a connection.
 void registerFunctions(sqlite3 *db);
 
@@ -211,8 +214,9 @@ struct Core : std::enable_shared_from_this<Core> {
     TableData &tableOrRaise(const QString &name);
 
     // Statements.
+    // Without failOnError a row that breaks a rule is left out and the others are kept.
     int execute(const QString &sql, const QVariantList &params,
-                const QHash<QString, QVariant> &named = {});
+                const QHash<QString, QVariant> &named = {}, bool failOnError = true);
     std::unique_ptr<RecordsetData> select(const QString &sql, const QVariantList &params,
                                           const QHash<QString, QVariant> &named = {});
     QString translate(const QString &sql);

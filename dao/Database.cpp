@@ -248,7 +248,8 @@ QString Core::translate(const QString &sql)
     return translateStatement(cat, sql, none).sql;
 }
 
-int Core::execute(const QString &sql, const QVariantList &params, const QHash<QString, QVariant> &named)
+int Core::execute(const QString &sql, const QVariantList &params, const QHash<QString, QVariant> &named,
+                  bool failOnError)
 {
     sqlite3 *h = handle();
     // Action statements have no cross-tab columns to look up.
@@ -284,8 +285,21 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
         break;
     }
     int changes = 0;
+    // Without the fail-on-error option the rows that break a rule are left out (the storage
+    // engine's IGNORE for keys, sizes and required fields; the rule triggers for relations).
+    QString text = tr.sql;
+    if (!failOnError) {
+        if (text.startsWith(QLatin1String("INSERT INTO ")))
+            text.insert(7, QLatin1String("OR IGNORE "));
+        else if (text.startsWith(QLatin1String("UPDATE ")))
+            text.insert(7, QLatin1String("OR IGNORE "));
+    }
+    struct Lenient {
+        explicit Lenient(bool on) { setLenientRows(on); }
+        ~Lenient() { setLenientRows(false); }
+    } lenient(!failOnError);
     atomically([&] {
-        Prepared st(h, tr.sql);
+        Prepared st(h, text);
         bindAll(st.get(), tr, params, named);
         const int rc = sqlite3_step(st.get());
         if (rc != SQLITE_DONE)
@@ -528,12 +542,13 @@ bool Database::isOpen() const { return m_core->db != nullptr; }
 QString Database::path() const { return m_core->path; }
 OpenMode Database::mode() const { return m_core->mode; }
 
-int Database::execute(const QString &sql, const QVariantList &params, int /*options*/)
+int Database::execute(const QString &sql, const QVariantList &params, int options)
 {
-    // Every statement is all or nothing, whatever the options say.
+    // With dbFailOnError a statement is all or nothing; without it the rows that break a rule
+    // are left out, the others kept, and nothing is raised for them.
     m_core->handle();
     m_core->syncCatalog();
-    return m_core->execute(sql, params);
+    return m_core->execute(sql, params, {}, (options & dbFailOnError) != 0);
 }
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString &sql, const QVariantList &params, int type)

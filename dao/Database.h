@@ -44,7 +44,8 @@ public:
     // One statement in the Jet dialect (INSERT, UPDATE, DELETE, CREATE [UNIQUE] INDEX,
     // or the name of a saved action query). '?' markers are bound in order from params,
     // then the declared PARAMETERS; literals become bound parameters too. Returns the
-    // number of rows affected. A failure on any row undoes the whole statement.
+    // number of rows affected. With dbFailOnError a failure on any row undoes the whole
+    // statement; without it (options 0) the rows that break a rule are left out silently.
     int execute(const QString &sql, const QVariantList &params = {}, int options = dbFailOnError);
     // A read-only snapshot, read fully when opened. sql may be a SELECT or TRANSFORM
     // statement, a table name or a saved query name.
@@ -74,8 +75,6 @@ public:
 
     // The text of a statement as it is run on SQLite (for checks and the tool).
     QString translate(const QString &sql) const;
-
-    const std::shared_ptr<detail::Core> &core() const { return m_core; }
 
 private:
     explicit Database(std::shared_ptr<detail::Core> core);

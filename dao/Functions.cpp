@@ -1176,7 +1176,14 @@ struct Reg {
     bool deterministic;
 };
 
+thread_local bool t_lenientRows = false;
+
+// dao_strict(): true unless a statement runs without the fail-on-error option.
+void fnStrict(Ctx *ctx, int, Val **) { sqlite3_result_int(ctx, t_lenientRows ? 0 : 1); }
+
 }  // namespace
+
+void setLenientRows(bool on) { t_lenientRows = on; }
 
 void registerFunctions(sqlite3 *db)
 {
@@ -1251,6 +1258,7 @@ void registerFunctions(sqlite3 *db)
         {"dao_sgn", 1, fnMath<4>, true},
         {"dao_sqr", 1, fnMath<5>, true},
     };
+    sqlite3_create_function_v2(db, "dao_strict", 0, SQLITE_UTF8, nullptr, fnStrict, nullptr, nullptr, nullptr);
     for (const Reg &r : regs) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr, nullptr);

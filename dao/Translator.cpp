@@ -249,6 +249,7 @@ struct ParamDecl {
 };
 
 struct Assignment {
+    QString qualifier;
     QString column;
     ExprP value;
 };
@@ -265,6 +266,8 @@ struct ParsedStatement {
     ExprP where;                          // UPDATE / DELETE
     IndexDef index;                       // CREATE INDEX
     QString indexName;                    // DROP INDEX
+    std::unique_ptr<Source> source;       // UPDATE / DELETE over joined tables
+    QString targetQualifier;              // DELETE t.* FROM ...: the table rows go from
     Translation::Kind definitionKind = Translation::CreateTable;  // CREATE TABLE, ALTER TABLE
     Definition definition;
 };
@@ -757,13 +760,16 @@ private:
     {
         next();
         st.k = ParsedStatement::Update;
-        st.table = name("a table name");
-        if (!isWord("SET"))
-            syntax(QStringLiteral("UPDATE takes one table and SET (joins are not supported), before %1")
-                       .arg(near()));
-        next();
+        auto source = joinChain();
+        if (source->k == Source::Table && source->alias.isEmpty())
+            st.table = source->name;
+        else
+            st.source = std::move(source);
+        expect("SET");
         while (true) {
             Assignment a;
+            if ((peek().kind == Tok::Name || peek().kind == Tok::Quoted) && isSymbol(".", 1))
+                a.qualifier = peek().text;
             a.column = columnName();
             expect("=");
             a.value = expr();
@@ -788,12 +794,16 @@ private:
             next();
         } else if ((peek().kind == Tok::Name || peek().kind == Tok::Quoted) && isSymbol(".", 1)
                    && isSymbol("*", 2)) {
-            next();
+            st.targetQualifier = next().text;
             next();
             next();
         }
         expect("FROM");
-        st.table = name("a table name");
+        auto source = joinChain();
+        if (source->k == Source::Table && source->alias.isEmpty())
+            st.table = source->name;
+        else
+            st.source = std::move(source);
         if (isWord("WHERE")) {
             next();
             st.where = expr();
@@ -1476,6 +1486,10 @@ public:
             break;
         case ParsedStatement::Delete: {
             m_out.kind = Translation::Action;
+            if (st.source) {
+                joinedDelete(st);
+                break;
+            }
             const TableData &t = table(st.table);
             Scope scope;
             scope.sources.push_back({t.name, &t, {}});
@@ -1634,9 +1648,74 @@ private:
         m_out.sql = sql;
     }
 
+    // The table of a joined source that rows are changed in: the one named (t.*, t.Field), or
+    // the only table.
+    const Scope::Src &targetOf(const Scope &scope, const QString &qualifier)
+    {
+        const Scope::Src *found = nullptr;
+        for (const Scope::Src &s : scope.sources)
+            if (s.table && (qualifier.isEmpty() || sameName(s.alias, qualifier) || sameName(s.table->name, qualifier))) {
+                if (found && qualifier.isEmpty())
+                    syntax(QStringLiteral("name the table whose records change (Table.* or Table.Field)"));
+                found = &s;
+            }
+        if (!found)
+            raise(errUnknownName, qualifier.isEmpty() ? QStringLiteral("*") : qualifier);
+        return *found;
+    }
+
+    // DELETE t.* FROM a JOIN b ...: the rows of t that the join finds.
+    void joinedDelete(ParsedStatement &st)
+    {
+        Scope scope;
+        const QString from = source(*st.source, scope, nullptr);
+        const Scope::Src &target = targetOf(scope, st.targetQualifier);
+        QString rows = QStringLiteral("SELECT %1.rowid FROM %2").arg(quoteIdent(target.alias), from);
+        if (st.where)
+            rows += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
+        m_out.sql = QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(quoteIdent(target.table->name), rows);
+    }
+
+    // UPDATE a JOIN b ... SET t.F = ...: each value is read through the join for the row it changes.
+    void joinedUpdate(ParsedStatement &st)
+    {
+        Scope scope;
+        const QString from = source(*st.source, scope, nullptr);
+        QString qualifier;
+        for (const Assignment &a : st.sets)
+            if (!a.qualifier.isEmpty())
+                qualifier = a.qualifier;
+        if (qualifier.isEmpty()) {  // the table that has the first field set
+            for (const Scope::Src &s : scope.sources)
+                if (s.table && s.table->field(st.sets.front().column) && qualifier.isEmpty())
+                    qualifier = s.alias;
+        }
+        const Scope::Src &target = targetOf(scope, qualifier);
+        const QString self = QStringLiteral("%1.rowid = \"_dao_target\".rowid").arg(quoteIdent(target.alias));
+        QStringList sets;
+        for (Assignment &a : st.sets) {
+            if (!a.qualifier.isEmpty() && !sameName(a.qualifier, target.alias) && !sameName(a.qualifier, target.table->name))
+                syntax(QStringLiteral("an UPDATE changes the fields of one table only"));
+            const FieldDef *f = target.table->field(a.column);
+            if (!f)
+                raise(errUnknownName, a.column);
+            const QString value = conversion(f->type, expr(*a.value, Ctx::Value, scope, f->type));
+            sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(quoteIdent(f->name), value, from, self);
+        }
+        QString rows = QStringLiteral("SELECT %1.rowid FROM %2").arg(quoteIdent(target.alias), from);
+        if (st.where)
+            rows += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
+        m_out.sql = QStringLiteral("UPDATE %1 AS \"_dao_target\" SET %2 WHERE \"_dao_target\".rowid IN (%3)")
+                        .arg(quoteIdent(target.table->name), sets.join(QStringLiteral(", ")), rows);
+    }
+
     void update(ParsedStatement &st)
     {
         m_out.kind = Translation::Action;
+        if (st.source) {
+            joinedUpdate(st);
+            return;
+        }
         const TableData &t = table(st.table);
         Scope scope;
         scope.sources.push_back({t.name, &t, {}});

@@ -73,6 +73,8 @@ struct F {
     F &def(const char *text) { spec.defaultValue = QString::fromLatin1(text); return *this; }
     F &noZeroLength() { spec.allowZeroLength = false; return *this; }
     F &req() { spec.required = true; return *this; }
+    F &atEnd() { spec.atEnd = true; return *this; }
+    F &before(const char *other) { spec.placedBefore = QString::fromLatin1(other); return *this; }
     operator FieldSpec() const { return spec; }
 };
 
@@ -183,10 +185,10 @@ std::vector<TableSpec> updateChainTables()
         text("EMail", 50),
         text("Website", 80),
         lng("NextInvoice").def("1"),
-        text("Time1Label", 10),
-        text("Time2Label", 10),
-        text("Time3Label", 10),
-        text("Time4Label", 10),
+        text("Time1Label", 10).atEnd(),
+        text("Time2Label", 10).atEnd(),
+        text("Time3Label", 10).atEnd(),
+        text("Time4Label", 10).atEnd(),
     }));
 
     t.push_back(table(Tables::Accounts, {
@@ -272,7 +274,7 @@ std::vector<TableSpec> updateChainTables()
         text("City", 40),
         text("State", 40),
         text("Zip", 10),
-        text("EMail", 50),
+        text("EMail", 50).atEnd(),
     }, {
         unique("EmployeeId", {"EmployeeId"}),
     }));
@@ -305,8 +307,8 @@ std::vector<TableSpec> updateChainTables()
         text("ContactState", 40),
         text("ContactZip", 10),
         text("ContactPhone1", 15),
-        text("ContactEmail", 50),
-        text("ContactWebsite", 80),
+        text("ContactEmail", 50).before("DeliverToLocation"),
+        text("ContactWebsite", 80).before("DeliverToLocation"),
         text("DeliverToLocation", 40),
         text("DeliverToPrefix", 20),
         text("DeliverToFirstName", 20),
@@ -340,7 +342,7 @@ std::vector<TableSpec> updateChainTables()
         cur("ServiceCharge").def("0"),
         cur("SubTotal").def("0"),
         cur("SalesTax").def("0"),
-        memo("RoomViewerFile"),
+        memo("RoomViewerFile").atEnd(),
     }, {
         primary("EventNum"),
         index("AccountID", {"AccountID"}),
@@ -377,7 +379,7 @@ std::vector<TableSpec> updateChainTables()
         text("Department", 25),
         text("UOM", 25),
         cur("Price").def("0"),
-        lng("Taxable").def("0"),
+        lng("Taxable").def("0").atEnd(),
     }, {
         primary("ItemNum"),
         index("CategoryCode", {"CategoryCode"}),
@@ -414,7 +416,7 @@ std::vector<TableSpec> updateChainTables()
         key("ReservationNum"),
         lng("EventNum"),
         lng("VenueNum"),
-        memo("RoomViewerFile"),
+        memo("RoomViewerFile").atEnd(),
     }, {
         primary("ReservationNum"),
         index("EventNum", {"EventNum"}),
@@ -445,8 +447,8 @@ std::vector<TableSpec> updateChainTables()
         lng("Completed").def("0"),
         lng("Private").def("0"),
         memo("Notes"),
-        date("StartDate"),
-        date("CompletionDate"),
+        date("StartDate").atEnd(),
+        date("CompletionDate").atEnd(),
     }, {
         index("AlarmDate", {"AlarmDate"}),
         index("ContactId", {"ContactNum"}),
@@ -992,6 +994,14 @@ SchemaSpec mergeAdditions(const SchemaSpec &base, const MainProgramAdditions &ad
             if (at == t.fields.end())
                 throw AppError(3265, QStringLiteral("The field '%1' is not in table '%2'.")
                                          .arg(add.before, add.table));
+            // The schema's own fields placed before the same field stay right before it.
+            while (at != t.fields.begin() && std::prev(at)->origin == Origin::UpdateChain
+                   && std::prev(at)->placedBefore.compare(add.before, Qt::CaseInsensitive) == 0)
+                --at;
+        } else {
+            // The fields the schema places at the end stay after every other field.
+            while (at != t.fields.begin() && std::prev(at)->origin == Origin::UpdateChain && std::prev(at)->atEnd)
+                --at;
         }
         t.fields.insert(at, withOrigin(add.field, Origin::MainProgram));
     }

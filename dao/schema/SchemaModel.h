@@ -37,6 +37,10 @@ struct FieldSpec {
     bool allowZeroLength = false;  // meaningful for Text and Memo only
     bool required = false;
     Origin origin = Origin::UpdateChain;
+    // Where the 7.00 schema places the field: after all other fields of its table, or
+    // immediately before another field. Fields added later keep clear of both.
+    bool atEnd = false;
+    QString placedBefore;
 
     bool isAutoNumber() const { return (attributes & kAutoIncrement) != 0; }
     bool hasDefault() const { return !defaultValue.isNull(); }

@@ -62,4 +62,39 @@ TEST_F(IntegrityTest, CatalogChangesOfTwoConnectionsAreBothKept)
     EXPECT_FALSE(first->tableDefs().contains(QStringLiteral("Extra")));
 }
 
+// Without the fail-on-error option the rows that break a rule are left out and the rest kept;
+// with it the statement fails and changes nothing.
+TEST_F(IntegrityTest, ExecuteLeavesOutBrokenRowsOnlyWithoutFailOnError)
+{
+    db().execute(QStringLiteral("CREATE TABLE Events (EventNum LONG CONSTRAINT PK PRIMARY KEY, Name TEXT(5) NOT NULL)"));
+    db().execute(QStringLiteral("CREATE TABLE Payments (PaymentNum COUNTER PRIMARY KEY, EventNum LONG REFERENCES Events, "
+                                "Amount CURRENCY)"));
+    db().execute(QStringLiteral("CREATE TABLE Source (N LONG, Name TEXT(20))"));
+    for (const char *row : {"1, 'a'", "2, 'toolongname'", "1, 'dup'", "3, Null", "4, 'd'"})
+        db().execute(QStringLiteral("INSERT INTO Source VALUES (%1)").arg(QLatin1String(row)));
+    const struct {
+        const char *sql;
+        int options;
+        int error;
+        int changed;
+    } cases[] = {
+        {"INSERT INTO Events SELECT N, Name FROM Source", dao::dbFailOnError, dao::errFieldTooSmall, 0},
+        {"INSERT INTO Events SELECT N, Name FROM Source", 0, 0, 2},  // 1 'a' and 4 'd'
+        {"INSERT INTO Payments (EventNum, Amount) SELECT N, 5 FROM Source", dao::dbFailOnError, dao::errRelatedRecordRequired, 0},
+        {"INSERT INTO Payments (EventNum, Amount) SELECT N, 5 FROM Source", 0, 0, 3},  // events 1, 1, 4
+        {"UPDATE Events SET Name = Name & IIF(EventNum = 1, 'xxxx', 'xxxxx')", dao::dbFailOnError, dao::errFieldTooSmall, 0},
+        {"UPDATE Events SET Name = Name & IIF(EventNum = 1, 'xxxx', 'xxxxx')", 0, 0, 1},
+        {"DELETE FROM Events", dao::dbFailOnError, dao::errRelatedRecordsExist, 0},
+        {"DELETE FROM Events WHERE EventNum > 0", 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        int changed = -1;
+        EXPECT_EQ(errorOf([&] { changed = db().execute(QString::fromLatin1(c.sql), {}, c.options); }), c.error) << c.sql;
+        if (c.error == 0)
+            EXPECT_EQ(changed, c.changed) << c.sql;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT EventNum, Name FROM Events ORDER BY EventNum")), QStringList({"1|axxxx", "4|d"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Payments")), QStringList{"3"});
+}
+
 }  // namespace

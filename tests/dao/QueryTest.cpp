@@ -134,6 +134,25 @@ TEST_F(QueryTest, CrossTabsKeepNullPivotsAndShowDatesShort)
     EXPECT_EQ(dates->fieldNames(), QStringList({"City", "5/1/1994", "1/15/1999"}));
 }
 
+// UPDATE and DELETE over joined tables change the rows of the one table named.
+TEST_F(QueryTest, UpdatesAndDeletesThroughJoins)
+{
+    EXPECT_EQ(db().execute(QStringLiteral("UPDATE P INNER JOIN Orders AS O ON P.PNum = O.PNum SET P.Age = P.Age + O.Amount "
+                                          "WHERE O.Item = 'wine'")),
+              1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Age FROM P WHERE Name = 'Dora'")), QStringList{"51"});
+    EXPECT_EQ(db().execute(QStringLiteral("UPDATE Orders AS O INNER JOIN Items AS I ON O.Item = I.Item SET Item = I.Kind "
+                                          "WHERE I.Kind = 'drink'")),
+              2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Item FROM Orders ORDER BY OrderNum")), QStringList({"cake", "drink", "cake", "drink"}));
+    EXPECT_EQ(db().execute(QStringLiteral("DELETE O.* FROM Orders AS O INNER JOIN P ON O.PNum = P.PNum WHERE P.Name = 'ann'")), 2);
+    EXPECT_EQ(db().execute(QStringLiteral("DELETE Orders.* FROM Orders INNER JOIN Items ON Orders.Item = Items.Item "
+                                          "WHERE Items.Kind = 'food'")),
+              1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT PNum, Item FROM Orders")), QStringList{"4|drink"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM P")), QStringList{"4"});
+}
+
 TEST_F(QueryTest, JoinsNestedOnTheRightKeepTheirParentheses)
 {
     EXPECT_EQ(rows(QStringLiteral("SELECT P.Name, O.Item, I.Kind FROM P INNER JOIN (Orders AS O INNER JOIN Items AS I "
@@ -198,7 +217,8 @@ TEST_F(QueryTest, RefusedStatementsChangeNothing)
         {"SELECT Name FROM P WHERE Age = 1 XOR Age = 2", dao::errSyntax},
         {"SELECT * FROM P WHERE Name = 'a' || 'b'", dao::errSyntax},
         {"SELECT Name FROM P", dao::errInvalidOperation},
-        {"UPDATE P INNER JOIN Orders ON P.PNum = Orders.PNum SET Age = 1", dao::errSyntax},
+        {"UPDATE P INNER JOIN Orders ON P.PNum = Orders.PNum SET P.Age = Orders.Amount, Orders.Item = 'x'", dao::errSyntax},
+        {"DELETE FROM P INNER JOIN Orders ON P.PNum = Orders.PNum", dao::errSyntax},
         {"DELETE FROM Orders WHERE Amount > (SELECT Max(Foo) FROM Orders)", dao::errUnknownName},
         // grouped and distinct queries the dialect refuses
         {"SELECT Name, Count(*) FROM P", dao::errNotAggregated},

@@ -140,9 +140,11 @@ TEST(Schema700, MainProgramAdditionsKeepTheUpdateChainsOrderAndPlaces)
         ASSERT_GT(pos, 0) << a.field.name.toStdString();
         if (a.before.isEmpty())
             continue;
-        // Only other additions may stand between an added field and its place.
+        // Only other additions, or the schema's own fields placed before the same field, may
+        // stand between an added field and its place.
         int next = pos;
-        while (t->fields[next].origin == Origin::MainProgram)
+        while (t->fields[next].origin == Origin::MainProgram
+               || t->fields[next].placedBefore.compare(a.before, Qt::CaseInsensitive) == 0)
             ++next;
         EXPECT_EQ(t->fields[next].name, a.before) << a.table.toStdString() << "." << a.field.name.toStdString();
     }
@@ -154,6 +156,32 @@ TEST(Schema700, MainProgramAdditionsKeepTheUpdateChainsOrderAndPlaces)
     EXPECT_EQ(schema700().table(QStringLiteral("Employees"))->ordinalPosition(QStringLiteral("EmployeeNum")), 1);
     EXPECT_EQ(schema700().table(QStringLiteral("Master"))->fieldNames().mid(0, 6),
               QStringList({"Version", "CompanyName", "Street", "City", "State", "Zip"}));
+}
+
+// Fields the schema places at the end stand after every other field, the main program's own
+// included; fields it places before another stand right before it.
+TEST(Schema700, PlacementsAtTheEndAndBeforeAFieldHoldAfterTheAdditions)
+{
+    const struct {
+        const char *table;
+        const char *lastFields;
+    } ends[] = {
+        {"Employees", "EMail"},
+        {"Events", "RoomViewerFile"},
+        {"Reservations", "RoomViewerFile"},
+        {"Master", "Time1Label,Time2Label,Time3Label,Time4Label"},
+        {"Items", "Taxable"},
+        {"Tasks", "StartDate,CompletionDate"},
+    };
+    for (const auto &e : ends) {
+        const QStringList expected = QString::fromLatin1(e.lastFields).split(QLatin1Char(','));
+        const QStringList names = schema700().table(QString::fromLatin1(e.table))->fieldNames();
+        EXPECT_EQ(names.mid(names.size() - expected.size()), expected) << e.table;
+    }
+    const QStringList events = schema700().table(QStringLiteral("Events"))->fieldNames();
+    const int at = int(events.indexOf(QStringLiteral("DeliverToLocation")));
+    EXPECT_EQ(events.mid(at - 2, 3), QStringList({"ContactEmail", "ContactWebsite", "DeliverToLocation"}));
+    EXPECT_LT(events.indexOf(QStringLiteral("OnPremise")), at - 2);
 }
 
 TEST(Schema700, UpdateChainSchemaHoldsNoneOfTheMainProgramsOwnDefinitions)
