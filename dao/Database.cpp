@@ -27,7 +27,9 @@ QString lockPath(const QString &path) { return path + QStringLiteral(".lck"); }
 
 // The advisory lock beside the database: shared for the main program, exclusive for
 // the update program. It sees idle connections, which SQLite's own locks do not.
-int takeLock(const QString &path, bool exclusive)
+// In a folder that cannot be written and holds no lock file, nobody can hold a lock: a
+// database there is opened for reading without one (-1).
+int takeLock(const QString &path, bool exclusive, bool readOnly = false)
 {
     const QByteArray file = QFile::encodeName(lockPath(path));
     int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -36,6 +38,8 @@ int takeLock(const QString &path, bool exclusive)
     const int makeError = errno;
     if (fd < 0)
         fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && readOnly && errno == ENOENT)
+        return -1;
     if (fd < 0)
         raise(errCannotOpen, QStringLiteral("%1|the lock file cannot be made (%2)")
                                  .arg(path, QString::fromLocal8Bit(strerror(makeError))));
@@ -447,9 +451,14 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     // The lock is named after the file itself, so that no link to it opens it past a lock.
     core->path = info.canonicalFilePath();
     core->mode = mode;
-    core->lockFd = takeLock(core->path, mode == OpenMode::Exclusive);
+    // A file or folder that cannot be written: the database opens for reading, and every
+    // change is refused as read-only (3027).
+    const QByteArray native = QFile::encodeName(core->path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(core->path).absolutePath());
+    const bool readOnly = ::access(native.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
+    core->lockFd = takeLock(core->path, mode == OpenMode::Exclusive, readOnly);
     try {
-        core->db = openSqlite(core->path, SQLITE_OPEN_READWRITE);
+        core->db = openSqlite(core->path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
         checkIntegrity(core->db, path);
         checkSignature(core->db, path);
         registerFunctions(core->db);

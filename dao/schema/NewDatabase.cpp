@@ -140,6 +140,12 @@ void createNewDatabase(const QString &path, const QString &documentListPath)
         removeCompanionFiles(building, false);
         if (!QFile::rename(building, path))
             raise(QFileInfo::exists(path) ? errDatabaseExists : errCannotOpen, path);
+    } catch (const AppError &e) {
+        removeCompanionFiles(building, true);
+        // The message names the file the caller asked for, not the one built in its place.
+        QString description = e.description();
+        description.replace(building, path);
+        throw AppError(e.number(), description, e.source());
     } catch (...) {
         removeCompanionFiles(building, true);
         // The temporary name means nothing to the user: the message names the database.

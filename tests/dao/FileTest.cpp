@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <sqlite3.h>
 
@@ -217,6 +218,57 @@ TEST_F(FileTest, CompactingResetsTheAutoNumbers)
     EXPECT_EQ(db->lastAutoNumber(), 4);
     db->execute(QStringLiteral("INSERT INTO B (X) VALUES (2)"));
     EXPECT_EQ(db->lastAutoNumber(), 1);
+}
+
+// Makes a file or folder unwritable for this process (an immutable flag when running as the
+// super-user, whom permissions do not stop); false when that cannot be done here.
+bool makeUnwritable(const QString &file, bool on)
+{
+    if (!on) {
+        if (::geteuid() == 0)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+        return true;
+    }
+    QFile::setPermissions(file, QFile::permissions(file) & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
+                                                             | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    if (::access(QFile::encodeName(file).constData(), W_OK) == 0 && ::geteuid() == 0)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file});
+    return ::access(QFile::encodeName(file).constData(), W_OK) != 0;
+}
+
+// A database that can only be read opens for reading; a change is refused as read-only.
+TEST_F(FileTest, AnUnwritableFileOrFolderOpensReadOnly)
+{
+    table(QStringLiteral("T"), {{"N", dao::dbLong}});
+    db().execute(QStringLiteral("INSERT INTO T (N) VALUES (1)"));
+    m_db.reset();
+    QFile::remove(path() + QStringLiteral(".lck"));
+    for (const QString &target : {path(), m_dir.path()}) {
+        if (!makeUnwritable(target, true)) {
+            makeUnwritable(target, false);
+            GTEST_SKIP() << "cannot make a file unwritable here";
+        }
+        try {
+            auto db = dao::Database::open(path());
+            EXPECT_EQ(db->openRecordset(QStringLiteral("SELECT N FROM T"))->value(0).toInt(), 1);
+            EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("INSERT INTO T (N) VALUES (2)")); }), dao::errReadOnly)
+                << target.toStdString();
+            EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("ALTER TABLE T ADD COLUMN X LONG")); }), dao::errReadOnly);
+        } catch (const AppError &e) {
+            ADD_FAILURE() << target.toStdString() << ": " << e.description().toStdString();
+        }
+        makeUnwritable(target, false);
+    }
+    // A database cannot be made in a folder that cannot be written; the message tells why.
+    ASSERT_TRUE(makeUnwritable(m_dir.path(), true));
+    try {
+        dao::Database::create(path(QStringLiteral("new.mdb")));
+        ADD_FAILURE() << "created in an unwritable folder";
+    } catch (const AppError &e) {
+        EXPECT_FALSE(e.description().contains(QLatin1String("No such file"))) << e.description().toStdString();
+    }
+    makeUnwritable(m_dir.path(), false);
 }
 
 // A link to the database takes the same lock as the file itself.
