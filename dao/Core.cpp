@@ -124,9 +124,10 @@ bool currencyInRange(double value)
 
 Currency currencyOf(double value)
 {
-    // The whole part is exact in a real; only the fraction is scaled and rounded (half to even).
+    // The whole part is exact in a real; only the fraction is scaled and rounded, half to even
+    // after the noise below a thousandth of the last place is cleaned off, as the run time does.
     const double whole = std::trunc(value);
-    const double fraction = (value - whole) * double(Currency::kScale);
+    const double fraction = std::round((value - whole) * double(Currency::kScale) * 1000.0) / 1000.0;
     return Currency::fromRaw(qint64(whole) * Currency::kScale + qint64(std::nearbyint(fraction)));
 }
 
