@@ -73,6 +73,8 @@ TEST_F(MoneyTest, SumsDifferencesAndComparisonsAreExact)
         {"SELECT Nz(Total, 0) - 1 FROM Events WHERE EventNum = 1", "0"},
         {"SELECT CCur(0.1 + 0.2) - 0.3 FROM Events WHERE EventNum = 1", "0"},
         {"SELECT EventNum FROM Events WHERE Total - 5 = 0.55", "2"},
+        // halves of the last place go to the even one, as the run time's Currency rounds
+        {"SELECT CCur(0.00005) + CCur(0.00015) FROM Events WHERE EventNum = 1", "0.0002"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(exact(QString::fromLatin1(c.sql)), QString::fromLatin1(c.expected)) << c.sql;
