@@ -96,7 +96,7 @@ protected:
                 else if (v.metaType() == QMetaType::fromType<Currency>())
                     values << v.value<Currency>().toString();
                 else if (v.typeId() == QMetaType::Double)
-                    values << QString::number(v.toDouble(), 'g', 12);
+                    values << QString::number(v.toDouble(), 'g', m_realDigits);
                 else
                     values << v.toString();
             }
@@ -127,4 +127,5 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<dao::Database> m_db;
+    int m_realDigits = 12;  // digits of a real in rows()
 };

@@ -14,6 +14,7 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
+        m_realDigits = 17;  // every digit of a real shown, so that no rounding error hides
         db().execute(QStringLiteral("CREATE TABLE Events (EventNum LONG CONSTRAINT PK PRIMARY KEY, Total CURRENCY, "
                                     "Rate DOUBLE, Guests LONG)"));
         db().execute(QStringLiteral("CREATE TABLE Payments (PaymentNum COUNTER PRIMARY KEY, EventNum LONG, "
@@ -27,26 +28,6 @@ protected:
             db().execute(QStringLiteral("INSERT INTO Payments (EventNum, Amount, Type) VALUES (1, 0.1, 'Check')"));
         for (const char *p : {"2, 3.33, 'Cash'", "2, 2.11, 'Check'", "2, 0.2, 'Cash'", "2, 0.09, 'Credit'"})
             db().execute(QStringLiteral("INSERT INTO Payments (EventNum, Amount, Type) VALUES (%1)").arg(QLatin1String(p)));
-    }
-
-    // Rows as text with every digit of a real shown, so that no rounding error hides.
-    QString exact(const QString &sql)
-    {
-        QStringList out;
-        for (auto rs = db().openRecordset(sql); !rs->eof(); rs->moveNext()) {
-            QStringList values;
-            for (int i = 0; i < rs->fieldCount(); ++i) {
-                const QVariant v = rs->value(i);
-                if (v.metaType() == QMetaType::fromType<Currency>())
-                    values << v.value<Currency>().toString();
-                else if (v.typeId() == QMetaType::Double)
-                    values << QString::number(v.toDouble(), 'g', 17);
-                else
-                    values << v.toString();
-            }
-            out << values.join(QLatin1Char('|'));
-        }
-        return out.join(QLatin1Char(','));
     }
 };
 
@@ -77,7 +58,7 @@ TEST_F(MoneyTest, SumsDifferencesAndComparisonsAreExact)
         {"SELECT CCur(0.00005) + CCur(0.00015) FROM Events WHERE EventNum = 1", "0.0002"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(exact(QString::fromLatin1(c.sql)), QString::fromLatin1(c.expected)) << c.sql;
+        EXPECT_EQ(rows(QString::fromLatin1(c.sql)).join(QLatin1Char(',')), QString::fromLatin1(c.expected)) << c.sql;
 
     // Money columns of a query read back as Currency.
     auto rs = db().openRecordset(QStringLiteral("SELECT Sum(Amount) AS Paid FROM Payments WHERE EventNum = 1"));
@@ -87,7 +68,7 @@ TEST_F(MoneyTest, SumsDifferencesAndComparisonsAreExact)
     // A Currency value bound as a parameter keeps its last place.
     db().execute(QStringLiteral("UPDATE Events SET Total = ? WHERE EventNum = 4"),
                  {QVariant::fromValue(Currency::fromRaw(Q_INT64_C(1234567890129999)))});
-    EXPECT_EQ(exact(QStringLiteral("SELECT Total - 123456789012 FROM Events WHERE EventNum = 4")), QStringLiteral("0.9999"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Total - 123456789012 FROM Events WHERE EventNum = 4")), QStringList{"0.9999"});
 }
 
 // A commit the disk refuses (a file-size limit stands for a full disk) leaves no transaction
