@@ -228,6 +228,7 @@ struct OrderItem {
 struct Select {
     bool distinct = false;
     qint64 top = -1;
+    bool topPercent = false;
     std::vector<SelectItem> items;
     std::vector<std::unique_ptr<Source>> from;
     ExprP where;
@@ -535,8 +536,10 @@ private:
         if (isWord("TOP")) {
             next();
             s.top = expectNumber();
-            if (isWord("PERCENT"))
-                syntax(QStringLiteral("TOP ... PERCENT is not supported"));
+            if (isWord("PERCENT")) {
+                next();
+                s.topPercent = true;
+            }
         }
         while (true) {
             SelectItem item;
@@ -1916,6 +1919,7 @@ private:
         if (s.distinct)
             sql += QStringLiteral("DISTINCT ");
         sql += items.join(QStringLiteral(", "));
+        const int bodyStart = int(sql.size());
         if (!from.isEmpty())
             sql += QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
         if (!where.isEmpty())
@@ -1924,6 +1928,7 @@ private:
             sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
         if (s.having)
             sql += QStringLiteral(" HAVING ") + expr(*s.having, Ctx::Bool, scope);
+        const QString body = sql.mid(bodyStart);  // FROM ... HAVING
         m_aliasStack.pop_back();
 
         if (s.unionNext) {
@@ -1958,7 +1963,7 @@ private:
                 sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
         }
         if (s.top >= 0)
-            sql += QStringLiteral(" LIMIT %1").arg(s.top);
+            sql += limit(s, scope, aliases, body, sql);
         Q_UNUSED(top);
         return sql;
     }
@@ -2057,6 +2062,30 @@ private:
                     raise(errOrderConflictsDistinct, o.expr->k == Expr::Column ? o.expr->name : QStringLiteral("an expression"));
             }
         }
+    }
+
+    // TOP n keeps the rows that tie with the last one on the order; TOP n PERCENT takes that share
+    // of the rows, rounded up.
+    QString limit(Select &s, const Scope &scope, const QHash<QString, const Expr *> &aliases, const QString &body,
+                  const QString &statement)
+    {
+        if (s.topPercent)
+            return QStringLiteral(" LIMIT (SELECT (COUNT(*) * %1 + 99) / 100 FROM (%2))").arg(s.top).arg(statement);
+        bool ties = !s.orderBy.empty() && !s.distinct && !s.unionNext && !s.transform && s.top > 0;
+        for (const OrderItem &o : s.orderBy)  // a place number or a name of the select list: no ties
+            ties = ties && !(o.expr->k == Expr::Literal)
+                   && !(o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && aliases.contains(o.expr->name.toLower()));
+        if (!ties)
+            return QStringLiteral(" LIMIT %1").arg(s.top);
+        QStringList terms;
+        for (auto &o : s.orderBy)
+            terms << orderTerm(o, scope);
+        const QString ranked = QStringLiteral("(SELECT RANK() OVER (ORDER BY %1) AS r%2)").arg(terms.join(QStringLiteral(", ")), body);
+        return QStringLiteral(" LIMIT (SELECT COUNT(*) FROM %1 AS k1 WHERE k1.r <= "
+                              "COALESCE((SELECT r FROM %1 AS k2 ORDER BY r LIMIT 1 OFFSET %2), %3))")
+            .arg(ranked)
+            .arg(s.top - 1)
+            .arg(s.top);
     }
 
     QString orderTerm(OrderItem &o, const Scope &scope)

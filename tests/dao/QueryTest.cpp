@@ -153,6 +153,27 @@ TEST_F(QueryTest, UpdatesAndDeletesThroughJoins)
     EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM P")), QStringList{"4"});
 }
 
+// TOP keeps the rows that tie with the last one; TOP n PERCENT takes that share, rounded up.
+TEST_F(QueryTest, TopKeepsTiesAndTakesAPercentage)
+{
+    const struct {
+        const char *sql;
+        const char *expected;
+    } cases[] = {
+        {"SELECT TOP 1 Item FROM Items ORDER BY Kind, Item DESC", "wine"},
+        {"SELECT TOP 1 Item FROM Items ORDER BY Kind", "tea,wine"},
+        {"SELECT TOP 2 Item FROM Items ORDER BY Kind DESC", "cake,tea,wine"},
+        {"SELECT TOP 2 Name FROM P ORDER BY Age", "Carl,Ann"},
+        {"SELECT TOP 9 Name FROM P ORDER BY Age", "Carl,Ann,bob,Dora"},
+        {"SELECT TOP 1 Kind, Count(*) AS N FROM Items GROUP BY Kind ORDER BY Count(*) DESC", "drink|2"},
+        {"SELECT TOP 50 PERCENT Name FROM P ORDER BY Age", "Carl,Ann"},
+        {"SELECT TOP 10 PERCENT Name FROM P ORDER BY Age DESC", "Dora"},
+        {"SELECT TOP 100 PERCENT Name FROM P WHERE Age > 100", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rows(QString::fromUtf8(c.sql)).join(QLatin1Char(',')), QString::fromUtf8(c.expected)) << c.sql;
+}
+
 TEST_F(QueryTest, JoinsNestedOnTheRightKeepTheirParentheses)
 {
     EXPECT_EQ(rows(QStringLiteral("SELECT P.Name, O.Item, I.Kind FROM P INNER JOIN (Orders AS O INNER JOIN Items AS I "
