@@ -227,6 +227,7 @@ struct OrderItem {
 
 struct Select {
     bool distinct = false;
+    bool distinctRow = false;
     qint64 top = -1;
     bool topPercent = false;
     std::vector<SelectItem> items;
@@ -530,7 +531,10 @@ private:
         if (isWord("DISTINCT")) {
             next();
             s.distinct = true;
-        } else if (isWord("DISTINCTROW") || isWord("ALL")) {
+        } else if (isWord("DISTINCTROW")) {
+            next();
+            s.distinctRow = true;
+        } else if (isWord("ALL")) {
             next();
         }
         if (isWord("TOP")) {
@@ -1924,6 +1928,8 @@ private:
             sql += QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where;
+        if (s.distinctRow && group.isEmpty())
+            group = distinctRowGroups(s, scope);
         if (!group.isEmpty())
             sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
         if (s.having)
@@ -2062,6 +2068,60 @@ private:
                     raise(errOrderConflictsDistinct, o.expr->k == Expr::Column ? o.expr->name : QStringLiteral("an expression"));
             }
         }
+    }
+
+    // DISTINCTROW: a row for each distinct combination of the source records whose fields are
+    // selected, so that a record joined to several others is listed once. Nothing to do when
+    // every source is selected from, or when the statement groups or aggregates already.
+    void usedSources(const Expr &e, const Scope &scope, QSet<QString> *used, bool *unknown)
+    {
+        if (e.k == Expr::Column) {
+            if (!e.qualifier.isEmpty()) {
+                used->insert(e.qualifier.toLower());
+                return;
+            }
+            for (const Scope::Src &src : scope.sources) {
+                bool found = false;
+                Scope one;
+                one.sources.push_back(src);
+                one.columnType(QString(), e.name, &found);
+                if (found) {
+                    used->insert(src.alias.toLower());
+                    return;
+                }
+            }
+            return;  // a parameter or an alias
+        }
+        if (e.sub)
+            *unknown = true;
+        for (const auto &a : e.args)
+            usedSources(*a, scope, used, unknown);
+    }
+    QStringList distinctRowGroups(const Select &s, const Scope &scope)
+    {
+        QSet<QString> used;
+        bool unknown = false;
+        for (const SelectItem &item : s.items) {
+            if (item.star && item.starQualifier.isEmpty())
+                return {};
+            if (item.star)
+                used.insert(item.starQualifier.toLower());
+            else if (containsAggregate(*item.expr))
+                return {};
+            else
+                usedSources(*item.expr, scope, &used, &unknown);
+        }
+        if (unknown || used.isEmpty() || int(used.size()) >= int(scope.sources.size()))
+            return {};
+        QStringList rowids;
+        for (const Scope::Src &src : scope.sources) {
+            if (!used.contains(src.alias.toLower()))
+                continue;
+            if (!src.table)  // a query has no record identity of its own
+                return {};
+            rowids << quoteIdent(src.alias) + QStringLiteral(".rowid");
+        }
+        return rowids;
     }
 
     // TOP n keeps the rows that tie with the last one on the order; TOP n PERCENT takes that share

@@ -174,6 +174,26 @@ TEST_F(QueryTest, TopKeepsTiesAndTakesAPercentage)
         EXPECT_EQ(rows(QString::fromUtf8(c.sql)).join(QLatin1Char(',')), QString::fromUtf8(c.expected)) << c.sql;
 }
 
+// DISTINCTROW lists each record of the tables selected from once, however many it is joined to.
+TEST_F(QueryTest, DistinctRowListsEachSourceRecordOnce)
+{
+    const struct {
+        const char *sql;
+        const char *expected;
+    } cases[] = {
+        {"SELECT DISTINCTROW P.Name FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum ORDER BY P.Name", "Ann,bob,Dora"},
+        {"SELECT P.Name FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum ORDER BY P.Name", "Ann,Ann,bob,Dora"},
+        {"SELECT DISTINCTROW Name, O.Item FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum ORDER BY Name, O.Item",
+         "Ann|cake,Ann|tea,bob|cake,Dora|wine"},
+        {"SELECT DISTINCTROW P.* FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum WHERE O.Amount > 0 ORDER BY P.PNum",
+         "1|Ann|30|1994-05-01 00:00:00|Boston|1.5,2|bob|40|1984-12-24 00:00:00|Austin|NULL,"
+         "4|Dora|50|1974-07-04 00:00:00|boston|2"},
+        {"SELECT DISTINCTROW Kind FROM Items ORDER BY Kind", "drink,drink,food"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rows(QString::fromUtf8(c.sql)).join(QLatin1Char(',')), QString::fromUtf8(c.expected)) << c.sql;
+}
+
 TEST_F(QueryTest, JoinsNestedOnTheRightKeepTheirParentheses)
 {
     EXPECT_EQ(rows(QStringLiteral("SELECT P.Name, O.Item, I.Kind FROM P INNER JOIN (Orders AS O INNER JOIN Items AS I "
