@@ -1,5 +1,6 @@
 #include "dao/Translator.h"
 
+#include "dao/FunctionTable_p.h"
 #include "dao/Lexer_p.h"
 #include "dao/Parser_p.h"
 #include "dao/SyntaxTree_p.h"
@@ -72,10 +73,6 @@ struct Scope {
 
 enum class Ctx { Value, Bool };
 
-struct FuncSpec {
-    int minArgs;
-    int maxArgs;
-};
 
 class Writer {
 public:
@@ -601,11 +598,7 @@ private:
     // -- what the dialect refuses in grouped and distinct queries --
     static bool isAggregate(const Expr &e)
     {
-        static const QSet<QString> names = {QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("COUNT"),
-                                            QStringLiteral("MIN"), QStringLiteral("MAX"), QStringLiteral("FIRST"),
-                                            QStringLiteral("LAST"), QStringLiteral("STDEV"), QStringLiteral("STDEVP"),
-                                            QStringLiteral("VAR"), QStringLiteral("VARP")};
-        return e.k == Expr::Func && names.contains(e.op);
+        return e.k == Expr::Func && !aggregateFunction(e.op).isEmpty();
     }
     static bool containsAggregate(const Expr &e)
     {
@@ -1170,14 +1163,9 @@ private:
         };
 
         // Aggregates.
-        static const QHash<QString, QString> aggregates = {
-            {QStringLiteral("SUM"), QStringLiteral("SUM")}, {QStringLiteral("AVG"), QStringLiteral("AVG")},
-            {QStringLiteral("COUNT"), QStringLiteral("COUNT")}, {QStringLiteral("MIN"), QStringLiteral("MIN")},
-            {QStringLiteral("MAX"), QStringLiteral("MAX")}, {QStringLiteral("FIRST"), QStringLiteral("dao_first")},
-            {QStringLiteral("LAST"), QStringLiteral("dao_last")}, {QStringLiteral("STDEV"), QStringLiteral("dao_stdev")},
-            {QStringLiteral("STDEVP"), QStringLiteral("dao_stdevp")}, {QStringLiteral("VAR"), QStringLiteral("dao_var")},
-            {QStringLiteral("VARP"), QStringLiteral("dao_varp")}};
-        if (aggregates.contains(f)) {
+
+        const QString aggregate = aggregateFunction(f);
+        if (!aggregate.isEmpty()) {
             arity(1, 1);
             const bool star = e.args[0]->k == Expr::Star;
             if (star && f != QLatin1String("COUNT"))
@@ -1204,7 +1192,7 @@ private:
                 if (f == QLatin1String("AVG"))
                     return QStringLiteral("dao_cur(AVG(%1))").arg(inner);
             }
-            return QStringLiteral("%1(%2)").arg(aggregates.value(f), inner);
+            return QStringLiteral("%1(%2)").arg(aggregate, inner);
         }
 
         if (f == QLatin1String("IIF")) {
@@ -1237,35 +1225,11 @@ private:
             return QStringLiteral("dao_instr(%1, %2, %3)").arg(arg(0), arg(1), arg(2));
         }
         // Scalar functions implemented in the engine, with their argument counts.
-        static const QHash<QString, FuncSpec> scalars = {
-            {QStringLiteral("LEFT"), {2, 2}},     {QStringLiteral("RIGHT"), {2, 2}},
-            {QStringLiteral("MID"), {2, 3}},      {QStringLiteral("LEN"), {1, 1}},
-            {QStringLiteral("TRIM"), {1, 1}},     {QStringLiteral("LTRIM"), {1, 1}},
-            {QStringLiteral("RTRIM"), {1, 1}},    {QStringLiteral("UCASE"), {1, 1}},
-            {QStringLiteral("LCASE"), {1, 1}},    {QStringLiteral("CHR"), {1, 1}},
-            {QStringLiteral("ASC"), {1, 1}},      {QStringLiteral("STR"), {1, 1}},
-            {QStringLiteral("VAL"), {1, 1}},      {QStringLiteral("SPACE"), {1, 1}},
-            {QStringLiteral("CLNG"), {1, 1}},     {QStringLiteral("CINT"), {1, 1}},
-            {QStringLiteral("CBYTE"), {1, 1}},    {QStringLiteral("CDBL"), {1, 1}},
-            {QStringLiteral("CSNG"), {1, 1}},     {QStringLiteral("CCUR"), {1, 1}},
-            {QStringLiteral("CSTR"), {1, 1}},     {QStringLiteral("CDATE"), {1, 1}},
-            {QStringLiteral("CBOOL"), {1, 1}},    {QStringLiteral("DATEVALUE"), {1, 1}},
-            {QStringLiteral("YEAR"), {1, 1}},     {QStringLiteral("MONTH"), {1, 1}},
-            {QStringLiteral("DAY"), {1, 1}},      {QStringLiteral("HOUR"), {1, 1}},
-            {QStringLiteral("MINUTE"), {1, 1}},   {QStringLiteral("SECOND"), {1, 1}},
-            {QStringLiteral("WEEKDAY"), {1, 2}},  {QStringLiteral("DATEADD"), {3, 3}},
-            {QStringLiteral("DATEDIFF"), {3, 5}}, {QStringLiteral("DATEPART"), {2, 4}},
-            {QStringLiteral("TIMEVALUE"), {1, 1}},
-            {QStringLiteral("DATESERIAL"), {3, 3}}, {QStringLiteral("TIMESERIAL"), {3, 3}},
-            {QStringLiteral("FORMAT"), {1, 2}},   {QStringLiteral("ABS"), {1, 1}},
-            {QStringLiteral("INT"), {1, 1}},      {QStringLiteral("FIX"), {1, 1}},
-            {QStringLiteral("ROUND"), {1, 2}},    {QStringLiteral("SGN"), {1, 1}},
-            {QStringLiteral("SQR"), {1, 1}},
-        };
-        const auto it = scalars.find(f);
-        if (it == scalars.end())
+
+        const FuncSpec *spec = scalarFunction(f);
+        if (!spec)
             raise(errUndefinedFunction, e.funcName);
-        arity(it->minArgs, it->maxArgs);
+        arity(spec->minArgs, spec->maxArgs);
         for (const auto &a : e.args)
             if (a->k == Expr::Star)
                 syntax(QStringLiteral("'*' is only allowed in Count(*)"));
