@@ -1,6 +1,6 @@
 #include "dao/Catalog.h"
 
-#include "dao/Core.h"
+#include "dao/Core_p.h"
 #include "dao/Recordset.h"
 
 namespace dao {

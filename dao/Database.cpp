@@ -1,7 +1,7 @@
 #include "dao/Database.h"
 
-#include "dao/Core.h"
-#include "dao/Translator.h"
+#include "dao/Core_p.h"
+#include "dao/Translator_p.h"
 
 #include "platform/runtime/AppError.h"
 
@@ -196,25 +196,6 @@ void bindAll(sqlite3_stmt *stmt, const Translation &tr, const QVariantList &para
     }
 }
 
-class Prepared {
-public:
-    Prepared(sqlite3 *db, const QString &sql) : m_db(db)
-    {
-        const QByteArray text = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
-        if (rc == SQLITE_ERROR)  // the statement as written cannot run (an aggregate out of place, ...)
-            raise(errSyntax, QString::fromUtf8(sqlite3_errmsg(db)));
-        if (rc != SQLITE_OK)
-            raiseSqlite(db, rc);
-    }
-    ~Prepared() { sqlite3_finalize(m_stmt); }
-    sqlite3_stmt *get() const { return m_stmt; }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-};
-
 int columnTypeFor(const CatalogData &cat, sqlite3_stmt *st, int i)
 {
     const char *table = sqlite3_column_table_name(st, i);
@@ -303,7 +284,7 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
         ~Lenient() { setLenientRows(false); }
     } lenient(!failOnError);
     atomically([&] {
-        Prepared st(h, text);
+        Statement st(h, text, Statement::Translated);
         bindAll(st.get(), tr, params, named);
         const int rc = sqlite3_step(st.get());
         if (rc != SQLITE_DONE)
@@ -321,7 +302,7 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     sqlite3 *h = handle();
     ValueFetcher fetch = [&](const Translation &pre) {
         std::vector<QVariant> out;
-        Prepared st(h, pre.sql);
+        Statement st(h, pre.sql, Statement::Translated);
         bindAll(st.get(), pre, params, named);
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
@@ -348,7 +329,7 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     const Translation &tr = *translated;
     if (tr.kind != Translation::Select)
         raise(errInvalidOperation, QStringLiteral("an action query cannot be opened as a recordset"));
-    Prepared st(h, tr.sql);
+    Statement st(h, tr.sql, Statement::Translated);
     bindAll(st.get(), tr, params, named);
 
     auto data = std::make_unique<RecordsetData>();

@@ -1,6 +1,6 @@
 // The dialect's functions and operators as SQLite functions. Every one is NULL-safe:
 // a NULL argument gives NULL unless the dialect says otherwise (& and Nz).
-#include "dao/Core.h"
+#include "dao/Core_p.h"
 
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Currency.h"

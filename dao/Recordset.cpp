@@ -1,6 +1,6 @@
 #include "dao/Recordset.h"
 
-#include "dao/Core.h"
+#include "dao/Core_p.h"
 #include "dao/Errors.h"
 
 #include "platform/runtime/Currency.h"

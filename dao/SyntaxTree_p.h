@@ -3,7 +3,7 @@
 // The syntax tree of a statement, as the parser builds it and the writer reads it.
 // Internal to the engine.
 
-#include "dao/Translator.h"
+#include "dao/Translator_p.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "dao/Translator.h"
+#include "dao/Translator_p.h"
 
 #include "dao/FunctionTable_p.h"
 #include "dao/Lexer_p.h"

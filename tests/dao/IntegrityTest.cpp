@@ -90,8 +90,9 @@ TEST_F(IntegrityTest, ExecuteLeavesOutBrokenRowsOnlyWithoutFailOnError)
     for (const auto &c : cases) {
         int changed = -1;
         EXPECT_EQ(errorOf([&] { changed = db().execute(QString::fromLatin1(c.sql), {}, c.options); }), c.error) << c.sql;
-        if (c.error == 0)
+        if (c.error == 0) {
             EXPECT_EQ(changed, c.changed) << c.sql;
+        }
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT EventNum, Name FROM Events ORDER BY EventNum")), QStringList({"1|axxxx", "4|d"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Payments")), QStringList{"3"});

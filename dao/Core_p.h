@@ -24,6 +24,14 @@
 
 namespace dao::detail {
 
+inline bool isTextType(int type) { return type == dbText || type == dbMemo; }
+
+// The SQLite name of a catalog index: the table's name and the index's, joined by a dot.
+inline QString indexPhysicalName(const QString &table, const QString &index)
+{
+    return table + QLatin1Char('.') + index;
+}
+
 inline bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -116,7 +124,10 @@ void sortCollection(TableData &t);
 // ---- SQLite helpers -------------------------------------------------------------------------
 class Statement {
 public:
-    Statement(sqlite3 *db, const QString &sql);
+    // Translated: the text of a caller's statement, which SQLite may still refuse as written
+    // (an aggregate out of place, ...): that is the caller's syntax error, not the engine's.
+    enum Origin { Engine, Translated };
+    Statement(sqlite3 *db, const QString &sql, Origin origin = Engine);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;

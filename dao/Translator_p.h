@@ -5,7 +5,7 @@
 // quoted and every literal bound as a parameter. Whatever the parser does not know
 // is refused with an error; nothing is passed through.
 
-#include "dao/Core.h"
+#include "dao/Core_p.h"
 
 #include <QHash>
 #include <QString>
