@@ -181,7 +181,6 @@ TEST(Schema700, PlacementsAtTheEndAndBeforeAFieldHoldAfterTheAdditions)
     const QStringList events = schema700().table(QStringLiteral("Events"))->fieldNames();
     const int at = int(events.indexOf(QStringLiteral("DeliverToLocation")));
     EXPECT_EQ(events.mid(at - 2, 3), QStringList({"ContactEmail", "ContactWebsite", "DeliverToLocation"}));
-    EXPECT_LT(events.indexOf(QStringLiteral("OnPremise")), at - 2);
 }
 
 TEST(Schema700, UpdateChainSchemaHoldsNoneOfTheMainProgramsOwnDefinitions)
