@@ -218,6 +218,9 @@ struct Core : std::enable_shared_from_this<Core> {
     void deleteQuery(const QString &name);
     void changeQuery(const QString &name, const QString &newName, const QString &newSql);
 
+    // Rule triggers written before a broken rule could leave out a row are written again.
+    void renewOldTriggers();
+
     // CREATE TABLE and ALTER TABLE, all or nothing.
     void define(const Translation &tr);
 

@@ -444,6 +444,12 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
         checkSignature(core->db, path);
         registerFunctions(core->db);
         core->loadCatalog();
+        if (!readOnly) {
+            try {  // a database in use elsewhere renews them at a later open
+                core->renewOldTriggers();
+            } catch (const AppError &) {
+            }
+        }
     } catch (...) {
         core->closeAll();
         throw;

@@ -150,6 +150,14 @@ void Core::createIndexesOf(const TableData &t)
     }
 }
 
+void Core::renewOldTriggers()
+{
+    Statement st(handle(), QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND name GLOB 'dao_*' "
+                                          "AND sql NOT LIKE '%dao_strict()%' LIMIT 1"));
+    if (st.step())
+        atomically([this] { rebuildTriggers(); });
+}
+
 void Core::rebuildTriggers()
 {
     QStringList names;

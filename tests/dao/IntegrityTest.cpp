@@ -2,6 +2,11 @@
 // catalog changes made by two connections at once.
 #include "tests/dao/DaoFixture.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
 namespace {
 
 class IntegrityTest : public DaoTest {};
@@ -96,6 +101,38 @@ TEST_F(IntegrityTest, ExecuteLeavesOutBrokenRowsOnlyWithoutFailOnError)
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT EventNum, Name FROM Events ORDER BY EventNum")), QStringList({"1|axxxx", "4|d"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Payments")), QStringList{"3"});
+}
+
+// A database whose rule triggers always fail the statement (as written before) gets the
+// current ones at its next open.
+TEST_F(IntegrityTest, OldRuleTriggersAreRenewedAtOpen)
+{
+    db().execute(QStringLiteral("CREATE TABLE Events (EventNum LONG CONSTRAINT PK PRIMARY KEY)"));
+    db().execute(QStringLiteral("CREATE TABLE Payments (EventNum LONG REFERENCES Events, Amount CURRENCY)"));
+    m_db.reset();
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &raw), SQLITE_OK);
+        QStringList old;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT name, sql FROM sqlite_schema WHERE type = 'trigger'", -1, &st, nullptr);
+        static const QRegularExpression rule(QStringLiteral(R"(CASE WHEN dao_strict\(\) THEN (RAISE\(ABORT, '[^']*'\)) ELSE RAISE\(IGNORE\) END)"));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            sql.replace(rule, QStringLiteral("\\1"));
+            old << QStringLiteral("DROP TRIGGER \"%1\"; %2;").arg(name, sql);
+        }
+        sqlite3_finalize(st);
+        ASSERT_FALSE(old.isEmpty());
+        ASSERT_EQ(sqlite3_exec(raw, old.join(QLatin1Char(' ')).toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    m_db = dao::Database::open(path());
+    db().execute(QStringLiteral("INSERT INTO Events VALUES (1)"));
+    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO Payments VALUES (2, 5)"), {}, 0); }), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Payments")), QStringList{"0"});
 }
 
 }  // namespace
