@@ -176,14 +176,7 @@ void Core::renameTable(const QString &oldName, const QString &newName)
     atomically([&] {
         TableData &tt = tableOrRaise(old);
         dropIndexesOf(old);
-        {
-            QStringList names;
-            Statement st(handle(), QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger' AND name GLOB 'dao_*'"));
-            while (st.step())
-                names << st.text(0);
-            for (const QString &n : names)
-                exec(QStringLiteral("DROP TRIGGER %1").arg(quoteIdent(n)));
-        }
+        dropTriggers();
         // Through a neutral name, so that a change of letter case alone works too.
         exec(QStringLiteral("ALTER TABLE %1 RENAME TO \"_dao_rename\"").arg(quoteIdent(old)));
         exec(QStringLiteral("ALTER TABLE \"_dao_rename\" RENAME TO %1").arg(quoteIdent(newName)));

@@ -246,6 +246,7 @@ private:
                       const std::vector<QString> &sourceColumns);
     void createIndexesOf(const TableData &t);
     void dropIndexesOf(const QString &physicalTable);
+    void dropTriggers();
     void rebuildTriggers();
     QString createTableSql(const TableData &t, const QString &physicalName) const;
 };

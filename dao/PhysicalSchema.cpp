@@ -158,7 +158,8 @@ void Core::renewOldTriggers()
         atomically([this] { rebuildTriggers(); });
 }
 
-void Core::rebuildTriggers()
+// The engine's triggers name the tables: they go before a table is rebuilt or renamed.
+void Core::dropTriggers()
 {
     QStringList names;
     {
@@ -168,6 +169,11 @@ void Core::rebuildTriggers()
     }
     for (const QString &n : names)
         exec(QStringLiteral("DROP TRIGGER %1").arg(quoteIdent(n)));
+}
+
+void Core::rebuildTriggers()
+{
+    dropTriggers();
 
     int n = 0;
     // A broken rule fails the statement, or (without the fail-on-error option) leaves out the row.
@@ -249,14 +255,7 @@ void Core::rebuildTriggers()
 void Core::rebuildTable(const TableData &def, const QString &oldPhysical, const std::vector<QString> &sourceColumns)
 {
     // Triggers name the tables; they are written again at the end.
-    {
-        QStringList names;
-        Statement st(handle(), QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger' AND name GLOB 'dao_*'"));
-        while (st.step())
-            names << st.text(0);
-        for (const QString &n : names)
-            exec(QStringLiteral("DROP TRIGGER %1").arg(quoteIdent(n)));
-    }
+    dropTriggers();
     qint64 sequence = -1;
     bool hasSequence = false;
     {
