@@ -152,8 +152,9 @@ void Core::createIndexesOf(const TableData &t)
 
 void Core::renewOldTriggers()
 {
+    // Only triggers that check a rule can be old; cascades have nothing to leave out.
     Statement st(handle(), QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND name GLOB 'dao_*' "
-                                          "AND sql NOT LIKE '%dao_strict()%' LIMIT 1"));
+                                          "AND sql LIKE '%RAISE(ABORT%' AND sql NOT LIKE '%dao_strict()%' LIMIT 1"));
     if (st.step())
         atomically([this] { rebuildTriggers(); });
 }

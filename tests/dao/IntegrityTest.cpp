@@ -109,6 +109,8 @@ TEST_F(IntegrityTest, OldRuleTriggersAreRenewedAtOpen)
 {
     db().execute(QStringLiteral("CREATE TABLE Events (EventNum LONG CONSTRAINT PK PRIMARY KEY)"));
     db().execute(QStringLiteral("CREATE TABLE Payments (EventNum LONG REFERENCES Events, Amount CURRENCY)"));
+    db().execute(QStringLiteral("CREATE TABLE Notes (EventNum LONG, CONSTRAINT EventsNotes FOREIGN KEY (EventNum) "
+                                "REFERENCES Events ON DELETE CASCADE)"));
     m_db.reset();
     {
         sqlite3 *raw = nullptr;
@@ -129,6 +131,16 @@ TEST_F(IntegrityTest, OldRuleTriggersAreRenewedAtOpen)
             << sqlite3_errmsg(raw);
         sqlite3_close(raw);
     }
+    m_db = dao::Database::open(path());
+    m_db.reset();
+    // Renewed once: a later open changes nothing in the file.
+    const auto bytes = [this] {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray renewed = bytes();
+    dao::Database::open(path())->close();
+    EXPECT_EQ(bytes(), renewed);
     m_db = dao::Database::open(path());
     db().execute(QStringLiteral("INSERT INTO Events VALUES (1)"));
     EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO Payments VALUES (2, 5)"), {}, 0); }), 0);
