@@ -1,0 +1,65 @@
+#include "ftora700/clsReceivables.h"
+
+#include "ftora700/LibraryErrors.h"
+#include "ftora700/Session.h"
+
+#include "dao/Database.h"
+#include "dao/Recordset.h"
+#include "platform/runtime/Clock.h"
+
+#include <QDateTime>
+
+namespace {
+
+Currency money(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == qMetaTypeId<Currency>())
+        return v.value<Currency>();
+    return Currency::fromDouble(v.toDouble());
+}
+
+// Halves away from zero, to the cent.
+Currency toCents(Currency c)
+{
+    const std::int64_t unit = Currency::kScale / 100;
+    const std::int64_t raw = c.raw();
+    const std::int64_t half = unit / 2;
+    const std::int64_t cents = raw >= 0 ? (raw + half) / unit : -((-raw + half) / unit);
+    return Currency::fromRaw(cents * unit);
+}
+
+}
+
+Currency clsReceivables::TotalDue(Currency subTotal, double discountRate, Currency salesTax)
+{
+    return subTotal - toCents(subTotal * (discountRate / 100.0)) + salesTax;
+}
+
+void clsReceivables::Refresh()
+{
+    ftora::requireLevel(QStringLiteral("Receivables"), 2, QStringLiteral("bring the receivables up to date"));
+    dao::Database &db = ftora::database();
+    ftora::guardEngine(QStringLiteral("Bringing the receivables up to date"), [&] {
+        dao::Transaction t(db);
+        const QDateTime tomorrow(Clock::today().addDays(1), QTime(0, 0));
+        db.execute(QStringLiteral("UPDATE [Events] SET [Status] = 4 WHERE [Status] IN (1, 2) AND [EventDate] < ?"),
+                   {tomorrow});
+        auto rs = db.openRecordset(QStringLiteral(
+            "SELECT E.EventNum, E.SubTotal, E.DiscountRate, E.SalesTax, E.PaidInFull, P.Paid "
+            "FROM Events AS E LEFT JOIN (SELECT PP.EventNum, "
+            "Sum(IIF(PP.Type = 'Credit', -PP.Amount, PP.Amount)) AS Paid "
+            "FROM Payments AS PP GROUP BY PP.EventNum) AS P ON E.EventNum = P.EventNum "
+            "WHERE E.Status = 4"));
+        for (; !rs->eof(); rs->moveNext()) {
+            const Currency due = TotalDue(money(rs->value(1)), money(rs->value(2)).toDouble(), money(rs->value(3)));
+            const int paid = money(rs->value(5)) >= due ? 1 : 0;
+            const QVariant stored = rs->value(4);
+            if (stored.isNull() || !stored.isValid() || stored.toInt() != paid)
+                db.execute(QStringLiteral("UPDATE [Events] SET [PaidInFull] = ? WHERE [EventNum] = ?"),
+                           {paid, rs->value(0)});
+        }
+        t.commit();
+    });
+}
