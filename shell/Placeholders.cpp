@@ -1,12 +1,15 @@
 #include "shell/Placeholders.h"
 
+#include "ftora700/clsDocument.h"
 #include "ftora700/clsEvent.h"
+#include "ftora700/clsItem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/clsIChildForm.h"
 #include "shell/clsIObjectDialog.h"
 #include "shell/frmMain.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFont>
@@ -76,6 +79,16 @@ public:
         resize(380, 140);
     }
 
+    // A line of what the stand-in stands for, above its buttons.
+    void addText(const QString &name, const QString &text)
+    {
+        auto *label = new QLabel(text, this);
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_layout->insertWidget(m_layout->count() - 1, label);
+    }
+
 protected:
     QVBoxLayout *m_layout;
     QDialogButtonBox *m_buttons;
@@ -90,6 +103,55 @@ public:
 
 protected:
     std::shared_ptr<T> m_object;
+};
+
+// The new-event wizard until its own window arrives: the event as given, and a box for
+// going on to the event editor.
+class PlaceholderWizard : public PlaceholderDialog, public clsINewEventWizard {
+public:
+    explicit PlaceholderWizard(QWidget *parent) : PlaceholderDialog(QStringLiteral("New Event"), parent)
+    {
+        chkProceedToEventDetails = new QCheckBox(QStringLiteral("Proceed to event details"), this);
+        chkProceedToEventDetails->setObjectName(QStringLiteral("chkProceedToEventDetails"));
+        m_layout->insertWidget(1, chkProceedToEventDetails);
+        auto *finish = m_buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::AcceptRole);
+        finish->setObjectName(QStringLiteral("cmdFinish"));
+        connect(finish, &QPushButton::clicked, this, &QDialog::accept);
+    }
+    void SetObject(std::shared_ptr<clsEvent> object) override { m_object = std::move(object); }
+    int DoModal() override { return ui::runModal(this); }
+    bool ProceedToEventDetails() const override { return chkProceedToEventDetails->isChecked(); }
+    std::shared_ptr<clsEvent> Object() const { return m_object; }
+
+private:
+    QCheckBox *chkProceedToEventDetails;
+    std::shared_ptr<clsEvent> m_object;
+};
+
+// The print dialog until its own window arrives: lists the event numbers it was given.
+class PlaceholderPrint : public PlaceholderDialog, public clsIPrintDialog {
+public:
+    explicit PlaceholderPrint(QWidget *parent) : PlaceholderDialog(QStringLiteral("Print"), parent)
+    {
+        lblEvents = new QLabel(this);
+        lblEvents->setObjectName(QStringLiteral("lblEvents"));
+        m_layout->insertWidget(1, lblEvents);
+    }
+    void SetEventNumCollection(const QList<double> &eventNums) override
+    {
+        QStringList numbers;
+        for (double n : eventNums)
+            numbers << QString::number(n, 'f', 0);
+        lblEvents->setText(QStringLiteral("Events: ") + numbers.join(QStringLiteral(", ")));
+    }
+    int DoModal() override
+    {
+        ui::runModal(this);
+        return 0;
+    }
+
+private:
+    QLabel *lblEvents;
 };
 
 struct Stand {
@@ -120,10 +182,20 @@ const QHash<QString, Stand> &stands()
         {QStringLiteral("frmContacts"), {QStringLiteral("Contacts"), makeView}},
         {QStringLiteral("frmTasks"), {QStringLiteral("Tasks"), makeView}},
         {QStringLiteral("frmReportsList"), {QStringLiteral("Reports"), makeView}},
-        {QStringLiteral("frmEmployees"), {QStringLiteral("Employees"), makeView}},
         {QStringLiteral("frmVenues"), {QStringLiteral("Venues"), makeView}},
         {QStringLiteral("frmSelections"), {QStringLiteral("Selections"), makeView}},
         {QStringLiteral("frmEvent"), {QStringLiteral("Event"), makeDialog<clsEvent>}},
+        {QStringLiteral("frmPayments"), {QStringLiteral("Payments"), makeDialog<clsEvent>}},
+        {QStringLiteral("frmReports"), {QStringLiteral("Reports"), makeDialog<clsDocument>}},
+        {QStringLiteral("frmItem"), {QStringLiteral("Item"), makeDialog<clsItem>}},
+        {QStringLiteral("frmNewEvent"),
+         {QStringLiteral("New Event"), [](const QString &, QWidget *parent) -> QWidget * {
+              return new PlaceholderWizard(parent);
+          }}},
+        {QStringLiteral("frmPrint"),
+         {QStringLiteral("Print"), [](const QString &, QWidget *parent) -> QWidget * {
+              return new PlaceholderPrint(parent);
+          }}},
     };
     return map;
 }
@@ -145,6 +217,22 @@ QWidget *Create(const QString &formName, QWidget *parent)
 bool Has(const QString &formName)
 {
     return stands().contains(formName);
+}
+
+void SendMail(const QString &recipient)
+{
+    PlaceholderDialog dialog(QStringLiteral("Send Mail"), nullptr);
+    dialog.setObjectName(QStringLiteral("dlgSendMail"));
+    dialog.addText(QStringLiteral("lblRecipient"), QStringLiteral("To: ") + recipient);
+    ui::runModal(&dialog);
+}
+
+void WordDocument(const QString &text)
+{
+    PlaceholderDialog dialog(QStringLiteral("Letter"), nullptr);
+    dialog.setObjectName(QStringLiteral("dlgWordDocument"));
+    dialog.addText(QStringLiteral("lblText"), text);
+    ui::runModal(&dialog);
 }
 
 }

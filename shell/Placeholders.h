@@ -6,9 +6,9 @@
 // same form name (modForms::RegisterForm).
 //
 //   views:   frmLogo (Home), frmEvents, frmCalendar, frmReservations, frmReceivables,
-//            frmAccounts, frmContacts, frmTasks, frmReportsList, frmEmployees,
-//            frmVenues, frmSelections
-//   dialogs: frmEvent (clsEvent)
+//            frmAccounts, frmContacts, frmTasks, frmReportsList, frmVenues, frmSelections
+//   dialogs: frmEvent (clsEvent), frmPayments (clsEvent), frmReports (clsDocument),
+//            frmItem (clsItem), frmNewEvent (clsINewEventWizard), frmPrint (clsIPrintDialog)
 class QString;
 class QWidget;
 
@@ -17,5 +17,9 @@ namespace Placeholders {
 // The stand-in of a form name, or nullptr when the name has none.
 QWidget *Create(const QString &formName, QWidget *parent);
 bool Has(const QString &formName);
+// The stand-ins of mail ("dlgSendMail") and letters ("dlgWordDocument"): a window that
+// shows what would be sent or written.
+void SendMail(const QString &recipient);
+void WordDocument(const QString &text);
 
 }

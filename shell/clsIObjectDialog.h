@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <memory>
 
 // The modal-dialog rule: the opener hands the window its object, calls DoModal
@@ -19,4 +21,21 @@ class clsIEnableNew {
 public:
     virtual ~clsIEnableNew() = default;
     virtual void EnableNew(bool enable) = 0;
+};
+
+class clsEvent;
+
+// The new-event wizard: after DoModal returned 1, whether the user asked to go on to the
+// event editor with the event.
+class clsINewEventWizard : public clsIObjectDialog<clsEvent> {
+public:
+    virtual bool ProceedToEventDetails() const = 0;
+};
+
+// The print dialog: the events to print, then DoModal (its result is not used).
+class clsIPrintDialog {
+public:
+    virtual ~clsIPrintDialog() = default;
+    virtual void SetEventNumCollection(const QList<double> &eventNums) = 0;
+    virtual int DoModal() = 0;
 };

@@ -10,6 +10,7 @@
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
 #include "shell/modMain.h"
+#include "views/RegisterViews.h"
 
 int main(int argc, char **argv)
 {
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     modEvents::RegisterForms();
     ShellForms::Register();
     OutputForms::Register();
+    views::RegisterForms();
     // The splash may close before the main window is up; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (!modMain::Main())

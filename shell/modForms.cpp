@@ -20,6 +20,18 @@ PrintSetupProcedure &printSetup()
     return procedure;
 }
 
+SendMailProcedure &sendMail()
+{
+    static SendMailProcedure procedure;
+    return procedure;
+}
+
+WordDocumentProcedure &wordDocument()
+{
+    static WordDocumentProcedure procedure;
+    return procedure;
+}
+
 }
 
 void RegisterForm(const QString &formName, Factory factory)
@@ -64,6 +76,33 @@ bool DisplayPrinSetupDialog(QString &printerName)
     if (const PrintSetupProcedure procedure = printSetup())
         return procedure(printerName);
     return false;
+}
+
+void RegisterSendMail(SendMailProcedure procedure)
+{
+    sendMail() = std::move(procedure);
+}
+
+void MAPISendMail(const QString &recipient, const QString &subject, const QString &attachmentPath,
+                  const QString &attachmentName)
+{
+    if (const SendMailProcedure procedure = sendMail())
+        procedure(recipient, subject, attachmentPath, attachmentName);
+    else
+        Placeholders::SendMail(recipient);
+}
+
+void RegisterWordDocument(WordDocumentProcedure procedure)
+{
+    wordDocument() = std::move(procedure);
+}
+
+void CreateWordDocument(const QString &text)
+{
+    if (const WordDocumentProcedure procedure = wordDocument())
+        procedure(text);
+    else
+        Placeholders::WordDocument(text);
 }
 
 }

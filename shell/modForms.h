@@ -39,4 +39,16 @@ using PrintSetupProcedure = std::function<bool(QString &printerName)>;
 void RegisterPrintSetup(PrintSetupProcedure procedure);
 bool DisplayPrinSetupDialog(QString &printerName);
 
+// Mail through the desktop mail client and letters in the word processor: the output
+// part registers its procedures; until then marked stand-ins answer.
+using SendMailProcedure = std::function<void(const QString &recipient, const QString &subject,
+                                             const QString &attachmentPath, const QString &attachmentName)>;
+void RegisterSendMail(SendMailProcedure procedure);
+void MAPISendMail(const QString &recipient, const QString &subject, const QString &attachmentPath,
+                  const QString &attachmentName);
+using WordDocumentProcedure = std::function<void(const QString &text)>;
+void RegisterWordDocument(WordDocumentProcedure procedure);
+// Opens the text as a new word-processor document.
+void CreateWordDocument(const QString &text);
+
 }

@@ -1,0 +1,113 @@
+// Filling the employees view with 100,000 rows (query, row cache, grid) against stepping a
+// plain prepared SQLite statement over the same rows and columns. Run:
+// build/bench/views_employees (the ratio is printed last).
+#include "ftora700/clsApplication.h"
+#include "views/frmEmployees.h"
+
+#include "dao/Database.h"
+#include "dao/schema/NewDatabase.h"
+
+#include "bench/RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 100000;
+const char *const kRawQuery =
+    "SELECT EmployeeNum, FirstName, LastName, Position, Department, Phone1, EmployeeId, EMail FROM Employees";
+
+struct Data {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<clsApplication> app;
+    Data()
+    {
+        qputenv("FEASTORA_HOME", dir.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+        path = dir.filePath(QStringLiteral("ftora700.mdb"));
+        dao::schema::createNewDatabase(path);
+        {
+            auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
+            dao::Transaction tx(*db);
+            for (int i = 0; i < kRows; ++i)
+                db->execute(QStringLiteral("INSERT INTO Employees (FirstName, LastName, Position, Department, "
+                                           "Phone1, EMail) VALUES (?, ?, ?, ?, ?, ?)"),
+                            {QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i % 977),
+                             QStringLiteral("Server"), QStringLiteral("Dept %1").arg(i % 12),
+                             QStringLiteral("555%1").arg(i, 7, 10, QLatin1Char('0')),
+                             QStringLiteral("person%1@example.com").arg(i)});
+            tx.commit();
+        }
+        app = std::make_unique<clsApplication>();
+        app->Initialize(path);
+    }
+};
+
+Data &data()
+{
+    static Data d;
+    return d;
+}
+
+void BM_RawSqlite(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(data().path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, kRawQuery, -1, &st, nullptr);
+        int rows = 0;
+        qint64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_int64(st, 0);
+            for (int c = 1; c < 8; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// What Display and Refresh do: the query, the row cache, the grid told the count.
+void BM_EmployeesView(benchmark::State &state)
+{
+    data();
+    frmEmployees view;
+    for (auto _ : state) {
+        view.LoadResultsGrid();
+        if (view.Pane()->RecordCount() != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmployeesView)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    data();
+    RatioReporter reporter({{"employees view fill / raw SQLite", "BM_EmployeesView", "BM_RawSqlite"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

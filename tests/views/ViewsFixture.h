@@ -1,0 +1,99 @@
+#pragma once
+
+#include "dao/Database.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsOptions.h"
+#include "ftora700/clsSecurity.h"
+#include "ftora700/clsUser.h"
+#include "ftora700/clsUsers.h"
+#include "ftora700/clsPermissions.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Paths.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/clsIObjectDialog.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
+#include "tests/support/TestKit.h"
+#include "views/ListViewBase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+// Records what a view reports to its host: "New 1 1" per SetMenuItemStates call.
+class FakeHost : public ViewHost {
+public:
+    void SetMenuItemStates(const QString &toolName, bool enabled, bool visible) override
+    {
+        calls << QStringLiteral("%1 %2 %3").arg(toolName).arg(int(enabled)).arg(int(visible));
+    }
+    void DisplayPopupMenu() override { ++popups; }
+    QStringList calls;
+    int popups = 0;
+};
+
+inline const QString kUserPassword = QStringLiteral("Violet*Road4");
+inline const QString kAdminPassword = QStringLiteral("Tulip#Garden9");
+
+// A program folder with a new database, g_objApp open as the built-in administrator; the
+// failure reporter of the program; mail and letters recorded.
+class ViewsTest : public testkit::AppTest {
+protected:
+    void SetUp() override
+    {
+        modCommon::InstallErrorReporter();
+        startApp();
+        modForms::RegisterSendMail([this](const QString &to, const QString &subject, const QString &path,
+                                          const QString &name) { mails << QStringList{to, subject, path, name}; });
+        modForms::RegisterWordDocument([this](const QString &text) { letters << text; });
+    }
+    void TearDown() override
+    {
+        modForms::RegisterSendMail({});
+        modForms::RegisterWordDocument({});
+        modCommon::g_objApp.reset();
+        testkit::AppTest::TearDown();
+    }
+    void startApp()
+    {
+        modCommon::g_objApp = std::make_shared<clsApplication>();
+        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+    }
+    dao::Database &db() { return modCommon::g_objApp->database(); }
+
+    // Users with their levels in areas (the rest none), sign-in switched on.
+    void addUsers(const QList<QPair<QString, QHash<QString, int>>> &users)
+    {
+        auto s = modCommon::g_objApp->Security();
+        s->Users()->Add(QStringLiteral("Anna"), kAdminPassword, kAdminPassword)->setSysAdmin(1);
+        for (const auto &[name, levels] : users) {
+            auto u = s->Users()->Add(name, kUserPassword, kUserPassword);
+            for (auto it = levels.cbegin(); it != levels.cend(); ++it)
+                u->Permissions()->Item(it.key())->setLevel(it.value());
+        }
+        s->setEnabled(true);
+        s->Save();
+    }
+    void signInAs(const QString &name)
+    {
+        modCommon::g_objApp = std::make_shared<clsApplication>();
+        try {
+            modCommon::g_objApp->Initialize(QString());
+            FAIL() << "no sign-in asked";
+        } catch (const AppError &e) {
+            ASSERT_EQ(e.number(), AppError::kSignInRequired);
+        }
+        modCommon::g_objApp->CurrentUser()->Login(name, name == QLatin1String("Anna") ? kAdminPassword : kUserPassword);
+        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+    }
+
+    QString layoutPath(const QString &file) const { return Paths::userDataDir() + QLatin1Char('/') + file; }
+
+    FakeHost host;
+    QList<QStringList> mails;
+    QStringList letters;
+};

@@ -1,0 +1,281 @@
+#include "views/ListPane.h"
+
+#include "ftora700/clsDeleter.h"
+#include "ftora700/clsQuery.h"
+#include "views/clsView.h"
+
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// "Accounts.AccountNum" and "AccountNum" name the same column.
+QString bareName(const QString &field)
+{
+    const qsizetype dot = field.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? field.trimmed() : field.mid(dot + 1).trimmed();
+}
+
+}
+
+const QStringList &ListTools()
+{
+    static const QStringList tools = {
+        QStringLiteral("New"),         QStringLiteral("Edit"),           QStringLiteral("Copy"),
+        QStringLiteral("Delete"),      QStringLiteral("Print"),          QStringLiteral("Refresh"),
+        QStringLiteral("Grouping"),    QStringLiteral("Filtering"),      QStringLiteral("AutoPreview"),
+        QStringLiteral("Customize"),   QStringLiteral("PopupSeparator2"), QStringLiteral("CreateAccount"),
+        QStringLiteral("PopupSeparator3"), QStringLiteral("ComposeMail"), QStringLiteral("GoToWeb"),
+        QStringLiteral("PopupSeparator4"), QStringLiteral("WriteLetter")};
+    return tools;
+}
+
+ListPane::ListPane(ListPaneConfig config, QWidget *gridParent) : QObject(gridParent), m_config(std::move(config))
+{
+    m_grid = new DataGrid(gridParent);
+    m_grid->setObjectName(QStringLiteral("dbgResults"));
+    for (const DataGridColumn &c : m_config.columns)
+        m_grid->AddColumn(c);
+    m_grid->SetProvider(this);
+    EmptyGrid();
+    connect(m_grid, &DataGrid::SelectionChanged, this, &ListPane::SelectionChanged);
+    connect(m_grid, &DataGrid::FocusIn, this, &ListPane::Focused);
+    connect(m_grid, &DataGrid::MouseDown, this, [this](int, int, int x, int y) { m_lastPointer = QPoint(x, y); });
+    connect(m_grid, &DataGrid::MouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            emit PopupRequested();
+    });
+    connect(m_grid, &DataGrid::DblClick, this, [this] { emit OpenRequested(); });
+}
+
+ListPane::~ListPane()
+{
+    if (m_grid)
+        m_grid->SetProvider(nullptr);
+}
+
+// ---------------------------------------------------------------- rows
+
+void ListPane::EmptyGrid()
+{
+    m_grid->CloseDataSet();
+    m_width = int(m_config.columns.size()) + 2;
+    m_rows = 0;
+    m_cache.assign(size_t(m_width), QVariant());
+    m_grid->OpenDataSet(0);
+}
+
+void ListPane::LoadResultsGrid()
+{
+    // No stale rows, whatever the query does.
+    EmptyGrid();
+    clsQuery query;
+    query.setSource(m_config.source);
+    if (BuildWhere)
+        query.setWhere(BuildWhere());
+    clsQueryFields &fields = query.Fields();
+    const bool keyIsColumn = m_grid->ColumnIndex(bareName(m_config.keyField)) >= 0;
+    if (!keyIsColumn)
+        fields.Add(m_config.keyField, m_config.keyCaption, QString(), 0);
+    if (!m_config.previewField.isEmpty())
+        fields.Add(m_config.previewField, QString(), QString(), 0);
+    for (int column : m_grid->ColumnsInVisualOrder())
+        fields.Add(m_config.columns[size_t(column)].fieldName, m_grid->Column(column).caption, QString(), 0);
+    if (query.Open())
+        LoadRowCache(query);
+}
+
+void ListPane::LoadRowCache(clsQuery &query)
+{
+    m_grid->CloseDataSet();
+    clsQueryFields &fields = query.Fields();
+    const int n = int(m_config.columns.size());
+    // Where each cache column comes from: fields are looked up once, not per row.
+    std::vector<const clsQueryField *> source(size_t(m_width), nullptr);
+    source[0] = &fields.Item(m_config.keyField);
+    for (int c = 0; c < n; ++c)
+        source[size_t(c + 1)] = &fields.Item(m_config.columns[size_t(c)].fieldName);
+    if (!m_config.previewField.isEmpty())
+        source[size_t(n + 1)] = &fields.Item(m_config.previewField);
+    std::vector<QString> names(static_cast<size_t>(n), QString());
+    for (int c = 0; c < n; ++c)
+        names[size_t(c)] = m_config.columns[size_t(c)].fieldName;
+
+    m_cache.clear();
+    m_rows = 0;
+    const int expected = query.RecordCount();
+    if (expected > 0)
+        m_cache.reserve(size_t(expected + 1) * size_t(m_width));
+    for (; !query.IsEOF(); query.MoveNext()) {
+        for (int k = 0; k < m_width; ++k) {
+            if (!source[size_t(k)]) {
+                m_cache.emplace_back();
+                continue;
+            }
+            QVariant v = source[size_t(k)]->Value();
+            if (TransformValue && k >= 1 && k <= n)
+                v = TransformValue(names[size_t(k - 1)], v);
+            m_cache.push_back(std::move(v));
+        }
+        ++m_rows;
+    }
+    m_cache.resize(size_t(m_rows + 1) * size_t(m_width));  // the spare row
+    m_grid->OpenDataSet(m_rows);
+}
+
+QVariant ListPane::CacheValue(int row, int cacheColumn) const
+{
+    if (row < 0 || row > m_rows || cacheColumn < 0 || cacheColumn >= m_width)
+        return {};
+    return m_cache[size_t(row) * size_t(m_width) + size_t(cacheColumn)];
+}
+
+int ListPane::RecordOfKey(const QVariant &key) const
+{
+    for (int r = 0; r < m_rows; ++r)
+        if (CacheValue(r, 0).toString() == key.toString())
+            return r;
+    return -1;
+}
+
+QVariant ListPane::recordValue(int record, int column) const
+{
+    if (record < 0 || record >= m_rows)
+        return {};
+    return CacheValue(record, column + 1);
+}
+
+QVariant ListPane::recordKey(int record) const
+{
+    if (record < 0 || record >= m_rows)
+        return {};
+    return CacheValue(record, 0);
+}
+
+QString ListPane::recordPreview(int record) const
+{
+    if (record < 0 || record >= m_rows || m_config.previewField.isEmpty())
+        return {};
+    return CacheValue(record, m_width - 1).toString();
+}
+
+void ListPane::recordRemoved(int record)
+{
+    if (record < 0 || record >= m_rows)
+        return;
+    const auto first = m_cache.begin() + qsizetype(record) * m_width;
+    m_cache.erase(first, first + m_width);
+    --m_rows;
+}
+
+// ---------------------------------------------------------------- selection
+
+QList<double> ListPane::GetSelectedKeys() const
+{
+    QList<double> keys;
+    for (const QVariant &key : m_grid->SelectedKeys())
+        keys.append(key.toString().trimmed().remove(QLatin1Char('*')).toDouble());
+    return keys;
+}
+
+int ListPane::FirstSelectedRecord() const
+{
+    const std::vector<int> selected = m_grid->SelectedRecords();
+    return selected.empty() ? -1 : selected.front();
+}
+
+qint64 ListPane::FirstSelectedKey() const
+{
+    const int record = FirstSelectedRecord();
+    if (record < 0)
+        return 0;
+    return qint64(std::llround(recordKey(record).toString().trimmed().remove(QLatin1Char('*')).toDouble()));
+}
+
+DataGridNode ListPane::TakeNodeAtLastPointer()
+{
+    const DataGridNode node = m_grid->NodeAt(m_lastPointer);
+    m_lastPointer = QPoint(0, 0);
+    return node;
+}
+
+// ---------------------------------------------------------------- commands
+
+void ListPane::DeleteSelected()
+{
+    const std::vector<int> selected = m_grid->SelectedRecords();
+    std::vector<int> done;
+    clsDeleter deleter;
+    try {
+        for (int record : selected) {
+            deleter.Delete(m_config.deleteType, recordKey(record));
+            done.push_back(record);
+        }
+    } catch (...) {
+        // What is deleted leaves the list; the rest stays for the user to see.
+        m_grid->RemoveRecords(done);
+        throw;
+    }
+    m_grid->RemoveRecords(done);
+}
+
+void ListPane::EnableGrouping(bool on)
+{
+    if (!on)
+        m_grid->UngroupAll();
+    m_grid->SetGroupPanelVisible(on);
+}
+
+void ListPane::EnableFiltering(bool on)
+{
+    if (!on)
+        m_grid->ClearFilter();
+    m_grid->SetFilteringEnabled(on);
+}
+
+void ListPane::EnableAutoPreview(bool on)
+{
+    m_grid->SetAutoPreview(on);
+}
+
+void ListPane::Customize()
+{
+    m_grid->ShowCustomizeWindow();
+}
+
+// ---------------------------------------------------------------- layout
+
+bool ListPane::LoadGridLayout()
+{
+    if (m_config.layoutFile.isEmpty())
+        return false;
+    clsView view;
+    if (!view.LoadFromFile(m_config.layoutFile))
+        return false;
+    m_grid->CloseDataSet();
+    // Records of fields the grid no longer has are passed over; no column comes from a file.
+    int position = 0;
+    for (int k = 1; k <= view.Columns().Count(); ++k) {
+        const clsColumn &saved = view.Columns().Item(k);
+        const int column = m_grid->ColumnIndex(saved.FieldName());
+        if (column < 0)
+            continue;
+        m_grid->SetVisualIndex(column, position++);
+        m_grid->SetColumnWidth(column, saved.Width());
+        m_grid->SetColumnVisible(column, saved.Visible());
+    }
+    return true;
+}
+
+bool ListPane::SaveGridLayout() const
+{
+    if (m_config.layoutFile.isEmpty())
+        return true;
+    clsView view;
+    for (int column : m_grid->ColumnsInVisualOrder()) {
+        const DataGridColumn c = m_grid->Column(column);
+        view.Columns().Add(c.fieldName, c.caption, QString(), c.width, c.alignment, c.visible);
+    }
+    return view.SaveToFile(m_config.layoutFile);
+}

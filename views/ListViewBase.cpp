@@ -1,0 +1,279 @@
+#include "views/ListViewBase.h"
+
+#include "platform/runtime/Guard.h"
+#include "platform/ui/WaitCursor.h"
+#include "shell/frmMain.h"
+#include "shell/modCommon.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+class MainWindowHost : public ViewHost {
+public:
+    explicit MainWindowHost(frmMain *window) : m_window(window) {}
+    void SetMenuItemStates(const QString &toolName, bool enabled, bool visible) override
+    {
+        m_window->SetMenuItemStates(toolName, enabled, visible);
+    }
+    void DisplayPopupMenu() override { m_window->DisplayPopupMenu(); }
+
+private:
+    frmMain *m_window;
+};
+
+}
+
+ListViewBase::ListViewBase(const QString &formName, const QString &title, QWidget *parent)
+    : QWidget(parent), m_formName(formName)
+{
+    setObjectName(formName);
+    lblTitle = new QLabel(title, this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont font = lblTitle->font();
+    font.setPointSize(font.pointSize() + 6);
+    font.setBold(true);
+    lblTitle->setFont(font);
+    lblTitle->setAutoFillBackground(true);
+    lblTitle->setBackgroundRole(QPalette::Dark);
+    lblTitle->setForegroundRole(QPalette::BrightText);
+    lblTitle->setMinimumHeight(32);
+    m_body = new QVBoxLayout(this);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(0);
+    m_body->addWidget(lblTitle);
+}
+
+ListViewBase::~ListViewBase() = default;
+
+ListPane *ListViewBase::AddPane(ListPaneConfig config, QWidget *gridParent)
+{
+    auto *pane = new ListPane(std::move(config), gridParent ? gridParent : this);
+    m_panes.push_back(pane);
+    connect(pane, &ListPane::SelectionChanged, this, [this, pane] {
+        if (pane == ActivePane() && m_host)
+            vb::guarded(m_formName + QStringLiteral(".SelectionChanged"), [this] { UpdateSelectionStates(); });
+    });
+    connect(pane, &ListPane::Focused, this, [this, pane] {
+        if (pane == ActivePane())
+            return;
+        m_active = pane;
+        if (m_host)
+            vb::guarded(m_formName + QStringLiteral(".GotFocus"), [this] { ReportToolStates(); });
+    });
+    connect(pane, &ListPane::PopupRequested, this, [this] {
+        if (m_host && m_contextMenu)
+            vb::guarded(m_formName + QStringLiteral(".MouseUp"), [this] { m_host->DisplayPopupMenu(); });
+    });
+    connect(pane, &ListPane::OpenRequested, this, [this, pane] {
+        Attempt(QStringLiteral("DblClick"), [this, pane] {
+            const DataGridNode node = pane->TakeNodeAtLastPointer();
+            if (node.valid && !node.isGroup)
+                DoubleClicked(pane);
+        });
+    });
+    return pane;
+}
+
+// ---------------------------------------------------------------- Display
+
+void ListViewBase::Display(frmMain *objHost)
+{
+    m_ownHost = std::make_unique<MainWindowHost>(objHost);
+    DisplayOn(m_ownHost.get());
+}
+
+void ListViewBase::DisplayOn(ViewHost *host)
+{
+    m_host = host;
+    InitializeView();
+    ui::WaitCursor wait;
+    show();
+    QCoreApplication::processEvents();
+    ReportToolStates();
+    QCoreApplication::processEvents();
+    LoadResultsGrid();
+}
+
+void ListViewBase::InitializeView()
+{
+    m_bLoading = true;
+    try {
+        LoadViewOptions();
+        for (ListPane *pane : m_panes)
+            pane->LoadGridLayout();
+        ArrangeOptionsPanel();
+    } catch (...) {
+        m_bLoading = false;
+        throw;
+    }
+    m_bLoading = false;
+}
+
+void ListViewBase::LoadResultsGrid()
+{
+    for (ListPane *pane : m_panes) {
+        try {
+            ui::WaitCursor wait;
+            pane->LoadResultsGrid();
+        } catch (...) {
+            pane->EmptyGrid();
+            modCommon::HandleError(m_formName + QStringLiteral(".LoadResultsGrid"));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- tool states
+
+const ToolRule *ListViewBase::ruleOf(const QString &tool, const ListPane *pane) const
+{
+    const ListPane *p = pane ? pane : ActivePane();
+    for (const ToolRule &rule : p->config().tools)
+        if (rule.tool == tool)
+            return &rule;
+    return nullptr;
+}
+
+int ListViewBase::Permission(const ListPane *pane) const
+{
+    const ListPane *p = pane ? pane : ActivePane();
+    if (p->config().area.isEmpty())
+        return 1;
+    return modCommon::GetUserPermission(p->config().area);
+}
+
+bool ListViewBase::Allowed(const QString &tool, const ListPane *pane) const
+{
+    const ListPane *p = pane ? pane : ActivePane();
+    const ToolRule *rule = ruleOf(tool, p);
+    if (!rule || rule->need == ToolRule::Off)
+        return false;
+    if (rule->needsSelection && !p->HasSelection())
+        return false;
+    const auto level = [&] {
+        return rule->area.isEmpty() ? Permission(p) : modCommon::GetUserPermission(rule->area);
+    };
+    switch (rule->need) {
+    case ToolRule::On:
+        return true;
+    case ToolRule::Level1:
+        return level() == 1;
+    case ToolRule::NotNone:
+        return level() != 3;
+    default:
+        return false;
+    }
+}
+
+void ListViewBase::ReportToolStates()
+{
+    for (const QString &tool : ListTools()) {
+        const ToolRule *rule = ruleOf(tool, nullptr);
+        m_host->SetMenuItemStates(tool, Allowed(tool), rule && rule->visible);
+    }
+}
+
+void ListViewBase::UpdateSelectionStates()
+{
+    for (const QString &tool : ListTools()) {
+        const ToolRule *rule = ruleOf(tool, nullptr);
+        if (rule && rule->needsSelection)
+            m_host->SetMenuItemStates(tool, Allowed(tool), rule->visible);
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+bool ListViewBase::Attempt(const QString &procedure, const std::function<void()> &f)
+{
+    try {
+        f();
+        return true;
+    } catch (...) {
+        modCommon::HandleError(m_formName + QLatin1Char('.') + procedure);
+        return false;
+    }
+}
+
+void ListViewBase::DoubleClicked(ListPane *pane)
+{
+    if (Allowed(QStringLiteral("Edit"), pane))
+        OpenSelected(pane);
+}
+
+bool ListViewBase::EditItem()
+{
+    if (Allowed(QStringLiteral("Edit")))
+        OpenSelected(ActivePane());
+    return false;
+}
+
+bool ListViewBase::DeleteItem()
+{
+    if (Allowed(QStringLiteral("Delete")))
+        ActivePane()->DeleteSelected();
+    return false;
+}
+
+void ListViewBase::Customize()
+{
+    if (Allowed(QStringLiteral("Customize")))
+        ActivePane()->Customize();
+}
+
+void ListViewBase::EnableGrouping(bool on)
+{
+    for (ListPane *pane : m_panes)
+        if (!on || Allowed(QStringLiteral("Grouping"), pane))
+            pane->EnableGrouping(on);
+}
+
+void ListViewBase::EnableFiltering(bool on)
+{
+    for (ListPane *pane : m_panes)
+        if (!on || Allowed(QStringLiteral("Filtering"), pane))
+            pane->EnableFiltering(on);
+}
+
+QVariant ListViewBase::EnableAutoPreview(bool on)
+{
+    for (ListPane *pane : m_panes)
+        if (!on || Allowed(QStringLiteral("AutoPreview"), pane))
+            pane->EnableAutoPreview(on);
+    return {};
+}
+
+void ListViewBase::RefreshView()
+{
+    LoadResultsGrid();
+}
+
+// ---------------------------------------------------------------- unload
+
+void ListViewBase::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    for (ListPane *pane : m_panes)
+        pane->SaveGridLayout();
+    Attempt(QStringLiteral("Form_Unload"), [this] { SaveViewOptions(); });
+}
+
+bool ListViewBase::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        Unload();
+    return QWidget::event(event);
+}
+
+void ListViewBase::closeEvent(QCloseEvent *event)
+{
+    Unload();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "shell/clsIChildForm.h"
+#include "views/ListPane.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+// What a list view asks of the window that hosts it (the main window, or a fake in tests).
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    virtual void SetMenuItemStates(const QString &toolName, bool enabled, bool visible) = 0;
+    virtual void DisplayPopupMenu() = 0;
+};
+
+// The frame of every list view: a title strip, room for an options panel, one or more
+// list panes; the child-view protocol (Display, the document commands) with the command
+// states each pane's tool rules give, checked again when a command runs. Views with two
+// panes send each command to the pane that had the focus last.
+class ListViewBase : public QWidget, public clsIChildForm {
+    Q_OBJECT
+public:
+    // formName: the window's name in failure reports ("frmEmployees"); title: the title strip's text.
+    ListViewBase(const QString &formName, const QString &title, QWidget *parent);
+    ~ListViewBase() override;
+
+    // ---- clsIChildForm
+    void Display(frmMain *objHost) override;
+    bool EditItem() override;
+    bool DeleteItem() override;
+    void Customize() override;
+    void EnableGrouping(bool on) override;
+    void EnableFiltering(bool on) override;
+    QVariant EnableAutoPreview(bool on) override;
+    void RefreshView() override;
+
+    // The Display protocol on any host.
+    void DisplayOn(ViewHost *host);
+    ViewHost *Host() const { return m_host; }
+
+    // Reloads every pane; a failure is reported under "<form>.LoadResultsGrid" and leaves
+    // that pane empty.
+    virtual void LoadResultsGrid();
+    ListPane *Pane(int index = 0) const { return m_panes.at(size_t(index)); }
+    int PaneCount() const { return int(m_panes.size()); }
+    ListPane *ActivePane() const { return m_active ? m_active : m_panes.front(); }
+
+    // Saves layouts and options once; run when the window is unloaded.
+    void Unload();
+
+    // The level of the view's area now: 1 full, 2 read only, 3 none.
+    int Permission(const ListPane *pane = nullptr) const;
+    // Whether the active pane's rule for a tool allows it now (level and selection asked afresh).
+    bool Allowed(const QString &tool, const ListPane *pane = nullptr) const;
+
+    QLabel *lblTitle = nullptr;
+
+protected:
+    // A pane whose grid the view places into its layout (body() for one-grid views).
+    ListPane *AddPane(ListPaneConfig config, QWidget *gridParent = nullptr);
+    QVBoxLayout *body() const { return m_body; }
+    QString formName() const { return m_formName; }
+
+    // InitializeView: loading flag, LoadViewOptions, each pane's LoadGridLayout, ArrangeOptionsPanel.
+    virtual void InitializeView();
+    virtual void LoadViewOptions() {}
+    virtual void SaveViewOptions() {}
+    virtual void ArrangeOptionsPanel() {}
+    // Opens the first selected row of a pane (EditItem, double click); the view checks its right.
+    virtual void OpenSelected(ListPane *pane) { (void)pane; }
+    // A double click on a record row (never a group row or empty space); the default opens
+    // the selected row when "Edit" is allowed.
+    virtual void DoubleClicked(ListPane *pane);
+    // False: a right click opens no context menu.
+    bool m_contextMenu = true;
+    // Reports the selection-driven states of the active pane.
+    void UpdateSelectionStates();
+    void ReportToolStates();
+    // Runs f; a failure goes to HandleError under "<form>.<procedure>". False after a failure.
+    bool Attempt(const QString &procedure, const std::function<void()> &f);
+
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    bool m_bLoading = false;
+
+private:
+    const ToolRule *ruleOf(const QString &tool, const ListPane *pane) const;
+    QString m_formName;
+    QVBoxLayout *m_body = nullptr;
+    std::vector<ListPane *> m_panes;
+    ListPane *m_active = nullptr;
+    ViewHost *m_host = nullptr;
+    std::unique_ptr<ViewHost> m_ownHost;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ftora700/clsRecord.h"
+#include "platform/ui/WaitCursor.h"
+#include "shell/clsIObjectDialog.h"
+#include "shell/modForms.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QDate;
+
+// Shared pieces of the list views.
+namespace views {
+
+// Opens the record editor of that form name on an object; 1 saved, 2 cancelled.
+template <class T>
+int RunEditor(const QString &formName, QWidget *owner, std::shared_ptr<T> object)
+{
+    std::unique_ptr<QWidget> window(modForms::CreateForm(formName, owner ? owner->window() : nullptr));
+    auto *dialog = modForms::As<clsIObjectDialog<T>>(window.get());
+    dialog->SetObject(std::move(object));
+    return dialog->DoModal();
+}
+
+// A record loaded by its key, behind the wait cursor.
+template <class T>
+std::shared_ptr<T> LoadRecord(qint64 key)
+{
+    ui::WaitCursor wait;
+    auto record = std::make_shared<T>();
+    record->Load(key);
+    return record;
+}
+
+// The print dialog with the events to print; its result is not used.
+void RunPrintDialog(QWidget *owner, const QList<double> &eventNums);
+
+// The opening of a letter: "July 15, 2002", a blank line, the name and the address (each
+// left out with its line end when empty), then two line ends.
+QString LetterText(const QDate &today, const QString &fullName, const QString &fullAddress);
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Reading back what a view stored in its settings; an unreadable value gives the default.
+namespace views {
+
+// A date stored as M/d/yyyy.
+QDate StoredDate(const QString &section, const QString &key, const QDate &def);
+// A whole number in [low, high].
+int StoredNumber(const QString &section, const QString &key, int def, int low, int high);
+// The fixed form dates are stored and put into conditions in, whatever the machine's locale.
+QString DateText(const QDate &date);
+
+}

@@ -1,0 +1,103 @@
+#include "views/frmEmployees.h"
+
+#include "ftora700/clsEmployee.h"
+#include "platform/runtime/Clock.h"
+#include "views/ViewKit.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+ListPaneConfig employeesList()
+{
+    ListPaneConfig c;
+    c.area = QStringLiteral("Employees");
+    c.source = QStringLiteral("Employees");
+    c.keyField = QStringLiteral("EmployeeNum");
+    c.keyCaption = QStringLiteral("Employee #");
+    c.layoutFile = QStringLiteral("employees.glo");
+    c.deleteType = 5;
+    const auto column = [](const char *field, const char *caption, int width, bool shown, const char *format = "") {
+        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, shown, 0,
+                              QString::fromLatin1(format), 20};
+    };
+    c.columns = {column("FirstName", "First Name", 120, true),
+                 column("LastName", "Last Name", 120, true),
+                 column("Position", "Position", 160, true),
+                 column("Department", "Department", 160, true),
+                 column("Phone1", "Phone", 160, true, "!(@@@) @@@ - @@@@ - ext. @@@@@"),
+                 column("EmployeeId", "Employee I.D.", 72, false),
+                 column("Email", "e-mail", 160, true)};
+    using R = ToolRule;
+    c.tools = {{QStringLiteral("New"), true, R::Level1, false},
+               {QStringLiteral("Edit"), true, R::NotNone, true},
+               {QStringLiteral("Copy"), true, R::Off, false},
+               {QStringLiteral("Delete"), true, R::Level1, true},
+               {QStringLiteral("Print"), true, R::Off, false},
+               {QStringLiteral("Refresh"), true, R::On, false},
+               {QStringLiteral("Grouping"), true, R::Off, false},
+               {QStringLiteral("Filtering"), true, R::Off, false},
+               {QStringLiteral("AutoPreview"), true, R::Off, false},
+               {QStringLiteral("Customize"), true, R::On, false},
+               {QStringLiteral("PopupSeparator2"), false, R::Off, false},
+               {QStringLiteral("CreateAccount"), false, R::Off, false},
+               {QStringLiteral("PopupSeparator3"), true, R::Off, false},
+               {QStringLiteral("ComposeMail"), true, R::NotNone, true},
+               {QStringLiteral("GoToWeb"), false, R::Off, false},
+               {QStringLiteral("PopupSeparator4"), true, R::Off, false},
+               {QStringLiteral("WriteLetter"), true, R::NotNone, true}};
+    return c;
+}
+
+}
+
+frmEmployees::frmEmployees(QWidget *parent)
+    : ListViewBase(QStringLiteral("frmEmployees"), QStringLiteral("     Employees"), parent)
+{
+    body()->addWidget(AddPane(employeesList())->grid(), 1);
+}
+
+void frmEmployees::Edit(const std::shared_ptr<clsEmployee> &employee)
+{
+    if (views::RunEditor(QStringLiteral("frmEmployee"), this, employee) == 1)
+        LoadResultsGrid();
+}
+
+void frmEmployees::OpenSelected(ListPane *pane)
+{
+    if (Permission(pane) == 3 || !pane->HasSelection())
+        return;
+    Edit(views::LoadRecord<clsEmployee>(pane->FirstSelectedKey()));
+}
+
+bool frmEmployees::NewItem()
+{
+    if (!Allowed(QStringLiteral("New")))
+        return false;
+    Attempt(QStringLiteral("clsIChildForm_NewItem"), [this] {
+        ui::WaitCursor wait;
+        Edit(std::make_shared<clsEmployee>());
+    });
+    return false;
+}
+
+void frmEmployees::ComposeMail()
+{
+    if (!Allowed(QStringLiteral("ComposeMail")))
+        return;
+    Attempt(QStringLiteral("clsIChildForm_ComposeMail"), [this] {
+        const auto employee = views::LoadRecord<clsEmployee>(Pane()->FirstSelectedKey());
+        modForms::MAPISendMail(employee->EMail(), QString(), QString(), QString());
+    });
+}
+
+void frmEmployees::WriteLetter()
+{
+    if (!Allowed(QStringLiteral("WriteLetter")))
+        return;
+    Attempt(QStringLiteral("clsIChildForm_WriteLetter"), [this] {
+        const auto employee = views::LoadRecord<clsEmployee>(Pane()->FirstSelectedKey());
+        modForms::CreateWordDocument(views::LetterText(Clock::today(), employee->Name()->FullName(),
+                                                       employee->Address()->FullAddress()));
+    });
+}
