@@ -14,12 +14,14 @@ void RunPrintDialog(QWidget *owner, const QList<double> &eventNums)
     dialog->DoModal();
 }
 
-QString LetterText(const QDate &today, const QString &fullName, const QString &fullAddress)
+QString LetterText(const QDate &today, const QString &fullName, const QString &fullAddress, const QString &company)
 {
     const QString crlf = QStringLiteral("\r\n");
     QString text = vb::Format(QDateTime(today, QTime(0, 0)), QStringLiteral("mmmm d, yyyy")) + crlf + crlf;
     if (!fullName.isEmpty())
         text += fullName + crlf;
+    if (!company.isEmpty())
+        text += company + crlf;
     if (!fullAddress.isEmpty()) {
         // Every line of the letter ends in CR LF, the address lines too.
         QString address = fullAddress;

@@ -37,8 +37,19 @@ std::shared_ptr<T> LoadRecord(qint64 key)
 // The print dialog with the events to print; its result is not used.
 void RunPrintDialog(QWidget *owner, const QList<double> &eventNums);
 
-// The opening of a letter: "July 15, 2002", a blank line, the name and the address (each
-// left out with its line end when empty), then two line ends.
-QString LetterText(const QDate &today, const QString &fullName, const QString &fullAddress);
+// The opening of a letter: "July 15, 2002", a blank line, the name, the company and the
+// address (each left out with its line end when empty), then two line ends; CR LF throughout.
+QString LetterText(const QDate &today, const QString &fullName, const QString &fullAddress,
+                   const QString &company = {});
+
+// A member that is an object or a pointer to one, as the object.
+template <class T>
+const auto &Deref(const T &value)
+{
+    if constexpr (requires { *value; })
+        return *value;
+    else
+        return value;
+}
 
 }

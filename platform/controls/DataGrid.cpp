@@ -168,8 +168,8 @@ QString DataGridModel::displayText(int record, int column) const
     if (!m_provider || column < 0 || column >= int(m_columns.size()))
         return {};
     const QVariant v = m_provider->recordValue(record, column);
-    if (v.isNull())
-        return {};
+    if (isEmptyValue(v))
+        return {};  // an empty text shows as an empty cell, whatever the pattern
     const QString &format = m_columns[size_t(column)].format;
     return format.isEmpty() ? vb::toText(v) : vb::Format(v, format);
 }
@@ -1300,12 +1300,16 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QMouseEvent *>(event);
         const QPoint p = e->position().toPoint();
         emit MouseDown(buttonOf(e->button()), shiftOf(e->modifiers()), p.x(), p.y());
+        if (e->button() == Qt::RightButton)
+            return true;  // the context menu acts on the selection as it is
         break;
     }
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
         const QPoint p = e->position().toPoint();
         emit MouseUp(buttonOf(e->button()), shiftOf(e->modifiers()), p.x(), p.y());
+        if (e->button() == Qt::RightButton)
+            return true;
         break;
     }
     case QEvent::MouseButtonDblClick:
