@@ -5,6 +5,7 @@
 #include "views/RegisterViews.h"
 #include "views/frmEmployees.h"
 
+#include <QDialog>
 #include <QTest>
 #include <QTreeView>
 
@@ -23,8 +24,25 @@ const QStringList kEmployeeRest = {
     QStringLiteral("ComposeMail 0 1"), QStringLiteral("GoToWeb 0 0"),    QStringLiteral("PopupSeparator4 0 1"),
     QStringLiteral("WriteLetter 0 1")};
 
+// The employee editor of these tests: shown modally, so the scripts end it.
+struct EmployeeEditor : QDialog, clsIObjectDialog<clsEmployee> {
+    std::shared_ptr<clsEmployee> employee;
+    void SetObject(std::shared_ptr<clsEmployee> e) override { employee = std::move(e); }
+    int DoModal() override { return ui::runModal(this); }
+};
+
 class EmployeesTest : public ViewsTest {
 protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        modForms::RegisterForm(QStringLiteral("frmEmployee"), [](QWidget *) -> QWidget * { return new EmployeeEditor; });
+    }
+    void TearDown() override
+    {
+        modForms::UnregisterForm(QStringLiteral("frmEmployee"));
+        ViewsTest::TearDown();
+    }
     void addEmployee(const QString &first, const QString &last, const QString &email = {}, const QString &street = {},
                      const QString &city = {})
     {
