@@ -1,5 +1,6 @@
 #include "shell/Placeholders.h"
 
+#include "ftora700/clsContact.h"
 #include "ftora700/clsDocument.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsItem.h"
@@ -177,17 +178,15 @@ const QHash<QString, Stand> &stands()
         {QStringLiteral("frmEvents"), {QStringLiteral("Events"), makeView}},
         {QStringLiteral("frmCalendar"), {QStringLiteral("Calendar"), makeView}},
         {QStringLiteral("frmReservations"), {QStringLiteral("Reservations"), makeView}},
-        {QStringLiteral("frmReceivables"), {QStringLiteral("Receivables"), makeView}},
         {QStringLiteral("frmAccounts"), {QStringLiteral("Accounts"), makeView}},
         {QStringLiteral("frmContacts"), {QStringLiteral("Contacts"), makeView}},
         {QStringLiteral("frmTasks"), {QStringLiteral("Tasks"), makeView}},
-        {QStringLiteral("frmReportsList"), {QStringLiteral("Reports"), makeView}},
-        {QStringLiteral("frmVenues"), {QStringLiteral("Venues"), makeView}},
         {QStringLiteral("frmSelections"), {QStringLiteral("Selections"), makeView}},
         {QStringLiteral("frmEvent"), {QStringLiteral("Event"), makeDialog<clsEvent>}},
         {QStringLiteral("frmPayments"), {QStringLiteral("Payments"), makeDialog<clsEvent>}},
         {QStringLiteral("frmReports"), {QStringLiteral("Reports"), makeDialog<clsDocument>}},
         {QStringLiteral("frmItem"), {QStringLiteral("Item"), makeDialog<clsItem>}},
+        {QStringLiteral("frmContact"), {QStringLiteral("Contact"), makeDialog<clsContact>}},
         {QStringLiteral("frmNewEvent"),
          {QStringLiteral("New Event"), [](const QString &, QWidget *parent) -> QWidget * {
               return new PlaceholderWizard(parent);

@@ -5,10 +5,11 @@
 // is not available yet; the real window replaces it by registering under the
 // same form name (modForms::RegisterForm).
 //
-//   views:   frmLogo (Home), frmEvents, frmCalendar, frmReservations, frmReceivables,
-//            frmAccounts, frmContacts, frmTasks, frmReportsList, frmVenues, frmSelections
+//   views:   frmLogo (Home), frmEvents, frmCalendar, frmReservations, frmAccounts,
+//            frmContacts, frmTasks, frmSelections
 //   dialogs: frmEvent (clsEvent), frmPayments (clsEvent), frmReports (clsDocument),
-//            frmItem (clsItem), frmNewEvent (clsINewEventWizard), frmPrint (clsIPrintDialog)
+//            frmItem (clsItem), frmContact (clsContact), frmNewEvent (clsINewEventWizard),
+//            frmPrint (clsIPrintDialog)
 class QString;
 class QWidget;
 

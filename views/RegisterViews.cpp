@@ -2,6 +2,9 @@
 
 #include "shell/modForms.h"
 #include "views/frmEmployees.h"
+#include "views/frmReceivables.h"
+#include "views/frmReportsList.h"
+#include "views/frmVenues.h"
 #include "views/frmSelectDates.h"
 
 namespace views {
@@ -10,6 +13,12 @@ void RegisterForms()
 {
     modForms::RegisterForm(QStringLiteral("frmEmployees"),
                            [](QWidget *parent) -> QWidget * { return new frmEmployees(parent); });
+    modForms::RegisterForm(QStringLiteral("frmReceivables"),
+                           [](QWidget *parent) -> QWidget * { return new frmReceivables(parent); });
+    modForms::RegisterForm(QStringLiteral("frmReportsList"),
+                           [](QWidget *parent) -> QWidget * { return new frmReportsList(parent); });
+    modForms::RegisterForm(QStringLiteral("frmVenues"),
+                           [](QWidget *parent) -> QWidget * { return new frmVenues(parent); });
     modForms::RegisterForm(QStringLiteral("frmSelectDates"),
                            [](QWidget *parent) -> QWidget * { return new frmSelectDates(parent); });
 }

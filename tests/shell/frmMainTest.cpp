@@ -172,6 +172,9 @@ TEST_F(PermissionsTest, TheStartViewIsTheFirstVisibleSalesEntry)
     for (const Case &c : cases)
         users.append({QString::fromLatin1(c.user), c.levels});
     addUsers(users);
+    // The views themselves are not part of this program's tests.
+    record({QStringLiteral("frmReceivables"), QStringLiteral("frmAccounts"), QStringLiteral("frmContacts"),
+            QStringLiteral("frmTasks")});
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.user);

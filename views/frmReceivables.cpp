@@ -1,0 +1,191 @@
+#include "views/frmReceivables.h"
+
+#include "ftora700/clsEvent.h"
+#include "ftora700/clsReceivables.h"
+#include "platform/controls/CheckEdit.h"
+#include "platform/controls/ElasticPanel.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Guard.h"
+#include "shell/modCommon.h"
+#include "views/OptionsPanel.h"
+#include "views/ViewKit.h"
+#include "views/ViewOptions.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+const QString kSection = QStringLiteral("Options\\Receivables");
+const char *const kBoxKeys[4] = {"Days0To30", "Days31To60", "Days61To90", "DaysOver90"};
+
+ListPaneConfig receivablesList()
+{
+    ListPaneConfig c;
+    c.area = QStringLiteral("Receivables");
+    c.source = QStringLiteral("Events");
+    c.keyField = QStringLiteral("EventNum");
+    c.layoutFile = QStringLiteral("Receivables.glo");
+    const auto column = [](const char *field, const char *caption, int width, int align, const char *format = "") {
+        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, true, align,
+                              QString::fromLatin1(format), 20};
+    };
+    c.columns = {column("EventNum", "Event #", 80, 0),
+                 column("EventName", "Event Name", 300, 0),
+                 column("EventDate", "Event Date", 100, 1, "mm/dd/yyyy"),
+                 column("DueDate", "Due Date", 100, 1, "mm/dd/yyyy"),
+                 column("InvoiceNum", "Invoice #", 100, 1),
+                 column("PONmbr", "P.O. #", 100, 1),
+                 column("AccountId", "Account I.D.", 120, 0),
+                 column("ContactFirstName", "Contact First Name", 120, 0),
+                 column("ContactLastName", "Contact Last Name", 120, 0),
+                 column("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@")};
+    using R = ToolRule;
+    c.tools = {{QStringLiteral("New"), true, R::Off, false},
+               {QStringLiteral("Edit"), true, R::NotNone, true},
+               {QStringLiteral("Copy"), true, R::Off, false},
+               {QStringLiteral("Delete"), true, R::Off, false},
+               {QStringLiteral("Print"), true, R::NotNone, true},
+               {QStringLiteral("Refresh"), true, R::On, false},
+               {QStringLiteral("Grouping"), true, R::On, false},
+               {QStringLiteral("Filtering"), true, R::On, false},
+               {QStringLiteral("AutoPreview"), true, R::Off, false},
+               {QStringLiteral("Customize"), true, R::On, false},
+               {QStringLiteral("PopupSeparator2"), false, R::Off, false},
+               {QStringLiteral("CreateAccount"), false, R::Off, false},
+               {QStringLiteral("PopupSeparator3"), false, R::Off, false},
+               {QStringLiteral("ComposeMail"), false, R::Off, false},
+               {QStringLiteral("GoToWeb"), false, R::Off, false},
+               {QStringLiteral("PopupSeparator4"), false, R::Off, false},
+               {QStringLiteral("WriteLetter"), false, R::Off, false}};
+    return c;
+}
+
+}
+
+frmReceivables::frmReceivables(QWidget *parent)
+    : ListViewBase(QStringLiteral("frmReceivables"), QStringLiteral("Receivables"), parent)
+{
+    elaOptions = new ElasticPanel(this);
+    elaOptions->setObjectName(QStringLiteral("elaOptions"));
+    chkOptions = new ArrowCheck(elaOptions);
+    chkOptions->setObjectName(QStringLiteral("chkOptions"));
+    fraOptions = new QGroupBox(QStringLiteral("Days Past Due"), elaOptions);
+    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+    auto *boxes = new QHBoxLayout(fraOptions);
+    const char *captions[4] = {"0 - 30", "31 - 60", "61 - 90 ", "Over 90"};
+    for (int i = 0; i < 4; ++i) {
+        chkDaysPast[i] = new CheckEdit(QString::fromLatin1(captions[i]), fraOptions);
+        chkDaysPast[i]->setObjectName(QStringLiteral("chkDaysPast_%1").arg(i));
+        boxes->addWidget(chkDaysPast[i]);
+        connect(chkDaysPast[i], &CheckEdit::Change, this,
+                vb::guard(QStringLiteral("frmReceivables.chkDaysPast_Click"), [this] {
+                    if (!m_bLoading)
+                        LoadResultsGrid();
+                }));
+    }
+    lblOptions = new QLabel(QStringLiteral("Click the button at the left for more options"), elaOptions);
+    lblOptions->setObjectName(QStringLiteral("lblOptions"));
+    auto *panel = new QHBoxLayout(elaOptions);
+    panel->setContentsMargins(4, 4, 4, 0);
+    panel->addWidget(chkOptions, 0, Qt::AlignTop);
+    panel->addWidget(fraOptions, 0, Qt::AlignTop);
+    panel->addWidget(lblOptions, 0, Qt::AlignTop | Qt::AlignLeft);
+    panel->addStretch(1);
+
+    body()->addWidget(elaOptions);
+    body()->addWidget(AddPane(receivablesList())->grid(), 1);
+    Pane()->BuildWhere = [this] { return m_where; };
+    connect(chkOptions, &ArrowCheck::Change, this,
+            vb::guard(QStringLiteral("frmReceivables.chkOptions_Click"), [this] { ArrangeOptionsPanel(); }));
+}
+
+QString frmReceivables::BuildWhere() const
+{
+    const QDate d = Clock::today();
+    const auto day = [&](int back) { return views::DateText(d.addDays(-back)); };
+    QString where;
+    if (chkDaysPast[0]->Value())
+        where += QStringLiteral(" DueDate Is Null  OR  DueDate BETWEEN #%1# AND #%2# OR  DueDate > #%1# ")
+                     .arg(day(0), day(30));
+    if (chkDaysPast[1]->Value())
+        where += (where.isEmpty() ? QString() : QStringLiteral(" OR "))
+                 + QStringLiteral(" DueDate BETWEEN #%1# AND #%2#").arg(day(31), day(60));
+    if (chkDaysPast[2]->Value())
+        where += (where.isEmpty() ? QString() : QStringLiteral(" OR "))
+                 + QStringLiteral(" DueDate BETWEEN #%1# AND #%2#").arg(day(61), day(90));
+    if (chkDaysPast[3]->Value())
+        where += (where.isEmpty() ? QString() : QStringLiteral(" OR "))
+                 + QStringLiteral(" DueDate < #%1#").arg(day(90));
+    if (!where.isEmpty())
+        where = QLatin1Char('(') + where + QStringLiteral(") AND  Status = 4 AND  PaidInFull = 0 ");
+    return where;
+}
+
+void frmReceivables::LoadResultsGrid()
+{
+    ListPane *pane = Pane();
+    try {
+        const QString where = BuildWhere();
+        pane->EmptyGrid();
+        if (where.isEmpty())
+            return;
+        clsReceivables().Refresh();
+        m_where = where;
+        pane->LoadResultsGrid();
+    } catch (...) {
+        pane->EmptyGrid();
+        modCommon::HandleError(QStringLiteral("frmReceivables.LoadResultsGrid"));
+    }
+}
+
+void frmReceivables::LoadViewOptions()
+{
+    chkOptions->SetValue(views::StoredNumber(kSection, QStringLiteral("Expanded"), 0, 0, 1));
+    for (int i = 0; i < 4; ++i)
+        chkDaysPast[i]->SetValue(views::StoredNumber(kSection, QString::fromLatin1(kBoxKeys[i]), 1, 0, 1));
+}
+
+void frmReceivables::SaveViewOptions()
+{
+    modCommon::SetRegistryEntry(kSection, QStringLiteral("Expanded"), chkOptions->Value());
+    for (int i = 0; i < 4; ++i)
+        modCommon::SetRegistryEntry(kSection, QString::fromLatin1(kBoxKeys[i]), chkDaysPast[i]->Value());
+}
+
+void frmReceivables::ArrangeOptionsPanel()
+{
+    views::ArrangeOptionsPanel(elaOptions, chkOptions, fraOptions, lblOptions);
+}
+
+void frmReceivables::OpenSelected(ListPane *pane)
+{
+    if (Permission(pane) == 3 || !pane->HasSelection())
+        return;
+    auto event = views::LoadRecord<clsEvent>(pane->FirstSelectedKey());
+    if (views::RunEditor(QStringLiteral("frmPayments"), this, event) != 1)
+        return;
+    // The dialog said saved: a failure to store is shown, and the row stays.
+    try {
+        event->ApplyEdit();
+    } catch (const AppError &e) {
+        if (e.number() == AppError::kBrokenRules)
+            modCommon::ShowBrokenRules(*event->BrokenRules());
+        else
+            modCommon::HandleError(QStringLiteral("frmReceivables.OpenSelected"));
+        return;
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("frmReceivables.OpenSelected"));
+        return;
+    }
+    LoadResultsGrid();
+}
+
+bool frmReceivables::PrintItem()
+{
+    if (Allowed(QStringLiteral("Print")))
+        views::RunPrintDialog(this, Pane()->GetSelectedKeys());
+    return false;
+}

@@ -1,0 +1,90 @@
+#include "views/frmVenues.h"
+
+#include "ftora700/clsVenue.h"
+#include "shell/modCommon.h"
+#include "views/ViewKit.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+ListPaneConfig venuesList()
+{
+    ListPaneConfig c;
+    c.area = QStringLiteral("Venues");
+    c.source = QStringLiteral("Venues");
+    c.keyField = QStringLiteral("VenueNum");
+    c.keyCaption = QStringLiteral("Venue #");
+    c.previewField = QStringLiteral("Notes");
+    c.layoutFile = QStringLiteral("venues.glo");
+    c.deleteType = 6;
+    c.columns = {{QStringLiteral("VenueName"), QStringLiteral("Venue Name"), 180, true, 0, {}, 20},
+                 {QStringLiteral("ContactName"), QStringLiteral("Contact"), 200, true, 0, {}, 20},
+                 {QStringLiteral("RentalFee"), QStringLiteral("Rental Fee"), 80, true, 1, QStringLiteral("$#,##0.00"), 20},
+                 {QStringLiteral("SeatedCapacity"), QStringLiteral("Seated Cap."), 80, true, 1, QStringLiteral("#,##0"), 20},
+                 {QStringLiteral("StandingCapacity"), QStringLiteral("Standing Cap."), 80, true, 1,
+                  QStringLiteral("#,##0"), 20}};
+    using R = ToolRule;
+    c.tools = {{QStringLiteral("New"), true, R::Level1, false},
+               {QStringLiteral("Edit"), true, R::NotNone, true},
+               {QStringLiteral("Copy"), true, R::Level1, true},
+               {QStringLiteral("Delete"), true, R::Level1, true},
+               {QStringLiteral("Print"), true, R::Off, false},
+               {QStringLiteral("Refresh"), true, R::On, false},
+               {QStringLiteral("Grouping"), true, R::Off, false},
+               {QStringLiteral("Filtering"), true, R::Off, false},
+               {QStringLiteral("AutoPreview"), true, R::On, false},
+               {QStringLiteral("Customize"), true, R::On, false},
+               {QStringLiteral("PopupSeparator2"), false, R::Off, false},
+               {QStringLiteral("CreateAccount"), false, R::Off, false},
+               {QStringLiteral("PopupSeparator3"), false, R::Off, false},
+               {QStringLiteral("ComposeMail"), false, R::Off, false},
+               {QStringLiteral("GoToWeb"), false, R::Off, false},
+               {QStringLiteral("PopupSeparator4"), false, R::Off, false},
+               {QStringLiteral("WriteLetter"), false, R::Off, false}};
+    return c;
+}
+
+}
+
+frmVenues::frmVenues(QWidget *parent) : ListViewBase(QStringLiteral("frmVenues"), QStringLiteral("     Venues"), parent)
+{
+    body()->addWidget(AddPane(venuesList())->grid(), 1);
+}
+
+void frmVenues::Edit(const std::shared_ptr<clsVenue> &venue)
+{
+    if (views::RunEditor(QStringLiteral("frmVenue"), this, venue) == 1)
+        LoadResultsGrid();
+}
+
+void frmVenues::OpenSelected(ListPane *pane)
+{
+    if (Permission(pane) == 3 || !pane->HasSelection())
+        return;
+    auto venue = std::make_shared<clsVenue>();
+    venue->Load(pane->FirstSelectedKey());
+    Edit(venue);
+}
+
+bool frmVenues::NewItem()
+{
+    if (!Allowed(QStringLiteral("New")))
+        return false;
+    try {
+        ui::WaitCursor wait;
+        Edit(std::make_shared<clsVenue>());
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("frmVenue.clsIChildForm_NewItem"));
+    }
+    return false;
+}
+
+bool frmVenues::CopyItem()
+{
+    if (!Allowed(QStringLiteral("Copy")))
+        return false;
+    views::LoadRecord<clsVenue>(Pane()->FirstSelectedKey())->Copy();
+    LoadResultsGrid();
+    return true;
+}

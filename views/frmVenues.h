@@ -1,0 +1,21 @@
+#pragma once
+
+#include "views/ListViewBase.h"
+
+class clsVenue;
+
+// The venues, with their notes as preview lines.
+class frmVenues : public ListViewBase {
+    Q_OBJECT
+public:
+    explicit frmVenues(QWidget *parent = nullptr);
+
+    bool NewItem() override;
+    bool CopyItem() override;
+
+protected:
+    void OpenSelected(ListPane *pane) override;
+
+private:
+    void Edit(const std::shared_ptr<clsVenue> &venue);
+};
