@@ -35,8 +35,13 @@ protected:
     }
     qint64 addEvent(const QString &name, const QVariant &due, int status = 4, double subTotal = 100)
     {
-        db().execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, DueDate, Status, SubTotal) "
-                                    "VALUES (?, ?, ?, ?, ?)"),
+        // A valid event: it has an account.
+        if (!m_account) {
+            db().execute(QStringLiteral("INSERT INTO Accounts (AccountName, AccountID, Type) VALUES ('Acme', 'ACME', 0)"));
+            m_account = true;
+        }
+        db().execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, DueDate, Status, SubTotal, AccountID) "
+                                    "VALUES (?, ?, ?, ?, ?, 'ACME')"),
                      {name, QDateTime(QDate(2026, 6, 1), QTime(0, 0)), due, status, subTotal});
         return db().lastAutoNumber();
     }
@@ -62,6 +67,7 @@ protected:
         for (int i = 0; i < 4; ++i)
             view->chkDaysPast[i]->SetValue(i == box ? 1 : 0);
     }
+    bool m_account = false;
     void payments(std::function<int(clsEvent &)> step)
     {
         modForms::RegisterForm(QStringLiteral("frmPayments"), [step](QWidget *) -> QWidget * {
