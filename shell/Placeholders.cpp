@@ -1,5 +1,6 @@
 #include "shell/Placeholders.h"
 
+#include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
 #include "ftora700/clsDocument.h"
 #include "ftora700/clsEvent.h"
@@ -175,11 +176,8 @@ const QHash<QString, Stand> &stands()
 {
     static const QHash<QString, Stand> map = {
         {QStringLiteral("frmLogo"), {QStringLiteral("Home"), makeView}},
-        {QStringLiteral("frmEvents"), {QStringLiteral("Events"), makeView}},
         {QStringLiteral("frmCalendar"), {QStringLiteral("Calendar"), makeView}},
         {QStringLiteral("frmReservations"), {QStringLiteral("Reservations"), makeView}},
-        {QStringLiteral("frmAccounts"), {QStringLiteral("Accounts"), makeView}},
-        {QStringLiteral("frmContacts"), {QStringLiteral("Contacts"), makeView}},
         {QStringLiteral("frmTasks"), {QStringLiteral("Tasks"), makeView}},
         {QStringLiteral("frmSelections"), {QStringLiteral("Selections"), makeView}},
         {QStringLiteral("frmEvent"), {QStringLiteral("Event"), makeDialog<clsEvent>}},
@@ -187,6 +185,7 @@ const QHash<QString, Stand> &stands()
         {QStringLiteral("frmReports"), {QStringLiteral("Reports"), makeDialog<clsDocument>}},
         {QStringLiteral("frmItem"), {QStringLiteral("Item"), makeDialog<clsItem>}},
         {QStringLiteral("frmContact"), {QStringLiteral("Contact"), makeDialog<clsContact>}},
+        {QStringLiteral("frmAccount"), {QStringLiteral("Account"), makeDialog<clsAccount>}},
         {QStringLiteral("frmNewEvent"),
          {QStringLiteral("New Event"), [](const QString &, QWidget *parent) -> QWidget * {
               return new PlaceholderWizard(parent);

@@ -5,10 +5,10 @@
 // is not available yet; the real window replaces it by registering under the
 // same form name (modForms::RegisterForm).
 //
-//   views:   frmLogo (Home), frmEvents, frmCalendar, frmReservations, frmAccounts,
-//            frmContacts, frmTasks, frmSelections
+//   views:   frmLogo (Home), frmCalendar, frmReservations, frmTasks, frmSelections
 //   dialogs: frmEvent (clsEvent), frmPayments (clsEvent), frmReports (clsDocument),
-//            frmItem (clsItem), frmContact (clsContact), frmNewEvent (clsINewEventWizard),
+//            frmItem (clsItem), frmContact (clsContact), frmAccount (clsAccount),
+//            frmNewEvent (clsINewEventWizard),
 //            frmPrint (clsIPrintDialog)
 class QString;
 class QWidget;

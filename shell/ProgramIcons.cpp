@@ -80,6 +80,27 @@ QIcon Printer()
     });
 }
 
+QIcon Calendar()
+{
+    return drawnIcon([](QPainter &p) {
+        const QColor ink(0x40, 0x40, 0x40);
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(4, 6, 24, 23), 2, 2);          // the leaf
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xc0, 0x39, 0x2b));
+        p.drawRect(QRectF(5, 7, 22, 6));                       // the month band
+        p.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 3), QPointF(10, 9));            // the rings
+        p.drawLine(QPointF(22, 3), QPointF(22, 9));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (int row = 0; row < 3; ++row)                      // the days
+            for (int col = 0; col < 4; ++col)
+                p.drawRect(QRectF(8 + col * 5, 16 + row * 4, 3, 2.5));
+    });
+}
+
 QIcon Money()
 {
     return drawnIcon([](QPainter &p) {

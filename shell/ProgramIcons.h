@@ -16,6 +16,8 @@ QIcon ProgramIcon();
 QIcon Printer();
 // A coin with a dollar sign, for Receivables.
 QIcon Money();
+// A calendar leaf, for the buttons that choose a date range.
+QIcon Calendar();
 // The icon drawn on a square of size x size (a smaller picture is scaled up), so that every
 // button of a bar shows its icon in the same size.
 QIcon SameSize(const QIcon &icon, int size);

@@ -1,7 +1,10 @@
 #include "views/RegisterViews.h"
 
 #include "shell/modForms.h"
+#include "views/frmAccounts.h"
+#include "views/frmContacts.h"
 #include "views/frmEmployees.h"
+#include "views/frmEvents.h"
 #include "views/frmReceivables.h"
 #include "views/frmReportsList.h"
 #include "views/frmVenues.h"
@@ -19,6 +22,12 @@ void RegisterForms()
                            [](QWidget *parent) -> QWidget * { return new frmReportsList(parent); });
     modForms::RegisterForm(QStringLiteral("frmVenues"),
                            [](QWidget *parent) -> QWidget * { return new frmVenues(parent); });
+    modForms::RegisterForm(QStringLiteral("frmEvents"),
+                           [](QWidget *parent) -> QWidget * { return new frmEvents(parent); });
+    modForms::RegisterForm(QStringLiteral("frmContacts"),
+                           [](QWidget *parent) -> QWidget * { return new frmContacts(parent); });
+    modForms::RegisterForm(QStringLiteral("frmAccounts"),
+                           [](QWidget *parent) -> QWidget * { return new frmAccounts(parent); });
     modForms::RegisterForm(QStringLiteral("frmSelectDates"),
                            [](QWidget *parent) -> QWidget * { return new frmSelectDates(parent); });
 }

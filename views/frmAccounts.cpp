@@ -1,0 +1,145 @@
+#include "views/frmAccounts.h"
+
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsContact.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Guard.h"
+#include "shell/modCommon.h"
+#include "views/AlphabetTabs.h"
+#include "views/ViewKit.h"
+#include "views/ViewOptions.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("Options\\Accounts");
+
+ListPaneConfig accountsList()
+{
+    ListPaneConfig c;
+    c.area = QStringLiteral("Accounts");
+    c.source = QStringLiteral(" Accounts LEFT JOIN qryGetPrimaryContacts ON Accounts.AccountNum = "
+                              "qryGetPrimaryContacts.AccountNum");
+    c.keyField = QStringLiteral("Accounts.AccountNum");
+    c.keyCaption = QStringLiteral("Account #");
+    c.layoutFile = QStringLiteral("accounts.glo");
+    c.deleteType = 4;
+    const auto column = [](const char *field, const char *caption, int width, const char *format = "") {
+        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, true, 0,
+                              QString::fromLatin1(format), 20};
+    };
+    c.columns = {column("AccountName", "Account Name", 300),
+                 column("AccountId", "Account I.D.", 120),
+                 column("Type", "Type", 120),
+                 column("Salesperson", "Salesperson", 80),
+                 column("ContactFirstName", "Contact First Name", 120),
+                 column("ContactLastName", "Contact Last Name", 120),
+                 column("ContactPhone1", "Contact Phone", 160, "!(@@@) @@@ - @@@@ ext. @@@@@")};
+    using R = ToolRule;
+    c.tools = {{QStringLiteral("New"), true, R::Level1, false},
+               {QStringLiteral("Edit"), true, R::NotNone, true},
+               {QStringLiteral("Copy"), true, R::Off, false},
+               {QStringLiteral("Delete"), true, R::Level1, true},
+               {QStringLiteral("Print"), true, R::Off, false},
+               {QStringLiteral("Refresh"), true, R::On, false},
+               {QStringLiteral("Grouping"), true, R::On, false},
+               {QStringLiteral("Filtering"), true, R::On, false},
+               {QStringLiteral("AutoPreview"), true, R::Off, false},
+               {QStringLiteral("Customize"), true, R::On, false},
+               {QStringLiteral("PopupSeparator2"), true, R::On, false},
+               {QStringLiteral("CreateAccount"), false, R::Off, false},
+               {QStringLiteral("PopupSeparator3"), false, R::Off, false},
+               {QStringLiteral("ComposeMail"), true, R::NotNone, true},
+               {QStringLiteral("GoToWeb"), true, R::On, true},
+               {QStringLiteral("PopupSeparator4"), true, R::On, false},
+               {QStringLiteral("WriteLetter"), true, R::NotNone, true}};
+    return c;
+}
+
+}
+
+frmAccounts::frmAccounts(QWidget *parent)
+    : ListViewBase(QStringLiteral("frmAccounts"), QStringLiteral("     Accounts"), parent)
+{
+    vstabFilter = views::MakeAlphabetTabs(this);
+    body()->addWidget(vstabFilter);
+    body()->addWidget(AddPane(accountsList())->grid(), 1);
+    Pane()->BuildWhere = [this] { return views::AlphabetWhere(QStringLiteral("AccountName"), vstabFilter->CurrTab()); };
+    Pane()->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
+        if (field == QLatin1String("Type"))
+            return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetAccountTypeText(value.toInt()));
+        return value;
+    };
+    connect(vstabFilter, &IndexTab::Click, this, vb::guard(QStringLiteral("frmAccounts.vstabFilter_Click"), [this] {
+                if (!m_bLoading)
+                    LoadResultsGrid();
+            }));
+}
+
+void frmAccounts::LoadViewOptions()
+{
+    vstabFilter->SetCurrTab(views::StoredNumber(kSection, QStringLiteral("CurrentTab"), views::kAllTab, 0, views::kAllTab));
+}
+
+void frmAccounts::SaveViewOptions()
+{
+    modCommon::SetRegistryEntry(kSection, QStringLiteral("CurrentTab"), vstabFilter->CurrTab());
+}
+
+void frmAccounts::Edit(const std::shared_ptr<clsAccount> &account)
+{
+    if (views::RunEditor(QStringLiteral("frmAccount"), this, account) == 1)
+        LoadResultsGrid();
+}
+
+void frmAccounts::OpenSelected(ListPane *pane)
+{
+    if (Permission(pane) == 3 || !pane->HasSelection())
+        return;
+    Edit(views::LoadRecord<clsAccount>(pane->FirstSelectedKey()));
+}
+
+bool frmAccounts::NewItem()
+{
+    if (Allowed(QStringLiteral("New")))
+        Attempt(QStringLiteral("NewItem"), [this] { Edit(std::make_shared<clsAccount>()); });
+    return false;
+}
+
+std::shared_ptr<clsContact> frmAccounts::DefaultContact() const
+{
+    return views::LoadRecord<clsAccount>(Pane()->FirstSelectedKey())->DefaultContact();
+}
+
+// Without a default contact there is nobody to write to: mail, web and letter do nothing.
+void frmAccounts::ComposeMail()
+{
+    if (Allowed(QStringLiteral("ComposeMail")))
+        Attempt(QStringLiteral("clsIChildForm_ComposeMail"), [this] {
+            if (const auto contact = DefaultContact())
+                modForms::MAPISendMail(contact->EMail(), QString(), QString(), QString());
+        });
+}
+
+void frmAccounts::GoToWeb()
+{
+    if (Allowed(QStringLiteral("GoToWeb")))
+        Attempt(QStringLiteral("clsIChildForm_GoToWeb"), [this] {
+            if (const auto contact = DefaultContact())
+                modCommon::OpenWebPage(contact->Website());
+        });
+}
+
+void frmAccounts::WriteLetter()
+{
+    if (!Allowed(QStringLiteral("WriteLetter")))
+        return;
+    Attempt(QStringLiteral("clsIChildForm_WriteLetter"), [this] {
+        if (const auto contact = DefaultContact())
+            modForms::CreateWordDocument(views::LetterText(Clock::today(), views::Deref(contact->Name()).FullName(),
+                                                           views::Deref(contact->Address()).FullAddress(),
+                                                           contact->Company()));
+    });
+}

@@ -1,0 +1,153 @@
+#include "views/frmContacts.h"
+
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsContact.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Guard.h"
+#include "shell/modCommon.h"
+#include "views/AlphabetTabs.h"
+#include "views/ViewKit.h"
+#include "views/ViewOptions.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSection = QStringLiteral("Options\\Contacts");
+
+ListPaneConfig contactsList()
+{
+    ListPaneConfig c;
+    c.area = QStringLiteral("Contacts");
+    c.source = QStringLiteral("Contacts");
+    c.keyField = QStringLiteral("ContactNum");
+    c.keyCaption = QStringLiteral("Contact #");
+    c.layoutFile = QStringLiteral("contacts.glo");
+    c.deleteType = 3;
+    const QString phone = QStringLiteral("!(@@@) @@@-@@@@ ext. @@@@@");
+    // The columns have the grid's default width of 64 pixels rather than a designed one; in this
+    // desktop's heading font that cuts captions, so a column is as wide as its caption needs.
+    const QFontMetrics heading(QApplication::font("QHeaderView"));
+    const auto column = [&](const char *field, const char *caption, const QString &format = {}) {
+        const QString text = QString::fromLatin1(caption);
+        return DataGridColumn{QString::fromLatin1(field), text, std::max(64, heading.horizontalAdvance(text) + 12), true,
+                              0, format, 20};
+    };
+    c.columns = {column("FirstName", "First Name"), column("LastName", "Last Name"),
+                 column("Company", "Company"),      column("Department", "Department"),
+                 column("Position", "Position"),    column("Phone1", "Phone", phone),
+                 column("Fax", "Fax", phone),       column("Email", "Email"),
+                 column("Website", "Website")};
+    using R = ToolRule;
+    c.tools = {{QStringLiteral("New"), true, R::Level1, false},
+               {QStringLiteral("Edit"), true, R::NotNone, true},
+               {QStringLiteral("Copy"), true, R::Off, false},
+               {QStringLiteral("Delete"), true, R::Level1, true},
+               {QStringLiteral("Print"), true, R::Off, false},
+               {QStringLiteral("Refresh"), true, R::On, false},
+               {QStringLiteral("Grouping"), true, R::On, false},
+               {QStringLiteral("Filtering"), true, R::On, false},
+               {QStringLiteral("AutoPreview"), true, R::Off, false},
+               {QStringLiteral("Customize"), true, R::On, false},
+               {QStringLiteral("PopupSeparator2"), true, R::On, false},
+               {QStringLiteral("CreateAccount"), true, R::Level1, true, QStringLiteral("Accounts")},
+               {QStringLiteral("PopupSeparator3"), true, R::Off, false},
+               {QStringLiteral("ComposeMail"), true, R::NotNone, true},
+               {QStringLiteral("GoToWeb"), true, R::On, true},
+               {QStringLiteral("PopupSeparator4"), true, R::Off, false},
+               {QStringLiteral("WriteLetter"), true, R::NotNone, true}};
+    return c;
+}
+
+}
+
+frmContacts::frmContacts(QWidget *parent)
+    : ListViewBase(QStringLiteral("frmContacts"), QStringLiteral("     Contacts"), parent)
+{
+    vstabFilter = views::MakeAlphabetTabs(this);
+    body()->addWidget(vstabFilter);
+    body()->addWidget(AddPane(contactsList())->grid(), 1);
+    Pane()->BuildWhere = [this] { return views::AlphabetWhere(QStringLiteral("LastName"), vstabFilter->CurrTab()); };
+    connect(vstabFilter, &IndexTab::Click, this, vb::guard(QStringLiteral("frmContacts.vstabFilter_Click"), [this] {
+                if (!m_bLoading)
+                    LoadResultsGrid();
+            }));
+}
+
+void frmContacts::LoadViewOptions()
+{
+    vstabFilter->SetCurrTab(views::StoredNumber(kSection, QStringLiteral("CurrentTab"), views::kAllTab, 0, views::kAllTab));
+}
+
+void frmContacts::SaveViewOptions()
+{
+    modCommon::SetRegistryEntry(kSection, QStringLiteral("CurrentTab"), vstabFilter->CurrTab());
+}
+
+std::shared_ptr<clsContact> frmContacts::FirstSelected() const
+{
+    return views::LoadRecord<clsContact>(Pane()->FirstSelectedKey());
+}
+
+void frmContacts::Edit(const std::shared_ptr<clsContact> &contact)
+{
+    if (views::RunEditor(QStringLiteral("frmContact"), this, contact) == 1)
+        LoadResultsGrid();
+}
+
+void frmContacts::OpenSelected(ListPane *pane)
+{
+    if (Permission(pane) == 3 || !pane->HasSelection())
+        return;
+    Edit(FirstSelected());
+}
+
+bool frmContacts::NewItem()
+{
+    if (Allowed(QStringLiteral("New")))
+        Attempt(QStringLiteral("NewItem"), [this] { Edit(std::make_shared<clsContact>()); });
+    return false;
+}
+
+void frmContacts::ComposeMail()
+{
+    if (Allowed(QStringLiteral("ComposeMail")))
+        Attempt(QStringLiteral("clsIChildForm_ComposeMail"), [this] {
+            modForms::MAPISendMail(FirstSelected()->EMail(), QString(), QString(), QString());
+        });
+}
+
+void frmContacts::GoToWeb()
+{
+    if (Allowed(QStringLiteral("GoToWeb")))
+        Attempt(QStringLiteral("clsIChildForm_GoToWeb"), [this] { modCommon::OpenWebPage(FirstSelected()->Website()); });
+}
+
+void frmContacts::WriteLetter()
+{
+    if (!Allowed(QStringLiteral("WriteLetter")))
+        return;
+    Attempt(QStringLiteral("clsIChildForm_WriteLetter"), [this] {
+        const auto contact = FirstSelected();
+        modForms::CreateWordDocument(views::LetterText(Clock::today(), views::Deref(contact->Name()).FullName(),
+                                                       views::Deref(contact->Address()).FullAddress(),
+                                                       contact->Company()));
+    });
+}
+
+bool frmContacts::CreateAccount()
+{
+    if (!Allowed(QStringLiteral("CreateAccount")))
+        return false;
+    Attempt(QStringLiteral("clsIChildForm_CreateAccount"), [this] {
+        auto account = std::make_shared<clsAccount>();
+        account->Contacts().Add(FirstSelected());
+        views::RunEditor(QStringLiteral("frmAccount"), this, account);
+    });
+    return false;
+}

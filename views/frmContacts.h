@@ -1,0 +1,30 @@
+#pragma once
+
+#include "views/ListViewBase.h"
+
+class IndexTab;
+class clsContact;
+
+// The contact persons of all accounts, by the first letter of the last name.
+class frmContacts : public ListViewBase {
+    Q_OBJECT
+public:
+    explicit frmContacts(QWidget *parent = nullptr);
+
+    bool NewItem() override;
+    void ComposeMail() override;
+    void GoToWeb() override;
+    void WriteLetter() override;
+    bool CreateAccount() override;
+
+    IndexTab *vstabFilter;
+
+protected:
+    void LoadViewOptions() override;
+    void SaveViewOptions() override;
+    void OpenSelected(ListPane *pane) override;
+
+private:
+    std::shared_ptr<clsContact> FirstSelected() const;
+    void Edit(const std::shared_ptr<clsContact> &contact);
+};

@@ -1,0 +1,228 @@
+#include "views/frmEvents.h"
+
+#include "ftora700/clsEvent.h"
+#include "platform/controls/DateTimeEdit.h"
+#include "platform/controls/ElasticPanel.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Guard.h"
+#include "shell/ProgramIcons.h"
+#include "shell/modCommon.h"
+#include "views/OptionsPanel.h"
+#include "views/ViewKit.h"
+#include "views/ViewOptions.h"
+#include "views/frmSelectDates.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+const QString kSection = QStringLiteral("Options\\Events");
+
+ListPaneConfig eventsList()
+{
+    ListPaneConfig c;
+    c.area = QStringLiteral("Events");
+    c.source = QStringLiteral("Events");
+    c.keyField = QStringLiteral("EventNum");
+    c.layoutFile = QStringLiteral("events.glo");
+    c.deleteType = 1;
+    const auto column = [](const char *field, const char *caption, int width, int align, bool shown,
+                           const char *format = "") {
+        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, shown, align,
+                              QString::fromLatin1(format), 20};
+    };
+    const char *stamp = "mm/dd/yyyy hh:nn:ss am/pm";
+    c.columns = {column("EventNum", "Event #", 80, 0, true),
+                 column("EventName", "Event Name", 300, 0, true),
+                 column("EventDate", "Event Date", 100, 1, true, "mm/dd/yyyy"),
+                 column("DueDate", "Due Date", 100, 0, false, "mm/dd/yyyy"),
+                 column("Status", "Status", 120, 0, true),
+                 column("EstCount", "Est. Count", 80, 1, true),
+                 column("GtyCount", "Gty. Count", 80, 1, true),
+                 column("AccountId", "Account I.D.", 120, 0, true),
+                 column("ContactFirstName", "Contact First Name", 120, 0, true),
+                 column("ContactLastName", "Contact Last Name", 120, 0, true),
+                 column("ContactPhone1", "Contact Phone", 160, 0, true, "!(@@@) @@@ - @@@@ ext. @@@@@"),
+                 column("InvoiceNum", "Invoice #", 100, 1, true),
+                 column("PONmbr", "P.O. #", 100, 1, true),
+                 column("WhenAdded", "Date Added", 120, 1, true, stamp),
+                 column("WhenUpdated", "Last Modified", 69, 1, true, stamp)};
+    using R = ToolRule;
+    c.tools = {{QStringLiteral("New"), true, R::Level1, false},
+               {QStringLiteral("Edit"), true, R::NotNone, true},
+               {QStringLiteral("Copy"), true, R::Level1, true},
+               {QStringLiteral("Delete"), true, R::Level1, true},
+               {QStringLiteral("Print"), true, R::NotNone, true},
+               {QStringLiteral("Refresh"), true, R::On, false},
+               {QStringLiteral("Grouping"), true, R::On, false},
+               {QStringLiteral("Filtering"), true, R::On, false},
+               {QStringLiteral("AutoPreview"), true, R::Off, false},
+               {QStringLiteral("Customize"), true, R::On, false},
+               {QStringLiteral("PopupSeparator2"), false, R::Off, false},
+               {QStringLiteral("CreateAccount"), false, R::Off, false},
+               {QStringLiteral("PopupSeparator3"), false, R::Off, false},
+               {QStringLiteral("ComposeMail"), false, R::Off, false},
+               {QStringLiteral("GoToWeb"), false, R::Off, false},
+               {QStringLiteral("PopupSeparator4"), false, R::Off, false},
+               {QStringLiteral("WriteLetter"), false, R::Off, false}};
+    return c;
+}
+
+}
+
+frmEvents::frmEvents(QWidget *parent) : ListViewBase(QStringLiteral("frmEvents"), QStringLiteral("     Events"), parent)
+{
+    elaOptions = new ElasticPanel(this);
+    elaOptions->setObjectName(QStringLiteral("elaOptions"));
+    chkOptions = new ArrowCheck(elaOptions);
+    chkOptions->setObjectName(QStringLiteral("chkOptions"));
+    fraOptions = new QGroupBox(QStringLiteral("Event Date Range"), elaOptions);
+    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+    adatFromDate = new DateTimeEdit(fraOptions);
+    adatFromDate->setObjectName(QStringLiteral("adatFromDate"));
+    adatToDate = new DateTimeEdit(fraOptions);
+    adatToDate->setObjectName(QStringLiteral("adatToDate"));
+    // The range changes only through the button, so no empty or half-typed date reaches the condition.
+    adatFromDate->SetReadOnly(true);
+    adatToDate->SetReadOnly(true);
+    cmdSetDates = new QToolButton(fraOptions);
+    cmdSetDates->setObjectName(QStringLiteral("cmdSetDates"));
+    cmdSetDates->setIcon(ProgramIcons::Calendar());
+    cmdSetDates->setToolTip(QStringLiteral("Select Date Range"));
+    lblOptions = new QLabel(QStringLiteral("Click the button at the left for more options"), elaOptions);
+    lblOptions->setObjectName(QStringLiteral("lblOptions"));
+
+    auto *range = new QHBoxLayout(fraOptions);
+    range->addWidget(new QLabel(QStringLiteral("From:"), fraOptions));
+    range->addWidget(adatFromDate);
+    range->addSpacing(12);
+    range->addWidget(new QLabel(QStringLiteral("To:"), fraOptions));
+    range->addWidget(adatToDate);
+    range->addSpacing(12);
+    range->addWidget(cmdSetDates);
+    auto *panel = new QHBoxLayout(elaOptions);
+    panel->setContentsMargins(4, 4, 4, 0);
+    panel->addWidget(chkOptions, 0, Qt::AlignTop);
+    panel->addWidget(fraOptions, 0, Qt::AlignTop);
+    panel->addWidget(lblOptions, 0, Qt::AlignTop | Qt::AlignLeft);
+    panel->addStretch(1);
+
+    body()->addWidget(elaOptions);
+    body()->addWidget(AddPane(eventsList())->grid(), 1);
+    Pane()->BuildWhere = [this] { return BuildWhere(); };
+    Pane()->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
+        if (field == QLatin1String("Status"))
+            return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetEventStatusText(value.toInt()));
+        return value;
+    };
+
+    connect(chkOptions, &ArrowCheck::Change, this,
+            vb::guard(QStringLiteral("frmEvents.chkOptions_Change"), [this] { ArrangeOptionsPanel(); }));
+    connect(cmdSetDates, &QToolButton::clicked, this,
+            vb::guard(QStringLiteral("frmEvents.cmdSetDates_Click"), [this] { cmdSetDates_Click(); }));
+}
+
+QString frmEvents::BuildWhere() const
+{
+    return QStringLiteral("EventDate BETWEEN #%1# AND #%2#")
+        .arg(views::DateText(adatFromDate->Date()), views::DateText(adatToDate->Date()));
+}
+
+void frmEvents::LoadViewOptions()
+{
+    const QDate today = Clock::today();
+    chkOptions->SetValue(views::StoredNumber(kSection, QStringLiteral("Expanded"), 0, 0, 1));
+    adatFromDate->SetDate(views::StoredDate(kSection, QStringLiteral("FromDate"), today));
+    adatToDate->SetDate(views::StoredDate(kSection, QStringLiteral("ToDate"), today.addMonths(1)));
+}
+
+void frmEvents::SaveViewOptions()
+{
+    modCommon::SetRegistryEntry(kSection, QStringLiteral("Expanded"), chkOptions->Value());
+    modCommon::SetRegistryEntry(kSection, QStringLiteral("FromDate"), views::DateText(adatFromDate->Date()));
+    modCommon::SetRegistryEntry(kSection, QStringLiteral("ToDate"), views::DateText(adatToDate->Date()));
+}
+
+void frmEvents::ArrangeOptionsPanel()
+{
+    views::ArrangeOptionsPanel(elaOptions, chkOptions, fraOptions, lblOptions);
+}
+
+void frmEvents::cmdSetDates_Click()
+{
+    frmSelectDates dialog(this);
+    dialog.setFromDate(adatFromDate->Text());
+    dialog.setToDate(adatToDate->Text());
+    if (dialog.DoModal() != 1)
+        return;
+    adatFromDate->SetText(dialog.FromDate());
+    adatToDate->SetText(dialog.ToDate());
+    LoadResultsGrid();
+}
+
+void frmEvents::Edit(const std::shared_ptr<clsEvent> &event)
+{
+    if (views::RunEditor(QStringLiteral("frmEvent"), this, event) == 1)
+        LoadResultsGrid();
+}
+
+void frmEvents::OpenSelected(ListPane *pane)
+{
+    if (Permission(pane) == 3 || !pane->HasSelection())
+        return;
+    Edit(views::LoadRecord<clsEvent>(pane->FirstSelectedKey()));
+}
+
+bool frmEvents::NewItem()
+{
+    if (!Allowed(QStringLiteral("New")))
+        return false;
+    try {
+        ui::WaitCursor wait;
+        auto event = std::make_shared<clsEvent>();
+        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNewEvent"), this->window()));
+        auto *wizard = modForms::As<clsINewEventWizard>(window.get());
+        wizard->SetObject(event);
+        if (wizard->DoModal() != 1)
+            return false;
+        if (wizard->ProceedToEventDetails()) {
+            views::RunEditor(QStringLiteral("frmEvent"), this, event);
+        } else {
+            try {
+                event->ApplyEdit();
+            } catch (const AppError &e) {
+                // A rule the wizard let through is the user's to mend, not a fault to log.
+                if (e.number() != AppError::kBrokenRules)
+                    throw;
+                modCommon::ShowBrokenRules(*event->BrokenRules());
+                return false;
+            }
+        }
+        LoadResultsGrid();
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("frmEvents.NewItem"));
+    }
+    return false;
+}
+
+bool frmEvents::CopyItem()
+{
+    if (!Allowed(QStringLiteral("Copy")))
+        return false;
+    auto event = views::LoadRecord<clsEvent>(Pane()->FirstSelectedKey());
+    event->Copy(true);
+    LoadResultsGrid();
+    return false;
+}
+
+bool frmEvents::PrintItem()
+{
+    if (!Allowed(QStringLiteral("Print")))
+        return false;
+    views::RunPrintDialog(this, Pane()->GetSelectedKeys());
+    return false;
+}

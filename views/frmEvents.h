@@ -1,0 +1,45 @@
+#pragma once
+
+#include "views/ListViewBase.h"
+
+#include <QDate>
+
+class ArrowCheck;
+class DateTimeEdit;
+class ElasticPanel;
+class QGroupBox;
+class QLabel;
+class QToolButton;
+class clsEvent;
+
+// The events whose date lies in a range the user picks, the way into the event editor.
+class frmEvents : public ListViewBase {
+    Q_OBJECT
+public:
+    explicit frmEvents(QWidget *parent = nullptr);
+
+    bool NewItem() override;
+    bool CopyItem() override;
+    bool PrintItem() override;
+
+    // "EventDate BETWEEN #3/1/2007# AND #3/31/2007#": dates in the fixed M/d/yyyy form.
+    QString BuildWhere() const;
+
+    ElasticPanel *elaOptions;
+    ArrowCheck *chkOptions;
+    QGroupBox *fraOptions;
+    DateTimeEdit *adatFromDate;
+    DateTimeEdit *adatToDate;
+    QToolButton *cmdSetDates;
+    QLabel *lblOptions;
+
+protected:
+    void LoadViewOptions() override;
+    void SaveViewOptions() override;
+    void ArrangeOptionsPanel() override;
+    void OpenSelected(ListPane *pane) override;
+
+private:
+    void cmdSetDates_Click();
+    void Edit(const std::shared_ptr<clsEvent> &event);
+};
