@@ -1,5 +1,7 @@
 #include "events/modEvents.h"
 
+#include "events/frmEventItem.h"
+#include "events/frmSelectItems.h"
 #include "events/frmSelectList.h"
 #include "shell/modForms.h"
 
@@ -9,6 +11,10 @@ void RegisterForms()
 {
     modForms::RegisterForm(QStringLiteral("frmSelectList"),
                            [](QWidget *parent) -> QWidget * { return new frmSelectList(parent); });
+    modForms::RegisterForm(QStringLiteral("frmEventItem"),
+                           [](QWidget *parent) -> QWidget * { return new frmEventItem(parent); });
+    modForms::RegisterForm(QStringLiteral("frmSelectItems"),
+                           [](QWidget *parent) -> QWidget * { return new frmSelectItems(parent); });
 }
 
 } // namespace modEvents

@@ -1,0 +1,212 @@
+// The item picker: the category tree, the items of a category, and handing the chosen
+// menu items to the event editor.
+
+#include "EventsFixture.h"
+
+#include "events/frmSelectItems.h"
+#include "ftora700/clsItem.h"
+#include "platform/controls/KeyedListView.h"
+#include "platform/controls/KeyedTree.h"
+#include "platform/runtime/AppError.h"
+#include "shell/modForms.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+class ItemPicker : public EventsTest {
+protected:
+    void SetUp() override
+    {
+        EventsTest::SetUp();
+        addCategory(QStringLiteral("a"), QStringLiteral("a1"), QStringLiteral("Appetizers"));
+        addCategory(QStringLiteral("a"), QStringLiteral("a2"), QStringLiteral("Entrees"));
+        addCategory(QStringLiteral("b"), QStringLiteral("b1"), QStringLiteral("Wine"));
+        brie = addItem(QStringLiteral("a1"), QStringLiteral("Brie"), QStringLiteral("Tray"), 12, 30);
+        crab = addItem(QStringLiteral("a1"), QStringLiteral("Crab Cakes"), QVariant(), 1.5, 3.25);
+        dates = addItem(QStringLiteral("a1"), QStringLiteral("Dates"), QStringLiteral("Dozen"), 4, 9);
+        addItem(QStringLiteral("a2"), QStringLiteral("Salmon"), QStringLiteral("Per Person"), 8, 21);
+        addItem(QStringLiteral("b1"), QStringLiteral("Merlot"), QStringLiteral("Case"), 60, 1450, 1);
+    }
+
+    // Opens the picker as the editor does; user plays the user; every item handed to the
+    // editor is recorded.
+    void pick(const std::function<void(frmSelectItems *)> &user)
+    {
+        modals.expect(QStringLiteral("frmSelectItems"), [&](QWidget *w) { user(static_cast<frmSelectItems *>(w)); });
+        std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmSelectItems")));
+        auto *picker = qobject_cast<frmSelectItems *>(w.get());
+        ASSERT_TRUE(picker);
+        picker->SetEditor([this](const clsItem &item) {
+            if (failOn == item.Description())
+                throw AppError::objectDefined(1401, QStringLiteral("No grid takes this item."));
+            added << QStringLiteral("%1|%2|%3").arg(item.Description(), item.SubCategory(), item.UOM());
+        });
+        picker->DoModal();
+    }
+    static void clickNode(frmSelectItems *p, const QString &key)
+    {
+        emit p->tvwCategories->NodeClick(p->tvwCategories->Node(key));
+    }
+    static QStringList texts(KeyedListView *list)
+    {
+        QStringList t;
+        for (int i = 1; i <= list->ListItemCount(); ++i)
+            t << list->ItemText(i);
+        return t;
+    }
+
+    qint64 brie = 0, crab = 0, dates = 0;
+    QStringList added;
+    QString failOn;
+};
+
+} // namespace
+
+TEST_F(ItemPicker, TheTreeHoldsTheCategoriesUnderTheirParents)
+{
+    pick([](frmSelectItems *p) {
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("Available Items"));
+        KeyedTree *tree = p->tvwCategories;
+        EXPECT_EQ(tree->NodeCount(), 8);
+        for (const char *top : {"a", "b", "c", "d", "e"})
+            EXPECT_TRUE(tree->Node(QString::fromLatin1(top)).Parent().isNull()) << top;
+        EXPECT_EQ(tree->Node(QStringLiteral("a")).Text(), QStringLiteral("Food"));
+        EXPECT_EQ(tree->Node(QStringLiteral("a2")).Parent().Key(), QStringLiteral("a"));
+        EXPECT_EQ(tree->Node(QStringLiteral("b1")).Parent().Key(), QStringLiteral("b"));
+        EXPECT_EQ(tree->Node(QStringLiteral("b1")).Image(), 3);
+        EXPECT_EQ(tree->Node(QStringLiteral("b1")).SelectedImage(), 4);
+        EXPECT_EQ(p->lvwItems->ListItemCount(), 0);
+        EXPECT_EQ(p->lvwItems->ColumnHeaderText(1), QStringLiteral("Description"));
+        EXPECT_EQ(p->lvwItems->ColumnHeaderText(4), QStringLiteral("Price"));
+        testkit::click(p, "cmdClose");
+    });
+}
+
+TEST_F(ItemPicker, ATopLevelCategoryShowsItsFirstSubCategory)
+{
+    pick([this](frmSelectItems *p) {
+        KeyedListView *list = p->lvwItems;
+        clickNode(p, QStringLiteral("a"));
+        EXPECT_EQ(p->LastCategoryKey(), QStringLiteral("a"));
+        ASSERT_EQ(texts(list), (QStringList{"Brie", "Crab Cakes", "Dates"}));
+        EXPECT_EQ(list->ItemKey(1), QString::number(brie) + QLatin1Char('*'));
+        EXPECT_EQ(list->SubItem(1, 1), QStringLiteral("Tray"));
+        EXPECT_EQ(list->SubItem(1, 2), QStringLiteral("$12.00"));
+        EXPECT_EQ(list->SubItem(1, 3), QStringLiteral("$30.00"));
+        // An item without a unit shows an empty cell.
+        EXPECT_EQ(list->SubItem(2, 1), QString());
+        EXPECT_EQ(list->SubItem(2, 3), QStringLiteral("$3.25"));
+
+        // The category shown again keeps the list and only clears the selection.
+        list->SetSelected(2, true);
+        list->RemoveItem(3);
+        clickNode(p, QStringLiteral("a"));
+        EXPECT_EQ(texts(list), (QStringList{"Brie", "Crab Cakes"}));
+        EXPECT_TRUE(list->SelectedIndexes().isEmpty());
+
+        clickNode(p, QStringLiteral("a2"));
+        EXPECT_EQ(texts(list), (QStringList{"Salmon"}));
+        // A category without sub-categories or items shows an empty list.
+        clickNode(p, QStringLiteral("c"));
+        EXPECT_EQ(list->ListItemCount(), 0);
+        clickNode(p, QStringLiteral("a1"));
+        EXPECT_EQ(texts(list), (QStringList{"Brie", "Crab Cakes", "Dates"}));
+        testkit::click(p, "cmdClose");
+    });
+}
+
+TEST_F(ItemPicker, SelectHandsEveryChosenItemToTheEditorAndTakesThemOffTheList)
+{
+    pick([this](frmSelectItems *p) {
+        KeyedListView *list = p->lvwItems;
+        testkit::click(p, "cmdSelect");
+        EXPECT_TRUE(added.isEmpty());
+        clickNode(p, QStringLiteral("a1"));
+        testkit::click(p, "cmdSelect");
+        EXPECT_TRUE(added.isEmpty());
+        EXPECT_EQ(list->ListItemCount(), 3);
+
+        list->SetSelected(1, true);
+        list->SetSelected(3, true);
+        testkit::click(p, "cmdSelect");
+        EXPECT_EQ(added, (QStringList{"Brie|a1|Tray", "Dates|a1|Dozen"}));
+        EXPECT_EQ(texts(list), (QStringList{"Crab Cakes"}));
+
+        clickNode(p, QStringLiteral("b"));
+        list->SetSelected(1, true);
+        testkit::click(p, "cmdSelect");
+        EXPECT_EQ(added.last(), QStringLiteral("Merlot|b1|Case"));
+        EXPECT_EQ(list->ListItemCount(), 0);
+        testkit::click(p, "cmdClose");
+    });
+}
+
+TEST_F(ItemPicker, ADoubleClickAddsOnlyOnAnItem)
+{
+    pick([this](frmSelectItems *p) {
+        KeyedListView *list = p->lvwItems;
+        clickNode(p, QStringLiteral("a1"));
+        list->SetSelected(2, true);
+        // Below the last item.
+        const QPoint below(list->itemCenter(3).x(), list->height() - 4);
+        ASSERT_EQ(list->HitTest(below), 0);
+        emit list->MouseDown(1, 0, below.x(), below.y());
+        emit list->DblClick();
+        EXPECT_TRUE(added.isEmpty());
+        const QPoint on = list->itemCenter(2);
+        emit list->MouseDown(1, 0, on.x(), on.y());
+        emit list->DblClick();
+        EXPECT_EQ(added, (QStringList{"Crab Cakes|a1|"}));
+        EXPECT_EQ(texts(list), (QStringList{"Brie", "Dates"}));
+        // The position is forgotten after a double click.
+        emit list->DblClick();
+        EXPECT_EQ(added.size(), 1);
+        testkit::click(p, "cmdClose");
+    });
+}
+
+TEST_F(ItemPicker, AHeadingClickSortsAndTheNextTurnsTheOrder)
+{
+    pick([](frmSelectItems *p) {
+        KeyedListView *list = p->lvwItems;
+        clickNode(p, QStringLiteral("a1"));
+        emit list->ColumnClick(2);
+        const QStringList first = texts(list);
+        emit list->ColumnClick(2);
+        const QStringList second = texts(list);
+        EXPECT_TRUE((first == QStringList{"Crab Cakes", "Dates", "Brie"} && second == QStringList{"Brie", "Dates", "Crab Cakes"}) ||
+                    (second == QStringList{"Crab Cakes", "Dates", "Brie"} && first == QStringList{"Brie", "Dates", "Crab Cakes"}))
+            << first.join(',').toStdString() << " / " << second.join(',').toStdString();
+        testkit::click(p, "cmdClose");
+    });
+}
+
+TEST_F(ItemPicker, AFailedAddKeepsWhatWasAddedAndRemovesNothing)
+{
+    failures.expectFailures();
+    failOn = QStringLiteral("Dates");
+    pick([this](frmSelectItems *p) {
+        KeyedListView *list = p->lvwItems;
+        clickNode(p, QStringLiteral("a1"));
+        for (int i = 1; i <= 3; ++i)
+            list->SetSelected(i, true);
+        testkit::click(p, "cmdSelect");
+        EXPECT_EQ(added, (QStringList{"Brie|a1|Tray", "Crab Cakes|a1|"}));
+        EXPECT_EQ(list->ListItemCount(), 3);
+        testkit::click(p, "cmdClose");
+    });
+    ASSERT_EQ(failures.reports().size(), 1);
+    EXPECT_EQ(failures.reports()[0].procedure, QStringLiteral("frmSelectItems.AddItemsToEvent"));
+}
+
+TEST_F(ItemPicker, ACategoryKeyWithAQuoteStaysOneValue)
+{
+    addCategory(QStringLiteral("e"), QStringLiteral("e'1"), QStringLiteral("Odd"));
+    addItem(QStringLiteral("e'1"), QStringLiteral("Candles"), QStringLiteral("Each"), 1, 2);
+    pick([](frmSelectItems *p) {
+        clickNode(p, QStringLiteral("e"));
+        EXPECT_EQ(texts(p->lvwItems), (QStringList{"Candles"}));
+        testkit::click(p, "cmdClose");
+    });
+}

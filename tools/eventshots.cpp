@@ -1,0 +1,139 @@
+// Opens the event windows on a small sample database, page by page, and takes a screenshot
+// of the screen for each (import -window root). Run under an X server with a window manager:
+//   FEASTORA_HOME=<empty folder> DISPLAY=:12 eventshots <output folder>
+#include "events/frmSelectItems.h"
+#include "events/modEvents.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsEventItems.h"
+#include "ftora700/clsItem.h"
+#include "dao/Database.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/controls/KeyedListView.h"
+#include "platform/controls/KeyedTree.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/clsIObjectDialog.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+QString g_out;
+
+void settle(int ms = 400)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void shoot(const QString &name)
+{
+    settle();
+    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    std::printf("%s\n", qPrintable(file));
+}
+
+// Shows the window and every page of its first tab strip, one shot each.
+void everyPage(QWidget *w, const QString &name)
+{
+    w->raise();
+    w->activateWindow();
+    auto *tabs = w->findChild<IndexTab *>();
+    if (!tabs) {
+        shoot(name);
+    } else {
+        for (int i = 0; i < tabs->NumTabs(); ++i) {
+            tabs->SetCurrTab(i);
+            shoot(QStringLiteral("%1-%2").arg(name).arg(i + 1));
+        }
+    }
+    w->hide();
+}
+
+void exec(const QString &sql, const QVariantList &params = {})
+{
+    modCommon::g_objApp->database().execute(sql, params);
+}
+
+void sampleCatalogue()
+{
+    const QList<QStringList> categories = {{"a", "a1", "Appetizers"}, {"a", "a2", "Entrees"}, {"a", "a3", "Desserts"},
+                                           {"b", "b1", "Wine"},       {"b", "b2", "Beer"},    {"c", "c1", "Linens"},
+                                           {"d", "d1", "Service Staff"}, {"e", "e1", "Flowers"}};
+    for (const QStringList &c : categories)
+        exec(QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES (?, ?, ?)"),
+             {c[0], c[1], c[2]});
+    const QList<QVariantList> items = {
+        {"a1", "Baked Brie en Croute", "Tray", 12.0, 30.0},   {"a1", "Crab Cakes", QVariant(), 1.5, 3.25},
+        {"a1", "Stuffed Dates", "Dozen", 4.0, 9.0},           {"a1", "Shrimp Cocktail", "Per Person", 3.1, 7.95},
+        {"a2", "Grilled Salmon", "Per Person", 8.0, 21.0},    {"b1", "House Merlot", "Case", 60.0, 1450.0},
+        {"c1", "Ivory Table Linen", "Each", 2.0, 12.5},       {"d1", "Bartender", "Hour", 15.0, 35.0},
+        {"e1", "Centrepiece, roses", "Each", 18.0, 45.0},
+    };
+    for (const QVariantList &i : items)
+        exec(QStringLiteral("INSERT INTO Items (CategoryCode, Description, UOM, Cost, Price, Department, ItemCode) "
+                            "VALUES (?, ?, ?, ?, ?, 'Deli', ?)"),
+             {i[0], i[1], i[2], i[3], i[4], QStringLiteral("IT") + QString::number(qHash(i[1].toString()) % 1000)});
+}
+
+void itemDialog()
+{
+    clsEventItems lines(QLatin1Char('a'));
+    auto line = lines.Add(QStringLiteral("Baked Brie en Croute"), QStringLiteral("a1"),
+                          QStringLiteral("Wheel of brie in puff pastry, served with crackers"), QStringLiteral("Tray"),
+                          Currency::fromDouble(12), Currency::fromDouble(30), 4, 0);
+    line->setDepartment(QStringLiteral("Bakery"));
+    line->setItemCode(QStringLiteral("BRIE01"));
+    line->setPrepNotes(QStringLiteral("Bake 25 minutes at 400F; rest 10 minutes."));
+    ui::setModalHook(QStringLiteral("frmEventItem"), [](QWidget *w) { everyPage(w, QStringLiteral("frmEventItem")); });
+    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEventItem")));
+    auto *dialog = modForms::As<clsIObjectDialog<clsEventItem>>(w.get());
+    dialog->SetObject(line);
+    dialog->DoModal();
+    ui::setModalHook(QStringLiteral("frmEventItem"), {});
+}
+
+void itemPicker()
+{
+    ui::setModalHook(QStringLiteral("frmSelectItems"), [](QWidget *w) {
+        auto *p = static_cast<frmSelectItems *>(w);
+        p->tvwCategories->Node(QStringLiteral("a")).SetExpanded(true);
+        p->tvwCategories->SetSelectedItem(p->tvwCategories->Node(QStringLiteral("a1")));
+        emit p->tvwCategories->NodeClick(p->tvwCategories->Node(QStringLiteral("a1")));
+        p->lvwItems->SetSelected(2, true);
+        everyPage(w, QStringLiteral("frmSelectItems"));
+    });
+    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmSelectItems")));
+    static_cast<frmSelectItems *>(w.get())->DoModal();
+    ui::setModalHook(QStringLiteral("frmSelectItems"), {});
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    ui::Application app(argc, argv);
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
+    QDir().mkpath(g_out);
+    modCommon::InstallErrorReporter();
+    modCommon::g_objApp = std::make_shared<clsApplication>();
+    modCommon::g_objApp->Initialize(QString());
+    modEvents::RegisterForms();
+    sampleCatalogue();
+
+    itemDialog();
+    itemPicker();
+
+    modCommon::g_objApp.reset();
+    return 0;
+}
