@@ -1,5 +1,6 @@
 #include "events/modEvents.h"
 
+#include "events/frmEvent.h"
 #include "events/frmEventItem.h"
 #include "events/frmSelectItems.h"
 #include "events/frmSelectList.h"
@@ -9,6 +10,7 @@ namespace modEvents {
 
 void RegisterForms()
 {
+    modForms::RegisterForm(QStringLiteral("frmEvent"), [](QWidget *parent) -> QWidget * { return new frmEvent(parent); });
     modForms::RegisterForm(QStringLiteral("frmSelectList"),
                            [](QWidget *parent) -> QWidget * { return new frmSelectList(parent); });
     modForms::RegisterForm(QStringLiteral("frmEventItem"),

@@ -180,7 +180,6 @@ const QHash<QString, Stand> &stands()
         {QStringLiteral("frmReservations"), {QStringLiteral("Reservations"), makeView}},
         {QStringLiteral("frmTasks"), {QStringLiteral("Tasks"), makeView}},
         {QStringLiteral("frmSelections"), {QStringLiteral("Selections"), makeView}},
-        {QStringLiteral("frmEvent"), {QStringLiteral("Event"), makeDialog<clsEvent>}},
         {QStringLiteral("frmPayments"), {QStringLiteral("Payments"), makeDialog<clsEvent>}},
         {QStringLiteral("frmReports"), {QStringLiteral("Reports"), makeDialog<clsDocument>}},
         {QStringLiteral("frmItem"), {QStringLiteral("Item"), makeDialog<clsItem>}},

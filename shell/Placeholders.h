@@ -6,7 +6,7 @@
 // same form name (modForms::RegisterForm).
 //
 //   views:   frmLogo (Home), frmCalendar, frmReservations, frmTasks, frmSelections
-//   dialogs: frmEvent (clsEvent), frmPayments (clsEvent), frmReports (clsDocument),
+//   dialogs: frmPayments (clsEvent), frmReports (clsDocument),
 //            frmItem (clsItem), frmContact (clsContact), frmAccount (clsAccount),
 //            frmNewEvent (clsINewEventWizard),
 //            frmPrint (clsIPrintDialog)

@@ -30,6 +30,8 @@ class clsEvent;
 class clsINewEventWizard : public clsIObjectDialog<clsEvent> {
 public:
     virtual bool ProceedToEventDetails() const = 0;
+    // True when the event editor opens the wizard for its File > New.
+    virtual void SetCalledFromEventDetails(bool called) { Q_UNUSED(called); }
 };
 
 // The print dialog: the events to print, then DoModal (its result is not used).

@@ -1,0 +1,1062 @@
+// The event editor: frame, general area, notes, invoicing and the account info page.
+#include "events/frmEvent.h"
+
+#include "events/frmSelectList.h"
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsAddress.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsCompany.h"
+#include "ftora700/clsEvent.h"
+#include "ftora700/clsName.h"
+#include "ftora700/clsOptions.h"
+#include "platform/controls/CheckEdit.h"
+#include "platform/controls/DateTimeEdit.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/controls/ListCombo.h"
+#include "platform/controls/MaskEdit.h"
+#include "platform/controls/NumberEdit.h"
+#include "platform/controls/SpreadGrid.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Twips.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/WaitCursor.h"
+#include "shell/fpList20.h"
+#include "shell/fpSSOCX25.h"
+#include "shell/modCommon.h"
+#include "shell/modCommonSession.h"
+#include "shell/modDatabase.h"
+#include "shell/modForms.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPhoneMask = QStringLiteral("(###) ###-#### ext #####");
+const QString kFaxMask = QStringLiteral("(###) ###-####");
+const QString kSavePrompt = QStringLiteral("Save changes to this event?");
+
+struct ToolInfo {
+    const char *key;
+    const char *caption;   // short, beside the icon
+    const char *tip;
+    QStyle::StandardPixmap icon;
+};
+
+const ToolInfo kTools[] = {
+    {"New", "New", "New", QStyle::SP_FileIcon},
+    {"Save", "Save", "Save", QStyle::SP_DialogSaveButton},
+    {"Copy", "Copy", "Copy", QStyle::SP_FileDialogNewFolder},
+    {"Print", "Print", "Print", QStyle::SP_FileDialogDetailedView},
+    {"Items", "Items", "Select Items", QStyle::SP_FileDialogListView},
+    {"Payments", "Payments", "Payments", QStyle::SP_DialogApplyButton},
+    {"Browse", "Website", "Go To Website", QStyle::SP_DriveNetIcon},
+    {"Mail", "Mail", "Compose Mail", QStyle::SP_MessageBoxInformation},
+    {"MSWord", "Letter", "Write Letter", QStyle::SP_FileDialogContentsView},
+    {"Help", "Help", "Help", QStyle::SP_DialogHelpButton},
+};
+
+// A non-owning handle on a part of the event, for the dialogs that take shared objects.
+template <class T>
+std::shared_ptr<T> borrowed(T &part)
+{
+    return std::shared_ptr<T>(&part, [](T *) {});
+}
+
+}
+
+frmEvent::frmEvent(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEvent"));
+    setWindowTitle(QStringLiteral("Event"));
+    setModal(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 0, 6, 6);
+    mnuBar = new QMenuBar(this);
+    mnuBar->setObjectName(QStringLiteral("mnuBar"));
+    layout->setMenuBar(mnuBar);
+    tlbToolbar = new QToolBar(this);
+    tlbToolbar->setObjectName(QStringLiteral("tlbToolbar"));
+    tlbToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tlbToolbar->setIconSize(QSize(16, 16));
+    layout->addWidget(tlbToolbar);
+    layout->addWidget(buildGeneralArea());
+
+    tabDetails = new IndexTab(this);
+    tabDetails->setObjectName(QStringLiteral("tabDetails"));
+    tabDetails->SetCaption(QStringLiteral(
+        "&Selections|&Notes|&Tasks|&Event Location|&Account Info|&Invoicing|&Charge Summary"));
+    const auto place = [this](int page, QWidget *content) {
+        auto *l = new QVBoxLayout(tabDetails->Page(page));
+        l->setContentsMargins(4, 4, 4, 4);
+        l->addWidget(content);
+    };
+    place(PageSelections, buildSelectionsPage());
+    place(PageNotes, buildNotesPage());
+    place(PageTasks, buildTasksPage());
+    place(PageLocation, buildLocationPage());
+    place(PageAccount, buildAccountPage());
+    place(PageInvoicing, buildInvoicingPage());
+    place(PageSummary, buildSummaryPage());
+    layout->addWidget(tabDetails, 1);
+    connect(tabDetails, &IndexTab::Click, this,
+            vb::guard(procedure(QStringLiteral("tabDetails_Click")), [this] { tabDetails_Click(); }));
+
+    buildMenus();
+    buildToolbar();
+    resize(860, 640);
+}
+
+frmEvent::~frmEvent() = default;
+
+QString frmEvent::procedure(const QString &what)
+{
+    return QStringLiteral("frmEvent.") + what;
+}
+
+// ---------------------------------------------------------------- menus and toolbar
+
+void frmEvent::buildMenus()
+{
+    const auto act = [this](QMenu *menu, const char *name, const QString &caption, std::function<void()> f) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, vb::guard(procedure(QString::fromLatin1(name)), std::move(f)));
+        return a;
+    };
+    const auto menu = [this](QMenu *parentMenu, const char *name, const QString &caption) {
+        QMenu *m = parentMenu ? parentMenu->addMenu(caption) : mnuBar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+
+    mnuFile = menu(nullptr, "mnuFile", QStringLiteral("&File"));
+    mnuFileNew = act(mnuFile, "mnuFileNew", QStringLiteral("&New..."), [this] { mnuFileNew_Click(); });
+    mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFileSave = act(mnuFile, "mnuFileSave", QStringLiteral("&Save"), [this] { mnuFileSave_Click(); });
+    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileCopy = act(mnuFile, "mnuFileCopy", QStringLiteral("&Copy"), [this] { mnuFileCopy_Click(); });
+    mnuFile->addSeparator();
+    mnuFilePrint = act(mnuFile, "mnuFilePrint", QStringLiteral("&Print..."), [this] { PrintEvent(); });
+    mnuFilePrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFile->addSeparator();
+    mnuFileSendMail = act(mnuFile, "mnuFileSendMail", QStringLiteral("Send..."), [this] { mnuFileSendMail_Click(); });
+    mnuFile->addSeparator();
+    mnuFileClose = act(mnuFile, "mnuFileClose", QStringLiteral("&Close"), [this] { mnuFileClose_Click(); });
+
+    mnuView = menu(nullptr, "mnuView", QStringLiteral("&View"));
+    mnuViewSelections =
+        act(mnuView, "mnuViewSelections", QStringLiteral("&Item Selections..."), [this] { ShowItemPicker(); });
+    mnuView->addSeparator();
+    mnuViewPayments = act(mnuView, "mnuViewPayments", QStringLiteral("&Payments..."), [this] { mnuViewPayments_Click(); });
+    mnuView->addSeparator();
+    mnuViewCalculator =
+        act(mnuView, "mnuViewCalculator", QStringLiteral("&Calculator..."), [this] { mnuViewCalculator_Click(); });
+
+    mnuActions = menu(nullptr, "mnuActions", QStringLiteral("&Actions"));
+    mnuActionsWeb = act(mnuActions, "mnuActionsWeb", QStringLiteral("Go To Website..."), [this] { BrowseWebPage(); });
+    mnuActionsMail = act(mnuActions, "mnuActionsMail", QStringLiteral("Compose Mail..."), [this] { CreateMailMessage(); });
+    mnuActions->addSeparator();
+    mnuActionsWord = menu(mnuActions, "mnuActionsWord", QStringLiteral("MS Word®"));
+    mnuActionsWordLetter = act(mnuActionsWord, "mnuActionsWordLetter", QStringLiteral("&Write Letter..."),
+                               [this] { mnuActionsWordLetter_Click(); });
+    mnuActionsWordMailMerge = act(mnuActionsWord, "mnuActionsWordMailMerge", QStringLiteral("Mail Me&rge..."),
+                                  [this] { mnuActionsWordMailMerge_Click(); });
+    mnuActionsWord->addSeparator();
+    mnuActionsWordNewTemplate = act(mnuActionsWord, "mnuActionsWordNewTemplate",
+                                    QStringLiteral("Create Merge &Template..."),
+                                    [this] { mnuActionsWordNewTemplate_Click(); });
+
+    mnuRoomViewer = menu(nullptr, "mnuRoomViewer", QStringLiteral("Room &Viewer®"));
+    connect(mnuRoomViewer, &QMenu::aboutToShow, this,
+            vb::guard(procedure(QStringLiteral("mnuRoomViewer_Click")), [this] { mnuRoomViewer_Click(); }));
+    mnuRoomViewerNew =
+        act(mnuRoomViewer, "mnuRoomViewerNew", QStringLiteral("New Diagram..."), [this] { mnuRoomViewerNew_Click(); });
+    mnuRoomViewerOpen = act(mnuRoomViewer, "mnuRoomViewerOpen", QStringLiteral("Open Diagram..."),
+                            [this] { mnuRoomViewerOpen_Click(); });
+    mnuRoomViewerAttach = act(mnuRoomViewer, "mnuRoomViewerAttach", QStringLiteral("Attach Diagram..."),
+                              [this] { mnuRoomViewerAttach_Click(); });
+    mnuRoomViewer->addSeparator();
+    mnuRoomViewerAbout = act(mnuRoomViewer, "mnuRoomViewerAbout", QStringLiteral("About Room Viewer..."),
+                             [this] { mnuRoomViewerAbout_Click(); });
+
+    mnuHelp = menu(nullptr, "mnuHelp", QStringLiteral("&Help"));
+    mnuHelpContents = act(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents..."), [this] { mnuHelpContents_Click(); });
+    mnuHelpSearch =
+        act(mnuHelp, "mnuHelpSearch", QStringLiteral("&Search For Help On..."), [this] { mnuHelpSearch_Click(); });
+    mnuHelpSupport = act(mnuHelp, "mnuHelpSupport", QStringLiteral("&Obtaining Technical Support..."),
+                         [this] { mnuHelpSupport_Click(); });
+    mnuHelp->addSeparator();
+    mnuHelpAbout = act(mnuHelp, "mnuHelpAbout", QStringLiteral("&About FEASTORA..."), [this] { mnuHelpAbout_Click(); });
+}
+
+void frmEvent::buildToolbar()
+{
+    for (const ToolInfo &t : kTools) {
+        const QString key = QString::fromLatin1(t.key);
+        QAction *a = tlbToolbar->addAction(style()->standardIcon(t.icon), QString::fromLatin1(t.caption));
+        a->setObjectName(key);
+        a->setToolTip(QString::fromLatin1(t.tip));
+        connect(a, &QAction::triggered, this,
+                vb::guard(procedure(QStringLiteral("tlbToolbar_ButtonClick")), [this, key] { tlbToolbar_ButtonClick(key); }));
+    }
+}
+
+void frmEvent::tlbToolbar_ButtonClick(const QString &key)
+{
+    // A disabled command stays disabled behind its button.
+    if (key == QLatin1String("New")) {
+        if (mnuFileNew->isEnabled())
+            mnuFileNew_Click();
+    } else if (key == QLatin1String("Save")) {
+        if (mnuFileSave->isEnabled())
+            mnuFileSave_Click();
+    } else if (key == QLatin1String("Copy")) {
+        if (mnuFileCopy->isEnabled())
+            mnuFileCopy_Click();
+    } else if (key == QLatin1String("Print")) {
+        PrintEvent();
+    } else if (key == QLatin1String("Items")) {
+        ShowItemPicker();
+    } else if (key == QLatin1String("Payments")) {
+        mnuViewPayments_Click();
+    } else if (key == QLatin1String("Browse")) {
+        BrowseWebPage();
+    } else if (key == QLatin1String("Mail")) {
+        CreateMailMessage();
+    } else if (key == QLatin1String("MSWord")) {
+        mnuActionsWordLetter_Click();
+    } else if (key == QLatin1String("Help")) {
+        mnuHelpContents_Click();
+    }
+}
+
+// ---------------------------------------------------------------- control makers
+
+QLineEdit *frmEvent::textBox(const char *name, int maxLength, std::function<void(const QString &)> write)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    if (write)
+        connect(e, &QLineEdit::textChanged, this,
+                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
+                          [this, write = std::move(write)](const QString &text) {
+                              if (!m_bLoading)
+                                  write(text);
+                          }));
+    return e;
+}
+
+QPlainTextEdit *frmEvent::memoBox(const char *name, int maxLength, std::function<void(const QString &)> write)
+{
+    auto *e = new QPlainTextEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setTabChangesFocus(true);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(e, &QPlainTextEdit::textChanged, this,
+            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
+                      [this, e, maxLength, write = std::move(write)] {
+                          QString text = e->toPlainText();
+                          if (maxLength > 0 && text.size() > maxLength) {
+                              // The box holds at most maxLength characters, as a limited text box does.
+                              text.truncate(maxLength);
+                              QTextCursor c = e->textCursor();
+                              e->setPlainText(text);
+                              c.setPosition(int(text.size()));
+                              e->setTextCursor(c);
+                              return;
+                          }
+                          if (!m_bLoading && write)
+                              write(text);
+                      }));
+    return e;
+}
+
+MaskEdit *frmEvent::maskBox(const char *name, const QString &mask, std::function<void(const QString &)> write)
+{
+    auto *e = new MaskEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->SetMask(mask);
+    if (write)
+        connect(e, &MaskEdit::Change, this,
+                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
+                          [this, e, write = std::move(write)] {
+                              if (!m_bLoading)
+                                  write(e->ClipText());
+                          }));
+    return e;
+}
+
+DateTimeEdit *frmEvent::dateBox(const char *name, std::function<void(const QString &)> write, bool time)
+{
+    auto *d = new DateTimeEdit(this);
+    d->setObjectName(QString::fromLatin1(name));
+    if (time)
+        d->SetDisplayFormat(QStringLiteral("h:nn ap"));
+    // The edit tells only the user's changes, so loading writes nothing back.
+    if (write)
+        connect(d, &DateTimeEdit::Change, this,
+                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
+                          [this, d, write = std::move(write)] {
+                              if (!m_bLoading)
+                                  write(d->Text());
+                          }));
+    return d;
+}
+
+QPushButton *frmEvent::button(const char *name, const QString &caption, std::function<void()> onClick)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Click")),
+                                                      std::move(onClick)));
+    return b;
+}
+
+QLabel *frmEvent::label(const QString &caption, QWidget *buddy)
+{
+    auto *l = new QLabel(caption, this);
+    if (buddy) {
+        // "lbl" and the control's name without its kind prefix (txt, amsk, acbo ...).
+        const QString name = buddy->objectName();
+        int i = 0;
+        while (i < name.size() && name.at(i).isLower())
+            ++i;
+        l->setObjectName(QStringLiteral("lbl") + name.mid(i));
+        l->setBuddy(buddy);
+    }
+    return l;
+}
+
+void frmEvent::displayOnly(QWidget *box)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(box))
+        e->setReadOnly(true);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(box))
+        p->setReadOnly(true);
+    else if (auto *m = qobject_cast<MaskEdit *>(box))
+        m->SetReadOnly(true);
+    else if (auto *n = qobject_cast<NumberEdit *>(box))
+        n->SetReadOnly(true);
+    else if (auto *d = qobject_cast<DateTimeEdit *>(box))
+        d->SetReadOnly(true);
+    QPalette grey = box->palette();
+    grey.setColor(QPalette::Base, palette().color(QPalette::Button));
+    box->setPalette(grey);
+}
+
+// ---------------------------------------------------------------- general area
+
+QWidget *frmEvent::buildGeneralArea()
+{
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("fraGeneral"));
+
+    txtAccountID = textBox("txtAccountID", 20, nullptr);
+    displayOnly(txtAccountID);
+    txtAccountName = textBox("txtAccountName", 0, nullptr);
+    displayOnly(txtAccountName);
+    cmdSelectAccount = button("cmdSelectAccount", QStringLiteral("..."), [this] { cmdSelectAccount_Click(); });
+    cmdSelectAccount->setToolTip(QStringLiteral("Change Account"));
+    cmdSelectAccount->setMaximumWidth(32);
+    txtEventName = textBox("txtEventName", 0, [this](const QString &t) { m_objThis->setEventName(t); });
+    adatEventDate = dateBox("adatEventDate", [this](const QString &t) { m_objThis->setEventDate(t); });
+    adatTime1 = dateBox("adatTime1", [this](const QString &t) { m_objThis->setTime1(t); }, true);
+    adatTime2 = dateBox("adatTime2", [this](const QString &t) { m_objThis->setTime2(t); }, true);
+    adatTime3 = dateBox("adatTime3", [this](const QString &t) { m_objThis->setTime3(t); }, true);
+    adatTime4 = dateBox("adatTime4", [this](const QString &t) { m_objThis->setTime4(t); }, true);
+    lblTime1 = label(QString(), adatTime1);
+    lblTime2 = label(QString(), adatTime2);
+    lblTime3 = label(QString(), adatTime3);
+    lblTime4 = label(QString(), adatTime4);
+
+    // Guest counts go into the event when editing of the box ends, so the question about
+    // per-person quantities comes once and not at every digit.
+    const auto countBox = [this](const char *name, std::function<int()> stored, std::function<void(int)> write) {
+        auto *e = new LongEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->SetRange(0, 30000);
+        connect(e->lineEdit(), &QLineEdit::editingFinished, this,
+                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
+                          [this, e, stored = std::move(stored), write = std::move(write)] {
+                              if (m_bLoading || !m_objThis || e->IsEmpty())
+                                  return;
+                              if (e->LongValue() != stored())
+                                  write(e->LongValue());
+                          }));
+        return e;
+    };
+    alngEstCount = countBox("alngEstCount", [this] { return m_objThis->EstCount(); },
+                            [this](int v) { m_objThis->setEstCount(v); });
+    alngGtyCount = countBox("alngGtyCount", [this] { return m_objThis->GtyCount(); },
+                            [this](int v) { m_objThis->setGtyCount(v); });
+
+    acboStatus = new ListCombo(this);
+    acboStatus->setObjectName(QStringLiteral("acboStatus"));
+    acboStatus->SetColumns(3);
+    acboStatus->SetColumnHidden(0, true);
+    acboStatus->SetColumnHidden(1, true);
+    acboStatus->SetTextColumn(2);
+    connect(acboStatus, &ListCombo::Click, this,
+            vb::guard(procedure(QStringLiteral("acboStatus_Click")), [this] { acboStatus_Click(); }));
+    acboSalesperson = new ListCombo(this);
+    acboSalesperson->setObjectName(QStringLiteral("acboSalesperson"));
+    acboSalesperson->SetColumns(2);
+    acboSalesperson->SetColumnHidden(0, true);
+    acboSalesperson->SetTextColumn(1);
+    connect(acboSalesperson, &ListCombo::Click, this,
+            vb::guard(procedure(QStringLiteral("acboSalesperson_Click")), [this] { acboSalesperson_Click(); }));
+
+    auto *g = new QGridLayout(area);
+    g->setContentsMargins(0, 4, 0, 4);
+    auto *account = new QHBoxLayout;
+    account->addWidget(txtAccountName, 1);
+    account->addWidget(cmdSelectAccount);
+    g->addWidget(label(QStringLiteral("Account ID:"), txtAccountID), 0, 0);
+    g->addWidget(txtAccountID, 0, 1);
+    g->addWidget(label(QStringLiteral("Account:"), txtAccountName), 0, 2);
+    g->addLayout(account, 0, 3, 1, 3);
+    g->addWidget(label(QStringLiteral("E&vent:"), txtEventName), 1, 0);
+    g->addWidget(txtEventName, 1, 1, 1, 5);
+    g->addWidget(label(QStringLiteral("Event &Date:"), adatEventDate), 2, 0);
+    g->addWidget(adatEventDate, 2, 1);
+    // Each time label ends 60 twips before its edit.
+    const auto timePair = [](QLabel *l, DateTimeEdit *e) {
+        auto *h = new QHBoxLayout;
+        h->setSpacing(vb::twipsToPixels(60));
+        h->addStretch();
+        h->addWidget(l);
+        h->addWidget(e);
+        return h;
+    };
+    g->addLayout(timePair(lblTime1, adatTime1), 2, 2, 1, 2);
+    g->addLayout(timePair(lblTime2, adatTime2), 2, 4, 1, 2);
+    g->addLayout(timePair(lblTime3, adatTime3), 3, 2, 1, 2);
+    g->addLayout(timePair(lblTime4, adatTime4), 3, 4, 1, 2);
+    g->addWidget(label(QStringLiteral("S&tatus:"), acboStatus), 0, 6);
+    g->addWidget(acboStatus, 0, 7);
+    g->addWidget(label(QStringLiteral("Sales&person:"), acboSalesperson), 1, 6);
+    g->addWidget(acboSalesperson, 1, 7);
+    g->addWidget(label(QStringLiteral("Est. C&ount:"), alngEstCount), 2, 6);
+    g->addWidget(alngEstCount, 2, 7);
+    g->addWidget(label(QStringLiteral("Gt&y. Count:"), alngGtyCount), 3, 6);
+    g->addWidget(alngGtyCount, 3, 7);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 1);
+    g->setColumnStretch(7, 1);
+    return area;
+}
+
+void frmEvent::SetTimeLabels()
+{
+    clsCompany company;
+    company.Load();
+    lblTime1->setText(company.Time1Label());
+    lblTime2->setText(company.Time2Label());
+    lblTime3->setText(company.Time3Label());
+    lblTime4->setText(company.Time4Label());
+}
+
+void frmEvent::acboStatus_Click()
+{
+    if (m_bLoading || !m_objThis)
+        return;
+    const int row = acboStatus->ListIndex();
+    if (row < 0)
+        return;
+    const int current = m_objThis->Status();
+    const int code = acboStatus->ColText(row, 0).toInt();
+    if (current == clsEvent::kStatusExecuted) {
+        if (code == clsEvent::kStatusExecuted)
+            return;
+        const int answer = vb::MsgBox(QStringLiteral("This event is shown as EXECUTED.\r\nChanging the status may affect "
+                                                     "existing reports.\r\n\r\nChange status anyway?"),
+                                      vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2);
+        if (answer == vb::vbYes)
+            m_objThis->setStatus(code);
+        else
+            fpList20::SelectListItem(*acboStatus, 0, QString::number(clsEvent::kStatusExecuted));
+        return;
+    }
+    m_objThis->setStatus(code);
+}
+
+void frmEvent::acboSalesperson_Click()
+{
+    if (m_bLoading || !m_objThis)
+        return;
+    const int row = acboSalesperson->ListIndex();
+    if (row >= 0)
+        m_objThis->setSalespersonID(acboSalesperson->ColText(row, 0));
+}
+
+// ---------------------------------------------------------------- notes and invoicing
+
+QWidget *frmEvent::buildNotesPage()
+{
+    auto *page = new QWidget(this);
+    tabNotes = new IndexTab(page);
+    tabNotes->setObjectName(QStringLiteral("tabNotes"));
+    tabNotes->SetCaption(QStringLiteral("Clien&t|Sa&les|Se&rvice|Set&up|&Kitchen"));
+    txtClientNotes = memoBox("txtClientNotes", 0, [this](const QString &t) { m_objThis->setClientNotes(t); });
+    txtSalesNotes = memoBox("txtSalesNotes", 0, [this](const QString &t) { m_objThis->setSalesNotes(t); });
+    txtServiceNotes = memoBox("txtServiceNotes", 0, [this](const QString &t) { m_objThis->setServiceNotes(t); });
+    txtSetupNotes = memoBox("txtSetupNotes", 0, [this](const QString &t) { m_objThis->setSetupNotes(t); });
+    txtKitchenNotes = memoBox("txtKitchenNotes", 0, [this](const QString &t) { m_objThis->setKitchenNotes(t); });
+    const QList<QPlainTextEdit *> boxes = {txtClientNotes, txtSalesNotes, txtServiceNotes, txtSetupNotes, txtKitchenNotes};
+    for (int i = 0; i < boxes.size(); ++i) {
+        auto *l = new QVBoxLayout(tabNotes->Page(i));
+        l->setContentsMargins(4, 4, 4, 4);
+        l->addWidget(boxes[i]);
+    }
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tabNotes);
+    return page;
+}
+
+QWidget *frmEvent::buildInvoicingPage()
+{
+    auto *page = new QWidget(this);
+    txtPONum = textBox("txtPONum", 0, [this](const QString &t) { m_objThis->setPONmbr(t); });
+    txtExemptNum = textBox("txtExemptNum", 20, nullptr);
+    displayOnly(txtExemptNum);
+    alngInvoiceNum = new LongEdit(this);
+    alngInvoiceNum->setObjectName(QStringLiteral("alngInvoiceNum"));
+    alngInvoiceNum->SetThousands(false);
+    displayOnly(alngInvoiceNum);
+    adatInvoiceDate = dateBox("adatInvoiceDate", nullptr);
+    displayOnly(adatInvoiceDate);
+    adatDueDate = dateBox("adatDueDate", [this](const QString &t) { m_objThis->setDueDate(t); });
+    alngAged = new LongEdit(this);
+    alngAged->setObjectName(QStringLiteral("alngAged"));
+    displayOnly(alngAged);
+    txtInvoiceTerms = textBox("txtInvoiceTerms", 0, [this](const QString &t) { m_objThis->setInvoiceTerms(t); });
+    txtInvoiceMsg = textBox("txtInvoiceMsg", 0, [this](const QString &t) { m_objThis->setInvoiceMsg(t); });
+    btnUseDefaults = button("btnUseDefaults", QStringLiteral("&Use Defaults"), [this] { btnUseDefaults_Click(); });
+
+    auto *g = new QGridLayout(page);
+    g->addWidget(label(QStringLiteral("P.O.#:"), txtPONum), 0, 0);
+    g->addWidget(txtPONum, 0, 1);
+    g->addWidget(label(QStringLiteral("Exempt #:"), txtExemptNum), 0, 2);
+    g->addWidget(txtExemptNum, 0, 3);
+    g->addWidget(label(QStringLiteral("Invoice #:"), alngInvoiceNum), 1, 0);
+    g->addWidget(alngInvoiceNum, 1, 1);
+    g->addWidget(label(QStringLiteral("Invoice Date:"), adatInvoiceDate), 1, 2);
+    g->addWidget(adatInvoiceDate, 1, 3);
+    g->addWidget(label(QStringLiteral("Due Date:"), adatDueDate), 2, 0);
+    g->addWidget(adatDueDate, 2, 1);
+    g->addWidget(label(QStringLiteral("Aged:"), alngAged), 2, 2);
+    g->addWidget(alngAged, 2, 3);
+    g->addWidget(label(QStringLiteral("Terms:"), txtInvoiceTerms), 3, 0);
+    g->addWidget(txtInvoiceTerms, 3, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Message:"), txtInvoiceMsg), 4, 0);
+    g->addWidget(txtInvoiceMsg, 4, 1, 1, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnUseDefaults);
+    g->addLayout(buttons, 5, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(6, 1);
+    return page;
+}
+
+void frmEvent::btnUseDefaults_Click()
+{
+    const auto options = modCommon::g_objApp->Options();
+    // Not loading: both boxes write their members as for a typed change.
+    txtInvoiceMsg->setText(options->InvoiceMessage());
+    txtInvoiceTerms->setText(options->Terms());
+}
+
+// ---------------------------------------------------------------- account info
+
+QWidget *frmEvent::buildAccountPage()
+{
+    auto *page = new QWidget(this);
+    tabAddresses = new IndexTab(page);
+    tabAddresses->setObjectName(QStringLiteral("tabAddresses"));
+    tabAddresses->SetCaption(QStringLiteral("C&ontact|&Bill To"));
+
+    // Contact: written into the event's contact at once.
+    txtContactName = textBox("txtContactName", 80, [this](const QString &t) { m_objThis->Contact().Name().setFullName(t); });
+    cmdContactName = button("cmdContactName", QStringLiteral("Name..."), [this] { cmdContactName_Click(); });
+    txtContactPosition =
+        textBox("txtContactPosition", 40, [this](const QString &t) { m_objThis->setContactPosition(t); });
+    txtContactAddress =
+        memoBox("txtContactAddress", 256, [this](const QString &t) { m_objThis->Contact().Address().setFullAddress(t); });
+    cmdContactAddress = button("cmdContactAddress", QStringLiteral("Address..."), [this] { cmdContactAddress_Click(); });
+    amskContactPhone1 = maskBox("amskContactPhone1", kPhoneMask, [this](const QString &t) { m_objThis->Contact().setPhone1(t); });
+    amskContactPhone2 = maskBox("amskContactPhone2", kPhoneMask, [this](const QString &t) { m_objThis->Contact().setPhone2(t); });
+    amskContactFax = maskBox("amskContactFax", kFaxMask, [this](const QString &t) { m_objThis->Contact().setFax(t); });
+    txtContactEMail = textBox("txtContactEMail", 50, [this](const QString &t) { m_objThis->Contact().setEMail(t); });
+    txtContactWebsite = textBox("txtContactWebsite", 80, [this](const QString &t) { m_objThis->Contact().setWebsite(t); });
+    for (QLineEdit *link : {txtContactEMail, txtContactWebsite}) {
+        QFont f = link->font();
+        f.setUnderline(true);
+        link->setFont(f);
+        QPalette p = link->palette();
+        p.setColor(QPalette::Text, Qt::blue);
+        link->setPalette(p);
+    }
+    auto *c = new QGridLayout(tabAddresses->Page(0));
+    c->addWidget(cmdContactName, 0, 0);
+    c->addWidget(txtContactName, 0, 1, 1, 3);
+    c->addWidget(label(QStringLiteral("Position:"), txtContactPosition), 1, 0);
+    c->addWidget(txtContactPosition, 1, 1, 1, 3);
+    c->addWidget(cmdContactAddress, 2, 0, Qt::AlignTop);
+    c->addWidget(txtContactAddress, 2, 1, 3, 1);
+    c->addWidget(label(QStringLiteral("Phone 1:"), amskContactPhone1), 2, 2);
+    c->addWidget(amskContactPhone1, 2, 3);
+    c->addWidget(label(QStringLiteral("Phone 2:"), amskContactPhone2), 3, 2);
+    c->addWidget(amskContactPhone2, 3, 3);
+    c->addWidget(label(QStringLiteral("Fax:"), amskContactFax), 4, 2);
+    c->addWidget(amskContactFax, 4, 3);
+    c->addWidget(label(QStringLiteral("e-mail:"), txtContactEMail), 5, 0);
+    c->addWidget(txtContactEMail, 5, 1, 1, 3);
+    c->addWidget(label(QStringLiteral("Website:"), txtContactWebsite), 6, 0);
+    c->addWidget(txtContactWebsite, 6, 1, 1, 3);
+    c->setColumnStretch(1, 1);
+    c->setRowStretch(7, 1);
+
+    // Bill to: the account's own block, display only.
+    txtBTName = textBox("txtBTName", 0, nullptr);
+    txtBTDepartment = textBox("txtBTDepartment", 60, nullptr);
+    txtBTAddress = memoBox("txtBTAddress", 0, nullptr);
+    amskBTPhone1 = maskBox("amskBTPhone1", kPhoneMask, nullptr);
+    amskBTPhone2 = maskBox("amskBTPhone2", kPhoneMask, nullptr);
+    amskBTFax = maskBox("amskBTFax", kFaxMask, nullptr);
+    for (QWidget *w : std::initializer_list<QWidget *>{txtBTName, txtBTDepartment, txtBTAddress, amskBTPhone1,
+                                                       amskBTPhone2, amskBTFax})
+        displayOnly(w);
+    cmdEditBillTo = button("cmdEditBillTo", QStringLiteral("&Edit"), [this] { cmdEditBillTo_Click(); });
+    auto *b = new QGridLayout(tabAddresses->Page(1));
+    b->addWidget(label(QStringLiteral("Name:"), txtBTName), 0, 0);
+    b->addWidget(txtBTName, 0, 1, 1, 3);
+    b->addWidget(label(QStringLiteral("Dept.:"), txtBTDepartment), 1, 0);
+    b->addWidget(txtBTDepartment, 1, 1, 1, 3);
+    b->addWidget(label(QStringLiteral("Address:"), txtBTAddress), 2, 0, Qt::AlignTop);
+    b->addWidget(txtBTAddress, 2, 1, 3, 1);
+    b->addWidget(label(QStringLiteral("Phone 1:"), amskBTPhone1), 2, 2);
+    b->addWidget(amskBTPhone1, 2, 3);
+    b->addWidget(label(QStringLiteral("Phone 2:"), amskBTPhone2), 3, 2);
+    b->addWidget(amskBTPhone2, 3, 3);
+    b->addWidget(label(QStringLiteral("Fax:"), amskBTFax), 4, 2);
+    b->addWidget(amskBTFax, 4, 3);
+    auto *edit = new QHBoxLayout;
+    edit->addStretch();
+    edit->addWidget(cmdEditBillTo);
+    b->addLayout(edit, 5, 0, 1, 4);
+    b->setColumnStretch(1, 1);
+    b->setRowStretch(6, 1);
+
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tabAddresses);
+    return page;
+}
+
+void frmEvent::DisplayAccount()
+{
+    const auto account = m_objThis->Account();
+    txtAccountName->setText(account->AccountName());
+    txtAccountID->setText(account->AccountID());
+    txtBTName->setText(account->BillToName().FullName());
+    txtBTDepartment->setText(account->BillToDepartment());
+    txtBTAddress->setPlainText(account->BillToAddress().FullAddress());
+    amskBTPhone1->SetText(account->BillToPhone1());
+    amskBTPhone2->SetText(account->BillToPhone2());
+    amskBTFax->SetText(account->BillToFax());
+    txtExemptNum->setText(account->ExemptNum());
+}
+
+void frmEvent::DisplayContact()
+{
+    clsEventContact &contact = m_objThis->Contact();
+    txtContactName->setText(contact.Name().FullName());
+    txtContactAddress->setPlainText(contact.Address().FullAddress());
+    amskContactPhone1->SetText(contact.Phone1());
+    amskContactPhone2->SetText(contact.Phone2());
+    amskContactFax->SetText(contact.Fax());
+    txtContactEMail->setText(contact.EMail());
+    txtContactWebsite->setText(contact.Website());
+}
+
+bool frmEvent::ApplyAccountChange(qint64 accountNum)
+{
+    if (!m_objThis->ChangeAccount(accountNum))
+        return false;
+    DisplayContact();
+    if (!m_objThis->OnPremise())
+        DisplayDeliverTo();
+    DisplayAccount();
+    txtInvoiceTerms->setText(m_objThis->InvoiceTerms());
+    DisplayAccountPricing();
+    return true;
+}
+
+void frmEvent::cmdSelectAccount_Click()
+{
+    std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmSelectList"), this));
+    auto *list = qobject_cast<frmSelectList *>(window.get());
+    if (!list)
+        throw AppError(AppError::kTypeMismatch, QStringLiteral("Type mismatch"));
+    list->ListType = frmSelectList::Accounts;
+    if (list->DoModal() == 1 && !ApplyAccountChange(list->SelectedKey))
+        vb::MsgBox(QStringLiteral("The account could not be changed."), vb::vbOKOnly | vb::vbInformation);
+}
+
+void frmEvent::cmdEditBillTo_Click()
+{
+    std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmAccount"), this));
+    auto *editor = modForms::As<clsIObjectDialog<clsAccount>>(window.get());
+    const auto account = m_objThis->Account();
+    // Opened from inside the event, the account editor starts no second account.
+    if (auto *enable = dynamic_cast<clsIEnableNew *>(window.get()))
+        enable->EnableNew(false);
+    editor->SetObject(account);
+    if (editor->DoModal() == 1) {
+        account->ApplyEdit();
+        DisplayAccount();
+    }
+}
+
+void frmEvent::cmdContactName_Click()
+{
+    try {
+        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNameDetails"), this));
+        auto *dialog = modForms::As<clsIObjectDialog<clsName>>(window.get());
+        clsName &name = m_objThis->Contact().Name();
+        dialog->SetObject(borrowed(name));
+        if (dialog->DoModal() == 1)
+            txtContactName->setText(name.FullName());
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("frmEventDetails.cmdContactName"));
+    }
+}
+
+void frmEvent::cmdContactAddress_Click()
+{
+    try {
+        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmAddressDetails"), this));
+        auto *dialog = modForms::As<clsIObjectDialog<clsAddress>>(window.get());
+        clsAddress &address = m_objThis->Contact().Address();
+        dialog->SetObject(borrowed(address));
+        if (dialog->DoModal() == 1)
+            txtContactAddress->setPlainText(address.FullAddress());
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("frmEventDetails.cmdContactAddress"));
+    }
+}
+
+// ---------------------------------------------------------------- the protocol
+
+void frmEvent::SetObject(std::shared_ptr<clsEvent> object)
+{
+    m_objThis = std::move(object);
+    follow();
+}
+
+void frmEvent::follow()
+{
+    for (const auto &c : m_eventConnections)
+        disconnect(c);
+    m_eventConnections.clear();
+    if (!m_objThis)
+        return;
+    clsEvent *e = m_objThis.get();
+    m_eventConnections << connect(e, &clsEvent::SummaryChanged, this,
+                                  vb::guard(procedure(QStringLiteral("m_objThis_SummaryChanged")),
+                                            [this] { m_objThis_SummaryChanged(); }));
+    m_eventConnections << connect(e, &clsEvent::QuantitiesChanged, this,
+                                  vb::guard(procedure(QStringLiteral("m_objThis_QuantitiesChanged")),
+                                            [this] { m_objThis_QuantitiesChanged(); }));
+    m_eventConnections << connect(e, &clsEvent::GuestCountChanged, this, [this](bool &update) {
+        vb::guarded(procedure(QStringLiteral("m_objThis_GuestCountChanged")),
+                    [this, &update] { m_objThis_GuestCountChanged(update); });
+    });
+}
+
+int frmEvent::DoModal()
+{
+    m_iResult = 2;
+    InitForm();
+    DisplayObject();
+    ui::setModalResult(this, m_iResult);
+    ui::runModal(this);
+    return m_iResult;
+}
+
+void frmEvent::InitForm()
+{
+    m_bLoading = true;
+    setWindowTitle((m_objThis->IsNew() ? QStringLiteral("New") : QStringLiteral("Edit")) + QStringLiteral(" Event - ") +
+                   m_objThis->EventName() + QStringLiteral(" - Order #") + QString::number(m_objThis->EventNum()));
+    // The location page follows the event; the user cannot pick it.
+    tabLocation->SetTabEnabled(1, false);
+    tabLocation->SetTabEnabled(0, false);
+    SetTimeLabels();
+
+    txtAccountID->clear();
+    txtAccountName->clear();
+    txtEventName->clear();
+    adatEventDate->Clear();
+    for (DateTimeEdit *t : {adatTime1, adatTime2, adatTime3, adatTime4})
+        t->Clear();
+    alngEstCount->Clear();
+    alngGtyCount->Clear();
+    ClearSummary();
+    for (QPlainTextEdit *n : {txtClientNotes, txtSalesNotes, txtServiceNotes, txtSetupNotes, txtKitchenNotes})
+        n->clear();
+    achkUseDefaultPrices->SetValue(0);
+    for (QLineEdit *e : {txtContactName, txtContactPosition, txtContactEMail, txtContactWebsite, txtBTName, txtBTDepartment})
+        e->clear();
+    txtContactAddress->clear();
+    txtBTAddress->clear();
+    for (MaskEdit *m : {amskContactPhone1, amskContactPhone2, amskContactFax, amskBTPhone1, amskBTPhone2, amskBTFax})
+        m->SetText(QString());
+    tabLocation->SetCurrTab(0);
+    ClearDeliverTo();
+    txtPONum->clear();
+    txtExemptNum->clear();
+    txtInvoiceTerms->clear();
+    txtInvoiceMsg->clear();
+    alngInvoiceNum->Clear();
+    adatDueDate->Clear();
+    alngAged->SetValue(0.0);
+    adatInvoiceDate->Clear();
+
+    modDatabase::LoadEventStatusCombo(*acboStatus);
+    modDatabase::LoadSalespersonCombo(*acboSalesperson);
+
+    const QList<SpreadGrid *> grids = {spsFood, spsBeverages, spsRental, spsLabor, spsMiscellaneous};
+    for (SpreadGrid *grid : grids)
+        fpSSOCX25::SpreadClear(*grid);
+    for (SpreadGrid *grid : grids)
+        SetupUOMColumn(grid, grid == spsLabor ? QStringLiteral("LaborUOM") : QStringLiteral("ItemUOM"));
+
+    tabDetails->SetCurrTab(0);
+    tabSelections->SetCurrTab(0);
+    tabNotes->SetCurrTab(0);
+    tabAddresses->SetCurrTab(0);
+
+    SetupTaskColumns();
+    EnableTaskButtons();
+
+    if (modCommon::IsComponentInstalled(QStringLiteral("bvIfaceA.clsApplication"))) {
+        // A food-costing program keeps the units of food and beverage lines.
+        fpSSOCX25::SpreadSetColumn(*spsFood, 6, 5, 9, 10);
+        fpSSOCX25::SpreadSetColumn(*spsBeverages, 6, 5, 9, 10);
+    }
+
+    m_objRoomViewerApp = CreateRoomViewerApp();
+    mnuRoomViewer->menuAction()->setEnabled(m_objRoomViewerApp && m_objRoomViewerApp->Installed());
+}
+
+void frmEvent::DisplayObject()
+{
+    clsEvent &e = *m_objThis;
+    txtEventName->setText(e.EventName());
+    adatEventDate->SetText(e.EventDateText());
+    adatTime1->SetText(e.Time1());
+    adatTime2->SetText(e.Time2());
+    adatTime3->SetText(e.Time3());
+    adatTime4->SetText(e.Time4());
+    DisplayAccount();
+    fpList20::SelectListItem(*acboStatus, 0, QString::number(e.Status()));
+    fpList20::SelectListItem(*acboSalesperson, 0, e.SalespersonID());
+    alngEstCount->SetValue(double(e.EstCount()));
+    alngGtyCount->SetValue(double(e.GtyCount()));
+    txtClientNotes->setPlainText(e.ClientNotes());
+    txtSalesNotes->setPlainText(e.SalesNotes());
+    txtServiceNotes->setPlainText(e.ServiceNotes());
+    txtSetupNotes->setPlainText(e.SetupNotes());
+    txtKitchenNotes->setPlainText(e.KitchenNotes());
+    DisplayPricing();
+    DisplayContact();
+    txtContactPosition->setText(e.ContactPosition());
+    tabLocation->SetCurrTab(e.OnPremise() ? 0 : 1);
+    if (e.OnPremise())
+        LoadReservations();
+    else
+        DisplayDeliverTo();
+    adatDueDate->SetText(e.DueDate());
+    adatInvoiceDate->SetText(e.InvoiceDate().isValid() ? e.InvoiceDate().date().toString(QStringLiteral("M/d/yyyy"))
+                                                       : QString());
+    alngAged->SetValue(double(e.Aged()));
+    if (e.InvoiceNum() > 0)
+        alngInvoiceNum->SetValue(double(e.InvoiceNum()));
+    else
+        alngInvoiceNum->Clear();
+    txtPONum->setText(e.PONmbr());
+    txtInvoiceTerms->setText(e.InvoiceTerms());
+    txtInvoiceMsg->setText(e.InvoiceMsg());
+    FillSpread(spsFood, e.FoodItems());
+    FillSpread(spsBeverages, e.BeverageItems());
+    FillSpread(spsRental, e.RentalItems());
+    FillSpread(spsMiscellaneous, e.MiscItems());
+    FillSpread(spsLabor, e.LaborItems());
+    DisplaySummary();
+    SetMenuState();
+    EnableReservationButtons();
+    for (SpreadGrid *grid : {spsFood, spsBeverages, spsRental, spsLabor, spsMiscellaneous})
+        EnableItemButtons(grid);
+    m_bLoading = false;
+}
+
+void frmEvent::SetMenuState()
+{
+    const bool full = modCommon::GetUserPermission(QStringLiteral("Events")) == 1;
+    mnuFileNew->setEnabled(full);
+    mnuFileSave->setEnabled(full);
+    // A copy is taken from the stored event, so there is nothing to copy before the first save.
+    mnuFileCopy->setEnabled(full && m_objThis && !m_objThis->IsNew());
+    for (QAction *a : tlbToolbar->actions()) {
+        if (a->objectName() == QLatin1String("New"))
+            a->setEnabled(mnuFileNew->isEnabled());
+        else if (a->objectName() == QLatin1String("Save"))
+            a->setEnabled(mnuFileSave->isEnabled());
+        else if (a->objectName() == QLatin1String("Copy"))
+            a->setEnabled(mnuFileCopy->isEnabled());
+    }
+}
+
+// ---------------------------------------------------------------- File
+
+bool frmEvent::mnuFileSave_Click()
+{
+    if (!mnuFileSave->isEnabled())
+        return false;
+    ui::WaitCursor wait;
+    try {
+        m_objThis->ApplyEdit();
+    } catch (const AppError &e) {
+        if (e.number() == AppError::kBrokenRules)
+            modCommon::ShowBrokenRules(*m_objThis->BrokenRules());
+        else
+            modCommon::HandleError(procedure(QStringLiteral("mnuFileSave")));
+        return false;
+    } catch (...) {
+        modCommon::HandleError(procedure(QStringLiteral("mnuFileSave")));
+        return false;
+    }
+    m_iResult = 1;
+    // Copy needs a stored event.
+    SetMenuState();
+    return true;
+}
+
+bool frmEvent::savePrompt(const QString &prompt)
+{
+    const int answer = modCommon::AskYesNoCancel(prompt);
+    if (answer == vb::vbCancel)
+        return false;
+    if (answer == vb::vbYes)
+        return mnuFileSave_Click();
+    return true;
+}
+
+void frmEvent::mnuFileClose_Click()
+{
+    const bool full = modCommon::GetUserPermission(QStringLiteral("Events")) == 1;
+    if (full && m_objThis->IsDirty() && !savePrompt(kSavePrompt))
+        return;
+    ui::endModal(this, m_iResult);
+}
+
+void frmEvent::mnuFileNew_Click()
+{
+    if (!mnuFileNew->isEnabled())
+        return;
+    try {
+        if (m_objThis->IsDirty() && !savePrompt(kSavePrompt))
+            return;
+        NewEvent();
+    } catch (const AppError &e) {
+        m_bLoading = false;
+        if (e.number() == AppError::kBrokenRules)
+            modCommon::ShowBrokenRules(*m_objThis->BrokenRules());
+        else
+            modCommon::HandleError(procedure(QStringLiteral("mnuFileNew")));
+    } catch (...) {
+        m_bLoading = false;
+        modCommon::HandleError(procedure(QStringLiteral("mnuFileNew")));
+    }
+}
+
+void frmEvent::NewEvent()
+{
+    auto event = std::make_shared<clsEvent>();
+    std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNewEvent"), this));
+    auto *wizard = modForms::As<clsINewEventWizard>(window.get());
+    wizard->SetObject(event);
+    wizard->SetCalledFromEventDetails(true);
+    if (wizard->DoModal() == 1) {
+        SetObject(event);
+        InitForm();
+        DisplayObject();
+    }
+}
+
+void frmEvent::mnuFileCopy_Click()
+{
+    if (!mnuFileCopy->isEnabled())
+        return;
+    try {
+        if (m_objThis->IsDirty() &&
+            !savePrompt(QStringLiteral("This event has changed.  Do you want to save the changes before copying?")))
+            return;
+        ui::WaitCursor wait;
+        // The copy is taken from the stored event, not from edits never saved.
+        auto copy = std::make_shared<clsEvent>();
+        copy->Load(m_objThis->EventNum());
+        copy->Copy(true);
+        if (vb::MsgBox(QStringLiteral("Would you like to view the copy now?"), vb::vbYesNo | vb::vbQuestion) == vb::vbYes) {
+            SetObject(copy);
+            InitForm();
+            DisplayObject();
+        }
+    } catch (...) {
+        m_bLoading = false;
+        ui::restoreDefaultCursor();
+        modCommon::HandleError(procedure(QStringLiteral("mnuFileCopy")));
+    }
+}
+
+void frmEvent::closeEvent(QCloseEvent *event)
+{
+    // The close box runs File > Close, which hides the window or keeps it after Cancel.
+    event->ignore();
+    vb::guarded(procedure(QStringLiteral("Form_QueryUnload")), [this] { mnuFileClose_Click(); });
+}
+
+void frmEvent::reject()
+{
+    // Esc behaves exactly as the close box.
+    modCommon::CloseWindow(this);
+}
+
+void frmEvent::tabDetails_Click()
+{
+    if (tabDetails->CurrTab() == PageTasks && m_objThis)
+        LoadTasks();
+}

@@ -1,0 +1,365 @@
+#pragma once
+
+#include "shell/clsIObjectDialog.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CheckBox;
+class clsAccount;
+class clsAddress;
+class clsEvent;
+class clsEventItem;
+class clsEventItems;
+class clsItem;
+class clsName;
+class clsReservation;
+class clsTask;
+class CurrencyEdit;
+class DateTimeEdit;
+class DoubleEdit;
+class IndexTab;
+class KeyedListView;
+class ListCombo;
+class LongEdit;
+class MaskEdit;
+class NumberEdit;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class SpreadGrid;
+
+// The room-diagram program's bridge: whether it is installed, and its about box.
+class clsRoomViewerApp {
+public:
+    virtual ~clsRoomViewerApp() = default;
+    virtual bool Installed() const { return false; }
+    virtual void ShowAbout() {}
+};
+
+// The modal editor of one event. It never begins an edit on the event: every control writes
+// into the event at once, Save stores it and keeps the window open, and edits never saved
+// are dropped with the event when the opener lets it go. DoModal answers 1 when an event
+// was saved at least once while the window was open, 2 otherwise.
+//
+// The class is spread over several files, one per group of pages: frmEvent.cpp (frame,
+// general, notes, invoicing, account info), frmEventSelections.cpp (selection grids and
+// charge summary), frmEventLocation.cpp (event location and reservations),
+// frmEventTasks.cpp (tasks) and frmEventActions.cpp (printing, mail, letters, payments,
+// calculator, help and room diagrams).
+class frmEvent : public QDialog, public clsIObjectDialog<clsEvent> {
+    Q_OBJECT
+public:
+    explicit frmEvent(QWidget *parent = nullptr);
+    ~frmEvent() override;
+
+    int DoModal() override;
+    // Adds a line for the menu item to the grid of its category (the item picker calls it).
+    void AddSelectionToSpread(const std::shared_ptr<clsItem> &objItem);
+    void SetObject(std::shared_ptr<clsEvent> object) override;
+
+    const std::shared_ptr<clsEvent> &Object() const { return m_objThis; }
+
+    // ---- menus and toolbar
+    QMenuBar *mnuBar = nullptr;
+    QToolBar *tlbToolbar = nullptr;
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileNew = nullptr;
+    QAction *mnuFileSave = nullptr;
+    QAction *mnuFileCopy = nullptr;
+    QAction *mnuFilePrint = nullptr;
+    QAction *mnuFileSendMail = nullptr;
+    QAction *mnuFileClose = nullptr;
+    QMenu *mnuView = nullptr;
+    QAction *mnuViewSelections = nullptr;
+    QAction *mnuViewPayments = nullptr;
+    QAction *mnuViewCalculator = nullptr;
+    QMenu *mnuActions = nullptr;
+    QAction *mnuActionsWeb = nullptr;
+    QAction *mnuActionsMail = nullptr;
+    QMenu *mnuActionsWord = nullptr;
+    QAction *mnuActionsWordLetter = nullptr;
+    QAction *mnuActionsWordMailMerge = nullptr;
+    QAction *mnuActionsWordNewTemplate = nullptr;
+    QMenu *mnuRoomViewer = nullptr;
+    QAction *mnuRoomViewerNew = nullptr;
+    QAction *mnuRoomViewerOpen = nullptr;
+    QAction *mnuRoomViewerAttach = nullptr;
+    QAction *mnuRoomViewerAbout = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpContents = nullptr;
+    QAction *mnuHelpSearch = nullptr;
+    QAction *mnuHelpSupport = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+
+    // ---- general area
+    QLineEdit *txtAccountID = nullptr;
+    QLineEdit *txtAccountName = nullptr;
+    QPushButton *cmdSelectAccount = nullptr;
+    QLineEdit *txtEventName = nullptr;
+    DateTimeEdit *adatEventDate = nullptr;
+    QLabel *lblTime1 = nullptr;
+    QLabel *lblTime2 = nullptr;
+    QLabel *lblTime3 = nullptr;
+    QLabel *lblTime4 = nullptr;
+    DateTimeEdit *adatTime1 = nullptr;
+    DateTimeEdit *adatTime2 = nullptr;
+    DateTimeEdit *adatTime3 = nullptr;
+    DateTimeEdit *adatTime4 = nullptr;
+    LongEdit *alngEstCount = nullptr;
+    LongEdit *alngGtyCount = nullptr;
+    ListCombo *acboStatus = nullptr;
+    ListCombo *acboSalesperson = nullptr;
+
+    // ---- pages
+    IndexTab *tabDetails = nullptr;
+    IndexTab *tabSelections = nullptr;
+    IndexTab *tabNotes = nullptr;
+    IndexTab *tabLocation = nullptr;
+    IndexTab *tabAddresses = nullptr;
+
+    // Selections
+    SpreadGrid *spsFood = nullptr;
+    SpreadGrid *spsBeverages = nullptr;
+    SpreadGrid *spsRental = nullptr;
+    SpreadGrid *spsLabor = nullptr;
+    SpreadGrid *spsMiscellaneous = nullptr;
+    QPushButton *cmdAddItem = nullptr;
+    QPushButton *cmdEditItem = nullptr;
+    QPushButton *cmdDeleteItem = nullptr;
+    QPushButton *cmdMoveItemUp = nullptr;
+    QPushButton *cmdMoveItemDown = nullptr;
+
+    // Notes
+    QPlainTextEdit *txtClientNotes = nullptr;
+    QPlainTextEdit *txtSalesNotes = nullptr;
+    QPlainTextEdit *txtServiceNotes = nullptr;
+    QPlainTextEdit *txtSetupNotes = nullptr;
+    QPlainTextEdit *txtKitchenNotes = nullptr;
+
+    // Tasks
+    KeyedListView *lvwTasks = nullptr;
+    QPushButton *cmdAddTask = nullptr;
+    QPushButton *cmdEditTask = nullptr;
+    QPushButton *cmdDeleteTask = nullptr;
+
+    // Event location
+    KeyedListView *lvwReservations = nullptr;
+    QPushButton *cmdAddReservation = nullptr;
+    QPushButton *cmdEditReservation = nullptr;
+    QPushButton *cmdDeleteReservation = nullptr;
+    QLineEdit *txtDTLocation = nullptr;
+    QLineEdit *txtDTName = nullptr;
+    QPushButton *cmdDTName = nullptr;
+    QPlainTextEdit *txtDTAddress = nullptr;
+    QPushButton *cmdDTAddress = nullptr;
+    MaskEdit *amskDTPhone1 = nullptr;
+    MaskEdit *amskDTPhone2 = nullptr;
+    MaskEdit *amskDTFax = nullptr;
+
+    // Account info: contact
+    QLineEdit *txtContactName = nullptr;
+    QPushButton *cmdContactName = nullptr;
+    QLineEdit *txtContactPosition = nullptr;
+    QPlainTextEdit *txtContactAddress = nullptr;
+    QPushButton *cmdContactAddress = nullptr;
+    MaskEdit *amskContactPhone1 = nullptr;
+    MaskEdit *amskContactPhone2 = nullptr;
+    MaskEdit *amskContactFax = nullptr;
+    QLineEdit *txtContactEMail = nullptr;
+    QLineEdit *txtContactWebsite = nullptr;
+    // Account info: bill to
+    QLineEdit *txtBTName = nullptr;
+    QLineEdit *txtBTDepartment = nullptr;
+    QPlainTextEdit *txtBTAddress = nullptr;
+    MaskEdit *amskBTPhone1 = nullptr;
+    MaskEdit *amskBTPhone2 = nullptr;
+    MaskEdit *amskBTFax = nullptr;
+    QPushButton *cmdEditBillTo = nullptr;
+
+    // Invoicing
+    QLineEdit *txtPONum = nullptr;
+    QLineEdit *txtExemptNum = nullptr;
+    LongEdit *alngInvoiceNum = nullptr;
+    DateTimeEdit *adatInvoiceDate = nullptr;
+    DateTimeEdit *adatDueDate = nullptr;
+    LongEdit *alngAged = nullptr;
+    QLineEdit *txtInvoiceTerms = nullptr;
+    QLineEdit *txtInvoiceMsg = nullptr;
+    QPushButton *btnUseDefaults = nullptr;
+
+    // Charge summary
+    CurrencyEdit *acurFoodTotal = nullptr;
+    CurrencyEdit *acurBeverageTotal = nullptr;
+    CurrencyEdit *acurRentalTotal = nullptr;
+    CurrencyEdit *acurLaborTotal = nullptr;
+    CurrencyEdit *acurMiscTotal = nullptr;
+    CurrencyEdit *acurServiceCharge = nullptr;
+    CurrencyEdit *acurSubtotal = nullptr;
+    CurrencyEdit *acurDiscountAmt = nullptr;
+    CurrencyEdit *acurTaxable = nullptr;
+    CurrencyEdit *acurSalesTax = nullptr;
+    CurrencyEdit *acurTotalCharges = nullptr;
+    CurrencyEdit *acurPayments = nullptr;
+    CurrencyEdit *acurBalance = nullptr;
+    // The totals under the grids.
+    CurrencyEdit *acurTotalFood = nullptr;
+    CurrencyEdit *acurTotalBar = nullptr;
+    CurrencyEdit *acurTotalRental = nullptr;
+    CurrencyEdit *acurTotalLabor = nullptr;
+    CurrencyEdit *acurTotalMisc = nullptr;
+    QLabel *lblTotalFoodItems = nullptr;
+    DoubleEdit *adblServiceChgPercent = nullptr;
+    CheckBox *achkFood = nullptr;
+    CheckBox *achkBeverage = nullptr;
+    CheckBox *achkRental = nullptr;
+    CheckBox *achkMiscellaneous = nullptr;
+    CheckBox *achkLabor = nullptr;
+    DoubleEdit *adblTaxRate = nullptr;
+    CheckBox *chkTaxFood = nullptr;
+    CheckBox *chkTaxLabor = nullptr;
+    CheckBox *chkTaxOnServiceChg = nullptr;
+    CheckBox *chkTaxExempt = nullptr;
+    DoubleEdit *adblDiscountPercent = nullptr;
+    CheckBox *achkUseDefaultPrices = nullptr;
+    CurrencyEdit *acurPerPerson = nullptr;
+
+    // The tab indexes of tabDetails.
+    enum Pages {
+        PageSelections = 0,
+        PageNotes = 1,
+        PageTasks = 2,
+        PageLocation = 3,
+        PageAccount = 4,
+        PageInvoicing = 5,
+        PageSummary = 6
+    };
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    // ---- frame (frmEvent.cpp)
+    void buildMenus();
+    void buildToolbar();
+    QWidget *buildGeneralArea();
+    QWidget *buildNotesPage();
+    QWidget *buildAccountPage();
+    QWidget *buildInvoicingPage();
+    void InitForm();
+    void DisplayObject();
+    void SetMenuState();
+    void SetTimeLabels();
+    bool mnuFileSave_Click();
+    void mnuFileNew_Click();
+    void mnuFileCopy_Click();
+    void mnuFileClose_Click();
+    void NewEvent();
+    // Asks the save question; false when the command must stop (Cancel or a failed save).
+    bool savePrompt(const QString &prompt);
+    void tlbToolbar_ButtonClick(const QString &key);
+    void tabDetails_Click();
+    void acboStatus_Click();
+    void acboSalesperson_Click();
+    void btnUseDefaults_Click();
+    void follow();
+    // "frmEvent.<what>"
+    static QString procedure(const QString &what);
+    // Control makers: each control writes into the event on a change, not while loading;
+    // failures are reported under "frmEvent.<name>_Change" (or "_Click").
+    QLineEdit *textBox(const char *name, int maxLength, std::function<void(const QString &)> write);
+    QPlainTextEdit *memoBox(const char *name, int maxLength, std::function<void(const QString &)> write);
+    MaskEdit *maskBox(const char *name, const QString &mask, std::function<void(const QString &)> write);
+    DateTimeEdit *dateBox(const char *name, std::function<void(const QString &)> write, bool time = false);
+    QPushButton *button(const char *name, const QString &caption, std::function<void()> onClick);
+    QLabel *label(const QString &caption, QWidget *buddy);
+    // Display-only boxes with the greyed background.
+    void displayOnly(QWidget *box);
+
+    // ---- account and contact (frmEvent.cpp)
+    void DisplayAccount();
+    bool ApplyAccountChange(qint64 accountNum);
+    void DisplayContact();
+    void cmdSelectAccount_Click();
+    void cmdEditBillTo_Click();
+    void cmdContactName_Click();
+    void cmdContactAddress_Click();
+
+    // ---- selection grids and charge summary (frmEventSelections.cpp)
+    QWidget *buildSelectionsPage();
+    QWidget *buildSummaryPage();
+    // The summary's pricing inputs blank (InitForm) and shown from the event (DisplayObject).
+    void ClearSummary();
+    void DisplayPricing();
+    // The three pricing boxes Change Account refreshes: tax exempt, tax rate and discount.
+    void DisplayAccountPricing();
+    void SetupUOMColumn(SpreadGrid *grid, const QString &codeType);
+    void FillSpread(SpreadGrid *grid, clsEventItems &items);
+    void FillSpreadRow(SpreadGrid *grid, clsEventItem &item, int row);
+    clsEventItem *GetRowItem(SpreadGrid *grid, clsEventItems &items, int row);
+    void EnableItemButtons(SpreadGrid *grid);
+    void EditItem(SpreadGrid *grid, clsEventItems &items, int row);
+    void ShowItemPicker();
+    void DisplaySummary();
+    void m_objThis_QuantitiesChanged();
+    void m_objThis_SummaryChanged();
+    void m_objThis_GuestCountChanged(bool &update);
+
+    // ---- event location and reservations (frmEventLocation.cpp)
+    QWidget *buildLocationPage();
+    // The delivery block blank (InitForm).
+    void ClearDeliverTo();
+    void LoadReservations();
+    void RefreshReservationRow(const std::shared_ptr<clsReservation> &reservation, bool isNew);
+    void EnableReservationButtons();
+    void DisplayDeliverTo();
+
+    // ---- tasks (frmEventTasks.cpp)
+    QWidget *buildTasksPage();
+    void SetupTaskColumns();
+    void EnableTaskButtons();
+    void LoadTasks();
+    void AddTaskRow(const std::shared_ptr<clsTask> &task);
+    void RefreshTaskRow(const std::shared_ptr<clsTask> &task);
+
+    // ---- actions and room diagrams (frmEventActions.cpp)
+    void BrowseWebPage();
+    void CreateMailMessage();
+    void PrintEvent();
+    void mnuFileSendMail_Click();
+    void mnuViewPayments_Click();
+    void mnuViewCalculator_Click();
+    void mnuActionsWordLetter_Click();
+    void mnuActionsWordMailMerge_Click();
+    void mnuActionsWordNewTemplate_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpSearch_Click();
+    void mnuHelpSupport_Click();
+    void mnuHelpAbout_Click();
+    void mnuRoomViewer_Click();
+    void mnuRoomViewerNew_Click();
+    void mnuRoomViewerOpen_Click();
+    void mnuRoomViewerAttach_Click();
+    void mnuRoomViewerAbout_Click();
+    bool IsReservationSelected();
+    QString GetRoomViewerFile();
+    void AttachRoomViewerFile(const QString &path);
+    // The bridge object of this computer (one that reports "not installed" when there is none).
+    std::unique_ptr<clsRoomViewerApp> CreateRoomViewerApp();
+
+    // ---- state
+    std::shared_ptr<clsEvent> m_objThis;
+    bool m_bLoading = false;
+    int m_iResult = 2;
+    std::unique_ptr<clsRoomViewerApp> m_objRoomViewerApp;
+    QList<QMetaObject::Connection> m_eventConnections;
+};
