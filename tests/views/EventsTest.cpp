@@ -182,9 +182,20 @@ TEST_F(EventsTest, AFinishedWizardSavesAndListsTheEventOrGoesOnToTheEditor)
     // Going on to the details: the editor has the say, the list is reloaded whatever it returned.
     proceed = true;
     db().execute(QStringLiteral("DELETE FROM Events"));
+    // The event editor lives in another library; a stand-in answers for it here.
+    struct Editor : QDialog, clsIObjectDialog<clsEvent> {
+        void SetObject(std::shared_ptr<clsEvent>) override {}
+        int DoModal() override { return ui::runModal(this); }
+    };
+    modForms::RegisterForm(QStringLiteral("frmEvent"), [](QWidget *parent) -> QWidget * {
+        auto *w = new Editor;
+        w->setParent(parent, Qt::Dialog);
+        return w;
+    });
     modals.expect(QStringLiteral("frmNewEvent"), [](QWidget *w) { ui::endModal(w, 1); });
     modals.expect(QStringLiteral("frmEvent"), [](QWidget *w) { ui::endModal(w, 2); });
     view->NewItem();
+    modForms::UnregisterForm(QStringLiteral("frmEvent"));
     EXPECT_TRUE(names(view.get()).isEmpty());
 
     // Cancelled: nothing saved, the list not reloaded.
