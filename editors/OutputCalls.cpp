@@ -1,40 +1,39 @@
 #include "editors/OutputCalls.h"
 
-#include "platform/ui/MessageBox.h"
+#include "shell/modForms.h"
 
 namespace {
 
-const QString kNotYet = QStringLiteral("This part of FEASTORA is not available in this release.");
-
-class NotAvailable : public OutputCalls::Backend {
+// The program's own mail and word-processor procedures, as the output part registered them.
+class Registered : public OutputCalls::Backend {
 public:
-    void MAPISendMail(const QString &, const QString &, const QString &, const QString &) override { tell(); }
-    void CreateWordDocument(const QString &) override { tell(); }
-    bool GetTemplateFileNames(QString &, QString &) override
+    void MAPISendMail(const QString &recipient, const QString &subject, const QString &attachmentPath,
+                      const QString &attachmentName) override
     {
-        tell();
-        return false;
+        modForms::MAPISendMail(recipient, subject, attachmentPath, attachmentName);
     }
-    void CreateMergeTemplate(const QString &, const QString &) override { tell(); }
+    void CreateWordDocument(const QString &text) override { modForms::CreateWordDocument(text); }
+    bool GetTemplateFileNames(QString &templateFile, QString &dataFile) override
+    {
+        return modForms::GetTemplateFileNames(templateFile, dataFile);
+    }
+    void CreateMergeTemplate(const QString &templateFile, const QString &dataFile) override
+    {
+        modForms::CreateMergeTemplate(templateFile, dataFile);
+    }
     QString GetMergeDataFileName(const QString &templateTitle) override
     {
-        // The data file sits beside the template under the template's name.
-        const int dot = templateTitle.lastIndexOf(QLatin1Char('.'));
-        return (dot > 0 ? templateTitle.left(dot) : templateTitle) + QStringLiteral(".dat");
+        return modForms::GetMergeDataFileName(templateTitle);
     }
-    bool PerformMailMerge(const QString &, const QString &) override
+    bool PerformMailMerge(const QString &templateFile, const QString &dataFile) override
     {
-        tell();
-        return true;   // told already: no second message about a failed merge
+        return modForms::PerformMailMerge(templateFile, dataFile);
     }
-
-private:
-    static void tell() { vb::MsgBox(kNotYet, vb::vbOKOnly | vb::vbInformation); }
 };
 
-NotAvailable &fallback()
+Registered &fallback()
 {
-    static NotAvailable f;
+    static Registered f;
     return f;
 }
 

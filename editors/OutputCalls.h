@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The mail and word-processor procedures the editors call. Until they are part of the
-// program, each call is handed to a replaceable backend: the default one tells the user the
-// part is not available; tests install one that records the calls.
+// The mail and word-processor procedures the editors call, through a replaceable backend: the
+// default one calls the procedures the output part registered with modForms; tests install
+// one that records the calls.
 namespace OutputCalls {
 
 class Backend {

@@ -34,12 +34,13 @@ void clsContact::Load(qint64 contactNum)
 }
 
 void clsContact::CreateMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite,
-                                 const QString &) const
+                                 const QString &reserved, const QString &criterion) const
 {
-    // The record's own number chooses the row.
+    ftora::checkMergeArguments(dataType, includeHeader, overwrite, reserved);
+    const qint64 contactNum = ftora::mergeCriterionKey(criterion, {QStringLiteral("ContactNum")}, ContactNum());
     ftora::writeMergeData(dataFile, dataType, includeHeader, overwrite,
                           QStringLiteral("SELECT Prefix, FirstName, MiddleName, LastName, Suffix, Company, Position, "
                                          "Department, Street, City, State, Zip, Phone1, Phone2, Fax, email AS EMail, "
                                          "Website FROM Contacts WHERE ContactNum = ?"),
-                          {ContactNum()});
+                          {contactNum});
 }

@@ -43,9 +43,11 @@ public:
     // The default contact of its account (stored as -1, as the primary-contact query reads it).
     bool IsDefault() const { return longValue(QStringLiteral("Default")) != 0; }
 
-    // Writes the stored contact's merge data into dataFile (dataType 1: tab-separated text).
+    // Writes the merge data of the stored contact that the criterion names ("ContactNum = n";
+    // empty: this contact) into dataFile. Only 1, True, True and "" are taken for the middle
+    // arguments.
     void CreateMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite,
-                         const QString &reserved = {}) const;
+                         const QString &reserved = {}, const QString &criterion = {}) const;
 
 private:
     friend class clsAccountContacts;

@@ -192,6 +192,12 @@ public:
     // When this object holds that event, its values follow.
     bool AssignInvoiceNumber(qint64 eventNum);
 
+    // Writes the merge data of the stored event the criterion names ("EventNum = n"; empty:
+    // this event) into dataFile: header fields, contact name and address, account, totals
+    // and balance. Only 1, True, True and "" are taken for the middle arguments.
+    void CreateMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite,
+                         const QString &reserved = {}, const QString &criterion = {}) const;
+
 signals:
     void SummaryChanged();
     void QuantitiesChanged();

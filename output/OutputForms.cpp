@@ -1,6 +1,9 @@
 #include "output/OutputForms.h"
 
 #include "output/frmPackets.h"
+#include "output/frmSearch.h"
+#include "output/modMAPI.h"
+#include "output/modMSWord.h"
 #include "output/modPrint.h"
 #include "shell/modForms.h"
 
@@ -9,7 +12,13 @@ namespace OutputForms {
 void Register()
 {
     modForms::RegisterForm(QStringLiteral("frmPackets"), [](QWidget *parent) -> QWidget * { return new frmPackets(parent); });
+    modForms::RegisterForm(QStringLiteral("frmSearch"), [](QWidget *parent) -> QWidget * { return new frmSearch(parent); });
     modForms::RegisterPrintSetup([](QString &printerName) { return modPrint::ShowPrinterSetup(printerName); });
+    modForms::RegisterSendMail(&modMAPI::MAPISendMail);
+    modForms::RegisterSendDocument(&modMAPI::SendEventDocument);
+    modForms::RegisterWordDocument(&modMSWord::CreateWordDocument);
+    modForms::RegisterMailMerge({&modMSWord::GetTemplateFileNames, &modMSWord::GetMergeDataFileName,
+                                 &modMSWord::CreateMergeTemplate, &modMSWord::PerformMailMerge});
 }
 
 }

@@ -216,20 +216,4 @@ bool Has(const QString &formName)
     return stands().contains(formName);
 }
 
-void SendMail(const QString &recipient)
-{
-    PlaceholderDialog dialog(QStringLiteral("Send Mail"), nullptr);
-    dialog.setObjectName(QStringLiteral("dlgSendMail"));
-    dialog.addText(QStringLiteral("lblRecipient"), QStringLiteral("To: ") + recipient);
-    ui::runModal(&dialog);
-}
-
-void WordDocument(const QString &text)
-{
-    PlaceholderDialog dialog(QStringLiteral("Letter"), nullptr);
-    dialog.setObjectName(QStringLiteral("dlgWordDocument"));
-    dialog.addText(QStringLiteral("lblText"), text);
-    ui::runModal(&dialog);
-}
-
 }

@@ -18,9 +18,5 @@ namespace Placeholders {
 // The stand-in of a form name, or nullptr when the name has none.
 QWidget *Create(const QString &formName, QWidget *parent);
 bool Has(const QString &formName);
-// The stand-ins of mail ("dlgSendMail") and letters ("dlgWordDocument"): a window that
-// shows what would be sent or written.
-void SendMail(const QString &recipient);
-void WordDocument(const QString &text);
 
 }

@@ -32,6 +32,27 @@ WordDocumentProcedure &wordDocument()
     return procedure;
 }
 
+SendDocumentProcedure &sendDocument()
+{
+    static SendDocumentProcedure procedure;
+    return procedure;
+}
+
+MailMergeProcedures &mailMerge()
+{
+    static MailMergeProcedures procedures;
+    return procedures;
+}
+
+// A procedure of a part that is not in the program.
+template <class F>
+const F &registered(const F &procedure)
+{
+    if (!procedure)
+        throw AppError(429, QStringLiteral("ActiveX component can't create object"));
+    return procedure;
+}
+
 }
 
 void RegisterForm(const QString &formName, Factory factory)
@@ -86,10 +107,17 @@ void RegisterSendMail(SendMailProcedure procedure)
 void MAPISendMail(const QString &recipient, const QString &subject, const QString &attachmentPath,
                   const QString &attachmentName)
 {
-    if (const SendMailProcedure procedure = sendMail())
-        procedure(recipient, subject, attachmentPath, attachmentName);
-    else
-        Placeholders::SendMail(recipient);
+    registered(sendMail())(recipient, subject, attachmentPath, attachmentName);
+}
+
+void RegisterSendDocument(SendDocumentProcedure procedure)
+{
+    sendDocument() = std::move(procedure);
+}
+
+void SendEventDocument(qint64 eventNum, const QString &recipient, QWidget *caller, const QString &procedureName)
+{
+    registered(sendDocument())(eventNum, recipient, caller, procedureName);
 }
 
 void RegisterWordDocument(WordDocumentProcedure procedure)
@@ -99,10 +127,32 @@ void RegisterWordDocument(WordDocumentProcedure procedure)
 
 void CreateWordDocument(const QString &text)
 {
-    if (const WordDocumentProcedure procedure = wordDocument())
-        procedure(text);
-    else
-        Placeholders::WordDocument(text);
+    registered(wordDocument())(text);
+}
+
+void RegisterMailMerge(MailMergeProcedures procedures)
+{
+    mailMerge() = std::move(procedures);
+}
+
+bool GetTemplateFileNames(QString &templateFile, QString &dataFile)
+{
+    return registered(mailMerge().getTemplateFileNames)(templateFile, dataFile);
+}
+
+QString GetMergeDataFileName(const QString &templateTitle)
+{
+    return registered(mailMerge().getMergeDataFileName)(templateTitle);
+}
+
+void CreateMergeTemplate(const QString &templateFile, const QString &dataFile)
+{
+    registered(mailMerge().createMergeTemplate)(templateFile, dataFile);
+}
+
+bool PerformMailMerge(const QString &templateFile, const QString &dataFile)
+{
+    return registered(mailMerge().performMailMerge)(templateFile, dataFile);
 }
 
 }

@@ -39,16 +39,37 @@ using PrintSetupProcedure = std::function<bool(QString &printerName)>;
 void RegisterPrintSetup(PrintSetupProcedure procedure);
 bool DisplayPrinSetupDialog(QString &printerName);
 
-// Mail through the desktop mail client and letters in the word processor: the output
-// part registers its procedures; until then marked stand-ins answer.
+// Mail through the desktop mail client, letters and merges in the word processor: the output
+// part registers its procedures. A call nobody registered raises error 429.
 using SendMailProcedure = std::function<void(const QString &recipient, const QString &subject,
                                              const QString &attachmentPath, const QString &attachmentName)>;
 void RegisterSendMail(SendMailProcedure procedure);
 void MAPISendMail(const QString &recipient, const QString &subject, const QString &attachmentPath,
                   const QString &attachmentName);
+// The send-a-document sequence of the event editor and the payments dialog: the user chooses
+// a document, it is exported for the event and mailed; failures are reported under the
+// caller's procedure name.
+using SendDocumentProcedure = std::function<void(qint64 eventNum, const QString &recipient, QWidget *caller,
+                                                 const QString &procedureName)>;
+void RegisterSendDocument(SendDocumentProcedure procedure);
+void SendEventDocument(qint64 eventNum, const QString &recipient, QWidget *caller, const QString &procedureName);
+
 using WordDocumentProcedure = std::function<void(const QString &text)>;
 void RegisterWordDocument(WordDocumentProcedure procedure);
 // Opens the text as a new word-processor document.
 void CreateWordDocument(const QString &text);
+
+// Merge templates and mail merges (see output/modMSWord.h for what each one does).
+struct MailMergeProcedures {
+    std::function<bool(QString &templateFile, QString &dataFile)> getTemplateFileNames;
+    std::function<QString(const QString &templateTitle)> getMergeDataFileName;
+    std::function<void(const QString &templateFile, const QString &dataFile)> createMergeTemplate;
+    std::function<bool(const QString &templateFile, const QString &dataFile)> performMailMerge;
+};
+void RegisterMailMerge(MailMergeProcedures procedures);
+bool GetTemplateFileNames(QString &templateFile, QString &dataFile);
+QString GetMergeDataFileName(const QString &templateTitle);
+void CreateMergeTemplate(const QString &templateFile, const QString &dataFile);
+bool PerformMailMerge(const QString &templateFile, const QString &dataFile);
 
 }

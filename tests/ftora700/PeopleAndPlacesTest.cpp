@@ -121,11 +121,11 @@ TEST_F(PeopleAndPlacesTest, VenueRulesCapacitiesAndFeeAndCopyStoresANewVenue)
               "Grand Hall|120|200|750.0|2 Hall Rd|Riverton|3075550100");
 }
 
-TEST_F(PeopleAndPlacesTest, AContactsMergeDataIsItsOwnStoredRowAsTabSeparatedText)
+TEST_F(PeopleAndPlacesTest, AContactsMergeDataIsItsStoredRowAsCommaSeparatedText)
 {
     clsContact c;
     c.Name()->setFullName(QStringLiteral("Ann Lee"));
-    c.setCompany(QStringLiteral("Acme\tInc"));
+    c.setCompany(QStringLiteral("Acme, \"Inc\""));
     c.ApplyEdit();
     clsContact other;
     other.Name()->setFullName(QStringLiteral("Bo Ray"));
@@ -135,13 +135,21 @@ TEST_F(PeopleAndPlacesTest, AContactsMergeDataIsItsOwnStoredRowAsTabSeparatedTex
     const QByteArray data = testkit::TempFolders::readFile(file);
     const QList<QByteArray> lines = data.split('\n');
     ASSERT_EQ(lines.size(), 3) << data.toStdString();
-    EXPECT_TRUE(lines.at(0).startsWith("Prefix\tFirstName\tMiddleName\tLastName\tSuffix\tCompany\t"));
-    EXPECT_TRUE(lines.at(1).startsWith("\tAnn\t\tLee\t\tAcme Inc\t")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith("Prefix,FirstName,MiddleName,LastName,Suffix,Company,")) << data.toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(",Ann,,Lee,,\"Acme, \"\"Inc\"\"\",")) << lines.at(1).toStdString();
     EXPECT_TRUE(lines.at(1).endsWith("\r"));
-    // Without overwrite an existing file stays; another type than text is refused.
-    other.CreateMergeData(file, 1, true, false);
-    EXPECT_EQ(testkit::TempFolders::readFile(file), data);
+    // The criterion names another stored contact by its number.
+    c.CreateMergeData(file, 1, true, true, QString(), QStringLiteral(" ContactNum = %1").arg(other.ContactNum()));
+    EXPECT_TRUE(testkit::TempFolders::readFile(file).contains(",Bo,,Ray,"));
+    c.CreateMergeData(file, 1, true, true);
+    // Other middle arguments and other criteria are refused and the file stays as it was.
+    libraryError([&] { other.CreateMergeData(file, 1, true, false); }, ftora::kErrInvalidArgument);
     libraryError([&] { other.CreateMergeData(file, 2, true, true); }, ftora::kErrInvalidArgument);
+    libraryError([&] { other.CreateMergeData(file, 1, false, true); }, ftora::kErrInvalidArgument);
+    libraryError([&] { other.CreateMergeData(file, 1, true, true, QStringLiteral("x")); }, ftora::kErrInvalidArgument);
+    libraryError([&] { other.CreateMergeData(file, 1, true, true, QString(), QStringLiteral("ContactNum = 1 OR 1=1")); },
+                 ftora::kErrInvalidArgument);
+    EXPECT_EQ(testkit::TempFolders::readFile(file), data);
 }
 
 } // namespace

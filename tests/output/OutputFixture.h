@@ -40,7 +40,12 @@ protected:
         report::clearFakePrinters();
         report::setPreviewHandler({});
         modForms::UnregisterForm(QStringLiteral("frmPackets"));
+        modForms::UnregisterForm(QStringLiteral("frmSearch"));
         modForms::RegisterPrintSetup({});
+        modForms::RegisterSendMail({});
+        modForms::RegisterSendDocument({});
+        modForms::RegisterWordDocument({});
+        modForms::RegisterMailMerge({});
         MainShellTest::TearDown();
     }
 
