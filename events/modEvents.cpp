@@ -2,21 +2,32 @@
 
 #include "events/frmEvent.h"
 #include "events/frmEventItem.h"
+#include "events/frmNewEvent.h"
+#include "events/frmReservation.h"
 #include "events/frmSelectItems.h"
 #include "events/frmSelectList.h"
 #include "shell/modForms.h"
 
 namespace modEvents {
 
+namespace {
+
+template <class W>
+void add(const char *name)
+{
+    modForms::RegisterForm(QString::fromLatin1(name), [](QWidget *parent) -> QWidget * { return new W(parent); });
+}
+
+}
+
 void RegisterForms()
 {
-    modForms::RegisterForm(QStringLiteral("frmEvent"), [](QWidget *parent) -> QWidget * { return new frmEvent(parent); });
-    modForms::RegisterForm(QStringLiteral("frmSelectList"),
-                           [](QWidget *parent) -> QWidget * { return new frmSelectList(parent); });
-    modForms::RegisterForm(QStringLiteral("frmEventItem"),
-                           [](QWidget *parent) -> QWidget * { return new frmEventItem(parent); });
-    modForms::RegisterForm(QStringLiteral("frmSelectItems"),
-                           [](QWidget *parent) -> QWidget * { return new frmSelectItems(parent); });
+    add<frmEvent>("frmEvent");
+    add<frmSelectList>("frmSelectList");
+    add<frmEventItem>("frmEventItem");
+    add<frmSelectItems>("frmSelectItems");
+    add<frmNewEvent>("frmNewEvent");
+    add<frmReservation>("frmReservation");
 }
 
 } // namespace modEvents

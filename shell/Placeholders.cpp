@@ -11,7 +11,6 @@
 #include "shell/clsIObjectDialog.h"
 #include "shell/frmMain.h"
 
-#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFont>
@@ -107,29 +106,6 @@ protected:
     std::shared_ptr<T> m_object;
 };
 
-// The new-event wizard until its own window arrives: the event as given, and a box for
-// going on to the event editor.
-class PlaceholderWizard : public PlaceholderDialog, public clsINewEventWizard {
-public:
-    explicit PlaceholderWizard(QWidget *parent) : PlaceholderDialog(QStringLiteral("New Event"), parent)
-    {
-        chkProceedToEventDetails = new QCheckBox(QStringLiteral("Proceed to event details"), this);
-        chkProceedToEventDetails->setObjectName(QStringLiteral("chkProceedToEventDetails"));
-        m_layout->insertWidget(1, chkProceedToEventDetails);
-        auto *finish = m_buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::AcceptRole);
-        finish->setObjectName(QStringLiteral("cmdFinish"));
-        connect(finish, &QPushButton::clicked, this, &QDialog::accept);
-    }
-    void SetObject(std::shared_ptr<clsEvent> object) override { m_object = std::move(object); }
-    int DoModal() override { return ui::runModal(this); }
-    bool ProceedToEventDetails() const override { return chkProceedToEventDetails->isChecked(); }
-    std::shared_ptr<clsEvent> Object() const { return m_object; }
-
-private:
-    QCheckBox *chkProceedToEventDetails;
-    std::shared_ptr<clsEvent> m_object;
-};
-
 // The print dialog until its own window arrives: lists the event numbers it was given.
 class PlaceholderPrint : public PlaceholderDialog, public clsIPrintDialog {
 public:
@@ -185,10 +161,6 @@ const QHash<QString, Stand> &stands()
         {QStringLiteral("frmItem"), {QStringLiteral("Item"), makeDialog<clsItem>}},
         {QStringLiteral("frmContact"), {QStringLiteral("Contact"), makeDialog<clsContact>}},
         {QStringLiteral("frmAccount"), {QStringLiteral("Account"), makeDialog<clsAccount>}},
-        {QStringLiteral("frmNewEvent"),
-         {QStringLiteral("New Event"), [](const QString &, QWidget *parent) -> QWidget * {
-              return new PlaceholderWizard(parent);
-          }}},
         {QStringLiteral("frmPrint"),
          {QStringLiteral("Print"), [](const QString &, QWidget *parent) -> QWidget * {
               return new PlaceholderPrint(parent);

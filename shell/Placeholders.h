@@ -8,7 +8,6 @@
 //   views:   frmLogo (Home), frmCalendar, frmReservations, frmTasks, frmSelections
 //   dialogs: frmPayments (clsEvent), frmReports (clsDocument),
 //            frmItem (clsItem), frmContact (clsContact), frmAccount (clsAccount),
-//            frmNewEvent (clsINewEventWizard),
 //            frmPrint (clsIPrintDialog)
 class QString;
 class QWidget;

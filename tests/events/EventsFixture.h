@@ -10,11 +10,21 @@
 #include "ftora700/clsUser.h"
 #include "ftora700/clsUsers.h"
 #include "dao/Database.h"
+#include "platform/controls/DateTimeEdit.h"
+#include "platform/controls/ListCombo.h"
+#include "platform/controls/MaskEdit.h"
+#include "platform/controls/NumberEdit.h"
 #include "platform/runtime/AppError.h"
 #include "shell/modCommon.h"
+#include "shell/modForms.h"
 #include "tests/support/TestKit.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QHash>
+#include <QLineEdit>
+#include <QTest>
 
 class EventsTest : public testkit::AppTest {
 protected:
@@ -26,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        modCommon::g_colAlarms.reset();
         modCommon::g_objApp.reset();
         testkit::AppTest::TearDown();
     }
@@ -35,6 +46,28 @@ protected:
     {
         modCommon::g_objApp->database().execute(sql, params);
         return modCommon::g_objApp->database().lastAutoNumber();
+    }
+
+    dao::Database &db() { return modCommon::g_objApp->database(); }
+    qint64 addVenue(const QString &name)
+    {
+        return exec(QStringLiteral("INSERT INTO Venues (VenueName) VALUES (?)"), {name});
+    }
+    // type 0 corporate, 1 social.
+    qint64 addAccount(const QString &id, const QString &name, int type = 0)
+    {
+        return exec(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName, Type) VALUES (?, ?, ?)"),
+                    {id, name, type});
+    }
+    void addSalesperson(const QString &id, const QString &last, const QString &first)
+    {
+        exec(QStringLiteral("INSERT INTO Employees (EmployeeID, LastName, FirstName, IsSalesperson) VALUES (?, ?, ?, 1)"),
+             {id, last, first});
+    }
+    // The database as the sqlite3 shell reads it.
+    std::string sql(const QString &statement)
+    {
+        return testkit::sqlite(folders.programFile(QStringLiteral("ftora700.mdb")), statement).toStdString();
     }
 
     // A sub-category under a top-level letter, and a menu item in it.
@@ -75,3 +108,48 @@ protected:
         ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
     }
 };
+
+// Typing as a user does into the kit's edits: the old text goes, the keys come.
+namespace typing {
+
+inline QLineEdit *lineOf(QWidget *w)
+{
+    if (auto *m = qobject_cast<MaskEdit *>(w))
+        return m->lineEdit();
+    if (auto *n = qobject_cast<NumberEdit *>(w))
+        return n->lineEdit();
+    if (auto *d = qobject_cast<DateTimeEdit *>(w))
+        return d->lineEdit();
+    if (auto *c = qobject_cast<ListCombo *>(w))
+        return c->comboBox()->lineEdit();
+    return qobject_cast<QLineEdit *>(w);
+}
+
+inline void into(QWidget *root, const QString &name, const QString &text)
+{
+    QWidget *w = testkit::find<QWidget>(root, name);
+    QLineEdit *line = w ? lineOf(w) : nullptr;
+    ASSERT_TRUE(line) << name.toStdString();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    // A date or time edit takes the typed text when the user leaves it (Enter would also
+    // press the dialog's default button).
+    if (qobject_cast<DateTimeEdit *>(w)) {
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(line, &leave);
+    }
+}
+
+// Picks the row of a list combo whose shown text is this, as a user's pick does.
+inline void pick(QWidget *root, const QString &name, const QString &shown)
+{
+    auto *combo = testkit::find<ListCombo>(root, name);
+    ASSERT_TRUE(combo);
+    const int row = combo->FindRow(combo->TextColumn(), shown);
+    ASSERT_GE(row, 0) << shown.toStdString();
+    combo->SetListIndex(row);
+}
+
+}

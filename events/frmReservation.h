@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class DateTimeEdit;
+class ListCombo;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class clsReservation;
+class clsReservations;
+
+// Books one venue for a block of time. New mode (SetReservations): OK adds a reservation to
+// the collection. Edit mode (SetReservation): OK changes the reservation given. Nothing is
+// written before OK, and nothing is stored here: the event stores its reservations.
+class frmReservation : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmReservation(QWidget *parent = nullptr);
+
+    // 1 after a successful OK, 2 after Cancel or the close box.
+    int DoModal();
+    // After a 1 in new mode the reservation just added; in edit mode the one given.
+    std::shared_ptr<clsReservation> GetReservation() const { return m_objReservation; }
+    void SetReservation(std::shared_ptr<clsReservation> reservation);
+    // The collection must outlive the dialog.
+    void SetReservations(clsReservations *reservations);
+
+    QGroupBox *Frame1;
+    QLabel *lblVenue;
+    ListCombo *acboVenues;
+    QLabel *lblBlockFrom;
+    DateTimeEdit *adatBlockFrom;
+    QLabel *lblBlockTo;
+    DateTimeEdit *adatBlockTo;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+private:
+    void SetupForm();
+    void DisplayObject();
+    qint64 GetVenueNum() const;
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    std::shared_ptr<clsReservation> m_objReservation;
+    clsReservations *m_objReservations = nullptr;
+    int m_iResult = 2;
+};
