@@ -16,6 +16,24 @@
 
 namespace {
 
+// The new-event wizard as the view sees it; with fill, it gives the event a name, a date and
+// an account.
+struct TestWizard : QDialog, clsINewEventWizard {
+    explicit TestWizard(bool fill) : fill(fill) {}
+    bool fill;
+    bool proceed = false;
+    void SetObject(std::shared_ptr<clsEvent> e) override
+    {
+        if (!fill)
+            return;
+        e->setEventName(QStringLiteral("Gala"));
+        e->setEventDate(QDateTime(QDate(2007, 3, 20), QTime(0, 0)));
+        e->setAccountID(QStringLiteral("ACME"));
+    }
+    int DoModal() override { return ui::runModal(this); }
+    bool ProceedToEventDetails() const override { return proceed; }
+};
+
 class EventsTest : public ViewsTest {
 protected:
     qint64 addEvent(const QString &name, const QDate &date, int status = 0)
@@ -139,14 +157,20 @@ TEST_F(EventsTest, StatusTextsAndTypedDates)
     EXPECT_EQ(m->index(1, 2).data(Qt::UserRole).typeId(), QMetaType::QDateTime);
 }
 
-TEST_F(EventsTest, TheWizardStandInFinishingOnAnEventThatBreaksARuleShowsTheRulesNotALogLine)
+TEST_F(EventsTest, AWizardFinishingOnAnEventThatBreaksARuleShowsTheRulesNotALogLine)
 {
     clock.set(2007, 3, 15, 9);
     auto view = open();
-    // The stand-in hands the new event back as it got it: without name, date or account.
-    modals.expect(QStringLiteral("frmNewEvent"), [](QWidget *w) { testkit::click(w, QStringLiteral("cmdFinish")); });
+    // A wizard that hands the new event back as it got it: without name, date or account.
+    modForms::RegisterForm(QStringLiteral("frmNewEvent"), [](QWidget *parent) -> QWidget * {
+        auto *w = new TestWizard(false);
+        w->setParent(parent, Qt::Dialog);
+        return w;
+    });
+    modals.expect(QStringLiteral("frmNewEvent"), [](QWidget *w) { ui::endModal(w, 1); });
     boxes.expectContaining(QStringLiteral("The event needs a name.")).title(QStringLiteral("Validation Failure"));
     view->NewItem();
+    modForms::UnregisterForm(QStringLiteral("frmNewEvent"));
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(db().openRecordset(QStringLiteral("SELECT Count(*) FROM Events"))->value(0).toInt(), 0);
     EXPECT_FALSE(QFile::exists(folders.programFile(QStringLiteral("fa300Err.log"))));
@@ -157,20 +181,9 @@ TEST_F(EventsTest, AFinishedWizardSavesAndListsTheEventOrGoesOnToTheEditor)
     clock.set(2007, 3, 15, 9);
     db().execute(QStringLiteral("INSERT INTO Accounts (AccountName, AccountID, Type) VALUES ('Acme', 'ACME', 0)"));
     auto view = open();
-    struct Wizard : QDialog, clsINewEventWizard {
-        bool proceed = false;
-        void SetObject(std::shared_ptr<clsEvent> e) override
-        {
-            e->setEventName(QStringLiteral("Gala"));
-            e->setEventDate(QDateTime(QDate(2007, 3, 20), QTime(0, 0)));
-            e->setAccountID(QStringLiteral("ACME"));
-        }
-        int DoModal() override { return ui::runModal(this); }
-        bool ProceedToEventDetails() const override { return proceed; }
-    };
     static bool proceed = false;
     modForms::RegisterForm(QStringLiteral("frmNewEvent"), [](QWidget *parent) -> QWidget * {
-        auto *w = new Wizard;
+        auto *w = new TestWizard(true);
         w->proceed = proceed;
         w->setParent(parent, Qt::Dialog);
         return w;
