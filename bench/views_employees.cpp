@@ -1,5 +1,6 @@
-// Filling the employees view with 100,000 rows (query, row cache, grid) against stepping a
-// plain prepared SQLite statement over the same rows and columns. Run:
+// Filling the employees view with 100,000 rows (query, row cache, grid, the first screen's
+// texts) against stepping a plain prepared SQLite statement over the same rows and columns,
+// reading every value. Run:
 // build/bench/views_employees (the ratio is printed last).
 #include "ftora700/clsApplication.h"
 #include "views/frmEmployees.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,7 +84,8 @@ void BM_RawSqlite(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// What Display and Refresh do: the query, the row cache, the grid told the count.
+// What Display and Refresh do: the query, the row cache, the grid told the count; then the
+// texts of a first screen (40 rows, every column), which the grid asks for when it paints.
 void BM_EmployeesView(benchmark::State &state)
 {
     data();
@@ -91,6 +94,10 @@ void BM_EmployeesView(benchmark::State &state)
         view.LoadResultsGrid();
         if (view.Pane()->RecordCount() != kRows)
             state.SkipWithError("wrong row count");
+        const QAbstractItemModel *m = view.Pane()->grid()->model();
+        for (int r = 0; r < 40; ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                benchmark::DoNotOptimize(m->index(r, c).data());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }

@@ -15,8 +15,11 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -355,18 +358,16 @@ struct QueryState {
 std::shared_ptr<Core> lockCore(const std::weak_ptr<Core> &core);
 
 // ---- snapshots ----------------------------------------------------------------------------
+// A stored value as read; a text or blob points into the snapshot's byte blocks.
 struct Cell {
     enum Tag : quint8 { Null, Int, Real, Text, Blob };
-    Tag tag = Null;
+    Tag tag;
+    quint32 length;  // bytes of a text or blob
     union {
         qint64 i;
         double d;
-        struct {
-            quint32 offset;
-            quint32 length;
-        } t;
+        const char *p;
     };
-    Cell() : i(0) {}
 };
 
 struct ColumnInfo {
@@ -375,10 +376,76 @@ struct ColumnInfo {
     bool typed = false; // type came from the catalog or the translator
 };
 
+// Snapshots keep their cells and bytes in blocks of one size that never move, so a snapshot
+// grows without copying (and touching twice) what it has read, and a text stays where its
+// cell points. Blocks of a closed snapshot go back to a small pool for the next one: reading
+// a long list again then reuses memory the system has mapped already instead of faulting
+// fresh pages in. The pool keeps kPoolBlocks blocks at most.
+constexpr size_t kBlockBytes = size_t(1) << 20;
+constexpr size_t kPoolBlocks = 32;
+struct BlockReturn {
+    void operator()(char *block) const;
+};
+using Block = std::unique_ptr<char[], BlockReturn>;
+Block takeBlock();
+
+class CellStore {
+public:
+    static constexpr size_t kBlock = kBlockBytes / sizeof(Cell);  // cells per block
+    void push_back(const Cell &cell)
+    {
+        if (m_count % kBlock == 0)
+            m_blocks.push_back(takeBlock());
+        new (m_blocks.back().get() + (m_count % kBlock) * sizeof(Cell)) Cell(cell);
+        ++m_count;
+    }
+    const Cell &operator[](size_t index) const
+    {
+        return *std::launder(reinterpret_cast<const Cell *>(m_blocks[index / kBlock].get()) + index % kBlock);
+    }
+    size_t size() const { return m_count; }
+
+private:
+    std::vector<Block> m_blocks;
+    size_t m_count = 0;
+};
+static_assert(std::is_trivially_copyable_v<Cell> && std::is_trivially_destructible_v<Cell>);
+
+class ByteStore {
+public:
+    // A lasting copy of the bytes.
+    const char *add(const char *bytes, size_t length)
+    {
+        static const char empty = 0;
+        if (length == 0)
+            return &empty;
+        char *to;
+        if (length > kBlockBytes / 8) {
+            // A long value gets memory of its own; the current block stays open.
+            m_large.emplace_back(new char[length]);
+            to = m_large.back().get();
+        } else {
+            if (m_blocks.empty() || m_used + length > kBlockBytes) {
+                m_blocks.push_back(takeBlock());
+                m_used = 0;
+            }
+            to = m_blocks.back().get() + m_used;
+            m_used += length;
+        }
+        std::memcpy(to, bytes, length);
+        return to;
+    }
+
+private:
+    std::vector<Block> m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_large;
+    size_t m_used = 0;
+};
+
 struct RecordsetData {
     std::vector<ColumnInfo> columns;
-    std::vector<Cell> cells;  // row-major
-    std::string arena;        // UTF-8 text and blob bytes
+    CellStore cells;  // row-major
+    ByteStore bytes;  // UTF-8 text and blob bytes
     int rows = 0;
     // Stored date texts already turned into local date/times, keyed by their digits
     // (yyyyMMddhhmmss): a local-time conversion is costly and many rows share a date.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -296,6 +297,46 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
     return changes;
 }
 
+namespace {
+struct BlockPool {
+    std::mutex lock;
+    std::vector<char *> free;
+};
+// Never destroyed: snapshots may still give blocks back while the program ends.
+BlockPool &blockPool()
+{
+    static auto *pool = new BlockPool;
+    return *pool;
+}
+}  // namespace
+
+void BlockReturn::operator()(char *block) const
+{
+    BlockPool &pool = blockPool();
+    {
+        const std::lock_guard<std::mutex> hold(pool.lock);
+        if (pool.free.size() < kPoolBlocks) {
+            pool.free.push_back(block);
+            return;
+        }
+    }
+    delete[] block;
+}
+
+Block takeBlock()
+{
+    BlockPool &pool = blockPool();
+    {
+        const std::lock_guard<std::mutex> hold(pool.lock);
+        if (!pool.free.empty()) {
+            char *block = pool.free.back();
+            pool.free.pop_back();
+            return Block(block);
+        }
+    }
+    return Block(new char[kBlockBytes]);
+}
+
 std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantList &params,
                                             const QHash<QString, QVariant> &named)
 {
@@ -344,39 +385,44 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
             c.type = tr.columnTypes[size_t(i)];
         c.typed = c.type != 0;
     }
-    // One pass over the rows; values stay in their stored form until asked for.
+    // One pass over the rows; values stay in their stored form until asked for. The
+    // connection's own lock is held over the pass, so the calls per value do not each take it.
     sqlite3_stmt *s = st.get();
-    data->cells.reserve(size_t(n) * 4096);
-    data->arena.reserve(size_t(n) * 4096 * 8);
+    struct HeldLock {
+        sqlite3_mutex *m;
+        explicit HeldLock(sqlite3_mutex *mutex) : m(mutex) { sqlite3_mutex_enter(m); }
+        ~HeldLock() { sqlite3_mutex_leave(m); }
+    } held(sqlite3_db_mutex(h));
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
-            Cell cell;
-            switch (sqlite3_column_type(s, i)) {
+            Cell cell{};
+            // With the lock held, the column's value object is read directly: one call
+            // into the statement per value instead of one per question asked of it.
+            sqlite3_value *v = sqlite3_column_value(s, i);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
                 cell.tag = Cell::Int;
-                cell.i = sqlite3_column_int64(s, i);
+                cell.i = sqlite3_value_int64(v);
                 break;
             case SQLITE_FLOAT:
                 cell.tag = Cell::Real;
-                cell.d = sqlite3_column_double(s, i);
+                cell.d = sqlite3_value_double(v);
                 break;
             case SQLITE_TEXT: {
-                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-                const int len = sqlite3_column_bytes(s, i);
+                const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                const int len = sqlite3_value_bytes(v);
                 cell.tag = Cell::Text;
-                cell.t.offset = quint32(data->arena.size());
-                cell.t.length = quint32(len);
-                data->arena.append(p, size_t(len));
+                cell.length = quint32(len);
+                cell.p = data->bytes.add(p, size_t(len));
                 break;
             }
             case SQLITE_BLOB: {
-                const auto *p = static_cast<const char *>(sqlite3_column_blob(s, i));
-                const int len = sqlite3_column_bytes(s, i);
+                const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
+                const int len = sqlite3_value_bytes(v);
                 cell.tag = Cell::Blob;
-                cell.t.offset = quint32(data->arena.size());
-                cell.t.length = quint32(len);
-                data->arena.append(p, size_t(len));
+                cell.length = quint32(len);
+                cell.p = data->bytes.add(p, size_t(len));
                 break;
             }
             default:
@@ -388,8 +434,6 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     }
     if (rc != SQLITE_DONE)
         raiseSqlite(h, rc);
-    if (data->arena.size() > 0xFFFFFFF0u)
-        raise(errInternal, QStringLiteral("the snapshot is too large"));
     for (int i = 0; i < n; ++i) {
         ColumnInfo &c = data->columns[size_t(i)];
         if (c.typed)

@@ -225,7 +225,7 @@ QVariant Recordset::valueAt(int row, int index) const
     const Cell &c = m_d->cells[size_t(row) * n + size_t(index)];
     if (c.tag == Cell::Null)
         return QVariant();
-    const char *text = c.tag == Cell::Text || c.tag == Cell::Blob ? m_d->arena.data() + c.t.offset : nullptr;
+    const char *text = c.tag == Cell::Text || c.tag == Cell::Blob ? c.p : nullptr;
     auto asText = [&]() -> QString {
         switch (c.tag) {
         case Cell::Int:
@@ -233,7 +233,7 @@ QVariant Recordset::valueAt(int row, int index) const
         case Cell::Real:
             return QString::number(c.d, 'g', 15);
         default:
-            return QString::fromUtf8(text, qsizetype(c.t.length));
+            return QString::fromUtf8(text, qsizetype(c.length));
         }
     };
     auto asDouble = [&]() -> double {
@@ -247,7 +247,7 @@ QVariant Recordset::valueAt(int row, int index) const
         }
     };
     if (c.tag == Cell::Blob)
-        return QByteArray(text, qsizetype(c.t.length));
+        return QByteArray(text, qsizetype(c.length));
     switch (m_d->columns[size_t(index)].type) {
     case dbBoolean:
         return asDouble() != 0;
@@ -270,7 +270,7 @@ QVariant Recordset::valueAt(int row, int index) const
         return asDouble();
     case dbDate:
         if (c.tag == Cell::Text) {
-            const QDateTime d = storedDate(text, c.t.length, m_d->dates);
+            const QDateTime d = storedDate(text, c.length, m_d->dates);
             return d.isValid() ? QVariant(d) : QVariant(asText());
         }
         return vb::fromOADate(asDouble());

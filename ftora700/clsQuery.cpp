@@ -13,7 +13,7 @@ namespace ftora::detail {
 // The rows of an opened query, shared by the query and its fields. The engine's snapshot
 // is read in one pass when the query opens; moving only changes its current row.
 struct QueryRows {
-    std::unique_ptr<dao::Recordset> rs;
+    std::shared_ptr<dao::Recordset> rs;
     bool hasRow() const { return rs && rs->isOpen() && !rs->eof() && !rs->bof(); }
 };
 } // namespace ftora::detail
@@ -33,6 +33,21 @@ QVariant clsQueryField::Value() const
         ftora::raise(ftora::kErrQueryNoRow,
                      QStringLiteral("The list has no current row to read \"%1\" from.").arg(m_fieldName), source());
     return m_rows->rs->value(m_column);
+}
+
+int clsQueryRows::Count() const
+{
+    return m_rs && m_rs->isOpen() ? m_rs->recordCount() : 0;
+}
+
+QVariant clsQueryRows::Value(int row, int position) const
+{
+    if (row < 0 || row >= Count())
+        ftora::raise(ftora::kErrQueryNoRow, QStringLiteral("The list has no row %1.").arg(row), source());
+    if (position < 1 || position > m_rs->fieldCount())
+        ftora::raise(ftora::kErrItemNotFound, QStringLiteral("The list has no field number %1.").arg(position),
+                     source());
+    return m_rs->valueAt(row, position - 1);
 }
 
 clsQueryField &clsQueryFields::Item(int position) const
@@ -182,6 +197,13 @@ void clsQuery::MoveFirst()
 int clsQuery::RecordCount() const
 {
     return m_rows->rs && m_rows->rs->isOpen() ? m_rows->rs->recordCount() : 0;
+}
+
+clsQueryRows clsQuery::Rows() const
+{
+    clsQueryRows rows;
+    rows.m_rs = m_rows->rs;
+    return rows;
 }
 
 void clsQuery::Close()

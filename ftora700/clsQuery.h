@@ -37,6 +37,8 @@ public:
     int Alignment() const { return m_alignment; }
     // Typed: int, double, Currency, QDateTime or QString; null for an empty field.
     QVariant Value() const;
+    // One-based, as Item(position) of the fields.
+    int Position() const { return m_column + 1; }
 
 private:
     friend class clsQueryFields;
@@ -45,6 +47,20 @@ private:
     int m_alignment = 0;
     int m_column = 0;
     std::shared_ptr<ftora::detail::QueryRows> m_rows;
+};
+
+// The rows an opened query read, as a handle of their own: the value of any field in any row
+// without moving the query. They stay readable after the query is closed or gone, so a list
+// can keep them instead of copying every value out.
+class clsQueryRows {
+public:
+    int Count() const;
+    // Typed as clsQueryField::Value; row from 0 to Count() - 1, position as Fields().Item.
+    QVariant Value(int row, int position) const;
+
+private:
+    friend class clsQuery;
+    std::shared_ptr<const dao::Recordset> m_rs;
 };
 
 // The columns of a query in the order they were added; Item by one-based position or by
@@ -103,6 +119,8 @@ public:
     void MoveFirst();
     int RecordCount() const;
     void Close();
+    // The rows read by Open (none before it or after Close); the query's own moving is not affected.
+    clsQueryRows Rows() const;
 
     // The statement Open runs, in the database's dialect (for checks and tests).
     QString StatementText() const;

@@ -6,7 +6,9 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -62,7 +64,9 @@ void ListPane::EmptyGrid()
     m_grid->CloseDataSet();
     m_width = int(m_config.columns.size()) + 2;
     m_rows = 0;
-    m_cache.assign(size_t(m_width), QVariant());
+    m_source = clsQueryRows();
+    m_from.assign(size_t(m_width), 0);
+    m_records.clear();
     m_grid->OpenDataSet(0);
 }
 
@@ -92,43 +96,35 @@ void ListPane::LoadRowCache(clsQuery &query)
     clsQueryFields &fields = query.Fields();
     const int n = int(m_config.columns.size());
     // Where each cache column comes from: fields are looked up once, not per row.
-    std::vector<const clsQueryField *> source(size_t(m_width), nullptr);
-    source[0] = &fields.Item(m_config.keyField);
+    m_from.assign(size_t(m_width), 0);
+    m_from[0] = fields.Item(m_config.keyField).Position();
     for (int c = 0; c < n; ++c)
-        source[size_t(c + 1)] = &fields.Item(m_config.columns[size_t(c)].fieldName);
+        m_from[size_t(c + 1)] = fields.Item(m_config.columns[size_t(c)].fieldName).Position();
     if (!m_config.previewField.isEmpty())
-        source[size_t(n + 1)] = &fields.Item(m_config.previewField);
-    std::vector<QString> names(static_cast<size_t>(n), QString());
+        m_from[size_t(n + 1)] = fields.Item(m_config.previewField).Position();
+    m_names.assign(size_t(n), QString());
     for (int c = 0; c < n; ++c)
-        names[size_t(c)] = m_config.columns[size_t(c)].fieldName;
+        m_names[size_t(c)] = m_config.columns[size_t(c)].fieldName;
 
-    m_cache.clear();
-    m_rows = 0;
-    const int expected = query.RecordCount();
-    if (expected > 0)
-        m_cache.reserve(size_t(expected + 1) * size_t(m_width));
-    for (; !query.IsEOF(); query.MoveNext()) {
-        for (int k = 0; k < m_width; ++k) {
-            if (!source[size_t(k)]) {
-                m_cache.emplace_back();
-                continue;
-            }
-            QVariant v = source[size_t(k)]->Value();
-            if (TransformValue && k >= 1 && k <= n)
-                v = TransformValue(names[size_t(k - 1)], v);
-            m_cache.push_back(std::move(v));
-        }
-        ++m_rows;
-    }
-    m_cache.resize(size_t(m_rows + 1) * size_t(m_width));  // the spare row
+    // Every row the query read; the values stay with the query's rows until the grid asks.
+    m_source = query.Rows();
+    m_records.resize(size_t(m_source.Count()));
+    std::iota(m_records.begin(), m_records.end(), 0);
+    m_rows = int(m_records.size());
     m_grid->OpenDataSet(m_rows);
 }
 
 QVariant ListPane::CacheValue(int row, int cacheColumn) const
 {
-    if (row < 0 || row > m_rows || cacheColumn < 0 || cacheColumn >= m_width)
+    if (row < 0 || row >= m_rows || cacheColumn < 0 || cacheColumn >= m_width)
+        return {};  // the spare row is empty
+    const int position = m_from[size_t(cacheColumn)];
+    if (position <= 0)
         return {};
-    return m_cache[size_t(row) * size_t(m_width) + size_t(cacheColumn)];
+    QVariant v = m_source.Value(m_records[size_t(row)], position);
+    if (TransformValue && cacheColumn >= 1 && cacheColumn <= int(m_names.size()))
+        v = TransformValue(m_names[size_t(cacheColumn - 1)], v);
+    return v;
 }
 
 int ListPane::RecordOfKey(const QVariant &key) const
@@ -164,8 +160,7 @@ void ListPane::recordRemoved(int record)
 {
     if (record < 0 || record >= m_rows)
         return;
-    const auto first = m_cache.begin() + qsizetype(record) * m_width;
-    m_cache.erase(first, first + m_width);
+    m_records.erase(m_records.begin() + record);
     --m_rows;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ftora700/clsQuery.h"
 #include "platform/controls/DataGrid.h"
 
 #include <QObject>
@@ -8,8 +9,6 @@
 
 #include <functional>
 #include <vector>
-
-class clsQuery;
 
 // When a command tool of a list is enabled: never, always, with level 1 in the view's
 // area, or with any level but 3 (none); a row command also needs a selected row.
@@ -44,9 +43,10 @@ struct ListPaneConfig {
 };
 
 // One list of a view: the grid dbgResults in provider mode, the row cache it is fed
-// from, its layout file and its tool rules. The cache keeps typed values: column 0 the
+// from, its layout file and its tool rules. The cache gives typed values: column 0 the
 // key, then one column per grid column (designed order), then the preview text; the
-// last row is an empty spare.
+// last row is an empty spare. It keeps the rows the query read and takes a value out
+// only when the grid asks for it, so a long list costs no copy of every value.
 class ListPane : public QObject, public DataGridProvider {
     Q_OBJECT
 public:
@@ -66,6 +66,7 @@ public:
     // Empties the grid, runs the query and fills the cache; a query without rows leaves the
     // grid empty. Failures pass to the caller with the grid empty.
     void LoadResultsGrid();
+    // Fills the cache with every row of an opened query.
     void LoadRowCache(clsQuery &query);
     void EmptyGrid();
     int RecordCount() const { return m_rows; }
@@ -118,7 +119,10 @@ private:
     int width() const { return m_width; }
     ListPaneConfig m_config;
     DataGrid *m_grid;
-    std::vector<QVariant> m_cache;  // (m_rows + 1) x m_width
+    clsQueryRows m_source;            // the rows of the last query
+    std::vector<int> m_from;          // cache column -> field position in m_source; 0: none
+    std::vector<int> m_records;       // record -> row of m_source (rows removed from the grid left out)
+    std::vector<QString> m_names;     // field names of the grid columns, for TransformValue
     int m_rows = 0;
     int m_width = 0;  // key + columns + preview
     QPoint m_lastPointer;

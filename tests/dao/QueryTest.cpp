@@ -312,6 +312,47 @@ TEST_F(QueryTest, SnapshotsDoNotChangeWhenTablesDo)
     EXPECT_EQ(errorOf([&] { db().openRecordset(QStringLiteral("P")); }), dao::errObjectInvalid);
 }
 
+// A long snapshot spreads over many blocks of memory, some values longer than a block's
+// share: every value reads back as stored, also while a later snapshot reuses the memory
+// of one that was closed.
+TEST_F(QueryTest, LongSnapshotsReadEveryValueBackAsStored)
+{
+    table(QStringLiteral("Big"), {{"BigNum", dao::dbLong}, {"Label", dao::dbText, 40}, {"Notes", dao::dbMemo},
+                                  {"Ratio", dao::dbDouble}});
+    const int rows = 40000;  // more cells and bytes than one block holds
+    const auto label = [](int i) { return QStringLiteral("label %1").arg(i).leftJustified(36, QLatin1Char('.')); };
+    const auto notes = [](int i) {
+        return i % 9973 == 0 ? QString(300000, QLatin1Char('a' + i % 26)) : i % 3 ? QString() : QStringLiteral("n%1").arg(i);
+    };
+    {
+        dao::Transaction tx(db());
+        for (int i = 0; i < rows; ++i)
+            db().execute(QStringLiteral("INSERT INTO Big (BigNum, Label, Notes, Ratio) VALUES (?, ?, ?, ?)"),
+                         {i, label(i), i % 7 == 0 ? QVariant() : QVariant(notes(i)), i / 4.0});
+        tx.commit();
+    }
+    const QString sql = QStringLiteral("SELECT BigNum, Label, Notes, Ratio FROM Big ORDER BY BigNum");
+    auto check = [&](dao::Recordset &rs) {
+        ASSERT_EQ(rs.recordCount(), rows);
+        for (int i = 0; i < rows; ++i) {
+            ASSERT_EQ(rs.valueAt(i, 0).toInt(), i);
+            ASSERT_EQ(rs.valueAt(i, 1).toString(), label(i)) << i;
+            const QVariant n = rs.valueAt(i, 2);
+            if (i % 7 == 0)
+                ASSERT_TRUE(n.isNull()) << i;
+            else
+                ASSERT_EQ(n.toString(), notes(i)) << i;
+            ASSERT_EQ(rs.valueAt(i, 3).toDouble(), i / 4.0) << i;
+        }
+    };
+    auto first = db().openRecordset(sql);
+    auto second = db().openRecordset(sql);
+    first.reset();  // its memory goes to the next snapshot
+    auto third = db().openRecordset(sql);
+    check(*second);
+    check(*third);
+}
+
 // Many rows share a date: each must still read as its own value, whatever order they are read in.
 TEST_F(QueryTest, SharedDatesReadAsTheirOwnValues)
 {

@@ -1,5 +1,6 @@
 #include "Ftora2Fixture.h"
 
+#include "ftora700/LibraryErrors.h"
 #include "ftora700/clsQuery.h"
 
 #include "platform/runtime/Currency.h"
@@ -50,12 +51,27 @@ TEST_P(QueryCases, ReadsTheRowsItsWindowAsksFor)
     } catch (const AppError &e) {
         FAIL() << e.description().toStdString() << "\n" << q.StatementText().toStdString();
     }
+    // The rows read as a handle of their own give the same typed values, also once the query is gone.
+    std::vector<std::vector<QVariant>> moved;
     while (!q.BOF() && !q.IsEOF()) {
         QStringList values;
-        for (int i = 1; i <= c.shown; ++i)
+        moved.emplace_back();
+        for (int i = 1; i <= c.shown; ++i) {
             values << plain(q.Fields().Item(i).Value());
+            moved.back().push_back(q.Fields().Item(i).Value());
+        }
         rows << values.join(QLatin1Char('|'));
         q.MoveNext();
+    }
+    {
+        clsQueryRows kept = q.Rows();
+        q.Close();
+        ASSERT_EQ(kept.Count(), int(moved.size()));
+        for (int r = 0; r < kept.Count(); ++r)
+            for (int i = 1; i <= c.shown; ++i) {
+                EXPECT_EQ(kept.Value(r, i), moved[size_t(r)][size_t(i - 1)]) << r << " " << i;
+                EXPECT_EQ(kept.Value(r, i).metaType(), moved[size_t(r)][size_t(i - 1)].metaType());
+            }
     }
     QStringList expected = QString::fromUtf8(c.expected).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     EXPECT_EQ(opened, !expected.isEmpty());
@@ -244,6 +260,41 @@ TEST_F(LibraryDb, OpenWithoutRowsGivesFalseAndBothEnds)
     EXPECT_TRUE(q.IsEOF());
     q.MoveNext();  // harmless
     EXPECT_TRUE(q.IsEOF());
+    EXPECT_EQ(q.Rows().Count(), 0);
+}
+
+TEST_F(LibraryDb, KeptRowsOutliveTheQueryAndRefuseARowOrFieldTheyDoNotHave)
+{
+    clsQueryRows kept;
+    EXPECT_EQ(kept.Count(), 0);
+    {
+        clsQuery q;
+        q.setSource(QStringLiteral("Venues"));
+        q.Fields().Add(QStringLiteral("VenueNum"));
+        EXPECT_EQ(q.Rows().Count(), 0);  // not opened yet
+        ASSERT_TRUE(q.Open());
+        q.MoveNext();
+        kept = q.Rows();
+        EXPECT_EQ(q.Fields().Item(QStringLiteral("VenueNum")).Position(), 1);
+    }
+    ASSERT_EQ(kept.Count(), 3);
+    QList<int> nums;
+    for (int r = 0; r < kept.Count(); ++r)
+        nums << kept.Value(r, 1).toInt();
+    std::sort(nums.begin(), nums.end());
+    EXPECT_EQ(nums, (QList<int>{1, 2, 3}));
+    struct Bad {
+        int row, position, error;
+    };
+    for (const Bad &b : {Bad{-1, 1, ftora::kErrQueryNoRow}, Bad{3, 1, ftora::kErrQueryNoRow},
+                         Bad{0, 0, ftora::kErrItemNotFound}, Bad{0, 2, ftora::kErrItemNotFound}}) {
+        try {
+            kept.Value(b.row, b.position);
+            ADD_FAILURE() << "no error for " << b.row << " " << b.position;
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), AppError::kObjectDefinedBase + b.error) << b.row << " " << b.position;
+        }
+    }
 }
 
 TEST_F(LibraryDb, SourcesMatchAfterFoldingBlanksAndCase)
