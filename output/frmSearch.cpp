@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 frmSearch::frmSearch(QWidget *parent) : QDialog(parent)
@@ -112,6 +113,11 @@ int frmSearch::DoModal()
     for (const auto &field : m_objSearch->Fields())
         if (!field->Hidden())
             alstFields->AddItem(field->FieldName() + QLatin1Char('\t') + field->Caption());
+    // Wide enough for the longest caption, so none is cut short.
+    int widest = 0;
+    for (int i = 0; i < alstFields->ListCount(); ++i)
+        widest = std::max(widest, alstFields->fontMetrics().horizontalAdvance(alstFields->ColText(i, 1)));
+    alstFields->setMinimumWidth(widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24);
     if (alstFields->ListCount() > 0)
         alstFields->SetListIndex(0);
     optEqual->setChecked(true);
