@@ -322,6 +322,14 @@ private:
     void RefreshReservationRow(const std::shared_ptr<clsReservation> &reservation, bool isNew);
     void EnableReservationButtons();
     void DisplayDeliverTo();
+    void cmdAddReservation_Click();
+    void cmdEditReservation_Click();
+    void cmdDeleteReservation_Click();
+    void cmdDTName_Click();
+    void cmdDTAddress_Click();
+    void lvwReservations_DblClick();
+    void tabLocation_BeforeSwitch(int oldTab, int newTab, bool *cancel);
+    void tabLocation_Click();
 
     // ---- tasks (frmEventTasks.cpp)
     QWidget *buildTasksPage();
@@ -330,6 +338,13 @@ private:
     void LoadTasks();
     void AddTaskRow(const std::shared_ptr<clsTask> &task);
     void RefreshTaskRow(const std::shared_ptr<clsTask> &task);
+    // The task the selected row stands for (null when no row is selected).
+    std::shared_ptr<clsTask> SelectedTask() const;
+    void cmdAddTask_Click();
+    void cmdEditTask_Click();
+    void cmdDeleteTask_Click();
+    void lvwTasks_ColumnClick(int column);
+    void lvwTasks_DblClick();
 
     // ---- actions and room diagrams (frmEventActions.cpp)
     void BrowseWebPage();
@@ -359,6 +374,9 @@ private:
     // ---- state
     std::shared_ptr<clsEvent> m_objThis;
     bool m_bLoading = false;
+    // The pointer at the last mouse-down on the reservation or the task list.
+    int m_iListMouseX = 0;
+    int m_iListMouseY = 0;
     int m_iResult = 2;
     std::unique_ptr<clsRoomViewerApp> m_objRoomViewerApp;
     QList<QMetaObject::Connection> m_eventConnections;

@@ -1,19 +1,59 @@
 // The event editor's event location page: reservations on premise, delivery off premise.
 #include "events/frmEvent.h"
 
+#include "events/frmReservation.h"
+#include "ftora700/LibraryErrors.h"
+#include "ftora700/clsAddress.h"
 #include "ftora700/clsEvent.h"
+#include "ftora700/clsName.h"
 #include "ftora700/clsReservation.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/MaskEdit.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Guard.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/clsIObjectDialog.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString kPhoneMask = QStringLiteral("(###) ###-#### ext #####");
+const QString kFaxMask = QStringLiteral("(###) ###-####");
+const QString kTimeFormat = QStringLiteral("h:nn AM/PM");
+// The diagram mark of a reservation row: small icon 1.
+constexpr int kDiagramIcon = 1;
+// The delivery location holds 40 characters; a longer text could never be saved.
+constexpr int kMaxLocation = 40;
+
+// The name and address dialogs edit the event's own part objects, which the event keeps.
+template <class T>
+std::shared_ptr<T> borrowedPart(T &part)
+{
+    return std::shared_ptr<T>(&part, [](T *) {});
+}
+
+// A block time as the list shows it.
+QString blockTime(const QString &time)
+{
+    const auto t = vb::parseTime(time);
+    return t ? vb::formatTime(*t, kTimeFormat) : time;
+}
+
+}
 
 QWidget *frmEvent::buildLocationPage()
 {
@@ -22,18 +62,22 @@ QWidget *frmEvent::buildLocationPage()
     tabLocation->setObjectName(QStringLiteral("tabLocation"));
     tabLocation->SetCaption(QStringLiteral("On Premise|Off Premise"));
 
+    // ---- on premise: the reservations
     lvwReservations = new KeyedListView(this);
     lvwReservations->setObjectName(QStringLiteral("lvwReservations"));
-    const auto pushButton = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdAddReservation = pushButton("cmdAddReservation", QStringLiteral("&Add"));
-    cmdEditReservation = pushButton("cmdEditReservation", QStringLiteral("&Edit"));
-    cmdDeleteReservation = pushButton("cmdDeleteReservation", QStringLiteral("&Delete"));
-    auto *on = new QHBoxLayout(tabLocation->Page(0));
+    lvwReservations->AddColumnHeader(QStringLiteral("Venue"), 182);
+    lvwReservations->AddColumnHeader(QStringLiteral("Block From"), 96);
+    lvwReservations->AddColumnHeader(QStringLiteral("Block To"), 96);
+    lvwReservations->SetSmallIcons({style()->standardIcon(QStyle::SP_FileDialogDetailedView)});
+    cmdAddReservation = button("cmdAddReservation", QStringLiteral("Add..."), [this] { cmdAddReservation_Click(); });
+    cmdAddReservation->setToolTip(QStringLiteral("Add Reservation"));
+    cmdEditReservation = button("cmdEditReservation", QStringLiteral("Edit..."), [this] { cmdEditReservation_Click(); });
+    cmdEditReservation->setToolTip(QStringLiteral("Edit Reservation"));
+    cmdDeleteReservation = button("cmdDeleteReservation", QStringLiteral("Delete"), [this] { cmdDeleteReservation_Click(); });
+    cmdDeleteReservation->setToolTip(QStringLiteral("Delete Reservation"));
+    auto *reservations = new QGroupBox(QStringLiteral("Reservations"), this);
+    reservations->setObjectName(QStringLiteral("fraReservations"));
+    auto *on = new QHBoxLayout(reservations);
     on->addWidget(lvwReservations, 1);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(cmdAddReservation);
@@ -41,40 +85,58 @@ QWidget *frmEvent::buildLocationPage()
     buttons->addWidget(cmdDeleteReservation);
     buttons->addStretch();
     on->addLayout(buttons);
+    auto *onPage = new QVBoxLayout(tabLocation->Page(0));
+    onPage->addWidget(reservations);
 
-    txtDTLocation = new QLineEdit(this);
-    txtDTLocation->setObjectName(QStringLiteral("txtDTLocation"));
-    txtDTName = new QLineEdit(this);
-    txtDTName->setObjectName(QStringLiteral("txtDTName"));
-    cmdDTName = pushButton("cmdDTName", QStringLiteral("Name..."));
-    txtDTAddress = new QPlainTextEdit(this);
-    txtDTAddress->setObjectName(QStringLiteral("txtDTAddress"));
-    txtDTAddress->setTabChangesFocus(true);
-    cmdDTAddress = pushButton("cmdDTAddress", QStringLiteral("Address..."));
-    const auto mask = [this](const char *name, const QString &m) {
-        auto *e = new MaskEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->SetMask(m);
-        return e;
-    };
-    amskDTPhone1 = mask("amskDTPhone1", QStringLiteral("(###) ###-#### ext #####"));
-    amskDTPhone2 = mask("amskDTPhone2", QStringLiteral("(###) ###-#### ext #####"));
-    amskDTFax = mask("amskDTFax", QStringLiteral("(###) ###-####"));
-    auto *off = new QGridLayout(tabLocation->Page(1));
-    off->addWidget(new QLabel(QStringLiteral("Location:"), this), 0, 0);
-    off->addWidget(txtDTLocation, 0, 1, 1, 3);
-    off->addWidget(cmdDTName, 1, 0);
-    off->addWidget(txtDTName, 1, 1, 1, 3);
-    off->addWidget(cmdDTAddress, 2, 0, Qt::AlignTop);
-    off->addWidget(txtDTAddress, 2, 1, 3, 1);
-    off->addWidget(new QLabel(QStringLiteral("Phone 1:"), this), 2, 2);
-    off->addWidget(amskDTPhone1, 2, 3);
-    off->addWidget(new QLabel(QStringLiteral("Phone 2:"), this), 3, 2);
-    off->addWidget(amskDTPhone2, 3, 3);
-    off->addWidget(new QLabel(QStringLiteral("Fax:"), this), 4, 2);
-    off->addWidget(amskDTFax, 4, 3);
+    connect(lvwReservations, &KeyedListView::MouseDown, this, [this](int, int, int x, int y) {
+        m_iListMouseX = x;
+        m_iListMouseY = y;
+    });
+    connect(lvwReservations, &KeyedListView::DblClick, this,
+            vb::guard(procedure(QStringLiteral("lvwReservations_DblClick")), [this] { lvwReservations_DblClick(); }));
+    // A row click also decides whether Edit and Delete can act on it.
+    connect(lvwReservations, &KeyedListView::ItemClick, this,
+            vb::guard(procedure(QStringLiteral("lvwReservations_ItemClick")), [this] {
+                SetMenuState();
+                EnableReservationButtons();
+            }));
+
+    // ---- off premise: the delivery block
+    txtDTLocation = textBox("txtDTLocation", kMaxLocation, [this](const QString &t) { m_objThis->setDeliverToLocation(t); });
+    txtDTName = textBox("txtDTName", 80, [this](const QString &t) { m_objThis->DeliverTo().Name().setFullName(t); });
+    cmdDTName = button("cmdDTName", QStringLiteral("Name..."), [this] { cmdDTName_Click(); });
+    txtDTAddress = memoBox("txtDTAddress", 256,
+                           [this](const QString &t) { m_objThis->DeliverTo().Address().setFullAddress(t); });
+    txtDTAddress->setFixedHeight(txtDTAddress->fontMetrics().lineSpacing() * 4 + 12);
+    cmdDTAddress = button("cmdDTAddress", QStringLiteral("Address..."), [this] { cmdDTAddress_Click(); });
+    amskDTPhone1 = maskBox("amskDTPhone1", kPhoneMask, [this](const QString &t) { m_objThis->DeliverTo().setPhone1(t); });
+    amskDTPhone2 = maskBox("amskDTPhone2", kPhoneMask, [this](const QString &t) { m_objThis->DeliverTo().setPhone2(t); });
+    amskDTFax = maskBox("amskDTFax", kFaxMask, [this](const QString &t) { m_objThis->DeliverTo().setFax(t); });
+    auto *delivery = new QGroupBox(QStringLiteral("Delivery Information"), this);
+    delivery->setObjectName(QStringLiteral("fraDeliveryInfo"));
+    auto *off = new QGridLayout(delivery);
+    off->addWidget(cmdDTName, 0, 0);
+    off->addWidget(txtDTName, 0, 1, 1, 3);
+    off->addWidget(cmdDTAddress, 1, 0, Qt::AlignTop);
+    off->addWidget(txtDTAddress, 1, 1, 3, 1);
+    off->addWidget(label(QStringLiteral("Phone 1:"), amskDTPhone1), 1, 2);
+    off->addWidget(amskDTPhone1, 1, 3);
+    off->addWidget(label(QStringLiteral("Phone 2:"), amskDTPhone2), 2, 2);
+    off->addWidget(amskDTPhone2, 2, 3);
+    off->addWidget(label(QStringLiteral("Fax:"), amskDTFax), 3, 2);
+    off->addWidget(amskDTFax, 3, 3);
+    off->addWidget(label(QStringLiteral("Location:"), txtDTLocation), 4, 0);
+    off->addWidget(txtDTLocation, 4, 1, 1, 3);
     off->setColumnStretch(1, 1);
     off->setRowStretch(5, 1);
+    auto *offPage = new QVBoxLayout(tabLocation->Page(1));
+    offPage->addWidget(delivery);
+
+    connect(tabLocation, &IndexTab::BeforeSwitch, this,
+            vb::guard(procedure(QStringLiteral("tabLocation_BeforeSwitch")),
+                      [this](int oldTab, int newTab, bool *cancel) { tabLocation_BeforeSwitch(oldTab, newTab, cancel); }));
+    connect(tabLocation, &IndexTab::Click, this,
+            vb::guard(procedure(QStringLiteral("tabLocation_Click")), [this] { tabLocation_Click(); }));
 
     auto *l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
@@ -87,9 +149,9 @@ void frmEvent::ClearDeliverTo()
     txtDTLocation->clear();
     txtDTName->clear();
     txtDTAddress->clear();
-    amskDTPhone1->SetText(QString());
-    amskDTPhone2->SetText(QString());
-    amskDTFax->SetText(QString());
+    amskDTPhone1->SetValue(QString());
+    amskDTPhone2->SetValue(QString());
+    amskDTFax->SetValue(QString());
 }
 
 void frmEvent::DisplayDeliverTo()
@@ -98,17 +160,155 @@ void frmEvent::DisplayDeliverTo()
     txtDTLocation->setText(m_objThis->DeliverToLocation());
     txtDTName->setText(d.Name().FullName());
     txtDTAddress->setPlainText(d.Address().FullAddress());
-    amskDTPhone1->SetText(d.Phone1());
-    amskDTPhone2->SetText(d.Phone2());
-    amskDTFax->SetText(d.Fax());
+    // The masked edits take the stored digits as their value; the mask adds the rest.
+    amskDTPhone1->SetValue(d.Phone1());
+    amskDTPhone2->SetValue(d.Phone2());
+    amskDTFax->SetValue(d.Fax());
 }
 
-void frmEvent::LoadReservations() {}
+void frmEvent::LoadReservations()
+{
+    lvwReservations->ClearItems();
+    for (const auto &r : m_objThis->Reservations()) {
+        const int row = lvwReservations->AddItem(QString::number(r->ReservationNum()) + QLatin1Char('*'), r->VenueName());
+        lvwReservations->SetSubItem(row, 1, blockTime(r->BlockFrom()));
+        lvwReservations->SetSubItem(row, 2, blockTime(r->BlockTo()));
+        lvwReservations->SetSmallIcon(row, r->RoomViewerFile().isEmpty() ? 0 : kDiagramIcon);
+    }
+}
 
 void frmEvent::RefreshReservationRow(const std::shared_ptr<clsReservation> &reservation, bool isNew)
 {
-    Q_UNUSED(reservation);
-    Q_UNUSED(isNew);
+    int row = 0;
+    if (isNew) {
+        row = lvwReservations->AddItem(QString(), QString());
+        // The new row is the selected one, so that Edit and Delete act on it at once.
+        lvwReservations->SetSelectedIndex(row);
+    } else {
+        row = lvwReservations->SelectedIndex();
+    }
+    if (row <= 0)
+        return;
+    lvwReservations->SetItemKey(row, QString::number(reservation->ReservationNum()) + QLatin1Char('*'));
+    lvwReservations->SetItemText(row, reservation->VenueName());
+    lvwReservations->SetSubItem(row, 1, reservation->BlockFrom());
+    lvwReservations->SetSubItem(row, 2, reservation->BlockTo());
 }
 
-void frmEvent::EnableReservationButtons() {}
+void frmEvent::EnableReservationButtons()
+{
+    const bool selected = lvwReservations->SelectedIndex() > 0;
+    cmdAddReservation->setEnabled(true);
+    cmdEditReservation->setEnabled(selected);
+    cmdDeleteReservation->setEnabled(selected);
+}
+
+void frmEvent::cmdAddReservation_Click()
+{
+    try {
+        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmReservation"), this));
+        auto *dialog = qobject_cast<frmReservation *>(window.get());
+        if (!dialog)
+            throw AppError(AppError::kTypeMismatch, QStringLiteral("Type mismatch"));
+        dialog->SetReservations(&m_objThis->Reservations());
+        if (dialog->DoModal() == 1) {
+            RefreshReservationRow(dialog->GetReservation(), true);
+            EnableReservationButtons();
+        }
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("frmEvent.cmdAddReservation"));
+    }
+}
+
+void frmEvent::cmdEditReservation_Click()
+{
+    const int row = lvwReservations->SelectedIndex();
+    if (row <= 0)
+        return;
+    // The rows are in the order of the event's reservations and never sorted.
+    const auto reservation = m_objThis->Reservations().Item(row);
+    std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmReservation"), this));
+    auto *dialog = qobject_cast<frmReservation *>(window.get());
+    if (!dialog)
+        throw AppError(AppError::kTypeMismatch, QStringLiteral("Type mismatch"));
+    dialog->SetReservation(reservation);
+    if (dialog->DoModal() == 1)
+        RefreshReservationRow(reservation, false);
+}
+
+void frmEvent::cmdDeleteReservation_Click()
+{
+    const int row = lvwReservations->SelectedIndex();
+    if (row <= 0)
+        return;
+    if (!modCommon::ConfirmDelete(QStringLiteral("Delete the selected reservation?")))
+        return;
+    m_objThis->Reservations().Remove(row);
+    lvwReservations->RemoveItem(row);
+    EnableReservationButtons();
+}
+
+void frmEvent::lvwReservations_DblClick()
+{
+    if (lvwReservations->ListItemCount() > 0 && lvwReservations->HitTest(m_iListMouseX, m_iListMouseY) > 0)
+        cmdEditReservation_Click();
+    m_iListMouseX = 0;
+    m_iListMouseY = 0;
+}
+
+void frmEvent::cmdDTName_Click()
+{
+    try {
+        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNameDetails"), this));
+        auto *dialog = modForms::As<clsIObjectDialog<clsName>>(window.get());
+        clsName &name = m_objThis->DeliverTo().Name();
+        dialog->SetObject(borrowedPart(name));
+        if (dialog->DoModal() == 1)
+            txtDTName->setText(name.FullName());
+    } catch (...) {
+        // A name the name object cannot take is not reported here.
+        if (AppError::fromCurrent().number() != AppError::kObjectDefinedBase + ftora::kErrName)
+            modCommon::HandleError(QStringLiteral("frmEventDetails.cmdDTName"));
+    }
+}
+
+void frmEvent::cmdDTAddress_Click()
+{
+    try {
+        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmAddressDetails"), this));
+        auto *dialog = modForms::As<clsIObjectDialog<clsAddress>>(window.get());
+        clsAddress &address = m_objThis->DeliverTo().Address();
+        dialog->SetObject(borrowedPart(address));
+        if (dialog->DoModal() == 1)
+            txtDTAddress->setPlainText(address.FullAddress());
+    } catch (...) {
+        // An address the address object cannot take is not reported here.
+        if (AppError::fromCurrent().number() != AppError::kObjectDefinedBase + ftora::kErrAddress)
+            modCommon::HandleError(QStringLiteral("frmEventDetails.cmdDTAddress"));
+    }
+}
+
+void frmEvent::tabLocation_BeforeSwitch(int oldTab, int newTab, bool *cancel)
+{
+    if (m_bLoading || !m_objThis)
+        return;
+    const auto pageName = [](int tab) { return tab == 0 ? QStringLiteral("ON PREMISE") : QStringLiteral("OFF PREMISE"); };
+    const QString prompt = QStringLiteral("Changing this event from ") + pageName(oldTab) + QStringLiteral(" to ")
+        + pageName(newTab) + QStringLiteral(" will clear all ")
+        + (oldTab == 0 ? QStringLiteral("reservations") : QStringLiteral("delivery information")) + QStringLiteral(".")
+        + QStringLiteral("\nSelect 'OK' to continue.");
+    if (vb::MsgBox(prompt, vb::vbOKCancel + vb::vbQuestion) != vb::vbOK) {
+        *cancel = true;
+        return;
+    }
+    LoadReservations();
+    DisplayDeliverTo();
+}
+
+void frmEvent::tabLocation_Click()
+{
+    if (m_bLoading || !m_objThis)
+        return;
+    // The event clears what belongs to the place it leaves.
+    m_objThis->setOnPremise(tabLocation->CurrTab() == 0);
+}

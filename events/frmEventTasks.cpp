@@ -1,27 +1,57 @@
 // The event editor's tasks page.
 #include "events/frmEvent.h"
 
+#include "ftora700/clsEvent.h"
 #include "ftora700/clsTask.h"
 #include "platform/controls/KeyedListView.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Guard.h"
+#include "shell/clsIObjectDialog.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The width the columns share out before the list has its own (the editor is being prepared).
+constexpr int kTaskListWidth = 640;
+
+QString taskTime(const QString &time)
+{
+    const auto t = vb::parseTime(time);
+    return t ? vb::formatTime(*t, QStringLiteral("h:nn AM/PM")) : time;
+}
+
+// Opens the task editor on a task of this event, its New command hidden; its result.
+int editTask(QWidget *parent, const std::shared_ptr<clsTask> &task)
+{
+    std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmTask"), parent));
+    if (auto *enableNew = dynamic_cast<clsIEnableNew *>(window.get()))
+        enableNew->EnableNew(false);
+    auto *editor = modForms::As<clsIObjectDialog<clsTask>>(window.get());
+    editor->SetObject(task);
+    return editor->DoModal();
+}
+
+}
 
 QWidget *frmEvent::buildTasksPage()
 {
     auto *page = new QWidget(this);
     lvwTasks = new KeyedListView(this);
     lvwTasks->setObjectName(QStringLiteral("lvwTasks"));
-    const auto pushButton = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdAddTask = pushButton("cmdAddTask", QStringLiteral("&Add"));
-    cmdEditTask = pushButton("cmdEditTask", QStringLiteral("&Edit"));
-    cmdDeleteTask = pushButton("cmdDeleteTask", QStringLiteral("&Delete"));
+    cmdAddTask = button("cmdAddTask", QStringLiteral("Add..."), [this] { cmdAddTask_Click(); });
+    // The same tooltip as the add buttons of the selection grids.
+    cmdAddTask->setToolTip(QStringLiteral("Add Item"));
+    cmdEditTask = button("cmdEditTask", QStringLiteral("Edit..."), [this] { cmdEditTask_Click(); });
+    cmdEditTask->setToolTip(QStringLiteral("Edit Task"));
+    cmdDeleteTask = button("cmdDeleteTask", QStringLiteral("Delete"), [this] { cmdDeleteTask_Click(); });
+    cmdDeleteTask->setToolTip(QStringLiteral("Delete Task"));
     auto *l = new QHBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(lvwTasks, 1);
@@ -31,21 +61,142 @@ QWidget *frmEvent::buildTasksPage()
     buttons->addWidget(cmdDeleteTask);
     buttons->addStretch();
     l->addLayout(buttons);
+
+    connect(lvwTasks, &KeyedListView::ColumnClick, this,
+            vb::guard(procedure(QStringLiteral("lvwTasks_ColumnClick")), [this](int column) { lvwTasks_ColumnClick(column); }));
+    connect(lvwTasks, &KeyedListView::MouseDown, this, [this](int, int, int x, int y) {
+        m_iListMouseX = x;
+        m_iListMouseY = y;
+    });
+    connect(lvwTasks, &KeyedListView::DblClick, this,
+            vb::guard(procedure(QStringLiteral("lvwTasks_DblClick")), [this] { lvwTasks_DblClick(); }));
+    connect(lvwTasks, &KeyedListView::ItemClick, this,
+            vb::guard(procedure(QStringLiteral("lvwTasks_ItemClick")), [this] { EnableTaskButtons(); }));
     return page;
 }
 
-void frmEvent::SetupTaskColumns() {}
+void frmEvent::SetupTaskColumns()
+{
+    lvwTasks->ClearItems();
+    lvwTasks->ClearColumnHeaders();
+    const double width = lvwTasks->isVisible() ? lvwTasks->width() : qMax(lvwTasks->width(), kTaskListWidth);
+    lvwTasks->AddColumnHeader(QStringLiteral("Description"), width * 0.5);
+    lvwTasks->AddColumnHeader(QStringLiteral("Task Date"), width * 0.2, Qt::AlignRight);
+    lvwTasks->AddColumnHeader(QStringLiteral("Task Time"), width * 0.2, Qt::AlignRight);
+    lvwTasks->AddColumnHeader(QStringLiteral("Status"), width * 0.1);
+}
 
-void frmEvent::EnableTaskButtons() {}
+void frmEvent::EnableTaskButtons()
+{
+    const bool selected = lvwTasks->SelectedIndex() > 0;
+    cmdAddTask->setEnabled(true);
+    cmdEditTask->setEnabled(selected);
+    cmdDeleteTask->setEnabled(selected);
+}
 
-void frmEvent::LoadTasks() {}
+void frmEvent::LoadTasks()
+{
+    lvwTasks->ClearItems();
+    clsTasks &tasks = m_objThis->Tasks();
+    for (int i = 1; i <= tasks.Count(); ++i) {
+        const auto &task = tasks.Item(i);
+        // A task not stored yet has no number, so its row has no key.
+        const QString key = task->TaskNum() > 0 ? QString::number(task->TaskNum()) + QLatin1Char('*') : QString();
+        const int row = lvwTasks->AddItem(key, task->Description());
+        lvwTasks->SetSubItem(row, 1, task->DueDate());
+        lvwTasks->SetSubItem(row, 2, taskTime(task->DueTime()));
+        lvwTasks->SetSubItem(row, 3, task->Status());
+        // The row finds its task by the task's key in the event's list, whatever the sort order.
+        lvwTasks->SetTag(row, tasks.KeyAt(i));
+    }
+}
 
 void frmEvent::AddTaskRow(const std::shared_ptr<clsTask> &task)
 {
-    Q_UNUSED(task);
+    clsTasks &tasks = m_objThis->Tasks();
+    const int position = tasks.PositionOf(task.get());
+    const int row = lvwTasks->AddItem(QString(), task->Description());
+    lvwTasks->SetSubItem(row, 1, task->DueDate());
+    lvwTasks->SetSubItem(row, 2, task->DueTime());
+    lvwTasks->SetSubItem(row, 3, task->Status());
+    if (position > 0)
+        lvwTasks->SetTag(row, tasks.KeyAt(position));
 }
 
 void frmEvent::RefreshTaskRow(const std::shared_ptr<clsTask> &task)
 {
-    Q_UNUSED(task);
+    const int row = lvwTasks->SelectedIndex();
+    if (row <= 0)
+        return;
+    lvwTasks->SetItemText(row, task->Description());
+    lvwTasks->SetSubItem(row, 1, task->DueDate());
+    lvwTasks->SetSubItem(row, 2, taskTime(task->DueTime()));
+    lvwTasks->SetSubItem(row, 3, task->Status());
+}
+
+std::shared_ptr<clsTask> frmEvent::SelectedTask() const
+{
+    const int row = lvwTasks->SelectedIndex();
+    if (row <= 0)
+        return nullptr;
+    const QString key = lvwTasks->Tag(row).toString();
+    clsTasks &tasks = m_objThis->Tasks();
+    return !key.isEmpty() && tasks.Exists(key) ? tasks.Item(key) : nullptr;
+}
+
+void frmEvent::cmdAddTask_Click()
+{
+    try {
+        clsTasks &tasks = m_objThis->Tasks();
+        const auto task = tasks.Add();
+        if (editTask(this, task) != 1) {
+            tasks.Remove(tasks.PositionOf(task.get()));
+            return;
+        }
+        AddTaskRow(task);
+        modCommon::ReloadAlarms();
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("frmEvent.cmdAddTask"));
+    }
+}
+
+void frmEvent::cmdEditTask_Click()
+{
+    const auto task = SelectedTask();
+    if (!task)
+        return;
+    if (editTask(this, task) != 1)
+        return;
+    RefreshTaskRow(task);
+    modCommon::ReloadAlarms();
+}
+
+void frmEvent::cmdDeleteTask_Click()
+{
+    const auto task = SelectedTask();
+    if (!task)
+        return;
+    if (!modCommon::ConfirmDelete(QStringLiteral("Delete the selected Task?")))
+        return;
+    clsTasks &tasks = m_objThis->Tasks();
+    tasks.Remove(tasks.PositionOf(task.get()));
+    lvwTasks->RemoveItem(lvwTasks->SelectedIndex());
+    EnableTaskButtons();
+    modCommon::ReloadAlarms();
+}
+
+void frmEvent::lvwTasks_ColumnClick(int column)
+{
+    lvwTasks->SetSortKey(column - 1);
+    lvwTasks->SetSortOrder(lvwTasks->SortOrder() == KeyedListView::SortAscending ? KeyedListView::SortDescending
+                                                                                  : KeyedListView::SortAscending);
+    lvwTasks->SetSorted(true);
+}
+
+void frmEvent::lvwTasks_DblClick()
+{
+    if (lvwTasks->ListItemCount() > 0 && lvwTasks->HitTest(m_iListMouseX, m_iListMouseY) > 0)
+        cmdEditTask_Click();
+    m_iListMouseX = 0;
+    m_iListMouseY = 0;
 }
