@@ -33,6 +33,15 @@ void clsItem::Load(qint64 itemNum)
     loadRecord(itemNum);
 }
 
+qint64 clsItem::Copy() const
+{
+    clsItem copy;
+    copy.copyValuesFrom(*this);
+    copy.setValue(QStringLiteral("ItemCode"), QVariant());
+    copy.ApplyEdit();
+    return copy.ItemNum();
+}
+
 void clsItem::setItemCode(const QString &v)
 {
     const QString code = v.trimmed();

@@ -14,6 +14,9 @@ public:
     clsItem();
 
     void Load(qint64 itemNum);
+    // Stores a new item with this item's values but no item code (the codes are unique);
+    // returns its number.
+    qint64 Copy() const;
 
     qint64 ItemNum() const { return RecordKey(); }
     // The key of the category the item belongs to.

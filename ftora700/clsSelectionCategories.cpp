@@ -8,16 +8,10 @@
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 
-#include <QRegularExpression>
+#include <QSet>
 
 using ftora::FieldKind;
 
-namespace {
-bool isTopLetter(const QString &key)
-{
-    return key.size() == 1 && key.at(0) >= QLatin1Char('a') && key.at(0) <= QLatin1Char('e');
-}
-} // namespace
 
 clsSelectionCategory::clsSelectionCategory()
     : clsRecord(QStringLiteral("ItemCategories"), QStringLiteral("NodeID"), QStringLiteral("category"),
@@ -52,27 +46,35 @@ void clsSelectionCategory::addRules(clsBrokenRules &rules) const
     clsRecord::addRules(rules);
     rules.Assert(Description().trimmed().isEmpty(), QStringLiteral("Description"),
                  QStringLiteral("The category needs a description."));
-    if (IsNew()) {
-        // The five top-level categories are fixed; new ones are sub-categories of them.
-        rules.Assert(!isTopLetter(ParentKey()), QStringLiteral("ParentKey"),
-                     QStringLiteral("A new category must belong to one of the categories a to e."));
-    }
+    // The top-level categories are fixed; a new category, or one given another parent,
+    // hangs under one of them.
+    const QString parent = ParentKey();
+    if (!IsNew() && parent == storedValues().value(QStringLiteral("ParentKey")).toString())
+        return;
+    const bool topLevel = ftora::guardEngine(QStringLiteral("Checking the category"), [&] {
+        auto rs = ftora::database().openRecordset(
+            QStringLiteral("SELECT Count(*) AS [N] FROM [ItemCategories] WHERE [Key] = ? AND [ParentKey] = 'H'"),
+            {parent});
+        return !rs->eof() && rs->value(0).toInt() > 0;
+    });
+    rules.Assert(parent.isEmpty() || parent.size() > 50 || !topLevel, QStringLiteral("ParentKey"),
+                 QStringLiteral("A new category must belong to one of the categories a to e."));
 }
 
 void clsSelectionCategory::storeRecord(dao::Database &db)
 {
     if (IsNew()) {
+        // The parent's letter and the lowest number free among the keys (compared without
+        // regard to case); the letter with "z" is the manual entry of the pick lists.
         const QString letter = ParentKey();
         auto rs = db.openRecordset(QStringLiteral("SELECT [Key] FROM [ItemCategories]"));
-        const QRegularExpression numbered(QStringLiteral("^%1(\\d{1,9})$").arg(QRegularExpression::escape(letter)),
-                                          QRegularExpression::CaseInsensitiveOption);
-        qint64 highest = 0;
-        for (; !rs->eof(); rs->moveNext()) {
-            const auto m = numbered.match(rs->value(0).toString());
-            if (m.hasMatch())
-                highest = std::max(highest, m.captured(1).toLongLong());
-        }
-        setText(QStringLiteral("Key"), letter + QString::number(highest + 1));
+        QSet<QString> taken;
+        for (; !rs->eof(); rs->moveNext())
+            taken.insert(rs->value(0).toString().toLower());
+        qint64 n = 1;
+        while (taken.contains((letter + QString::number(n)).toLower()))
+            ++n;
+        setText(QStringLiteral("Key"), letter + QString::number(n));
     }
     clsRecord::storeRecord(db);
 }
@@ -90,12 +92,14 @@ void clsSelectionCategories::Load()
             auto c = std::make_shared<clsSelectionCategory>();
             ftora::readRow(*rs, c->store());
             c->markStored();
-            (isTopLetter(c->CategoryCode()) || c->ParentKey() == QLatin1String("H") ? top : sub).push_back(c);
+            (c->ParentKey() == QLatin1String("H") ? top : sub).push_back(c);
         }
-        std::stable_sort(top.begin(), top.end(),
-                         [](const auto &a, const auto &b) { return a->CategoryCode() < b->CategoryCode(); });
-        std::stable_sort(sub.begin(), sub.end(),
-                         [](const auto &a, const auto &b) { return a->ParentKey() < b->ParentKey(); });
+        std::stable_sort(top.begin(), top.end(), [](const auto &a, const auto &b) {
+            return a->CategoryCode().compare(b->CategoryCode(), Qt::CaseInsensitive) < 0;
+        });
+        std::stable_sort(sub.begin(), sub.end(), [](const auto &a, const auto &b) {
+            return a->Description().compare(b->Description(), Qt::CaseInsensitive) < 0;
+        });
         for (const auto &c : top)
             Add(c, ftora::recordKey(c->RecordKey()));
         for (const auto &c : sub)

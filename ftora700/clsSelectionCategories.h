@@ -4,8 +4,9 @@
 #include "ftora700/clsRecord.h"
 
 // A category of the menu items: one of the five top-level categories (key a to e, parent
-// "H") or a sub-category of one of them. A new sub-category gets its key at its first save:
-// its parent's letter and the next number not yet used ("a1", "a2", ...).
+// "H") or a sub-category of one of them. A new sub-category gets its key in the save
+// transaction: its parent's letter and the lowest number not yet used ("a1", "a2", ...).
+// A rename keeps the key.
 class clsSelectionCategory : public clsRecord {
     Q_OBJECT
 public:
@@ -32,8 +33,8 @@ private:
     int m_level = 2;
 };
 
-// All categories, the top-level ones first (in key order), then the sub-categories by parent
-// and in the order they were made.
+// All categories: the top-level ones (parent "H") first in key order, then the
+// sub-categories by description.
 class clsSelectionCategories : public ftora::Collection<clsSelectionCategory> {
 public:
     void Load();

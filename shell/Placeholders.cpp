@@ -152,10 +152,7 @@ const QHash<QString, Stand> &stands()
 {
     static const QHash<QString, Stand> map = {
         {QStringLiteral("frmLogo"), {QStringLiteral("Home"), makeView}},
-        {QStringLiteral("frmCalendar"), {QStringLiteral("Calendar"), makeView}},
         {QStringLiteral("frmReservations"), {QStringLiteral("Reservations"), makeView}},
-        {QStringLiteral("frmTasks"), {QStringLiteral("Tasks"), makeView}},
-        {QStringLiteral("frmSelections"), {QStringLiteral("Selections"), makeView}},
         {QStringLiteral("frmPayments"), {QStringLiteral("Payments"), makeDialog<clsEvent>}},
         {QStringLiteral("frmReports"), {QStringLiteral("Reports"), makeDialog<clsDocument>}},
         {QStringLiteral("frmItem"), {QStringLiteral("Item"), makeDialog<clsItem>}},

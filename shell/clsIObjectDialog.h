@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -22,6 +23,13 @@ class clsIEnableNew {
 public:
     virtual ~clsIEnableNew() = default;
     virtual void EnableNew(bool enable) = 0;
+};
+
+// Editors of a record that belongs to a category the opener names (the menu item editor).
+class clsICategoryEditor {
+public:
+    virtual ~clsICategoryEditor() = default;
+    virtual void setCategory(const QString &categoryKey) = 0;
 };
 
 class clsEvent;

@@ -60,11 +60,7 @@ ListPane *ListViewBase::AddPane(ListPaneConfig config, QWidget *gridParent)
             vb::guarded(m_formName + QStringLiteral(".SelectionChanged"), [this] { UpdateSelectionStates(); });
     });
     connect(pane, &ListPane::Focused, this, [this, pane] {
-        if (pane == ActivePane())
-            return;
-        m_active = pane;
-        if (m_host)
-            vb::guarded(m_formName + QStringLiteral(".GotFocus"), [this] { ReportToolStates(); });
+        vb::guarded(m_formName + QStringLiteral(".GotFocus"), [this, pane] { PaneFocused(pane); });
     });
     connect(pane, &ListPane::PopupRequested, this, [this] {
         if (m_host && m_contextMenu)
@@ -170,12 +166,25 @@ bool ListViewBase::Allowed(const QString &tool, const ListPane *pane) const
     }
 }
 
+void ListViewBase::PaneFocused(ListPane *pane)
+{
+    if (pane == ActivePane())
+        return;
+    m_active = pane;
+    if (m_host)
+        ReportToolStates();
+}
+
+bool ListViewBase::ToolVisible(const QString &tool) const
+{
+    const ToolRule *rule = ruleOf(tool, nullptr);
+    return rule && rule->visible;
+}
+
 void ListViewBase::ReportToolStates()
 {
-    for (const QString &tool : ListTools()) {
-        const ToolRule *rule = ruleOf(tool, nullptr);
-        m_host->SetMenuItemStates(tool, Allowed(tool), rule && rule->visible);
-    }
+    for (const QString &tool : ListTools())
+        m_host->SetMenuItemStates(tool, ToolEnabled(tool), ToolVisible(tool));
 }
 
 void ListViewBase::UpdateSelectionStates()
@@ -183,7 +192,7 @@ void ListViewBase::UpdateSelectionStates()
     for (const QString &tool : ListTools()) {
         const ToolRule *rule = ruleOf(tool, nullptr);
         if (rule && rule->needsSelection)
-            m_host->SetMenuItemStates(tool, Allowed(tool), rule->visible);
+            m_host->SetMenuItemStates(tool, ToolEnabled(tool), ToolVisible(tool));
     }
 }
 

@@ -83,6 +83,12 @@ protected:
     // Reports the selection-driven states of the active pane.
     void UpdateSelectionStates();
     void ReportToolStates();
+    // The state a tool is reported with; the default asks the active pane's rule.
+    virtual bool ToolEnabled(const QString &tool) const { return Allowed(tool); }
+    virtual bool ToolVisible(const QString &tool) const;
+    // A pane's grid took the focus: it becomes the active pane and the states follow it.
+    virtual void PaneFocused(ListPane *pane);
+    void SetActivePane(ListPane *pane) { m_active = pane; }
     // Runs f; a failure goes to HandleError under "<form>.<procedure>". False after a failure.
     bool Attempt(const QString &procedure, const std::function<void()> &f);
 

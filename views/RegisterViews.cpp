@@ -3,12 +3,15 @@
 #include "shell/modForms.h"
 #include "views/frmAccounts.h"
 #include "views/frmContacts.h"
+#include "views/frmCalendar.h"
 #include "views/frmEmployees.h"
 #include "views/frmEvents.h"
 #include "views/frmReceivables.h"
 #include "views/frmReportsList.h"
 #include "views/frmVenues.h"
 #include "views/frmSelectDates.h"
+#include "views/frmSelections.h"
+#include "views/frmTasks.h"
 
 namespace views {
 
@@ -28,6 +31,12 @@ void RegisterForms()
                            [](QWidget *parent) -> QWidget * { return new frmContacts(parent); });
     modForms::RegisterForm(QStringLiteral("frmAccounts"),
                            [](QWidget *parent) -> QWidget * { return new frmAccounts(parent); });
+    modForms::RegisterForm(QStringLiteral("frmCalendar"),
+                           [](QWidget *parent) -> QWidget * { return new frmCalendar(parent); });
+    modForms::RegisterForm(QStringLiteral("frmTasks"),
+                           [](QWidget *parent) -> QWidget * { return new frmTasks(parent); });
+    modForms::RegisterForm(QStringLiteral("frmSelections"),
+                           [](QWidget *parent) -> QWidget * { return new frmSelections(parent); });
     modForms::RegisterForm(QStringLiteral("frmSelectDates"),
                            [](QWidget *parent) -> QWidget * { return new frmSelectDates(parent); });
 }

@@ -1,5 +1,7 @@
 #include "platform/controls/DataGrid.h"
 
+#include "platform/controls/KeyedTree.h"
+
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
@@ -224,7 +226,7 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
 }
 
 void DataGridModel::sort(int column, Qt::SortOrder order)
@@ -513,7 +515,7 @@ Qt::ItemFlags DataGridGroupModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     if (isGroup(index))
         return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
 }
 
 // ======================================================================== widget parts
@@ -633,6 +635,12 @@ public:
     DataGridTree(DataGrid *grid, DataGridDelegate *delegate) : QTreeView(grid), m_grid(grid), m_delegate(delegate) {}
 
 protected:
+    // Rows leave the grid only as their keys, and only when the owner allows it then.
+    void startDrag(Qt::DropActions) override
+    {
+        vb::guarded(QStringLiteral("DataGrid.StartDrag"), [this] { m_grid->DragSelectedRows(); });
+    }
+
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (m_grid->IsGroupRow(index)) {
@@ -1283,6 +1291,33 @@ DataGridNode DataGrid::NodeAt(const QPoint &point) const
     node.record = recordOfIndex(index);
     node.key = m_provider ? m_provider->recordKey(node.record) : QVariant();
     return node;
+}
+
+void DataGrid::SetRowDrag(std::function<bool()> allow)
+{
+    m_rowDrag = std::move(allow);
+    m_view->setDragEnabled(bool(m_rowDrag));
+    m_view->setDragDropMode(m_rowDrag ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+}
+
+QMimeData *DataGrid::SelectedRowsMimeData() const
+{
+    QStringList keys;
+    for (const QVariant &key : SelectedKeys())
+        keys << key.toString();
+    auto *data = new QMimeData;
+    data->setData(KeyedTree::rowsMimeType(), keys.join(QLatin1Char('\n')).toUtf8());
+    return data;
+}
+
+void DataGrid::DragSelectedRows()
+{
+    if (!m_rowDrag || SelectedCount() == 0 || !m_rowDrag())
+        return;
+    auto *drag = new QDrag(m_view);
+    drag->setMimeData(SelectedRowsMimeData());
+    drag->exec(Qt::MoveAction);
+    emit DragEnded();
 }
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)

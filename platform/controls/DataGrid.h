@@ -16,6 +16,7 @@ class DataGrid;
 class QLabel;
 class QHBoxLayout;
 class QListWidget;
+class QMimeData;
 
 // One column of the data grid, as the window designs it.
 struct DataGridColumn {
@@ -257,6 +258,14 @@ public:
     // The index of a record in the tree the grid shows now.
     QModelIndex IndexOfRecord(int record, int column = 0) const;
 
+    // ---- dragging rows
+    // Lets the user drag the selected records (as KeyedTree::rowsMimeType data: their keys,
+    // one per line) when allow says yes as the drag starts; an empty function: no drags.
+    void SetRowDrag(std::function<bool()> allow);
+    QMimeData *SelectedRowsMimeData() const;
+    // Starts the drag of the selected records, as a mouse drag does; returns when it ends.
+    void DragSelectedRows();
+
     QTreeView *view() const { return m_view; }
     DataGridModel *model() const { return m_model; }
     DataGridGroupModel *groupModel() const { return m_groups; }
@@ -269,6 +278,8 @@ signals:
     void SelectionChanged();
     void CurrentRecordChanged(int record);
     void FocusIn();
+    // A drag of rows out of the grid has ended, dropped or not.
+    void DragEnded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -302,4 +313,5 @@ private:
     bool m_preview = false;
     std::vector<int> m_groupColumns;
     std::vector<int> m_visualAtGroup;  // visual position a grouped column goes back to
+    std::function<bool()> m_rowDrag;
 };

@@ -122,8 +122,18 @@ class KeyedTreeView : public QTreeWidget {
 public:
     explicit KeyedTreeView(KeyedTree *owner) : QTreeWidget(owner), m_owner(owner) {}
     std::function<bool(QTreeWidgetItem *)> beforeEdit;
+    std::function<void(QTreeWidgetItem *)> keyMoved;
 
 protected:
+    // A key that moves the current node is the keyboard's click on it.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QTreeWidgetItem *before = currentItem();
+        QTreeWidget::keyPressEvent(event);
+        if (currentItem() && currentItem() != before && keyMoved)
+            keyMoved(currentItem());
+    }
+
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
     {
         if (trigger != AllEditTriggers && (editTriggers() & trigger) && index.isValid() && beforeEdit
@@ -147,6 +157,7 @@ KeyedTree::KeyedTree(QWidget *parent) : QWidget(parent), m_tree(new KeyedTreeVie
         m_textBeforeEdit = item->text(0);
         return true;
     };
+    static_cast<KeyedTreeView *>(m_tree)->keyMoved = [this](QTreeWidgetItem *item) { emit NodeKeyChange(wrap(item)); };
     qRegisterMetaType<TreeNode>();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -394,7 +405,15 @@ bool KeyedTree::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::DragEnter:
+    case QEvent::DragEnter: {
+        // Rows may be dropped on some nodes only: the moves that follow decide where.
+        auto *de = static_cast<QDragEnterEvent *>(event);
+        if (de->mimeData()->hasFormat(rowsMimeType()))
+            de->acceptProposedAction();
+        else
+            de->ignore();
+        return true;
+    }
     case QEvent::DragMove: {
         auto *de = static_cast<QDragMoveEvent *>(event);
         const TreeNode node = wrap(m_tree->itemAt(de->position().toPoint()));

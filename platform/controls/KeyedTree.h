@@ -92,7 +92,10 @@ public:
     QTreeWidget *treeWidget() const { return m_tree; }
 
 signals:
+    // A click on a node (mouse only).
     void NodeClick(TreeNode node);
+    // The current node was moved by a key (arrows, Home, End, ...).
+    void NodeKeyChange(TreeNode node);
     void BeforeLabelEdit(bool *cancel);
     // The owner may cancel: the node then keeps its old text.
     void AfterLabelEdit(bool *cancel, const QString &newText);

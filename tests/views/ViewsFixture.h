@@ -17,6 +17,7 @@
 #include "views/ListViewBase.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QHash>
@@ -34,6 +35,14 @@ public:
     void DisplayPopupMenu() override { ++popups; }
     QStringList calls;
     int popups = 0;
+};
+
+// A record editor of these tests: shown modally, so the scripts change the object and end it.
+template <class T>
+struct TestEditor : QDialog, clsIObjectDialog<T> {
+    std::shared_ptr<T> object;
+    void SetObject(std::shared_ptr<T> o) override { object = std::move(o); }
+    int DoModal() override { return ui::runModal(this); }
 };
 
 inline const QString kUserPassword = QStringLiteral("Violet*Road4");

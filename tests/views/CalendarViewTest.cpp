@@ -1,0 +1,486 @@
+#include "tests/views/ViewsFixture.h"
+
+#include "ftora700/clsAlarms.h"
+#include "ftora700/clsEvent.h"
+#include "ftora700/clsTask.h"
+#include "platform/com/ComponentRegistry.h"
+#include "shell/modCommonSession.h"
+#include "views/frmCalendar.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QTest>
+#include <QTreeView>
+
+#include <vector>
+
+namespace {
+// A stand-in for the calendar component, used late-bound as the view uses the real one:
+// two blocks of 42 cells, the selected month and the next. Cells of the first block after
+// its month and of the second before its month are fillers without a date. Day objects
+// live on from fill to fill and keep their texts, so a host that does not clear them
+// leaves old numbers behind.
+class FakeDay : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(QDateTime Date READ date)
+public:
+    using QObject::QObject;
+    QString text() const { return m_text; }
+    void setText(const QString &t) { m_text = t; }
+    QDateTime date() const { return m_date.isValid() ? QDateTime(m_date, QTime(0, 0)) : QDateTime(); }
+    QDate m_date;
+    QString m_text;
+};
+
+class FakeDays : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Count READ count)
+public:
+    using QObject::QObject;
+    int count() const { return int(days.size()); }
+    Q_INVOKABLE QObject *Item(const QVariant &index) const
+    {
+        const int i = index.toInt();
+        return i >= 1 && i <= count() ? days[size_t(i - 1)] : nullptr;
+    }
+    std::vector<FakeDay *> days;
+};
+
+class FakeCalendar : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSwitch MEMBER m_autoSwitch)
+    Q_PROPERTY(bool CaptionDisplay MEMBER m_b1)
+    Q_PROPERTY(bool HeaderDisplay MEMBER m_b2)
+    Q_PROPERTY(bool DisplaySelectors MEMBER m_b3)
+    Q_PROPERTY(bool Redraw MEMBER m_b4)
+    Q_PROPERTY(int CalendarCols MEMBER m_cols)
+    Q_PROPERTY(int CalendarRows MEMBER m_rows)
+    Q_PROPERTY(int PaddingCols MEMBER m_i1)
+    Q_PROPERTY(int PaddingRows MEMBER m_i2)
+    Q_PROPERTY(int CaptionAlign MEMBER m_i3)
+    Q_PROPERTY(int DayNameLength MEMBER m_i4)
+    Q_PROPERTY(int FirstDayOfWeek MEMBER m_i5)
+    Q_PROPERTY(int GridEffect MEMBER m_i6)
+    Q_PROPERTY(int DayTextAlign MEMBER m_i7)
+    Q_PROPERTY(QFont Font MEMBER m_f1)
+    Q_PROPERTY(QFont HeaderFont MEMBER m_f2)
+    Q_PROPERTY(uint ForeColor MEMBER m_c1)
+    Q_PROPERTY(uint BackColor MEMBER m_c2)
+    Q_PROPERTY(uint HeaderForeColor MEMBER m_c3)
+    Q_PROPERTY(uint DayForeColor MEMBER m_c4)
+    Q_PROPERTY(uint DayForeColor2 MEMBER m_c5)
+    Q_PROPERTY(uint DayBackColor MEMBER m_c6)
+    Q_PROPERTY(uint DayBackColor2 MEMBER m_c7)
+    Q_PROPERTY(uint SelectionColor MEMBER m_c8)
+    Q_PROPERTY(uint DayTextColor MEMBER m_c9)
+    Q_PROPERTY(uint WeekendColor MEMBER m_c10)
+    Q_PROPERTY(int Year READ year WRITE setYear)
+    Q_PROPERTY(int Month READ month WRITE setMonth)
+    Q_PROPERTY(int Day READ day WRITE setDay)
+    Q_PROPERTY(QObject *Days READ daysObject)
+public:
+    explicit FakeCalendar(QWidget *parent = nullptr) : QWidget(parent), m_days(new FakeDays(this))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        for (int i = 0; i < 84; ++i)
+            m_days->days.push_back(new FakeDay(m_days));
+        fill();
+    }
+
+    int year() const { return m_selected.year(); }
+    int month() const { return m_selected.month(); }
+    int day() const { return m_selected.day(); }
+    void setYear(int y) { select(y, month(), std::min(day(), QDate(y, month(), 1).daysInMonth()), true); }
+    void setMonth(int m) { select(year(), m, std::min(day(), QDate(year(), m, 1).daysInMonth()), true); }
+    void setDay(int d) { select(year(), month(), d, false); }
+    QObject *daysObject() const { return m_days; }
+
+    // The arrow buttons: the shown months and the selection move, then the two events.
+    void moveMonths(int n)
+    {
+        const QDate first = QDate(year(), month(), 1).addMonths(n);
+        m_selected = QDate(first.year(), first.month(), std::min(day(), first.daysInMonth()));
+        fill();
+        emit ViewChanged();
+        emit DateSelected(year(), month(), day());
+    }
+    // A click on a shown day.
+    void click(const QDate &date)
+    {
+        m_selected = date;
+        emit DateSelected(date.year(), date.month(), date.day());
+    }
+    QString textOf(const QDate &date) const
+    {
+        for (FakeDay *d : m_days->days)
+            if (d->m_date == date)
+                return d->m_text;
+        return QStringLiteral("<not shown>");
+    }
+    QStringList allTexts() const
+    {
+        QStringList texts;
+        for (FakeDay *d : m_days->days)
+            texts << d->m_text;
+        return texts;
+    }
+    std::vector<FakeDay *> cells() const { return m_days->days; }
+
+signals:
+    void DateSelected(int Year, int Month, int Day);
+    void ViewChanged();
+
+private:
+    void select(int y, int m, int d, bool refill)
+    {
+        const QDate date(y, m, d);
+        if (!date.isValid())
+            throw AppError(380, QStringLiteral("Invalid property value"));
+        const bool moved = date.year() != m_selected.year() || date.month() != m_selected.month();
+        m_selected = date;
+        if (refill && moved)
+            fill();
+    }
+    void fill()
+    {
+        for (int block = 0; block < 2; ++block) {
+            const QDate first = QDate(year(), month(), 1).addMonths(block);
+            const QDate start = first.addDays(-(first.dayOfWeek() % 7));
+            for (int i = 0; i < 42; ++i) {
+                const QDate date = start.addDays(i);
+                const bool filler = (block == 0 && date > first.addMonths(1).addDays(-1)) || (block == 1 && date < first);
+                m_days->days[size_t(block * 42 + i)]->m_date = filler ? QDate() : date;
+            }
+        }
+    }
+    FakeDays *m_days;
+    QDate m_selected = QDate(2000, 1, 1);
+    bool m_autoSwitch = true, m_b1 = false, m_b2 = false, m_b3 = false, m_b4 = false;
+    int m_cols = 1, m_rows = 1, m_i1 = 0, m_i2 = 0, m_i3 = 0, m_i4 = 0, m_i5 = 0, m_i6 = 0, m_i7 = 0;
+    QFont m_f1, m_f2;
+    uint m_c1 = 0, m_c2 = 0, m_c3 = 0, m_c4 = 0, m_c5 = 0, m_c6 = 0, m_c7 = 0, m_c8 = 0, m_c9 = 0, m_c10 = 0;
+};
+
+struct FakeWizard : QDialog, clsINewEventWizard {
+    std::shared_ptr<clsEvent> event;
+    bool proceed = false;
+    void SetObject(std::shared_ptr<clsEvent> e) override { event = std::move(e); }
+    int DoModal() override { return ui::runModal(this); }
+    bool ProceedToEventDetails() const override { return proceed; }
+};
+
+struct FakePrint : QDialog, clsIPrintDialog {
+    QList<double> events;
+    void SetEventNumCollection(const QList<double> &nums) override { events = nums; }
+    int DoModal() override { return ui::runModal(this); }
+};
+
+class CalendarViewTest : public ViewsTest {
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        clock.set(2026, 3, 5, 9, 0);
+        com::registerBuiltInFactory(QStringLiteral("FakeCalendar"), [](QObject *parent) -> QObject * {
+            return new FakeCalendar(qobject_cast<QWidget *>(parent));
+        });
+        com::registerComponent({QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"), QStringLiteral("FakeCalendar"),
+                                com::ProviderKind::BuiltIn, {}, {}});
+        modForms::RegisterForm(QStringLiteral("frmTask"), [](QWidget *) -> QWidget * { return new TestEditor<clsTask>; });
+        modForms::RegisterForm(QStringLiteral("frmEvent"), [](QWidget *) -> QWidget * { return new TestEditor<clsEvent>; });
+        modForms::RegisterForm(QStringLiteral("frmNewEvent"), [](QWidget *) -> QWidget * { return new FakeWizard; });
+        modForms::RegisterForm(QStringLiteral("frmPrint"), [](QWidget *) -> QWidget * { return new FakePrint; });
+    }
+    void TearDown() override
+    {
+        for (const char *form : {"frmTask", "frmEvent", "frmNewEvent", "frmPrint"})
+            modForms::UnregisterForm(QString::fromLatin1(form));
+        com::unregisterComponent(QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"));
+        com::unregisterBuiltInFactory(QStringLiteral("FakeCalendar"));
+        modCommon::g_colAlarms.reset();
+        ViewsTest::TearDown();
+    }
+    qint64 addEvent(const QString &name, const QDate &date)
+    {
+        db().execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, Status) VALUES (?, ?, 1)"),
+                     {name, QDateTime(date, QTime(0, 0))});
+        return db().lastAutoNumber();
+    }
+    qint64 addTask(const QString &description, const QDate &date)
+    {
+        db().execute(QStringLiteral("INSERT INTO Tasks (Description, TaskDate, Type, Priority) VALUES (?, ?, 'ToDo', 'Low')"),
+                     {description, QDateTime(date, QTime(0, 0))});
+        return db().lastAutoNumber();
+    }
+    std::unique_ptr<frmCalendar> open()
+    {
+        auto view = std::make_unique<frmCalendar>();
+        view->resize(1000, 600);
+        view->DisplayOn(&host);
+        return view;
+    }
+    static FakeCalendar *calendar(frmCalendar *view) { return qobject_cast<FakeCalendar *>(view->calEvents); }
+    static QDate shown(frmCalendar *view) { return view->SelectedDate(); }
+    // Gives a control the focus as a user's click would.
+    static void focus(frmCalendar *view, QWidget *w)
+    {
+        view->show();
+        QApplication::setActiveWindow(view);
+        w->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    }
+    // The last state reported for each of the five row tools.
+    QStringList rowTools() const
+    {
+        QStringList got;
+        for (const char *tool : {"New", "Edit", "Copy", "Delete", "Print"}) {
+            QString last = QStringLiteral("%1 ?").arg(QLatin1String(tool));
+            for (const QString &call : host.calls)
+                if (call.section(QLatin1Char(' '), 0, 0) == QLatin1String(tool))
+                    last = call;
+            got << last;
+        }
+        return got;
+    }
+};
+
+}  // namespace
+
+TEST_F(CalendarViewTest, OpensOnTheStoredDayOrOnToday)
+{
+    struct Case {
+        const char *year, *month, *day;
+        QDate expected;
+    };
+    const QList<Case> cases = {
+        {nullptr, nullptr, nullptr, QDate(2026, 3, 5)},  // nothing stored yet
+        {"2028", "2", "29", QDate(2028, 2, 29)},
+        {"2026", "4", "31", QDate(2026, 3, 5)},
+        {"x", "2", "3", QDate(2026, 3, 5)},
+        {"2027", "13", "1", QDate(2026, 3, 5)},
+        {"2026", "12", "31", QDate(2026, 12, 31)},
+    };
+    const QString section = QStringLiteral("Options\\Calendar");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toString().toStdString());
+        if (c.year) {
+            modCommon::SetRegistryEntry(section, QStringLiteral("Year"), QString::fromLatin1(c.year));
+            modCommon::SetRegistryEntry(section, QStringLiteral("Month"), QString::fromLatin1(c.month));
+            modCommon::SetRegistryEntry(section, QStringLiteral("Day"), QString::fromLatin1(c.day));
+        }
+        auto view = open();
+        EXPECT_EQ(shown(view.get()), c.expected);
+        EXPECT_EQ(view->lblTitle->text(), QStringLiteral("     Calendar"));
+    }
+    // Closing stores the day shown.
+    auto view = open();
+    calendar(view.get())->click(QDate(2026, 3, 17));
+    view->Unload();
+    EXPECT_EQ(modCommon::GetRegistryEntry(section, QStringLiteral("Day"), 0).toString(), QStringLiteral("17"));
+    EXPECT_EQ(modCommon::GetRegistryEntry(section, QStringLiteral("Month"), 0).toString(), QStringLiteral("3"));
+}
+
+TEST_F(CalendarViewTest, DayCellsShowTheNumberOfEventsAndNothingStaysAfterTheMonthsMove)
+{
+    addEvent(QStringLiteral("Gala"), QDate(2026, 3, 5));
+    addEvent(QStringLiteral("Lunch"), QDate(2026, 3, 5));
+    addEvent(QStringLiteral("Ball"), QDate(2026, 3, 20));
+    addEvent(QStringLiteral("Fair"), QDate(2026, 4, 2));
+    addEvent(QStringLiteral("Fete"), QDate(2026, 5, 10));
+    addEvent(QStringLiteral("Early"), QDate(2026, 2, 28));  // a leading day of the first month
+    auto view = open();
+    FakeCalendar *cal = calendar(view.get());
+    EXPECT_EQ(cal->textOf(QDate(2026, 3, 5)), QStringLiteral("2"));
+    EXPECT_EQ(cal->textOf(QDate(2026, 3, 6)), QString());
+    EXPECT_EQ(cal->textOf(QDate(2026, 3, 20)), QStringLiteral("1"));
+    EXPECT_EQ(cal->textOf(QDate(2026, 4, 2)), QStringLiteral("1"));
+    EXPECT_EQ(cal->textOf(QDate(2026, 2, 28)), QStringLiteral("1"));
+    EXPECT_EQ(cal->textOf(QDate(2026, 5, 10)), QStringLiteral("<not shown>"));
+
+    cal->moveMonths(1);  // April and May
+    EXPECT_EQ(shown(view.get()), QDate(2026, 4, 5));
+    EXPECT_EQ(cal->textOf(QDate(2026, 4, 2)), QStringLiteral("1"));
+    EXPECT_EQ(cal->textOf(QDate(2026, 5, 10)), QStringLiteral("1"));
+    int numbered = 0;
+    for (FakeDay *d : cal->cells()) {
+        if (d->m_text.isEmpty())
+            continue;
+        ++numbered;
+        EXPECT_TRUE(d->m_date == QDate(2026, 4, 2) || d->m_date == QDate(2026, 5, 10)) << d->m_date.toString().toStdString();
+    }
+    EXPECT_EQ(numbered, 2);
+}
+
+TEST_F(CalendarViewTest, ADayWithRowsThenADayWithoutEmptiesBothLists)
+{
+    addEvent(QStringLiteral("Gala"), QDate(2026, 3, 5));
+    addTask(QStringLiteral("Call"), QDate(2026, 3, 5));
+    addTask(QStringLiteral("Later"), QDate(2026, 3, 9));
+    auto view = open();
+    EXPECT_EQ(view->EventsPane()->RecordCount(), 1);
+    EXPECT_EQ(view->TasksPane()->RecordCount(), 1);
+    EXPECT_EQ(view->EventsPane()->grid()->objectName(), QStringLiteral("dbgEvents"));
+    EXPECT_EQ(view->TasksPane()->grid()->objectName(), QStringLiteral("dbgTasks"));
+    calendar(view.get())->click(QDate(2026, 3, 6));
+    EXPECT_EQ(view->EventsPane()->RecordCount(), 0);
+    EXPECT_EQ(view->TasksPane()->RecordCount(), 0);
+    calendar(view.get())->click(QDate(2026, 3, 9));
+    EXPECT_EQ(view->TasksPane()->RecordCount(), 1);
+    EXPECT_EQ(view->TasksPane()->recordValue(0, 0).toString(), QStringLiteral("Later"));
+    EXPECT_EQ(view->SelectedDateText(), QStringLiteral("03/09/2026"));
+}
+
+TEST_F(CalendarViewTest, RowToolsFollowTheActiveControlAndTheEventsLevel)
+{
+    addEvent(QStringLiteral("Gala"), QDate(2026, 3, 5));
+    addTask(QStringLiteral("Call"), QDate(2026, 3, 5));
+    addUsers({{QStringLiteral("Full"), {{QStringLiteral("Events"), 1}}},
+              {QStringLiteral("Reader"), {{QStringLiteral("Events"), 2}}},
+              {QStringLiteral("Nobody"), {}}});
+    struct Case {
+        const char *user;
+        QStringList calendar, events, tasks;
+    };
+    const QList<Case> cases = {
+        {"Full",
+         {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 0 1", "Print 1 1"},
+         {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 1 1", "Print 1 1"},
+         {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 1 1", "Print 1 1"}},
+        {"Reader",
+         {"New 1 1", "Edit 1 1", "Copy 0 1", "Delete 0 1", "Print 1 1"},
+         {"New 1 1", "Edit 1 1", "Copy 0 1", "Delete 0 1", "Print 1 1"},
+         {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 1 1", "Print 1 1"}},
+        {"Nobody",
+         {"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"},
+         {"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"},
+         {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 1 1", "Print 0 1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user);
+        signInAs(QString::fromLatin1(c.user));
+        host.calls.clear();
+        auto view = open();
+        EXPECT_EQ(rowTools(), (QStringList{"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"}));
+        view->EventsPane()->grid()->SelectRecord(0);
+        view->TasksPane()->grid()->SelectRecord(0);
+        focus(view.get(), view->TasksPane()->grid()->view());
+        EXPECT_FALSE(view->CalendarActive());
+        EXPECT_EQ(rowTools(), c.tasks);
+        focus(view.get(), view->calEvents);
+        EXPECT_TRUE(view->CalendarActive());
+        EXPECT_EQ(rowTools(), c.calendar);
+        focus(view.get(), view->EventsPane()->grid()->view());
+        EXPECT_EQ(rowTools(), c.events);
+        // A reload of the other list reports the same states.
+        host.calls.clear();
+        view->LoadTasksGrid();
+        EXPECT_EQ(rowTools(), c.events);
+    }
+}
+
+TEST_F(CalendarViewTest, NewOnTheCalendarMakesATaskOnTheDayWithoutTheRightToEvents)
+{
+    addUsers({{QStringLiteral("Reader"), {{QStringLiteral("Events"), 2}}}});
+    signInAs(QStringLiteral("Reader"));
+    auto view = open();
+    focus(view.get(), view->calEvents);
+    QString due;
+    modals.expect(QStringLiteral("frmTask"), [&](QWidget *w) {
+        due = dynamic_cast<TestEditor<clsTask> *>(w)->object->DueDate();
+        ui::endModal(w, 2);
+    });
+    view->NewItem();
+    EXPECT_EQ(due, QStringLiteral("3/5/2026"));
+}
+
+TEST_F(CalendarViewTest, NewEventFromTheWizardThatBreaksARuleListsTheRules)
+{
+    auto view = open();
+    focus(view.get(), view->calEvents);
+    QString date;
+    modals.expect(QStringLiteral("frmNewEvent"), [&](QWidget *w) {
+        date = dynamic_cast<FakeWizard *>(w)->event->EventDateText();
+        ui::endModal(w, 1);
+    });
+    boxes.expectContaining(QStringLiteral("The following problems have been found:"))
+        .title(QStringLiteral("Validation Failure"));
+    view->NewItem();
+    EXPECT_EQ(date, QStringLiteral("3/5/2026"));
+    EXPECT_EQ(view->EventsPane()->RecordCount(), 0);
+}
+
+TEST_F(CalendarViewTest, PrintAsksForAnEventAndPrintsTheSelectedEventsFromAnyControl)
+{
+    const qint64 gala = addEvent(QStringLiteral("Gala"), QDate(2026, 3, 5));
+    addTask(QStringLiteral("Call"), QDate(2026, 3, 5));
+    auto view = open();
+    boxes.expect(QStringLiteral("Please select an event to print")).icon(vb::vbInformation);
+    view->PrintItem();
+    view->EventsPane()->grid()->SelectRecord(0);
+    view->TasksPane()->grid()->SelectRecord(0);
+    focus(view.get(), view->TasksPane()->grid()->view());
+    QList<double> printed;
+    modals.expect(QStringLiteral("frmPrint"), [&](QWidget *w) {
+        printed = dynamic_cast<FakePrint *>(w)->events;
+        ui::endModal(w, 2);
+    });
+    view->PrintItem();
+    EXPECT_EQ(printed, QList<double>{double(gala)});
+}
+
+TEST_F(CalendarViewTest, DeletingEventsRefillsTheNumbersAndTheCalendarDeletesNothing)
+{
+    addEvent(QStringLiteral("Gala"), QDate(2026, 3, 5));
+    addEvent(QStringLiteral("Lunch"), QDate(2026, 3, 5));
+    auto view = open();
+    FakeCalendar *cal = calendar(view.get());
+    ASSERT_EQ(cal->textOf(QDate(2026, 3, 5)), QStringLiteral("2"));
+    view->EventsPane()->grid()->SelectRecord(0);
+    view->EventsPane()->grid()->SelectRecord(1, true);
+    focus(view.get(), view->calEvents);
+    view->DeleteItem();
+    EXPECT_EQ(view->EventsPane()->RecordCount(), 2);
+    focus(view.get(), view->EventsPane()->grid()->view());
+    view->DeleteItem();
+    EXPECT_EQ(view->EventsPane()->RecordCount(), 0);
+    EXPECT_EQ(cal->textOf(QDate(2026, 3, 5)), QString());
+    EXPECT_EQ(db().openRecordset(QStringLiteral("SELECT Count(*) FROM Events"))->value(0).toInt(), 0);
+}
+
+TEST_F(CalendarViewTest, TaskChangesChangeThePendingRemindersAtOnce)
+{
+    const qint64 ringing = addTask(QStringLiteral("Ring"), QDate(2026, 3, 5));
+    db().execute(QStringLiteral("UPDATE Tasks SET AlarmDate = ?, AlarmTime = ? WHERE TaskNum = ?"),
+                 {QDateTime(QDate(2026, 3, 6), QTime(0, 0)), QDateTime(QDate(1899, 12, 30), QTime(15, 30)), ringing});
+    modCommon::ReloadAlarms();
+    ASSERT_EQ(modCommon::g_colAlarms->Count(), 1);
+    auto view = open();
+    focus(view.get(), view->TasksPane()->grid()->view());
+    view->TasksPane()->grid()->SelectRecord(0);
+
+    // An opened task given a later reminder.
+    modals.expect(QStringLiteral("frmTask"), [](QWidget *w) {
+        auto &task = dynamic_cast<TestEditor<clsTask> *>(w)->object;
+        task->Alarm()->setAlarmDate(QStringLiteral("3/8/2026"));
+        task->ApplyEdit();
+        ui::endModal(w, 1);
+    });
+    view->EditItem();
+    ASSERT_EQ(modCommon::g_colAlarms->Count(), 1);
+    EXPECT_EQ(modCommon::g_colAlarms->Item(1)->AlarmDate(), QStringLiteral("3/8/2026"));
+
+    const auto before = modCommon::g_colAlarms;
+    view->TasksPane()->grid()->SelectRecord(0);
+    view->CopyItem();
+    EXPECT_NE(modCommon::g_colAlarms, before);
+    EXPECT_EQ(view->TasksPane()->RecordCount(), 2);
+
+    view->TasksPane()->grid()->ClearSelection();
+    view->TasksPane()->grid()->SelectRecord(view->TasksPane()->RecordOfKey(ringing));
+    view->DeleteItem();
+    EXPECT_EQ(view->TasksPane()->RecordCount(), 1);
+    EXPECT_EQ(modCommon::g_colAlarms->Count(), 0);
+}
+
+#include "CalendarViewTest.moc"

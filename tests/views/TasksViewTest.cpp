@@ -1,0 +1,228 @@
+#include "tests/views/ViewsFixture.h"
+
+#include "ftora700/clsAlarms.h"
+#include "ftora700/clsTask.h"
+#include "platform/controls/CheckEdit.h"
+#include "shell/Placeholders.h"
+#include "shell/modCommonSession.h"
+#include "views/RegisterViews.h"
+#include "views/frmTasks.h"
+
+#include <QComboBox>
+#include <QDialog>
+
+namespace {
+
+class TasksViewTest : public ViewsTest {
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        clock.set(2026, 3, 5, 9, 0);
+        modForms::RegisterForm(QStringLiteral("frmTask"), [](QWidget *) -> QWidget * { return new TestEditor<clsTask>; });
+    }
+    void TearDown() override
+    {
+        modForms::UnregisterForm(QStringLiteral("frmTask"));
+        modCommon::g_colAlarms.reset();
+        ViewsTest::TearDown();
+    }
+    qint64 addTask(const QString &description, const QVariant &type, const QVariant &priority, const QVariant &status,
+                   const QDate &date = QDate(2026, 3, 5), const QVariant &notes = {})
+    {
+        db().execute(QStringLiteral("INSERT INTO Tasks (Description, Type, Priority, Status, TaskDate, Notes) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                     {description, type, priority, status, QDateTime(date, QTime(0, 0)), notes});
+        return db().lastAutoNumber();
+    }
+    std::unique_ptr<frmTasks> open()
+    {
+        auto view = std::make_unique<frmTasks>();
+        view->resize(900, 500);
+        view->DisplayOn(&host);
+        return view;
+    }
+    QStringList listed(frmTasks *view)
+    {
+        QStringList names;
+        ListPane *pane = view->Pane();
+        for (int r = 0; r < pane->RecordCount(); ++r)
+            names << pane->recordValue(r, 0).toString();
+        return names;
+    }
+    void only(frmTasks *view, std::initializer_list<int> types, std::initializer_list<int> priorities)
+    {
+        for (int i = 0; i < 3; ++i)
+            view->chkTypes[i]->setChecked(std::find(types.begin(), types.end(), i) != types.end());
+        for (int i = 0; i < 4; ++i)
+            view->chkPriorities[i]->setChecked(std::find(priorities.begin(), priorities.end(), i) != priorities.end());
+    }
+};
+
+}  // namespace
+
+TEST_F(TasksViewTest, FirstOpeningListsEveryTaskOfTheSevenCodesWithTheSeventeenStates)
+{
+    addTask(QStringLiteral("Call"), QStringLiteral("PhoneCall"), QStringLiteral("Urgent"), QStringLiteral("Completed"));
+    addTask(QStringLiteral("Meet"), QStringLiteral("Meeting"), QStringLiteral("Low"), QVariant());
+    addTask(QStringLiteral("Odd"), QStringLiteral("Visit"), QStringLiteral("Low"), QStringLiteral("Open"));
+    auto view = open();
+    EXPECT_EQ(view->lblTitle->text(), QStringLiteral("     Tasks"));
+    EXPECT_EQ(view->chkOptions->Value(), 0);
+    EXPECT_TRUE(view->lblOptions->isVisibleTo(view.get()));
+    EXPECT_EQ(view->cboDates->currentText(), QStringLiteral("All Dates"));
+    EXPECT_EQ(listed(view.get()), (QStringList{"Call", "Meet"}));
+    EXPECT_EQ(host.calls,
+              (QStringList{"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1", "Refresh 1 1",
+                           "Grouping 1 1", "Filtering 1 1", "AutoPreview 1 1", "Customize 1 1",
+                           "PopupSeparator2 0 0", "CreateAccount 0 0", "PopupSeparator3 0 0", "ComposeMail 0 0",
+                           "GoToWeb 0 0", "PopupSeparator4 0 0", "WriteLetter 0 0"}));
+    host.calls.clear();
+    view->Pane()->grid()->SelectRecord(0);
+    EXPECT_EQ(host.calls, (QStringList{"Edit 1 1", "Copy 1 1", "Delete 1 1"}));
+}
+
+TEST_F(TasksViewTest, TheConditionOfTheBoxes)
+{
+    auto view = open();
+    const QString today = QStringLiteral("3/5/2026");
+    struct Case {
+        std::initializer_list<int> types, priorities;
+        int dates;
+        bool completed;
+        QString where;
+    };
+    const QList<Case> cases = {
+        {{1}, {3}, 0, true, QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' )")},
+        {{0, 2}, {0, 1}, 0, true,
+         QStringLiteral("(Type = 'PhoneCall'  OR  Type = 'ToDo' ) AND ( Priority = 'Urgent'  OR  Priority = 'High' )")},
+        {{1}, {3}, 2, false,
+         QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate >= #%1# AND  (Status <> "
+                        "'Completed' OR Status Is Null) ")
+             .arg(today)},
+        {{1}, {3}, 1, true, QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate = #%1#").arg(today)},
+        {{1}, {3}, 3, true, QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate <= #%1#").arg(today)},
+        {{}, {0, 1, 2, 3}, 0, true, QString()},
+        {{0, 1, 2}, {}, 0, true, QString()},
+    };
+    for (const Case &c : cases) {
+        only(view.get(), c.types, c.priorities);
+        view->cboDates->setCurrentIndex(c.dates);
+        view->chkCompleted->setChecked(c.completed);
+        EXPECT_EQ(view->BuildWhere(), c.where);
+    }
+}
+
+TEST_F(TasksViewTest, NoTypeOrNoPriorityRunsNoQueryAndATaskWithoutStatusIsNotCompleted)
+{
+    addTask(QStringLiteral("Done"), QStringLiteral("Meeting"), QStringLiteral("Low"), QStringLiteral("Completed"));
+    addTask(QStringLiteral("Blank"), QStringLiteral("Meeting"), QStringLiteral("Low"), QVariant());
+    addTask(QStringLiteral("Later"), QStringLiteral("Meeting"), QStringLiteral("Low"), QStringLiteral("Open"),
+            QDate(2026, 3, 9));
+    auto view = open();
+    int queries = 0;
+    const auto inner = view->Pane()->BuildWhere;
+    view->Pane()->BuildWhere = [&] {
+        ++queries;
+        return inner();
+    };
+    only(view.get(), {}, {0, 1, 2, 3});  // each click reloads
+    queries = 0;
+    view->chkCompleted->setChecked(false);
+    view->RefreshView();
+    EXPECT_EQ(listed(view.get()), QStringList());
+    EXPECT_EQ(queries, 0);
+    view->chkCompleted->setChecked(true);
+    only(view.get(), {1}, {3});
+    EXPECT_EQ(listed(view.get()), (QStringList{"Done", "Blank", "Later"}));
+    view->chkCompleted->setChecked(false);
+    EXPECT_EQ(listed(view.get()), (QStringList{"Blank", "Later"}));
+    view->cboDates->setCurrentIndex(1);
+    EXPECT_EQ(listed(view.get()), (QStringList{"Blank"}));
+    view->cboDates->setCurrentIndex(2);
+    EXPECT_EQ(listed(view.get()), (QStringList{"Blank", "Later"}));
+    EXPECT_GT(queries, 0);
+}
+
+TEST_F(TasksViewTest, FiltersAndThePanelSurviveReopeningAndBadStoredValuesGiveTheirDefaults)
+{
+    {
+        auto view = open();
+        view->chkOptions->SetValue(1);
+        only(view.get(), {0}, {1, 2});
+        view->cboDates->setCurrentIndex(3);
+        view->chkCompleted->setChecked(false);
+        view->Unload();
+    }
+    {
+        auto view = open();
+        EXPECT_EQ(view->chkOptions->Value(), 1);
+        EXPECT_FALSE(view->lblOptions->isVisibleTo(view.get()));
+        EXPECT_TRUE(view->fraOptions[2]->isVisibleTo(view.get()));
+        const int types[3] = {1, 0, 0}, priorities[4] = {0, 1, 1, 0};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(view->chkTypes[i]->Value(), types[i]);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(view->chkPriorities[i]->Value(), priorities[i]);
+        EXPECT_EQ(view->cboDates->currentText(), QStringLiteral("Past Dates"));
+        EXPECT_EQ(view->chkCompleted->Value(), 0);
+    }
+    const QString section = QStringLiteral("Options\\Tasks");
+    modCommon::SetRegistryEntry(section, QStringLiteral("DateSelection"), QStringLiteral("7"));
+    modCommon::SetRegistryEntry(section, QStringLiteral("Meetings"), QStringLiteral("x"));
+    modCommon::SetRegistryEntry(section, QStringLiteral("Expanded"), QStringLiteral("-3"));
+    auto view = open();
+    EXPECT_EQ(view->cboDates->currentText(), QStringLiteral("All Dates"));
+    EXPECT_EQ(view->chkTypes[1]->Value(), 1);
+    EXPECT_EQ(view->chkOptions->Value(), 0);
+}
+
+TEST_F(TasksViewTest, SavedCopiedAndDeletedTasksChangeThePendingRemindersAtOnce)
+{
+    const qint64 ringing = addTask(QStringLiteral("Ring"), QStringLiteral("ToDo"), QStringLiteral("High"), QVariant());
+    db().execute(QStringLiteral("UPDATE Tasks SET AlarmDate = ?, AlarmTime = ? WHERE TaskNum = ?"),
+                 {QDateTime(QDate(2026, 3, 6), QTime(0, 0)), QDateTime(QDate(1899, 12, 30), QTime(15, 30)), ringing});
+    modCommon::ReloadAlarms();
+    ASSERT_EQ(modCommon::g_colAlarms->Count(), 1);
+    auto view = open();
+    ASSERT_EQ(view->Pane()->RecordCount(), 1);
+
+    // A new task with a reminder rings at once.
+    modals.expect(QStringLiteral("frmTask"), [](QWidget *w) {
+        auto &task = dynamic_cast<TestEditor<clsTask> *>(w)->object;
+        task->setDescription(QStringLiteral("Second"));
+        task->setTaskType(QStringLiteral("Meeting"));
+        task->setPriority(QStringLiteral("Low"));
+        task->Alarm()->setAlarmDate(QStringLiteral("3/7/2026"));
+        task->Alarm()->setAlarmTime(QStringLiteral("9:00 AM"));
+        task->ApplyEdit();
+        ui::endModal(w, 1);
+    });
+    view->NewItem();
+    EXPECT_EQ(modCommon::g_colAlarms->Count(), 2);
+    EXPECT_EQ(view->Pane()->RecordCount(), 2);
+
+    // A copy makes a new list, with the copy (without reminder) listed.
+    const auto before = modCommon::g_colAlarms;
+    view->Pane()->grid()->SelectRecord(0);
+    EXPECT_TRUE(view->CopyItem());
+    EXPECT_NE(modCommon::g_colAlarms, before);
+    EXPECT_EQ(view->Pane()->RecordCount(), 3);
+
+    // A deleted task no longer rings.
+    view->Pane()->grid()->ClearSelection();
+    view->Pane()->grid()->SelectRecord(view->Pane()->RecordOfKey(ringing));
+    view->DeleteItem();
+    EXPECT_EQ(view->Pane()->RecordCount(), 2);
+    EXPECT_EQ(modCommon::g_colAlarms->Count(), 1);
+    EXPECT_FALSE(modCommon::g_colAlarms->Exists(QStringLiteral("%1*").arg(ringing)));
+}
+
+TEST_F(TasksViewTest, TheViewIsRegisteredInPlaceOfItsStandIn)
+{
+    views::RegisterForms();
+    EXPECT_FALSE(Placeholders::Has(QStringLiteral("frmTasks")));
+    EXPECT_FALSE(Placeholders::Has(QStringLiteral("frmCalendar")));
+    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmTasks"), nullptr));
+    EXPECT_TRUE(dynamic_cast<frmTasks *>(w.get()));
+}

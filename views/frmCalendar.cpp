@@ -1,0 +1,474 @@
+#include "views/frmCalendar.h"
+
+#include "ftora700/clsCalendarSummary.h"
+#include "ftora700/clsEvent.h"
+#include "ftora700/clsTask.h"
+#include "platform/com/ComponentRegistry.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Events.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Guard.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/modCommon.h"
+#include "shell/modCommonSession.h"
+#include "views/TaskList.h"
+#include "views/ViewKit.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QSplitter>
+
+namespace {
+
+const QString kSection = QStringLiteral("Options\\Calendar");
+
+ToolRule rule(const char *tool, bool visible, ToolRule::Need need, bool selection)
+{
+    return ToolRule(QString::fromLatin1(tool), visible, need, selection);
+}
+
+std::vector<ToolRule> hiddenTools()
+{
+    std::vector<ToolRule> rules;
+    for (const char *tool : {"PopupSeparator2", "CreateAccount", "PopupSeparator3", "ComposeMail", "GoToWeb",
+                             "PopupSeparator4", "WriteLetter"})
+        rules.push_back(rule(tool, false, ToolRule::Off, false));
+    return rules;
+}
+
+ListPaneConfig eventsList()
+{
+    ListPaneConfig c;
+    c.area = QStringLiteral("Events");
+    c.source = QStringLiteral("Events");
+    c.keyField = QStringLiteral("EventNum");
+    c.layoutFile = QStringLiteral("CalEvents.glo");
+    c.deleteType = 1;
+    const auto column = [](const char *field, const char *caption, int width, int align, const char *format = "") {
+        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, true, align,
+                              QString::fromLatin1(format), 20};
+    };
+    c.columns = {column("EventNum", "Event #", 80, 0),
+                 column("EventName", "Event Name", 300, 0),
+                 column("EventDate", "Event Date", 100, 1, "mm/dd/yyyy"),
+                 column("Status", "Status", 120, 0),
+                 column("EstCount", "Est. Count", 80, 1),
+                 column("GtyCount", "Gty. Count", 80, 1),
+                 column("AccountId", "Account I.D.", 120, 0),
+                 column("ContactFirstName", "Contact First Name", 120, 0),
+                 column("ContactLastName", "Contact Last Name", 120, 0),
+                 column("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@"),
+                 column("InvoiceNum", "Invoice #", 100, 1),
+                 column("PONmbr", "P.O. #", 100, 1),
+                 column("WhenAdded", "Date Added", 120, 1, "mm/dd/yyyy hh:nn:ss am/pm"),
+                 column("WhenUpdated", "Last Modified", 69, 1, "mm/dd/yyyy hh:nn:ss am/pm")};
+    using R = ToolRule;
+    c.tools = {rule("New", true, R::Level1, false),   rule("Edit", true, R::NotNone, true),
+               rule("Copy", true, R::Level1, true),   rule("Delete", true, R::Level1, true),
+               rule("Print", true, R::NotNone, true), rule("Refresh", true, R::On, false),
+               rule("Grouping", true, R::On, false),  rule("Filtering", true, R::On, false),
+               rule("AutoPreview", true, R::Off, false), rule("Customize", true, R::On, false)};
+    for (const ToolRule &r : hiddenTools())
+        c.tools.push_back(r);
+    return c;
+}
+
+ListPaneConfig tasksList()
+{
+    ListPaneConfig c = views::TaskListConfig(QStringLiteral("CalTasks.glo"));
+    using R = ToolRule;
+    c.tools = {rule("New", true, R::On, false),      rule("Edit", true, R::On, true),
+               rule("Copy", true, R::On, true),      rule("Delete", true, R::On, true),
+               rule("Print", true, R::Off, false),   rule("Refresh", true, R::On, false),
+               rule("Grouping", true, R::Off, false), rule("Filtering", true, R::Off, false),
+               rule("AutoPreview", true, R::On, false), rule("Customize", true, R::On, false)};
+    for (const ToolRule &r : hiddenTools())
+        c.tools.push_back(r);
+    return c;
+}
+
+QFont sansSerif(bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+bool within(const QWidget *area, const QWidget *w)
+{
+    return area && w && (w == area || area->isAncestorOf(w));
+}
+
+}
+
+frmCalendar::frmCalendar(QWidget *parent)
+    : ListViewBase(QStringLiteral("frmCalendar"), QStringLiteral("     Calendar"), parent)
+{
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("splDays"));
+    auto *top = new QSplitter(Qt::Horizontal, split);
+    top->setObjectName(QStringLiteral("splTop"));
+
+    QObject *control = com::createObject(QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"), top).release();
+    calEvents = qobject_cast<QWidget *>(control);
+    if (!calEvents) {
+        delete control;
+        throw AppError(429, QStringLiteral("The calendar component is not a control."));
+    }
+    calEvents->setObjectName(QStringLiteral("calEvents"));
+    const auto set = [this](const char *name, const QVariant &value) {
+        com::setProperty(calEvents, QLatin1String(name), value);
+    };
+    set("AutoSwitch", false);
+    set("CaptionDisplay", true);
+    set("HeaderDisplay", true);
+    set("DisplaySelectors", true);
+    set("Redraw", true);
+    set("CalendarCols", 2);
+    set("CalendarRows", 1);
+    set("PaddingCols", 4);
+    set("PaddingRows", 2);
+    set("CaptionAlign", 2);
+    set("DayNameLength", 1);
+    set("FirstDayOfWeek", 1);
+    set("GridEffect", 0);
+    set("DayTextAlign", 1);
+    set("Font", sansSerif(true));
+    set("HeaderFont", sansSerif(false));
+    set("ForeColor", 0x80000012u);  // button text
+    set("BackColor", 0x8000000Fu);  // button face
+    set("HeaderForeColor", 0x000000u);
+    set("DayForeColor", 0x000000u);
+    set("DayForeColor2", 0x808080u);
+    set("DayBackColor", 0xFFFFFFu);
+    set("DayBackColor2", 0xC0FFFFu);
+    set("SelectionColor", 0x0000FFu);
+    set("DayTextColor", 0x0000FFu);
+    set("WeekendColor", 0xFF0000u);
+    calEvents->setMinimumSize(440, 190);
+    com::connectEvent(calEvents, QStringLiteral("DateSelected"), this, [this](QVariantList &) {
+        // The grids read the selected day from the calendar itself.
+        LoadEventsGrid();
+        LoadTasksGrid();
+    });
+    com::connectEvent(calEvents, QStringLiteral("ViewChanged"), this,
+                      [this](QVariantList &) { RefreshCalendarDays(); });
+
+    ListPane *events = AddPane(eventsList(), split);
+    ListPane *tasks = AddPane(tasksList(), top);
+    events->grid()->setObjectName(QStringLiteral("dbgEvents"));
+    tasks->grid()->setObjectName(QStringLiteral("dbgTasks"));
+    top->addWidget(calEvents);
+    top->addWidget(tasks->grid());
+    top->setStretchFactor(1, 1);
+    split->addWidget(top);
+    split->addWidget(events->grid());
+    split->setStretchFactor(1, 1);
+    body()->addWidget(split, 1);
+    SetActivePane(events);
+
+    events->BuildWhere = [this] { return QStringLiteral("EventDate = #") + SelectedDateText() + QLatin1Char('#'); };
+    tasks->BuildWhere = [this] { return QStringLiteral("TaskDate = #") + SelectedDateText() + QLatin1Char('#'); };
+    events->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
+        if (field == QLatin1String("Status"))
+            return value.isNull() ? QVariant() : QVariant(modCommon::GetEventStatusText(value.toInt()));
+        return value;
+    };
+
+    // The active control is the one that last took the focus, whatever part of it holds
+    // the focus; menus and other windows taking it change nothing.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        vb::guarded(QStringLiteral("frmCalendar.GotFocus"), [this, now] {
+            if (within(calEvents, now))
+                CalendarFocused();
+            else if (within(EventsPane()->grid(), now))
+                PaneFocused(EventsPane());
+            else if (within(TasksPane()->grid(), now))
+                PaneFocused(TasksPane());
+        });
+    });
+}
+
+// ---------------------------------------------------------------- the calendar
+
+QVariant frmCalendar::calendarProperty(const char *name) const
+{
+    return com::getProperty(calEvents, QLatin1String(name));
+}
+
+QDate frmCalendar::SelectedDate() const
+{
+    return QDate(calendarProperty("Year").toInt(), calendarProperty("Month").toInt(), calendarProperty("Day").toInt());
+}
+
+QString frmCalendar::SelectedDateText() const
+{
+    // Month first with leading zeros, whatever the machine's date settings.
+    return SelectedDate().toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+void frmCalendar::LoadViewOptions()
+{
+    const QDate today = Clock::today();
+    bool ok[3] = {false, false, false};
+    const int y = modCommon::GetRegistryEntry(kSection, QStringLiteral("Year"), today.year()).toString().trimmed().toInt(&ok[0]);
+    const int m = modCommon::GetRegistryEntry(kSection, QStringLiteral("Month"), today.month()).toString().trimmed().toInt(&ok[1]);
+    const int d = modCommon::GetRegistryEntry(kSection, QStringLiteral("Day"), today.day()).toString().trimmed().toInt(&ok[2]);
+    QDate date(y, m, d);
+    // What is stored may be no date at all (or none the calendar shows): today then.
+    if (!ok[0] || !ok[1] || !ok[2] || !date.isValid() || y < 100 || y > 9999)
+        date = today;
+    // Day 1 first, so that no step in between is a day the month does not have.
+    com::setProperty(calEvents, QStringLiteral("Day"), 1);
+    com::setProperty(calEvents, QStringLiteral("Year"), date.year());
+    com::setProperty(calEvents, QStringLiteral("Month"), date.month());
+    com::setProperty(calEvents, QStringLiteral("Day"), date.day());
+}
+
+void frmCalendar::SaveViewOptions()
+{
+    modCommon::SetRegistryEntry(kSection, QStringLiteral("Year"), calendarProperty("Year").toInt());
+    modCommon::SetRegistryEntry(kSection, QStringLiteral("Month"), calendarProperty("Month").toInt());
+    modCommon::SetRegistryEntry(kSection, QStringLiteral("Day"), calendarProperty("Day").toInt());
+}
+
+void frmCalendar::RefreshCalendarDays()
+{
+    ui::WaitCursor wait;
+    // The day objects belong to the control and are rebuilt with every fill: read afresh.
+    QObject *days = com::objectOf(calendarProperty("Days"));
+    const int count = com::getProperty(days, QStringLiteral("Count")).toInt();
+    std::vector<QObject *> cells;
+    std::vector<QDate> dates;
+    QDate first, last;
+    for (int i = 1; i <= count; ++i) {
+        QObject *day = com::objectOf(com::callMethod(days, QStringLiteral("Item"), {i}));
+        const QDate date = day ? com::getProperty(day, QStringLiteral("Date")).toDateTime().date() : QDate();
+        cells.push_back(day);
+        dates.push_back(date);
+        if (date.isValid()) {
+            first = first.isValid() ? std::min(first, date) : date;
+            last = last.isValid() ? std::max(last, date) : date;
+        }
+    }
+    clsCalendarSummary summary;
+    try {
+        summary.Load(first, last);
+    } catch (...) {
+        // The cells are still cleared below, so no old number stays behind.
+        modCommon::HandleError(QStringLiteral("frmCalendar.RefreshCalendarDays"));
+    }
+    const clsCalendarDays &entries = summary.Days();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i])
+            continue;
+        try {
+            const QString text = dates[i].isValid() && entries.Exists(dates[i])
+                                     ? QString::number(entries.Item(dates[i]).Text())
+                                     : QString();
+            com::setProperty(cells[i], QStringLiteral("Text"), text);
+        } catch (...) {
+            // One cell that cannot be written does not stop the others.
+        }
+    }
+}
+
+// ---------------------------------------------------------------- lists
+
+void frmCalendar::loadPane(ListPane *pane)
+{
+    try {
+        ui::WaitCursor wait;
+        pane->LoadResultsGrid();
+    } catch (...) {
+        pane->EmptyGrid();
+        modCommon::HandleError(QStringLiteral("frmCalendar.LoadResultsGrid"));
+    }
+    if (Host())
+        ReportToolStates();
+}
+
+void frmCalendar::LoadEventsGrid()
+{
+    loadPane(EventsPane());
+}
+
+void frmCalendar::LoadTasksGrid()
+{
+    loadPane(TasksPane());
+}
+
+void frmCalendar::LoadResultsGrid()
+{
+    RefreshCalendarDays();
+    LoadEventsGrid();
+    LoadTasksGrid();
+}
+
+// ---------------------------------------------------------------- states
+
+void frmCalendar::CalendarFocused()
+{
+    if (m_calendarActive)
+        return;
+    m_calendarActive = true;
+    SetActivePane(EventsPane());
+    if (Host())
+        ReportToolStates();
+}
+
+void frmCalendar::PaneFocused(ListPane *pane)
+{
+    if (!m_calendarActive && pane == ActivePane())
+        return;
+    m_calendarActive = false;
+    SetActivePane(pane);
+    if (Host())
+        ReportToolStates();
+}
+
+bool frmCalendar::ToolEnabled(const QString &tool) const
+{
+    // New makes an event or, without the right to, a task: there is always something to make.
+    if (tool == QLatin1String("New"))
+        return true;
+    if (tool == QLatin1String("Print"))
+        return Allowed(tool, EventsPane());
+    if (m_calendarActive && tool == QLatin1String("Delete"))
+        return false;
+    for (const char *always : {"Refresh", "Grouping", "Filtering", "AutoPreview", "Customize"})
+        if (tool == QLatin1String(always))
+            return true;
+    return Allowed(tool);
+}
+
+// ---------------------------------------------------------------- commands
+
+bool frmCalendar::NewItem()
+{
+    if (ActivePane() == EventsPane() && Permission(EventsPane()) == 1)
+        CreateEvent();
+    else
+        CreateTask();
+    return false;
+}
+
+void frmCalendar::CreateEvent()
+{
+    try {
+        auto event = std::make_shared<clsEvent>();
+        event->setEventDate(SelectedDateText());
+        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNewEvent"), this->window()));
+        auto *wizard = modForms::As<clsINewEventWizard>(window.get());
+        wizard->SetObject(event);
+        if (wizard->DoModal() != 1)
+            return;
+        if (wizard->ProceedToEventDetails()) {
+            views::RunEditor(QStringLiteral("frmEvent"), this, event);
+        } else {
+            try {
+                event->ApplyEdit();
+            } catch (const AppError &e) {
+                if (e.number() != AppError::kBrokenRules)
+                    throw;
+                modCommon::ShowBrokenRules(*event->BrokenRules());
+                return;
+            }
+        }
+        RefreshCalendarDays();
+        LoadEventsGrid();
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("frmCalendar.CreateEvent"));
+    }
+}
+
+void frmCalendar::CreateTask()
+{
+    try {
+        auto task = std::make_shared<clsTask>();
+        task->setDueDate(SelectedDateText());
+        if (views::EditTask(this, task))
+            LoadTasksGrid();
+    } catch (...) {
+        modCommon::HandleError(QStringLiteral("frmCalendar.CreateTask"));
+    }
+}
+
+void frmCalendar::OpenSelected(ListPane *pane)
+{
+    if (!pane->HasSelection())
+        return;
+    if (pane == TasksPane()) {
+        if (views::EditTask(this, views::LoadRecord<clsTask>(pane->FirstSelectedKey())))
+            LoadTasksGrid();
+        return;
+    }
+    if (Permission(pane) == 3)
+        return;
+    if (views::RunEditor(QStringLiteral("frmEvent"), this, views::LoadRecord<clsEvent>(pane->FirstSelectedKey())) == 1) {
+        RefreshCalendarDays();
+        LoadEventsGrid();
+    }
+}
+
+bool frmCalendar::CopyItem()
+{
+    if (!m_calendarActive && ActivePane() == TasksPane()) {
+        if (Allowed(QStringLiteral("Copy"), TasksPane())) {
+            views::CopyTask(TasksPane()->FirstSelectedKey());
+            LoadTasksGrid();
+        }
+        return false;
+    }
+    CopyEvent();
+    return false;
+}
+
+void frmCalendar::CopyEvent()
+{
+    if (!Allowed(QStringLiteral("Copy"), EventsPane()))
+        return;
+    views::LoadRecord<clsEvent>(EventsPane()->FirstSelectedKey())->Copy(true);
+    RefreshCalendarDays();
+    LoadEventsGrid();
+}
+
+bool frmCalendar::DeleteItem()
+{
+    // The calendar itself has nothing to delete.
+    if (m_calendarActive || !Allowed(QStringLiteral("Delete")))
+        return false;
+    if (ActivePane() == TasksPane()) {
+        views::DeleteTasks(TasksPane());
+        return false;
+    }
+    try {
+        EventsPane()->DeleteSelected();
+    } catch (...) {
+        // Events deleted before the failure are gone from the day numbers too.
+        RefreshCalendarDays();
+        throw;
+    }
+    RefreshCalendarDays();
+    return false;
+}
+
+bool frmCalendar::PrintItem()
+{
+    ListPane *events = EventsPane();
+    if (!events->HasSelection()) {
+        vb::MsgBox(QStringLiteral("Please select an event to print"), vb::vbInformation);
+        return false;
+    }
+    if (Permission(events) != 3)
+        views::RunPrintDialog(this, events->GetSelectedKeys());
+    return false;
+}
+
+void frmCalendar::Customize()
+{
+    if (!m_calendarActive)
+        ListViewBase::Customize();
+}
