@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -179,7 +180,7 @@ frmCalendar::frmCalendar(QWidget *parent)
 
     // The active control is the one that last took the focus, whatever part of it holds
     // the focus; menus and other windows taking it change nothing.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         vb::guarded(QStringLiteral("frmCalendar.GotFocus"), [this, now] {
             if (within(calEvents, now))
                 CalendarFocused();
@@ -189,6 +190,12 @@ frmCalendar::frmCalendar(QWidget *parent)
                 PaneFocused(TasksPane());
         });
     });
+}
+
+frmCalendar::~frmCalendar()
+{
+    // The focus moves while the widgets go: nothing of this window may answer then.
+    disconnect(m_focusWatch);
 }
 
 // ---------------------------------------------------------------- the calendar

@@ -11,6 +11,7 @@ class frmCalendar : public ListViewBase {
     Q_OBJECT
 public:
     explicit frmCalendar(QWidget *parent = nullptr);
+    ~frmCalendar() override;
 
     bool NewItem() override;
     bool CopyItem() override;
@@ -41,6 +42,7 @@ protected:
     void PaneFocused(ListPane *pane) override;
 
 private:
+    QMetaObject::Connection m_focusWatch;
     void CalendarFocused();
     void CreateEvent();
     void CreateTask();

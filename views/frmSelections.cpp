@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QSplitter>
+#include <QVBoxLayout>
 #include <QStyle>
 
 namespace {
@@ -115,7 +116,7 @@ frmSelections::frmSelections(QWidget *parent)
 
     // The active pane is the one that last took the focus, whatever part of it holds the
     // focus; menus and other windows taking it change nothing.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         vb::guarded(QStringLiteral("frmSelections.GotFocus"), [this, now] {
             if (within(tvwCategories, now))
                 TreeFocused();
@@ -123,6 +124,12 @@ frmSelections::frmSelections(QWidget *parent)
                 PaneFocused(Pane());
         });
     });
+}
+
+frmSelections::~frmSelections()
+{
+    // The focus moves while the widgets go: nothing of this window may answer then.
+    disconnect(m_focusWatch);
 }
 
 // ---------------------------------------------------------------- states

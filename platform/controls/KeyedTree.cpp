@@ -20,6 +20,7 @@ constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kTagRole = Qt::UserRole + 2;
 constexpr int kImageRole = Qt::UserRole + 3;
 constexpr int kSelImageRole = Qt::UserRole + 4;
+constexpr int kTextRole = Qt::UserRole + 5;  // the text as last set or accepted
 constexpr std::int32_t kKeyNotUnique = 35602;
 constexpr std::int32_t kElementNotFound = 35601;
 }
@@ -52,11 +53,8 @@ QString TreeNode::Text() const { return item() ? item()->text(0) : QString(); }
 
 void TreeNode::SetText(const QString &text)
 {
-    if (!item())
-        return;
-    m_tree->m_settingText = true;
-    item()->setText(0, text);
-    m_tree->m_settingText = false;
+    if (item())
+        m_tree->setKnownText(item(), text);
 }
 
 QVariant TreeNode::Tag() const { return item() ? item()->data(0, kTagRole) : QVariant(); }
@@ -154,7 +152,6 @@ KeyedTree::KeyedTree(QWidget *parent) : QWidget(parent), m_tree(new KeyedTreeVie
         if (cancel)
             return false;
         m_editing = item;
-        m_textBeforeEdit = item->text(0);
         return true;
     };
     static_cast<KeyedTreeView *>(m_tree)->keyMoved = [this](QTreeWidgetItem *item) { emit NodeKeyChange(wrap(item)); };
@@ -229,6 +226,7 @@ TreeNode KeyedTree::AddChild(const TreeNode &parent, const QString &key, const Q
         throw AppError(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
     auto *item = new QTreeWidgetItem;
     item->setText(0, text);
+    item->setData(0, kTextRole, text);
     item->setData(0, kKeyRole, key);
     item->setData(0, kImageRole, image);
     item->setData(0, kSelImageRole, selectedImage);
@@ -343,27 +341,34 @@ void KeyedTree::StartLabelEdit()
     if (cancel)
         return;
     m_editing = item;
-    m_textBeforeEdit = item->text(0);
     m_tree->editItem(item, 0);
+}
+
+void KeyedTree::setKnownText(QTreeWidgetItem *item, const QString &text)
+{
+    const bool was = m_settingText;
+    m_settingText = true;
+    item->setText(0, text);
+    item->setData(0, kTextRole, text);
+    m_settingText = was;
 }
 
 void KeyedTree::onItemChanged(QTreeWidgetItem *item, int column)
 {
     if (m_settingText || column != 0)
         return;
-    // A label edit has ended with a new text: the owner may refuse it.
+    // Keys, tags, images and highlights change the node too; only a new text is an edit.
     const QString newText = item->text(0);
-    const QString oldText = m_editing == item ? m_textBeforeEdit : item->data(0, Qt::UserRole + 9).toString();
+    const QString oldText = item->data(0, kTextRole).toString();
     m_editing = nullptr;
     if (newText == oldText)
         return;
+    // A label edit has ended with a new text: the owner may refuse it.
     bool cancel = false;
     emit AfterLabelEdit(&cancel, newText);
-    if (cancel) {
-        m_settingText = true;
-        item->setText(0, oldText);
-        m_settingText = false;
-    }
+    if (!m_items.contains(item))
+        return;
+    setKnownText(item, cancel ? oldText : newText);
 }
 
 QString KeyedTree::rowsMimeType() { return QStringLiteral("application/x-feastora-rows"); }
@@ -393,12 +398,6 @@ bool KeyedTree::eventFilter(QObject *watched, QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         const QPoint p = m_tree->viewport()->mapTo(this, me->position().toPoint());
         if (event->type() == QEvent::MouseButtonPress) {
-            // Remember the text so that an edit started by a click can be undone.
-            if (QTreeWidgetItem *it = m_tree->itemAt(me->position().toPoint())) {
-                m_settingText = true;
-                it->setData(0, Qt::UserRole + 9, it->text(0));
-                m_settingText = false;
-            }
             emit MouseDown(VbKeys::mouseButton(me->button()), VbKeys::shiftState(me->modifiers()), p.x(), p.y());
         } else {
             emit MouseUp(VbKeys::mouseButton(me->button()), VbKeys::shiftState(me->modifiers()), p.x(), p.y());

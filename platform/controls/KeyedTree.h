@@ -115,6 +115,7 @@ private:
     void refreshIcon(QTreeWidgetItem *item);
     void forget(QTreeWidgetItem *item);
     void onItemChanged(QTreeWidgetItem *item, int column);
+    void setKnownText(QTreeWidgetItem *item, const QString &text);
 
     QTreeWidget *m_tree;
     QList<QIcon> m_icons;
@@ -123,7 +124,6 @@ private:
     TreeNode m_dropHighlight;
     int m_labelEdit = LabelEditManual;
     QTreeWidgetItem *m_editing = nullptr;
-    QString m_textBeforeEdit;
     bool m_settingText = false;
 };
 

@@ -288,14 +288,14 @@ TEST_F(CalendarViewTest, DayCellsShowTheNumberOfEventsAndNothingStaysAfterTheMon
     addEvent(QStringLiteral("Ball"), QDate(2026, 3, 20));
     addEvent(QStringLiteral("Fair"), QDate(2026, 4, 2));
     addEvent(QStringLiteral("Fete"), QDate(2026, 5, 10));
-    addEvent(QStringLiteral("Early"), QDate(2026, 2, 28));  // a leading day of the first month
+    addEvent(QStringLiteral("Trailing"), QDate(2026, 5, 2));  // a trailing day of the second month
     auto view = open();
     FakeCalendar *cal = calendar(view.get());
     EXPECT_EQ(cal->textOf(QDate(2026, 3, 5)), QStringLiteral("2"));
     EXPECT_EQ(cal->textOf(QDate(2026, 3, 6)), QString());
     EXPECT_EQ(cal->textOf(QDate(2026, 3, 20)), QStringLiteral("1"));
     EXPECT_EQ(cal->textOf(QDate(2026, 4, 2)), QStringLiteral("1"));
-    EXPECT_EQ(cal->textOf(QDate(2026, 2, 28)), QStringLiteral("1"));
+    EXPECT_EQ(cal->textOf(QDate(2026, 5, 2)), QStringLiteral("1"));
     EXPECT_EQ(cal->textOf(QDate(2026, 5, 10)), QStringLiteral("<not shown>"));
 
     cal->moveMonths(1);  // April and May
@@ -307,9 +307,10 @@ TEST_F(CalendarViewTest, DayCellsShowTheNumberOfEventsAndNothingStaysAfterTheMon
         if (d->m_text.isEmpty())
             continue;
         ++numbered;
-        EXPECT_TRUE(d->m_date == QDate(2026, 4, 2) || d->m_date == QDate(2026, 5, 10)) << d->m_date.toString().toStdString();
+        EXPECT_TRUE(d->m_date == QDate(2026, 4, 2) || d->m_date == QDate(2026, 5, 2) || d->m_date == QDate(2026, 5, 10))
+            << d->m_date.toString().toStdString();
     }
-    EXPECT_EQ(numbered, 2);
+    EXPECT_EQ(numbered, 3);
 }
 
 TEST_F(CalendarViewTest, ADayWithRowsThenADayWithoutEmptiesBothLists)

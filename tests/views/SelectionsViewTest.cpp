@@ -198,7 +198,10 @@ TEST_F(SelectionsViewTest, ABlankRenameKeepsTheOldTextAndAGoodOneIsStored)
     click(view.get(), QStringLiteral("a1"));
     const auto rename = [&](const QString &text) {
         view->EditItem();
-        auto *editor = view->tvwCategories->treeWidget()->findChild<QLineEdit *>();
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : view->tvwCategories->treeWidget()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
         ASSERT_TRUE(editor);
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);

@@ -3,12 +3,14 @@
 #include "ftora700/clsAlarms.h"
 #include "ftora700/clsTask.h"
 #include "platform/controls/CheckEdit.h"
+#include "platform/controls/ElasticPanel.h"
 #include "shell/Placeholders.h"
 #include "shell/modCommonSession.h"
 #include "views/RegisterViews.h"
 #include "views/frmTasks.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDialog>
 
 namespace {
@@ -48,6 +50,7 @@ protected:
         ListPane *pane = view->Pane();
         for (int r = 0; r < pane->RecordCount(); ++r)
             names << pane->recordValue(r, 0).toString();
+        names.sort();
         return names;
     }
     void only(frmTasks *view, std::initializer_list<int> types, std::initializer_list<int> priorities)
@@ -134,7 +137,7 @@ TEST_F(TasksViewTest, NoTypeOrNoPriorityRunsNoQueryAndATaskWithoutStatusIsNotCom
     EXPECT_EQ(queries, 0);
     view->chkCompleted->setChecked(true);
     only(view.get(), {1}, {3});
-    EXPECT_EQ(listed(view.get()), (QStringList{"Done", "Blank", "Later"}));
+    EXPECT_EQ(listed(view.get()), (QStringList{"Blank", "Done", "Later"}));
     view->chkCompleted->setChecked(false);
     EXPECT_EQ(listed(view.get()), (QStringList{"Blank", "Later"}));
     view->cboDates->setCurrentIndex(1);

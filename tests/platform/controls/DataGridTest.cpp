@@ -1,4 +1,5 @@
 #include "platform/controls/DataGrid.h"
+#include "platform/controls/KeyedTree.h"
 #include "platform/runtime/Currency.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -401,4 +402,29 @@ TEST_F(GridFixture, ModelTesterFindsNothingThroughSortGroupFilterAndRemoval)
     grid->OpenDataSet(int(rows->rows.size()));
     EXPECT_EQ(grid->model()->rowCount(), 597);
     EXPECT_EQ(TesterWatch::s_failures, 0);
+}
+
+TEST_F(GridFixture, DraggedRowsGoOutAsTheirKeysInSelectionOrderWhenTheOwnerAllows)
+{
+    make(20);
+    grid->show();
+    QApplication::processEvents();
+    bool allow = false;
+    int ended = 0;
+    QObject::connect(grid.get(), &DataGrid::DragEnded, [&] { ++ended; });
+    grid->SetRowDrag([&] { return allow; });
+    const auto rowCentre = [&](int row) { return grid->view()->visualRect(grid->model()->index(row, 0)).center(); };
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(7));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(3));
+    // Pressing one of the selected rows keeps the others selected, so that all of them can go.
+    QTest::mousePress(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(7));
+    EXPECT_EQ(grid->SelectedRecords(), (std::vector<int>{7, 3}));
+    QTest::mouseRelease(grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(7));
+    grid->SelectRecord(3, true);
+    std::unique_ptr<QMimeData> data(grid->SelectedRowsMimeData());
+    EXPECT_EQ(QString::fromUtf8(data->data(KeyedTree::rowsMimeType())), QStringLiteral("8\n4"));
+    grid->DragSelectedRows();  // refused: nothing starts, nothing ends
+    EXPECT_EQ(ended, 0);
+    grid->SetRowDrag({});
+    EXPECT_FALSE(grid->view()->dragEnabled());
 }

@@ -319,4 +319,81 @@ TEST(KeyedTree, DropsOfRowsReachTheNodeUnderThePointer)
     EXPECT_TRUE(tvw.DropHighlight().isNull());
 }
 
+
+TEST(KeyedTree, AKeyThatMovesTheCurrentNodeActsAsAClick)
+{
+    KeyedTree tvw;
+    fillCategories(tvw);
+    tvw.resize(250, 200);
+    tvw.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tvw));
+    tvw.Node(QStringLiteral("a")).SetExpanded(true);
+    tvw.SetSelectedItem(tvw.Node(QStringLiteral("a")));
+    QStringList keyed;
+    int clicks = 0;
+    QObject::connect(&tvw, &KeyedTree::NodeKeyChange, [&](TreeNode node) { keyed << node.Key(); });
+    QObject::connect(&tvw, &KeyedTree::NodeClick, [&](TreeNode) { ++clicks; });
+    QTest::keyClick(tvw.treeWidget(), Qt::Key_Down);
+    QTest::keyClick(tvw.treeWidget(), Qt::Key_End);
+    QTest::keyClick(tvw.treeWidget(), Qt::Key_End);  // no move, no report
+    EXPECT_EQ(keyed, (QStringList{"aa", "b"}));
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST(KeyedTree, KeysTagsAndHighlightsAreNoLabelEdits)
+{
+    KeyedTree tvw;
+    fillCategories(tvw);
+    int edits = 0;
+    QObject::connect(&tvw, &KeyedTree::AfterLabelEdit, [&](bool *cancel, const QString &) {
+        ++edits;
+        *cancel = true;
+    });
+    TreeNode node = tvw.Node(QStringLiteral("aa"));
+    node.SetTag(QStringLiteral("sub_category"));
+    node.SetKey(QStringLiteral("a1"));
+    tvw.SetDropHighlight(node);
+    tvw.SetDropHighlight(TreeNode());
+    node.SetImage(2);
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(node.Text(), QStringLiteral("Appetizers"));
+    // A text typed over it is an edit the owner can refuse.
+    node.item()->setText(0, QStringLiteral("Starters"));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(node.Text(), QStringLiteral("Appetizers"));
+}
+
+TEST(KeyedTree, RowsEnteringOverANodeThatRefusesThemCanStillDropOnAnother)
+{
+    KeyedTree tvw;
+    fillCategories(tvw);
+    tvw.SetAcceptDrops(true);
+    tvw.resize(250, 200);
+    tvw.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tvw));
+    tvw.Node(QStringLiteral("a")).SetExpanded(true);
+    QObject::connect(&tvw, &KeyedTree::DragOver, [](TreeNode node, const QMimeData *, bool *accept) {
+        *accept = !node.isNull() && node.Parent();
+    });
+    QMimeData mime;
+    mime.setData(KeyedTree::rowsMimeType(), "17");
+    QWidget *vp = tvw.treeWidget()->viewport();
+    const QPoint top = vp->mapFrom(&tvw, tvw.nodeCenter(tvw.Node(QStringLiteral("b"))));
+    QDragEnterEvent enter(top, Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(vp, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent overTop(top, Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(vp, &overTop);
+    EXPECT_FALSE(overTop.isAccepted());
+    const QPoint sub = vp->mapFrom(&tvw, tvw.nodeCenter(tvw.Node(QStringLiteral("aa"))));
+    QDragMoveEvent overSub(sub, Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(vp, &overSub);
+    EXPECT_TRUE(overSub.isAccepted());
+    QMimeData other;
+    other.setText(QStringLiteral("x"));
+    QDragEnterEvent foreign(top, Qt::MoveAction, &other, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(vp, &foreign);
+    EXPECT_FALSE(foreign.isAccepted());
+}
+
 }
