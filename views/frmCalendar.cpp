@@ -227,8 +227,12 @@ void frmCalendar::LoadViewOptions()
     // What is stored may be no date at all (or none the calendar shows): today then.
     if (!ok[0] || !ok[1] || !ok[2] || !date.isValid() || y < 100 || y > 9999)
         date = today;
-    // Day 1 first, so that no step in between is a day the month does not have.
+    // Day 1 first, so that no step in between is a day the month does not have. A new
+    // control selects today but shows months of its own; a put of the year it already has
+    // moves nothing, so another year goes first and the selected month is shown after all.
+    const int otherYear = date.year() < 9999 ? date.year() + 1 : date.year() - 1;
     com::setProperty(calEvents, QStringLiteral("Day"), 1);
+    com::setProperty(calEvents, QStringLiteral("Year"), otherYear);
     com::setProperty(calEvents, QStringLiteral("Year"), date.year());
     com::setProperty(calEvents, QStringLiteral("Month"), date.month());
     com::setProperty(calEvents, QStringLiteral("Day"), date.day());

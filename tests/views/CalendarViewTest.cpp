@@ -4,6 +4,7 @@
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsTask.h"
 #include "platform/com/ComponentRegistry.h"
+#include "platform/runtime/Clock.h"
 #include "shell/modCommonSession.h"
 #include "views/frmCalendar.h"
 
@@ -99,8 +100,10 @@ public:
     // The arrow buttons: the shown months and the selection move, then the two events.
     void moveMonths(int n)
     {
-        const QDate first = QDate(year(), month(), 1).addMonths(n);
-        m_selected = QDate(first.year(), first.month(), std::min(day(), first.daysInMonth()));
+        const QDate first = m_first.addMonths(n);
+        const QDate target = QDate(year(), month(), 1).addMonths(n);
+        m_selected = QDate(target.year(), target.month(), std::min(day(), target.daysInMonth()));
+        m_first = first;
         fill();
         emit ViewChanged();
         emit DateSelected(year(), month(), day());
@@ -132,20 +135,26 @@ signals:
     void ViewChanged();
 
 private:
+    // As the component does: a put of the value it has moves nothing; the shown months
+    // move only when the selected month is not among them.
     void select(int y, int m, int d, bool refill)
     {
         const QDate date(y, m, d);
         if (!date.isValid())
             throw AppError(380, QStringLiteral("Invalid property value"));
-        const bool moved = date.year() != m_selected.year() || date.month() != m_selected.month();
+        if (date == m_selected)
+            return;
         m_selected = date;
-        if (refill && moved)
+        const QDate shown(y, m, 1);
+        if (refill && (shown < m_first || shown > m_first.addMonths(1))) {
+            m_first = shown;
             fill();
+        }
     }
     void fill()
     {
         for (int block = 0; block < 2; ++block) {
-            const QDate first = QDate(year(), month(), 1).addMonths(block);
+            const QDate first = m_first.addMonths(block);
             const QDate start = first.addDays(-(first.dayOfWeek() % 7));
             for (int i = 0; i < 42; ++i) {
                 const QDate date = start.addDays(i);
@@ -155,7 +164,9 @@ private:
         }
     }
     FakeDays *m_days;
-    QDate m_selected = QDate(2000, 1, 1);
+    // A new control selects today and shows January 1900, as the component does.
+    QDate m_selected = Clock::today();
+    QDate m_first = QDate(1900, 1, 1);
     bool m_autoSwitch = true, m_b1 = false, m_b2 = false, m_b3 = false, m_b4 = false;
     int m_cols = 1, m_rows = 1, m_i1 = 0, m_i2 = 0, m_i3 = 0, m_i4 = 0, m_i5 = 0, m_i6 = 0, m_i7 = 0;
     QFont m_f1, m_f2;
