@@ -360,6 +360,10 @@ void frmEvent::displayOnly(QWidget *box)
     QPalette grey = box->palette();
     grey.setColor(QPalette::Base, palette().color(QPalette::Button));
     box->setPalette(grey);
+    // Tab moves past what cannot be typed into; a click still selects the text for copying.
+    box->setFocusPolicy(Qt::ClickFocus);
+    for (QWidget *child : box->findChildren<QWidget *>())
+        child->setFocusPolicy(Qt::ClickFocus);
 }
 
 // ---------------------------------------------------------------- general area
@@ -461,8 +465,21 @@ QWidget *frmEvent::buildGeneralArea()
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     g->setColumnStretch(5, 1);
-    g->setColumnStretch(7, 1);
+    // The lists are wide enough for their longest row ("Booked - With Contract").
+    const int listWidth = fontMetrics().horizontalAdvance(QStringLiteral("Booked - With Contract")) + 40;
+    acboStatus->setMinimumWidth(listWidth);
+    acboSalesperson->setMinimumWidth(listWidth);
     return area;
+}
+
+void frmEvent::commitCounts()
+{
+    if (m_bLoading || !m_objThis)
+        return;
+    if (!alngEstCount->IsEmpty() && alngEstCount->LongValue() != m_objThis->EstCount())
+        m_objThis->setEstCount(alngEstCount->LongValue());
+    if (!alngGtyCount->IsEmpty() && alngGtyCount->LongValue() != m_objThis->GtyCount())
+        m_objThis->setGtyCount(alngGtyCount->LongValue());
 }
 
 void frmEvent::SetTimeLabels()
@@ -706,6 +723,10 @@ bool frmEvent::ApplyAccountChange(qint64 accountNum)
     if (!m_objThis->ChangeAccount(accountNum))
         return false;
     DisplayContact();
+    // The library takes the position and, for an event without one, the salesperson from the
+    // new account; the boxes show what the event now holds.
+    txtContactPosition->setText(m_objThis->ContactPosition());
+    fpList20::SelectListItem(*acboSalesperson, 0, m_objThis->SalespersonID());
     if (!m_objThis->OnPremise())
         DisplayDeliverTo();
     DisplayAccount();
@@ -798,6 +819,8 @@ void frmEvent::follow()
 
 int frmEvent::DoModal()
 {
+    if (!m_objThis)
+        throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
     m_iResult = 2;
     InitForm();
     DisplayObject();
@@ -921,6 +944,7 @@ void frmEvent::DisplayObject()
     for (SpreadGrid *grid : {spsFood, spsBeverages, spsRental, spsLabor, spsMiscellaneous})
         EnableItemButtons(grid);
     m_bLoading = false;
+    txtEventName->setFocus();
 }
 
 void frmEvent::SetMenuState()
@@ -946,6 +970,7 @@ bool frmEvent::mnuFileSave_Click()
 {
     if (!mnuFileSave->isEnabled())
         return false;
+    commitCounts();
     ui::WaitCursor wait;
     try {
         m_objThis->ApplyEdit();
@@ -978,6 +1003,7 @@ bool frmEvent::savePrompt(const QString &prompt)
 void frmEvent::mnuFileClose_Click()
 {
     const bool full = modCommon::GetUserPermission(QStringLiteral("Events")) == 1;
+    commitCounts();
     if (full && m_objThis->IsDirty() && !savePrompt(kSavePrompt))
         return;
     ui::endModal(this, m_iResult);
@@ -988,6 +1014,7 @@ void frmEvent::mnuFileNew_Click()
     if (!mnuFileNew->isEnabled())
         return;
     try {
+        commitCounts();
         if (m_objThis->IsDirty() && !savePrompt(kSavePrompt))
             return;
         NewEvent();
@@ -1022,6 +1049,7 @@ void frmEvent::mnuFileCopy_Click()
     if (!mnuFileCopy->isEnabled())
         return;
     try {
+        commitCounts();
         if (m_objThis->IsDirty() &&
             !savePrompt(QStringLiteral("This event has changed.  Do you want to save the changes before copying?")))
             return;

@@ -272,6 +272,8 @@ private:
     void acboSalesperson_Click();
     void btnUseDefaults_Click();
     void follow();
+    // Guest counts typed but not yet written (the box still has the focus) go into the event.
+    void commitCounts();
     // "frmEvent.<what>"
     static QString procedure(const QString &what);
     // Control makers: each control writes into the event on a change, not while loading;

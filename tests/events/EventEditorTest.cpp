@@ -15,6 +15,7 @@
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QAction>
 #include <QLabel>
@@ -425,6 +426,82 @@ TEST_F(EventEditorTest, TimeLabelsComeFromTheCompanyAndEndBeforeTheirEdits)
         }
         w->hide();
     });
+}
+
+TEST_F(EventEditorTest, NewShowsTheWizardsEventUnsavedAndKeepsTheResult)
+{
+    auto event = storedEvent();
+    boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbYes);
+    // Cancelled wizard: the window keeps its event.
+    modals.expect(QStringLiteral("frmNewEvent"), [](QWidget *w) { click(w, QStringLiteral("cmdClose")); });
+    modals.expect(QStringLiteral("frmNewEvent"), [](QWidget *w) { click(w, QStringLiteral("cmdFinish")); });
+    EXPECT_EQ(open(event, [&](QWidget *w) {
+                  auto *frm = qobject_cast<frmEvent *>(w);
+                  typing::into(w, "txtPONum", QStringLiteral("PO-1"));
+                  click(w, QStringLiteral("mnuFileNew"));
+                  EXPECT_EQ(frm->Object(), event);
+                  EXPECT_FALSE(event->IsDirty());
+                  click(w, QStringLiteral("mnuFileNew"));
+                  ASSERT_NE(frm->Object(), event);
+                  EXPECT_TRUE(frm->Object()->IsNew());
+                  EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("New Event - ")));
+                  EXPECT_TRUE(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text().isEmpty());
+                  EXPECT_FALSE(find<QAction>(w, QStringLiteral("mnuFileCopy"))->isEnabled());
+                  w->hide();
+              }),
+              1);
+    EXPECT_EQ(db(QStringLiteral("SELECT PONmbr FROM Events")), "PO-1");
+}
+
+TEST_F(EventEditorTest, ACountTypedJustBeforeSavingIsStored)
+{
+    auto event = storedEvent();
+    open(event, [&](QWidget *w) {
+        auto *gty = find<LongEdit>(w, QStringLiteral("alngGtyCount"));
+        gty->lineEdit()->setFocus();
+        QTest::keyClicks(gty->lineEdit(), QStringLiteral("75"));
+        // Ctrl+S leaves the focus in the box.
+        click(w, QStringLiteral("mnuFileSave"));
+        w->hide();
+    });
+    EXPECT_EQ(db(QStringLiteral("SELECT GtyCount FROM Events")), "75");
+}
+
+TEST_F(EventEditorTest, EditBillToOpensTheAccountEditorWithoutNew)
+{
+    auto event = storedEvent();
+    struct AccountEditor : QDialog, clsIObjectDialog<clsAccount>, clsIEnableNew {
+        std::shared_ptr<clsAccount> account;
+        bool newEnabled = true;
+        void SetObject(std::shared_ptr<clsAccount> a) override { account = std::move(a); }
+        int DoModal() override { return ui::runModal(this); }
+        void EnableNew(bool enable) override { newEnabled = enable; }
+    };
+    static AccountEditor *last = nullptr;
+    modForms::RegisterForm(QStringLiteral("frmAccount"), [](QWidget *parent) -> QWidget * {
+        last = new AccountEditor;
+        last->setParent(parent, Qt::Dialog);
+        return last;
+    });
+    modals.expect(QStringLiteral("frmAccount"), [](QWidget *w) {
+        auto *e = static_cast<AccountEditor *>(static_cast<QDialog *>(w));
+        EXPECT_FALSE(e->newEnabled);
+        EXPECT_EQ(e->account->AccountID(), QStringLiteral("ACME"));
+        e->account->setBillToDepartment(QStringLiteral("Finance"));
+        e->account->ApplyEdit();
+        ui::endModal(w, 1);
+    });
+    // Cancelled: the block stays as it was.
+    modals.expect(QStringLiteral("frmAccount"), [](QWidget *w) { ui::endModal(w, 2); });
+    open(event, [&](QWidget *w) {
+        click(w, QStringLiteral("cmdEditBillTo"));
+        EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtBTDepartment"))->text(), QStringLiteral("Finance"));
+        click(w, QStringLiteral("cmdEditBillTo"));
+        EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtBTDepartment"))->text(), QStringLiteral("Finance"));
+        w->hide();
+    });
+    modForms::UnregisterForm(QStringLiteral("frmAccount"));
+    EXPECT_EQ(db(QStringLiteral("SELECT BillToDepartment FROM Accounts")), "Finance");
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+// Opens the event editor on a small sample event and takes a screenshot of the screen for
+// every page and every inner tab (import -window root). Run under an X server with a window
+// manager:  FEASTORA_HOME=<empty folder> DISPLAY=:11 eventeditorshots <output folder>
+#include "editors/RegisterEditors.h"
+#include "events/frmEvent.h"
+#include "events/modEvents.h"
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsAddress.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsCompany.h"
+#include "ftora700/clsEvent.h"
+#include "ftora700/clsName.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+QString g_out;
+
+void settle(int ms = 400)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void shoot(const QString &name)
+{
+    settle();
+    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    std::printf("%s\n", qPrintable(file));
+}
+
+// Every page of the editor; the pages with a strip of their own once per inner tab.
+void everyPage(QWidget *w)
+{
+    w->raise();
+    w->activateWindow();
+    auto *details = w->findChild<IndexTab *>(QStringLiteral("tabDetails"));
+    const QHash<int, QString> inner = {{0, QStringLiteral("tabSelections")},
+                                       {1, QStringLiteral("tabNotes")},
+                                       {3, QStringLiteral("tabLocation")},
+                                       {4, QStringLiteral("tabAddresses")}};
+    for (int i = 0; i < details->NumTabs(); ++i) {
+        details->SetCurrTab(i);
+        auto *strip = inner.contains(i) ? w->findChild<IndexTab *>(inner.value(i)) : nullptr;
+        if (!strip) {
+            shoot(QStringLiteral("frmEvent-%1").arg(i + 1));
+            continue;
+        }
+        const int keep = strip->CurrTab();
+        for (int j = 0; j < strip->NumTabs(); ++j) {
+            strip->SetCurrTab(j);
+            shoot(QStringLiteral("frmEvent-%1-%2").arg(i + 1).arg(j + 1));
+        }
+        strip->SetCurrTab(keep);
+    }
+    w->hide();
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    ui::Application app(argc, argv);
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
+    QDir().mkpath(g_out);
+    modCommon::InstallErrorReporter();
+    modCommon::g_objApp = std::make_shared<clsApplication>();
+    modCommon::g_objApp->Initialize(QString());
+    RegisterEditors::RegisterForms();
+    modEvents::RegisterForms();
+
+    clsCompany company;
+    company.Load();
+    company.setTime1Label(QStringLiteral("Arrive:"));
+    company.setTime2Label(QStringLiteral("Start:"));
+    company.setTime3Label(QStringLiteral("End:"));
+    company.setTime4Label(QStringLiteral("Depart:"));
+    company.Save();
+
+    clsAccount account;
+    account.setAccountID(QStringLiteral("ACME"));
+    account.setAccountName(QStringLiteral("Acme Widgets Incorporated"));
+    account.BillToName().setFullName(QStringLiteral("Ms. Carol Diaz"));
+    account.BillToAddress().setFullAddress(QStringLiteral("400 Commerce Way\nSpringfield, IL 62704"));
+    account.setBillToDepartment(QStringLiteral("Accounts Payable"));
+    account.setBillToPhone1(QStringLiteral("2175550142"));
+    account.setBillToFax(QStringLiteral("2175550199"));
+    account.setExemptNum(QStringLiteral("EX-4471"));
+    account.setTerms(QStringLiteral("Net 30"));
+    account.ApplyEdit();
+
+    auto event = std::make_shared<clsEvent>();
+    event->setEventName(QStringLiteral("Spring Product Launch Reception"));
+    event->setEventDate(QStringLiteral("4/17/2027"));
+    event->setTime1(QStringLiteral("5:00 PM"));
+    event->setTime2(QStringLiteral("6:00 PM"));
+    event->setTime3(QStringLiteral("9:30 PM"));
+    event->setTime4(QStringLiteral("10:30 PM"));
+    event->ChangeAccount(account.AccountNum());
+    event->setEstCount(180);
+    event->setGtyCount(165);
+    event->setStatus(2);
+    event->Contact().Name().setFullName(QStringLiteral("Mr. Dan Ortiz"));
+    event->Contact().Address().setFullAddress(QStringLiteral("12 Lake Street\nSpringfield, IL 62702"));
+    event->Contact().setPhone1(QStringLiteral("21755501231234"));
+    event->Contact().setEMail(QStringLiteral("dan.ortiz@example.com"));
+    event->Contact().setWebsite(QStringLiteral("www.example.com"));
+    event->setContactPosition(QStringLiteral("Event Coordinator"));
+    event->setClientNotes(QStringLiteral("Client would like a vegetarian option at every station."));
+    event->setKitchenNotes(QStringLiteral("No nuts in any dish."));
+    event->setPONmbr(QStringLiteral("PO-2027-118"));
+    event->setDueDate(QStringLiteral("5/17/2027"));
+    event->setInvoiceMsg(QStringLiteral("Thank you for choosing us."));
+    event->ApplyEdit();
+    auto loaded = std::make_shared<clsEvent>();
+    loaded->Load(event->EventNum());
+
+    ui::setModalHook(QStringLiteral("frmEvent"), [](QWidget *w) { everyPage(w); });
+    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEvent")));
+    auto *editor = modForms::As<clsIObjectDialog<clsEvent>>(w.get());
+    editor->SetObject(loaded);
+    editor->DoModal();
+    ui::setModalHook(QStringLiteral("frmEvent"), {});
+
+    modCommon::g_objApp.reset();
+    return 0;
+}
