@@ -431,10 +431,26 @@ TEST_F(EventEditorTest, TimeLabelsComeFromTheCompanyAndEndBeforeTheirEdits)
 TEST_F(EventEditorTest, NewShowsTheWizardsEventUnsavedAndKeepsTheResult)
 {
     auto event = storedEvent();
+    // A wizard that names the event it is given and tells whether the editor called it.
+    struct Wizard : QDialog, clsINewEventWizard {
+        bool calledFromEditor = false;
+        void SetObject(std::shared_ptr<clsEvent> e) override { e->setEventName(QStringLiteral("Harvest Dinner")); }
+        void SetCalledFromEventDetails(bool called) override { calledFromEditor = called; }
+        int DoModal() override { return ui::runModal(this); }
+        bool ProceedToEventDetails() const override { return false; }
+    };
+    modForms::RegisterForm(QStringLiteral("frmNewEvent"), [](QWidget *parent) -> QWidget * {
+        auto *w = new Wizard;
+        w->setParent(parent, Qt::Dialog);
+        return w;
+    });
     boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbYes);
     // Cancelled wizard: the window keeps its event.
-    modals.expect(QStringLiteral("frmNewEvent"), [](QWidget *w) { click(w, QStringLiteral("cmdClose")); });
-    modals.expect(QStringLiteral("frmNewEvent"), [](QWidget *w) { click(w, QStringLiteral("cmdFinish")); });
+    modals.expect(QStringLiteral("frmNewEvent"), [](QWidget *w) { ui::endModal(w, 2); });
+    modals.expect(QStringLiteral("frmNewEvent"), [](QWidget *w) {
+        EXPECT_TRUE(static_cast<Wizard *>(static_cast<QDialog *>(w))->calledFromEditor);
+        ui::endModal(w, 1);
+    });
     EXPECT_EQ(open(event, [&](QWidget *w) {
                   auto *frm = qobject_cast<frmEvent *>(w);
                   typing::into(w, "txtPONum", QStringLiteral("PO-1"));
@@ -444,12 +460,14 @@ TEST_F(EventEditorTest, NewShowsTheWizardsEventUnsavedAndKeepsTheResult)
                   click(w, QStringLiteral("mnuFileNew"));
                   ASSERT_NE(frm->Object(), event);
                   EXPECT_TRUE(frm->Object()->IsNew());
-                  EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("New Event - ")));
-                  EXPECT_TRUE(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text().isEmpty());
+                  EXPECT_EQ(w->windowTitle(), QStringLiteral("New Event - Harvest Dinner - Order #0"));
+                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Harvest Dinner"));
                   EXPECT_FALSE(find<QAction>(w, QStringLiteral("mnuFileCopy"))->isEnabled());
                   w->hide();
               }),
               1);
+    // The real windows again for whatever runs next.
+    modEvents::RegisterForms();
     EXPECT_EQ(db(QStringLiteral("SELECT PONmbr FROM Events")), "PO-1");
 }
 
