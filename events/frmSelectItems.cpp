@@ -212,8 +212,8 @@ void frmSelectItems::AddItemsToEvent()
     const bool added = vb::guardedCall(QStringLiteral("frmSelectItems.AddItemsToEvent"), [this] {
         const QList<int> selected = lvwItems->SelectedIndexes();
         for (int index : selected) {
-            clsItem item;
-            item.Load(numberOfKey(lvwItems->ItemKey(index)));
+            auto item = std::make_shared<clsItem>();
+            item->Load(numberOfKey(lvwItems->ItemKey(index)));
             if (m_addSelection)
                 m_addSelection(item);
         }

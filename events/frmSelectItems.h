@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class KeyedListView;
 class KeyedTree;
@@ -19,7 +20,7 @@ public:
     explicit frmSelectItems(QWidget *parent = nullptr);
 
     // The event editor's procedure that takes a chosen menu item as a line.
-    using AddSelection = std::function<void(const clsItem &objItem)>;
+    using AddSelection = std::function<void(const std::shared_ptr<clsItem> &objItem)>;
     void SetEditor(AddSelection addSelectionToSpread) { m_addSelection = std::move(addSelectionToSpread); }
 
     // Returns when the window is closed.

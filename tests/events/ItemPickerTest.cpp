@@ -37,10 +37,10 @@ protected:
         std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmSelectItems")));
         auto *picker = qobject_cast<frmSelectItems *>(w.get());
         ASSERT_TRUE(picker);
-        picker->SetEditor([this](const clsItem &item) {
-            if (failOn == item.Description())
+        picker->SetEditor([this](const std::shared_ptr<clsItem> &item) {
+            if (failOn == item->Description())
                 throw AppError::objectDefined(1401, QStringLiteral("No grid takes this item."));
-            added << QStringLiteral("%1|%2|%3").arg(item.Description(), item.SubCategory(), item.UOM());
+            added << QStringLiteral("%1|%2|%3").arg(item->Description(), item->SubCategory(), item->UOM());
         });
         picker->DoModal();
     }
