@@ -315,6 +315,23 @@ private:
     void m_objThis_QuantitiesChanged();
     void m_objThis_SummaryChanged();
     void m_objThis_GuestCountChanged(bool &update);
+    // The grids in the order of their tabs, the one of the selected tab, and the lines a grid shows.
+    QList<SpreadGrid *> SelectionGrids() const;
+    SpreadGrid *SelectedGrid() const;
+    clsEventItems &GridItems(SpreadGrid *grid);
+    void SetupSelectionGrid(SpreadGrid *grid, QChar letter);
+    // The line of a row, made when the row has none (created tells whether it was).
+    std::shared_ptr<clsEventItem> GetRowLine(SpreadGrid *grid, clsEventItems &items, int row, bool *created = nullptr);
+    void spsGrid_Click(SpreadGrid *grid, int col, int row);
+    void spsGrid_DblClick(SpreadGrid *grid, int col, int row);
+    void spsGrid_EditMode(SpreadGrid *grid, int col, int row, int mode, bool changeMade);
+    void spsGrid_KeyDown(int keyCode, int shift);
+    void EnableDeleteItem(SpreadGrid *grid);
+    void cmdEditItem_Click();
+    void cmdDeleteItem_Click();
+    void MoveItem(bool up);
+    void achkUseDefaultPrices_Click();
+    void chkTaxExempt_Click();
 
     // ---- event location and reservations (frmEventLocation.cpp)
     QWidget *buildLocationPage();
@@ -382,4 +399,6 @@ private:
     int m_iResult = 2;
     std::unique_ptr<clsRoomViewerApp> m_objRoomViewerApp;
     QList<QMetaObject::Connection> m_eventConnections;
+    // True while the price per person the user types is written: the summary leaves that box alone.
+    bool m_bTypingPerPerson = false;
 };

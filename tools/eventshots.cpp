@@ -1,12 +1,16 @@
 // Opens the event windows on a small sample database, page by page, and takes a screenshot
 // of the screen for each (import -window root). Run under an X server with a window manager:
 //   FEASTORA_HOME=<empty folder> DISPLAY=:12 eventshots <output folder>
+#include "events/frmEvent.h"
 #include "events/frmSelectItems.h"
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsEvent.h"
 #include "events/modEvents.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsEventItems.h"
 #include "ftora700/clsItem.h"
 #include "dao/Database.h"
+#include "platform/controls/CheckEdit.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/KeyedTree.h"
@@ -118,6 +122,68 @@ void itemPicker()
     ui::setModalHook(QStringLiteral("frmSelectItems"), {});
 }
 
+void eventEditor()
+{
+    clsAccount account;
+    account.setAccountID(QStringLiteral("ACME"));
+    account.setAccountName(QStringLiteral("Acme Widgets"));
+    account.ApplyEdit();
+    clsEvent e;
+    e.setEventName(QStringLiteral("Spring Gala"));
+    e.setEventDate(QStringLiteral("3/14/2027"));
+    e.ChangeAccount(account.AccountNum());
+    e.setEstCount(120);
+    e.setGtyCount(110);
+    e.setUseDefaultPricing(1);
+    e.setSalesTaxRate(Currency::fromDouble(8.25));
+    e.setTaxOnFood(1);
+    e.setServiceChgRate(Currency::fromDouble(18));
+    e.setServiceChgOnFood(1);
+    e.setServiceChgOnBeverages(1);
+    e.setDiscountRate(Currency::fromDouble(5));
+    const auto line = [](clsEventItems &items, const char *d, const char *code, const char *uom, double qty,
+                         double price, int taxable = 0) {
+        items.Add(QString::fromUtf8(d), QString::fromLatin1(code), {}, QString::fromLatin1(uom), {},
+                  Currency::fromDouble(price), qty, taxable);
+    };
+    line(e.FoodItems(), "Baked Brie en Croute", "a1", "Tray", 4, 30);
+    line(e.FoodItems(), "Grilled Salmon", "a2", "Per Person", 110, 21);
+    line(e.FoodItems(), "Chocolate Torte", "a3", "Each", 10, 38.5);
+    line(e.BeverageItems(), "House Merlot", "b1", "Case", 3, 145, 1);
+    line(e.BeverageItems(), "Craft Beer", "b2", "Case", 5, 42, 1);
+    line(e.RentalItems(), "Ivory Table Linen", "c1", "Each", 14, 12.5, 1);
+    line(e.RentalItems(), "Chairs", "cz", "Each", 120, 3.25, 1);
+    line(e.LaborItems(), "Bartender", "d1", "Hour", 12, 35);
+    line(e.LaborItems(), "Servers", "dz", "Hour", 40, 28);
+    line(e.MiscItems(), "Centrepiece, roses", "e1", "Each", 14, 45, 1);
+    line(e.MiscItems(), "Valet parking", "ez", "<None>", 1, 350);
+    e.ApplyEdit();
+    auto event = std::make_shared<clsEvent>();
+    event->Load(e.EventNum());
+
+    ui::setModalHook(QStringLiteral("frmEvent"), [](QWidget *w) {
+        auto *f = static_cast<frmEvent *>(w);
+        w->resize(1000, 700);
+        w->raise();
+        w->activateWindow();
+        f->tabDetails->SetCurrTab(0);
+        for (int i = 0; i < f->tabSelections->NumTabs(); ++i) {
+            f->tabSelections->SetCurrTab(i);
+            shoot(QStringLiteral("frmEvent-selections-%1").arg(i + 1));
+        }
+        f->tabDetails->SetCurrTab(6);
+        shoot(QStringLiteral("frmEvent-summary"));
+        f->achkUseDefaultPrices->SetValue(0);
+        shoot(QStringLiteral("frmEvent-summary-perperson"));
+        w->hide();
+    });
+    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEvent")));
+    auto *dialog = modForms::As<clsIObjectDialog<clsEvent>>(w.get());
+    dialog->SetObject(event);
+    dialog->DoModal();
+    ui::setModalHook(QStringLiteral("frmEvent"), {});
+}
+
 }
 
 int main(int argc, char **argv)
@@ -133,6 +199,7 @@ int main(int argc, char **argv)
 
     itemDialog();
     itemPicker();
+    eventEditor();
 
     modCommon::g_objApp.reset();
     return 0;

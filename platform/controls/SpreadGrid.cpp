@@ -59,7 +59,7 @@ private:
 bool SpreadGrid::Format::isEmpty() const
 {
     return !type && !maxLength && !decimals && !min && !max && !money && !dateMin && !dateMax && !list && !lock
-        && !backColor;
+        && !backColor && !hAlign;
 }
 
 // ---- model: paints from the grid's own storage; only visible cells are asked for.
@@ -96,7 +96,13 @@ public:
             return c.isValid() ? QVariant(c) : QVariant();
         }
         case Qt::TextAlignmentRole: {
-            const int t = m_grid->formatOf(col, row).type;
+            const auto f = m_grid->formatOf(col, row);
+            if (f.hAlign >= 0)
+                return int((f.hAlign == SpreadGrid::HAlignRight    ? Qt::AlignRight
+                            : f.hAlign == SpreadGrid::HAlignCenter ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft) |
+                           Qt::AlignVCenter);
+            const int t = f.type;
             if (t == SpreadGrid::CellTypeFloat || t == SpreadGrid::CellTypeInteger)
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             if (t == SpreadGrid::CellTypeCheckBox)
@@ -859,6 +865,8 @@ SpreadGrid::CellFormat SpreadGrid::formatOf(int col, int row) const
             out.lock = *f.lock;
         if (f.backColor)
             out.backColor = *f.backColor;
+        if (f.hAlign)
+            out.hAlign = *f.hAlign;
     };
     apply(m_gridFormat);
     if (col >= 1 && col <= int(m_colFormats.size()))
@@ -892,6 +900,7 @@ template <typename F> void SpreadGrid::applyFormat(int col, int row, F &&f)
             if (probe.list) x.list.reset();
             if (probe.lock) x.lock.reset();
             if (probe.backColor) x.backColor.reset();
+            if (probe.hAlign) x.hAlign.reset();
         };
         for (auto &x : m_colFormats) clear(x);
         for (auto &x : m_rowFormats) clear(x);
@@ -911,6 +920,7 @@ template <typename F> void SpreadGrid::applyFormat(int col, int row, F &&f)
             if (probe.lock) it->lock.reset();
             if (probe.backColor) it->backColor.reset();
             if (probe.maxLength) it->maxLength.reset();
+            if (probe.hAlign) it->hAlign.reset();
         }
     } else if (col == -1) {
         if (row < 1 || row > MaxRows())
@@ -1006,6 +1016,13 @@ void SpreadGrid::SetLock(int col, int row, bool locked)
 {
     applyFormat(col, row, [locked](Format &f) { f.lock = locked; });
 }
+
+void SpreadGrid::SetTypeHAlign(int col, int row, int align)
+{
+    applyFormat(col, row, [align](Format &f) { f.hAlign = qBound(0, align, 2); });
+}
+
+int SpreadGrid::TypeHAlign(int col, int row) const { return formatOf(col, row).hAlign; }
 
 bool SpreadGrid::Lock(int col, int row) const { return formatOf(col, row).lock; }
 

@@ -120,6 +120,10 @@ public:
     QString TypeComboBoxList(int col, int row) const;
     void SetTypeCheckBox(int col, int row);
     void SetTypeStaticText(int col, int row);
+    // Horizontal alignment of the text: 0 left, 1 right, 2 centre (unset: by cell type).
+    enum HAligns { HAlignLeft = 0, HAlignRight = 1, HAlignCenter = 2 };
+    void SetTypeHAlign(int col, int row, int align);
+    int TypeHAlign(int col, int row) const;
     void SetLock(int col, int row, bool locked);
     bool Lock(int col, int row) const;
     void SetBackColor(int col, int row, const QColor &color);
@@ -161,6 +165,7 @@ public:
         std::optional<QString> list;
         std::optional<bool> lock;
         std::optional<QColor> backColor;
+        std::optional<int> hAlign;
         bool isEmpty() const;
     };
     // The resolved settings of a cell.
@@ -176,6 +181,7 @@ public:
         QString list;
         bool lock = false;
         QColor backColor;
+        int hAlign = -1;
     };
     CellFormat formatOf(int col, int row) const;
     // Values: text cells QString, number cells Currency (exact), dates QDate, checks int.

@@ -290,6 +290,22 @@ TEST_F(SpreadGridTest, CellSettingsWinOverRowAndColumnSettings)
     EXPECT_EQ(grid.view()->model()->index(1, 6).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
 }
 
+TEST_F(SpreadGridTest, AColumnAlignmentWinsOverTheCellTypesOwn)
+{
+    const auto align = [this](int col, int row) {
+        return grid.view()->model()->index(row - 1, col - 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+    };
+    grid.SetTypeStaticText(5, -1);
+    EXPECT_EQ(align(5, 1), int(Qt::AlignLeft));
+    EXPECT_EQ(align(7, 1), int(Qt::AlignRight));
+    grid.SetTypeHAlign(5, -1, SpreadGrid::HAlignRight);
+    grid.SetTypeHAlign(7, 2, SpreadGrid::HAlignCenter);
+    EXPECT_EQ(align(5, 3), int(Qt::AlignRight));
+    EXPECT_EQ(align(7, 1), int(Qt::AlignRight));
+    EXPECT_EQ(align(7, 2), int(Qt::AlignHCenter));
+    EXPECT_EQ(grid.TypeHAlign(5, 1), SpreadGrid::HAlignRight);
+}
+
 TEST_F(SpreadGridTest, WidthsInCharactersAndHiddenColumns)
 {
     grid.SetColWidth(6, 15);
