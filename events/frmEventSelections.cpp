@@ -53,16 +53,6 @@ constexpr double kAnyAmount = 900000000000000.0;
 QColor buttonFace() { return QPalette().color(QPalette::Button); }
 QColor windowBack() { return QPalette().color(QPalette::Base); }
 
-// Switches a grid's repainting back on however the fill ends.
-class ReDrawOff {
-public:
-    explicit ReDrawOff(SpreadGrid &grid) : m_grid(grid) { m_grid.SetReDraw(false); }
-    ~ReDrawOff() { m_grid.SetReDraw(true); }
-
-private:
-    SpreadGrid &m_grid;
-};
-
 // The small pictures of the item buttons.
 enum class ItemIcon { Add, Edit, Delete, Up, Down };
 
@@ -351,7 +341,7 @@ void frmEvent::SetupUOMColumn(SpreadGrid *grid, const QString &codeType)
 
 void frmEvent::FillSpread(SpreadGrid *grid, clsEventItems &items)
 {
-    ReDrawOff off(*grid);
+    fpSSOCX25::ReDrawOff off(*grid);
     fpSSOCX25::SpreadClear(*grid);
     for (const auto &line : items) {
         FillSpreadRow(grid, *line, grid->MaxRows());

@@ -11,16 +11,6 @@ namespace {
 
 constexpr std::int32_t kOverflow = 6;
 
-// Switches repainting back on however the change ends.
-class ReDrawOff {
-public:
-    explicit ReDrawOff(SpreadGrid &grid) : m_grid(grid) { m_grid.SetReDraw(false); }
-    ~ReDrawOff() { m_grid.SetReDraw(true); }
-
-private:
-    SpreadGrid &m_grid;
-};
-
 int plusOne(int value, int step)
 {
     if ((step > 0 && value == std::numeric_limits<int>::max())
@@ -54,6 +44,10 @@ void moveRow(SpreadGrid &grid, int step, const char *procedure)
 }
 
 }
+
+ReDrawOff::ReDrawOff(SpreadGrid &grid) : m_grid(grid) { m_grid.SetReDraw(false); }
+
+ReDrawOff::~ReDrawOff() { m_grid.SetReDraw(true); }
 
 void SpreadClear(SpreadGrid &grid)
 {

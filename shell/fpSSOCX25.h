@@ -7,6 +7,18 @@ class SpreadGrid;
 // (AppError 9) rather than touch cells outside the grid.
 namespace fpSSOCX25 {
 
+// Suspends a grid's repainting while it lives and switches it back on however the change ends.
+class ReDrawOff {
+public:
+    explicit ReDrawOff(SpreadGrid &grid);
+    ~ReDrawOff();
+    ReDrawOff(const ReDrawOff &) = delete;
+    ReDrawOff &operator=(const ReDrawOff &) = delete;
+
+private:
+    SpreadGrid &m_grid;
+};
+
 // Clears every cell; the grid keeps one empty row and its column count.
 void SpreadClear(SpreadGrid &grid);
 // Adds an empty row at the end (repainting once).

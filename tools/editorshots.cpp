@@ -11,6 +11,7 @@
 #include "ftora700/clsVenue.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/ui/Application.h"
+#include "tools/ShotKit.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/clsIObjectDialog.h"
 #include "shell/modCommon.h"
@@ -26,39 +27,8 @@
 
 namespace {
 
-QString g_out;
-
-void settle(int ms = 400)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(const QString &name)
-{
-    settle();
-    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    std::printf("%s\n", qPrintable(file));
-}
-
-// Shows the window and every page of its tab strip, one shot each.
-void everyPage(QWidget *w, const QString &name)
-{
-    w->raise();
-    w->activateWindow();
-    auto *tabs = w->findChild<IndexTab *>();
-    if (!tabs) {
-        shoot(name);
-    } else {
-        for (int i = 0; i < tabs->NumTabs(); ++i) {
-            tabs->SetCurrTab(i);
-            shoot(QStringLiteral("%1-%2").arg(name).arg(i + 1));
-        }
-    }
-    w->hide();
-}
+using shotkit::everyPage;
+using shotkit::shoot;
 
 template <class T>
 void open(const QString &form, std::shared_ptr<T> object, const QString &shotName)
@@ -76,8 +46,9 @@ void open(const QString &form, std::shared_ptr<T> object, const QString &shotNam
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
-    QDir().mkpath(g_out);
+    if (argc > 1)
+        shotkit::folder() = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(shotkit::folder());
     modCommon::InstallErrorReporter();
     modCommon::g_objApp = std::make_shared<clsApplication>();
     modCommon::g_objApp->Initialize(QString());

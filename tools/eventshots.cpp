@@ -15,6 +15,7 @@
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/KeyedTree.h"
 #include "platform/ui/Application.h"
+#include "tools/ShotKit.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/clsIObjectDialog.h"
 #include "shell/modCommon.h"
@@ -30,39 +31,8 @@
 
 namespace {
 
-QString g_out;
-
-void settle(int ms = 400)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(const QString &name)
-{
-    settle();
-    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    std::printf("%s\n", qPrintable(file));
-}
-
-// Shows the window and every page of its first tab strip, one shot each.
-void everyPage(QWidget *w, const QString &name)
-{
-    w->raise();
-    w->activateWindow();
-    auto *tabs = w->findChild<IndexTab *>();
-    if (!tabs) {
-        shoot(name);
-    } else {
-        for (int i = 0; i < tabs->NumTabs(); ++i) {
-            tabs->SetCurrTab(i);
-            shoot(QStringLiteral("%1-%2").arg(name).arg(i + 1));
-        }
-    }
-    w->hide();
-}
+using shotkit::everyPage;
+using shotkit::shoot;
 
 void exec(const QString &sql, const QVariantList &params = {})
 {
@@ -189,8 +159,9 @@ void eventEditor()
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
-    QDir().mkpath(g_out);
+    if (argc > 1)
+        shotkit::folder() = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(shotkit::folder());
     modCommon::InstallErrorReporter();
     modCommon::g_objApp = std::make_shared<clsApplication>();
     modCommon::g_objApp->Initialize(QString());
