@@ -284,6 +284,39 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
         explicit Lenient(bool on) { setLenientRows(on); }
         ~Lenient() { setLenientRows(false); }
     } lenient(!failOnError);
+    // A value that cannot be converted for its field leaves out its row too: a check of the
+    // statement's own, in the connection's temporary schema, so the file is not touched.
+    struct RowCheck {
+        Core *core = nullptr;
+        ~RowCheck()
+        {
+            if (!core)
+                return;
+            try {
+                for (const char *event : {"i", "u"})
+                    sqlite3_exec(core->handle(),
+                                 QStringLiteral("DROP TRIGGER IF EXISTS temp.\"dao_unconverted_%1\"")
+                                     .arg(QLatin1String(event))
+                                     .toUtf8()
+                                     .constData(),
+                                 nullptr, nullptr, nullptr);
+            } catch (...) {
+            }
+        }
+    } rowCheck;
+    if (!failOnError && !tr.target.isEmpty()) {
+        if (const TableData *t = cat.table(tr.target)) {
+            QStringList fields;
+            for (const FieldDef &f : t->fields)
+                fields << QStringLiteral("NEW.") + quoteIdent(f.name);
+            rowCheck.core = this;
+            for (const auto &[event, name] : {std::pair{"INSERT", "i"}, std::pair{"UPDATE", "u"}})
+                exec(QStringLiteral("CREATE TEMP TRIGGER \"dao_unconverted_%1\" BEFORE %2 ON main.%3 "
+                                    "WHEN dao_unconverted(%4) BEGIN SELECT RAISE(IGNORE); END")
+                         .arg(QLatin1String(name), QLatin1String(event), quoteIdent(t->name),
+                              fields.join(QStringLiteral(", "))));
+        }
+    }
     atomically([&] {
         Statement st(h, text, Statement::Translated);
         bindAll(st.get(), tr, params, named);

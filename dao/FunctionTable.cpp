@@ -38,7 +38,7 @@ const FuncSpec *scalarFunction(const QString &upperName)
         {QStringLiteral("DATEDIFF"), {3, 5}}, {QStringLiteral("DATEPART"), {2, 4}},
         {QStringLiteral("TIMEVALUE"), {1, 1}},
         {QStringLiteral("DATESERIAL"), {3, 3}}, {QStringLiteral("TIMESERIAL"), {3, 3}},
-        {QStringLiteral("FORMAT"), {1, 2}},   {QStringLiteral("ABS"), {1, 1}},
+        {QStringLiteral("FORMAT"), {1, 3}},   {QStringLiteral("ABS"), {1, 1}},
         {QStringLiteral("INT"), {1, 1}},      {QStringLiteral("FIX"), {1, 1}},
         {QStringLiteral("ROUND"), {1, 2}},    {QStringLiteral("SGN"), {1, 1}},
         {QStringLiteral("SQR"), {1, 1}},

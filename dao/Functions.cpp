@@ -9,6 +9,7 @@
 #include "platform/runtime/Val.h"
 
 #include <cfenv>
+#include <cstring>
 #include <cmath>
 #include <vector>
 #include <limits>
@@ -20,8 +21,19 @@ namespace {
 using Ctx = sqlite3_context;
 using Val = sqlite3_value;
 
+thread_local bool t_lenientRows = false;
+thread_local bool t_storing = false;
+
+// What a value that cannot be converted for its field becomes while rows may be left out: a
+// blob no conversion gives, which the statement's row check finds (dao_unconverted).
+const char kUnconverted[] = "dao:unconverted";
+
 void fail(Ctx *ctx, int number, const QString &detail)
 {
+    if (number == errConversion && t_storing && t_lenientRows) {
+        sqlite3_result_blob(ctx, kUnconverted, int(sizeof kUnconverted - 1), SQLITE_STATIC);
+        return;
+    }
     const QByteArray msg = QStringLiteral("dao:%1:%2").arg(number).arg(detail).toUtf8();
     sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
 }
@@ -298,7 +310,24 @@ void convertTo(Ctx *ctx, int type, Val *v)
 }
 
 // ---- the functions ----
-void fnTo(Ctx *ctx, int, Val **a) { convertTo(ctx, sqlite3_value_int(a[0]), a[1]); }
+void fnTo(Ctx *ctx, int, Val **a)
+{
+    t_storing = true;
+    convertTo(ctx, sqlite3_value_int(a[0]), a[1]);
+    t_storing = false;
+}
+
+// dao_unconverted(NEW.a, NEW.b, ...): true when a value of the row could not be converted.
+void fnUnconverted(Ctx *ctx, int argc, Val **a)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(a[i]) == SQLITE_BLOB && sqlite3_value_bytes(a[i]) == int(sizeof kUnconverted - 1)
+            && memcmp(sqlite3_value_blob(a[i]), kUnconverted, sizeof kUnconverted - 1) == 0) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+    sqlite3_result_int(ctx, 0);
+}
 
 bool anyNull(int n, Val **a)
 {
@@ -1119,7 +1148,8 @@ void fnFormat(Ctx *ctx, int argc, Val **a)
             v = t;
     }
     }
-    resultText(ctx, vb::Format(v, argc > 1 && !isNull(a[1]) ? text(a[1]) : QString()));
+    resultText(ctx, vb::Format(v, argc > 1 && !isNull(a[1]) ? text(a[1]) : QString(),
+                               firstDayOf(argc > 2 ? a[2] : nullptr)));
 }
 
 template <int Op>
@@ -1175,8 +1205,6 @@ struct Reg {
     void (*fn)(Ctx *, int, Val **);
     bool deterministic;
 };
-
-thread_local bool t_lenientRows = false;
 
 // dao_strict(): true unless a statement runs without the fail-on-error option.
 void fnStrict(Ctx *ctx, int, Val **) { sqlite3_result_int(ctx, t_lenientRows ? 0 : 1); }
@@ -1250,6 +1278,7 @@ void registerFunctions(sqlite3 *db)
         {"dao_timeserial", 3, fnTimeSerial, true},
         {"dao_format", 1, fnFormat, true},
         {"dao_format", 2, fnFormat, true},
+        {"dao_format", 3, fnFormat, true},
         {"dao_abs", 1, fnMath<0>, true},
         {"dao_int", 1, fnMath<1>, true},
         {"dao_fix", 1, fnMath<2>, true},
@@ -1259,6 +1288,8 @@ void registerFunctions(sqlite3 *db)
         {"dao_sqr", 1, fnMath<5>, true},
     };
     sqlite3_create_function_v2(db, "dao_strict", 0, SQLITE_UTF8, nullptr, fnStrict, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "dao_unconverted", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnUnconverted,
+                               nullptr, nullptr, nullptr);
     for (const Reg &r : regs) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr, nullptr);

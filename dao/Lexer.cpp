@@ -54,6 +54,7 @@ std::vector<Token> tokenize(const QString &s)
         Token t;
         t.pos = i;
         if (i >= n) {
+            t.end = i;
             out.push_back(t);
             return out;
         }
@@ -168,6 +169,7 @@ std::vector<Token> tokenize(const QString &s)
                 syntax(QStringLiteral("unexpected character '%1' at position %2").arg(c).arg(i + 1));
             }
         }
+        t.end = i;
         out.push_back(t);
     }
 }

@@ -17,6 +17,7 @@ struct Token {
     QString text;  // name, symbol, or the literal's source text
     QVariant value;
     int pos = 0;
+    int end = 0;  // one past the token's last character
 };
 
 // Raises the dialect's syntax error (3075).

@@ -152,7 +152,65 @@ public:
         return e;
     }
 
+    // A condition with its order ("[condition] [ORDER BY item [ASC|DESC], ...]") or a field
+    // ("expression [AS name]") on its own: the expressions with their places in the text.
+    struct Piece {
+        ExprP e;
+        int start = 0;
+        int end = 0;
+        bool descending = false;
+    };
+    struct Described {
+        Piece main;  // the condition or the field's expression
+        bool hasMain = false;
+        std::vector<Piece> order;
+        QString alias;
+    };
+    Described describe(bool field)
+    {
+        Described d;
+        const auto piece = [this] {
+            Piece p;
+            p.start = peek().pos;
+            p.e = expr();
+            p.end = lastEnd();
+            return p;
+        };
+        if (field) {
+            d.main = piece();
+            d.hasMain = true;
+            if (isWord("AS")) {
+                next();
+                d.alias = name("a name after AS");
+            }
+        } else {
+            if (peek().kind != Tok::End && !(isWord("ORDER") && isWord("BY", 1))) {
+                d.main = piece();
+                d.hasMain = true;
+            }
+            if (isWord("ORDER")) {
+                next();
+                expect("BY");
+                commaList([&] {
+                    Piece p = piece();
+                    if (isWord("ASC")) {
+                        next();
+                    } else if (isWord("DESC")) {
+                        next();
+                        p.descending = true;
+                    }
+                    d.order.push_back(std::move(p));
+                });
+            }
+        }
+        if (peek().kind != Tok::End)
+            raise(errTextAfterEnd, m_sql.mid(peek().pos).left(60));
+        return d;
+    }
+
 private:
+    // Where the last token taken ends.
+    int lastEnd() const { return m_i > 0 ? m_t[m_i - 1].end : 0; }
     const Token &peek(int ahead = 0) const
     {
         const size_t i = std::min(m_i + size_t(ahead), m_t.size() - 1);
@@ -1059,6 +1117,7 @@ private:
     {
         auto e = std::make_unique<Expr>();
         e->k = Expr::Column;
+        e->start = peek().pos;
         const Token &first = next();
         e->quoted = first.kind == Tok::Quoted;
         e->name = first.text;
@@ -1071,6 +1130,7 @@ private:
             e->name = second.text;
             e->quoted = second.kind == Tok::Quoted;
         }
+        e->end = lastEnd();
         return e;
     }
 

@@ -31,6 +31,8 @@ struct Expr {
     bool negated = false;
     std::shared_ptr<Select> sub;
     int position = 0;  // Param: zero-based '?' number
+    int start = -1;    // Column: its place in the statement text, qualifier and brackets included
+    int end = -1;
 };
 using ExprP = std::unique_ptr<Expr>;
 

@@ -241,6 +241,7 @@ private:
             names << quoteIdent(f->name);
         for (const auto &c : computed)
             names << quoteIdent(c.first->name);
+        m_out.target = t.name;
         QString sql = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoteIdent(t.name), names.join(QStringLiteral(", ")));
         Scope empty;
         if (!st.values.empty()) {
@@ -333,6 +334,7 @@ private:
         QString rows = QStringLiteral("SELECT %1.rowid FROM %2").arg(quoteIdent(target.alias), from);
         if (st.where)
             rows += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
+        m_out.target = target.table->name;
         m_out.sql = QStringLiteral("UPDATE %1 AS \"_dao_target\" SET %2 WHERE \"_dao_target\".rowid IN (%3)")
                         .arg(quoteIdent(target.table->name), sets.join(QStringLiteral(", ")), rows);
     }
@@ -355,6 +357,7 @@ private:
             sets << QStringLiteral("%1 = %2").arg(quoteIdent(f->name),
                                                    conversion(f->type, expr(*a.value, Ctx::Value, scope, f->type)));
         }
+        m_out.target = t.name;
         m_out.sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdent(t.name), sets.join(QStringLiteral(", ")));
         if (st.where)
             m_out.sql += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);

@@ -48,6 +48,7 @@ struct Translation {
     std::vector<int> columnTypes;   // static output types when known (0: by value)
     bool insertsIntoAutoNumber = false;
     QString table;                  // CreateIndex / DropTable / DropIndex
+    QString target;                 // Action: the table whose rows an INSERT or UPDATE writes
     IndexDef index;                 // CreateIndex
     QString indexName;              // DropIndex
     Definition definition;          // CreateTable ... DropConstraint

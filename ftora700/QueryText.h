@@ -1,10 +1,10 @@
 #pragma once
 
-// Checking and rewriting the texts a query is built from. A text is split into tokens;
-// every name must be a column of the query's source (or a function or keyword of the
-// dialect's conditions), every literal stays a literal (the engine binds it). The result is
-// written again from the tokens, so nothing of the caller's text reaches the engine
-// unchecked.
+// Checking and rewriting the texts a query is built from. The engine reads a text and lists
+// the names and functions it uses; every name must be a column of the query's source and
+// every function one of the library's list, and the names are written again as the source's
+// columns. A text the engine cannot read, or one that holds a sub-select or a parameter
+// marker, is refused, so nothing of the caller's text reaches the engine unchecked.
 
 #include <QHash>
 #include <QString>
@@ -34,16 +34,6 @@ struct SourceDef {
 const SourceDef *findSource(const QString &text);
 QStringList knownSources();
 QString foldSourceText(const QString &text);
-
-struct Token {
-    enum Kind { Name, Number, String, Date, Op, Comma, LParen, RParen };
-    Kind kind = Name;
-    QString text;       // name (without brackets), operator, literal as written
-    QString qualifier;  // Name: the part before the dot
-};
-
-// Splits a text; raises kErrQueryText for characters the dialect's conditions do not use.
-std::vector<Token> tokenize(const QString &text, const QString &what);
 
 // A field given to Fields.Add: the select item and, for "expr as name", the name.
 struct FieldItem {

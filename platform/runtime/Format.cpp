@@ -553,7 +553,7 @@ QList<DateToken> tokenizeDate(const QString &format)
     return tokens;
 }
 
-QString formatDateTokens(const QDateTime &value, const QString &format);
+QString formatDateTokens(const QDateTime &value, const QString &format, int firstDay = 1);
 
 QString generalDate(const QDateTime &v)
 {
@@ -565,7 +565,13 @@ QString generalDate(const QDateTime &v)
     return vb::formatShortDate(v.date()) + QLatin1Char(' ') + formatDateTokens(v, QStringLiteral("h:nn:ss AM/PM"));
 }
 
-QString formatDateTokens(const QDateTime &value, const QString &format)
+// Day of the week counted from firstDay (1 Sunday ... 7 Saturday): 1 for firstDay itself.
+int weekdayFrom(const QDate &d, int firstDay)
+{
+    return (d.dayOfWeek() % 7 + 1 - firstDay + 7) % 7 + 1;
+}
+
+QString formatDateTokens(const QDateTime &value, const QString &format, int firstDay)
 {
     if (!value.date().isValid() || !value.time().isValid())
         return {};
@@ -613,10 +619,10 @@ QString formatDateTokens(const QDateTime &value, const QString &format)
                                  : QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
             break;
         case DateToken::DayOfYear: out += QString::number(d.dayOfYear()); break;
-        case DateToken::Weekday: out += QString::number(d.dayOfWeek() % 7 + 1); break;  // Sunday = 1
+        case DateToken::Weekday: out += QString::number(weekdayFrom(d, firstDay)); break;
         case DateToken::Week: {
-            // Week 1 holds January 1; weeks start on Sunday.
-            const int jan1 = QDate(d.year(), 1, 1).dayOfWeek() % 7;  // Sunday = 0
+            // Week 1 holds January 1; weeks start on the first day of the week.
+            const int jan1 = weekdayFrom(QDate(d.year(), 1, 1), firstDay) - 1;
             out += QString::number((d.dayOfYear() - 1 + jan1) / 7 + 1);
             break;
         }
@@ -910,6 +916,12 @@ QString toText(const QVariant &value)
 
 QString Format(const QVariant &value, const QString &format)
 {
+    return Format(value, format, 1);
+}
+
+QString Format(const QVariant &value, const QString &format, int firstDayOfWeek)
+{
+    const int firstDay = firstDayOfWeek >= 1 && firstDayOfWeek <= 7 ? firstDayOfWeek : 1;
     if (!value.isValid() || value.isNull())
         return {};
     if (format.isEmpty())
@@ -935,9 +947,9 @@ QString Format(const QVariant &value, const QString &format)
         return isTrue ? words.value(0) : words.value(1);
     }
     if (const auto named = namedNumberFormat(name))
-        return Format(value, *named);
+        return Format(value, *named, firstDay);
     if (const auto named = namedDateFormat(name))
-        return Format(value, *named);
+        return Format(value, *named, firstDay);
 
     const FormatTraits traits = traitsOf(format);
     if (traits.stringPlaceholders || (traits.caseOrFill && !traits.digitPlaceholders && !traits.dateTokens))
@@ -948,7 +960,7 @@ QString Format(const QVariant &value, const QString &format)
     const bool dateFormat = traits.dateTokens && !traits.digitPlaceholders;
     if (dateFormat || (isDateValue(value) && traits.dateTokens)) {
         if (const auto dt = dateFromValue(value))
-            return formatDateTokens(*dt, format);
+            return formatDateTokens(*dt, format, firstDay);
         return toText(value);
     }
     if (const auto n = numberFromValue(value)) {

@@ -103,6 +103,45 @@ TEST_F(IntegrityTest, ExecuteLeavesOutBrokenRowsOnlyWithoutFailOnError)
     EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Payments")), QStringList{"3"});
 }
 
+// A value that cannot be converted for its field is a broken row like any other: without the
+// fail-on-error option that row is left out and the rest kept.
+TEST_F(IntegrityTest, ExecuteLeavesOutRowsWhoseValuesCannotBeConvertedOnlyWithoutFailOnError)
+{
+    db().execute(QStringLiteral("CREATE TABLE Source (N LONG, Amount TEXT(20), Day TEXT(20))"));
+    db().execute(QStringLiteral("CREATE TABLE Target (N LONG, Amount CURRENCY, Day DATETIME, Paid YESNO)"));
+    for (const char *row : {"1, '5', '1/2/2026'", "2, 'five', '1/3/2026'", "3, '7.5', 'someday'", "4, '8', '1/5/2026'"})
+        db().execute(QStringLiteral("INSERT INTO Source VALUES (%1)").arg(QLatin1String(row)));
+    const struct {
+        const char *sql;
+        int options;
+        int error;
+        int changed;
+    } cases[] = {
+        {"INSERT INTO Target (N, Amount, Day) SELECT N, Amount, Day FROM Source", dao::dbFailOnError, dao::errConversion, 0},
+        {"INSERT INTO Target (N, Amount, Day) SELECT N, Amount, Day FROM Source", 0, 0, 2},  // 1 and 4
+        {"INSERT INTO Target (N, Amount) VALUES (9, 'nine')", dao::dbFailOnError, dao::errConversion, 0},
+        {"INSERT INTO Target (N, Amount) VALUES (9, 'nine')", 0, 0, 0},
+        {"INSERT INTO Target (N, Paid) VALUES (9, 'maybe')", 0, 0, 0},
+        {"UPDATE Target SET Amount = IIF(N = 1, 'none', Amount + 1)", dao::dbFailOnError, dao::errConversion, 0},
+        {"UPDATE Target SET Amount = IIF(N = 1, 'none', Amount + 1)", 0, 0, 1},  // 4: 8 -> 9
+        {"UPDATE Target INNER JOIN Source ON Target.N = Source.N SET Target.Day = IIF(Source.N = 4, Source.Amount & 'x', "
+         "Source.Day)",
+         0, 0, 1},
+    };
+    for (const auto &c : cases) {
+        int changed = -1;
+        EXPECT_EQ(errorOf([&] { changed = db().execute(QString::fromLatin1(c.sql), {}, c.options); }), c.error) << c.sql;
+        if (c.error == 0) {
+            EXPECT_EQ(changed, c.changed) << c.sql;
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT N, Amount, Format(Day, 'yyyy-mm-dd') FROM Target ORDER BY N")),
+              QStringList({"1|5|2026-01-02", "4|9|2026-01-05"}));
+    // The row check belonged to those statements only: the same value now fails as before.
+    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO Target (N, Amount) VALUES (9, 'nine')")); }),
+              dao::errConversion);
+}
+
 // A database whose rule triggers always fail the statement (as written before) gets the
 // current ones at its next open.
 TEST_F(IntegrityTest, OldRuleTriggersAreRenewedAtOpen)
