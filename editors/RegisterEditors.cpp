@@ -1,8 +1,11 @@
 #include "editors/RegisterEditors.h"
 
+#include "editors/frmAccount.h"
 #include "editors/frmAddressDetails.h"
 #include "editors/frmAlarm.h"
+#include "editors/frmContact.h"
 #include "editors/frmEmployee.h"
+#include "editors/frmItem.h"
 #include "editors/frmNameDetails.h"
 #include "editors/frmTask.h"
 #include "editors/frmVenue.h"
@@ -19,6 +22,9 @@ void add(const char *name)
 void RegisterForms()
 {
     add<frmEmployee>("frmEmployee");
+    add<frmAccount>("frmAccount");
+    add<frmContact>("frmContact");
+    add<frmItem>("frmItem");
     add<frmNameDetails>("frmNameDetails");
     add<frmAddressDetails>("frmAddressDetails");
     add<frmVenue>("frmVenue");

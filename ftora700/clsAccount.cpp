@@ -1,6 +1,7 @@
 #include "ftora700/clsAccount.h"
 
 #include "ftora700/LibraryErrors.h"
+#include "ftora700/MergeData.h"
 #include "ftora700/Session.h"
 #include "ftora700/clsBrokenRules.h"
 #include "ftora700/clsEventContact.h"
@@ -58,10 +59,32 @@ bool clsAccount::Exists(qint64 accountNum)
 
 std::shared_ptr<clsContact> clsAccount::DefaultContact() const
 {
-    for (const auto &c : m_contacts)
-        if (c->IsDefault())
-            return c;
-    return nullptr;
+    return m_contacts.DefaultContact();
+}
+
+std::shared_ptr<clsAccountStatistics> clsAccount::Statistics() const
+{
+    const QString id = IsNew() ? QString() : ftora::guardEngine(QStringLiteral("Reading the account"), [&] {
+        auto rs = ftora::database().openRecordset(QStringLiteral("SELECT AccountID FROM Accounts WHERE AccountNum = ?"),
+                                                  {AccountNum()});
+        return rs->eof() ? QString() : rs->value(0).toString();
+    });
+    return std::make_shared<clsAccountStatistics>(id);
+}
+
+void clsAccount::CreateMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite,
+                                 const QString &reserved, const QString &criterion) const
+{
+    ftora::checkMergeArguments(dataType, includeHeader, overwrite, reserved);
+    const qint64 accountNum =
+        ftora::mergeCriterionKey(criterion, {QStringLiteral("AccountNum"), QStringLiteral("A.AccountNum")}, AccountNum());
+    ftora::writeMergeData(dataFile, dataType, includeHeader, overwrite,
+                          QStringLiteral("SELECT A.AccountName, A.AccountID, C.Prefix, C.FirstName, C.MiddleName, "
+                                         "C.LastName, C.Suffix, C.Company, C.Position, C.Department, C.Street, C.City, "
+                                         "C.State, C.Zip, C.Phone1, C.Phone2, C.Fax, C.email AS EMail, C.Website "
+                                         "FROM Accounts AS A LEFT JOIN Contacts AS C ON (C.AccountNum = A.AccountNum "
+                                         "AND C.[Default] <> 0) WHERE A.AccountNum = ?"),
+                          {accountNum});
 }
 
 void clsAccount::setDigits(const QString &field, const QString &v)
@@ -86,4 +109,15 @@ void clsAccount::addRules(clsBrokenRules &rules) const
     m_billToName->checkRules(rules, QStringLiteral("bill-to"));
     m_deliverToName->checkRules(rules, QStringLiteral("deliver-to"));
     m_contacts.addRules(rules, QStringLiteral("Contact"));
+    // Events find their account by its I.D.: it must be its own.
+    if (!AccountID().isEmpty() && AccountID().size() <= 10) {
+        const bool taken = ftora::guardEngine(QStringLiteral("Checking the account I.D."), [&] {
+            auto rs = ftora::database().openRecordset(
+                QStringLiteral("SELECT Count(*) FROM Accounts WHERE AccountID = ? AND AccountNum <> ?"),
+                {AccountID(), AccountNum()});
+            return !rs->eof() && rs->value(0).toInt() > 0;
+        });
+        rules.Assert(taken, QStringLiteral("AccountIDTaken"),
+                     QStringLiteral("The account I.D. \"%1\" is used by another account.").arg(AccountID()));
+    }
 }

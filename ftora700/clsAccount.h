@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ftora700/ChildRecords.h"
+#include "ftora700/clsAccountContacts.h"
+#include "ftora700/clsAccountStatistics.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsContact.h"
 #include "ftora700/clsName.h"
@@ -9,12 +10,6 @@
 #include "platform/runtime/Currency.h"
 
 #include <memory>
-
-// The contacts of an account, stored with the account.
-class clsAccountContacts : public ftora::ChildRecords<clsContact> {
-public:
-    clsAccountContacts() : ftora::ChildRecords<clsContact>(QStringLiteral("AccountNum")) {}
-};
 
 // A client account: name, code, type, salesperson, bill-to and deliver-to blocks, invoicing
 // defaults and its contacts. Events refer to it by AccountID.
@@ -76,6 +71,12 @@ public:
     clsAccountContacts &Contacts() { return m_contacts; }
     // The contact marked as the account's default, or null when none is.
     std::shared_ptr<clsContact> DefaultContact() const;
+    // The account's sales figures, computed afresh from its stored AccountID.
+    std::shared_ptr<clsAccountStatistics> Statistics() const;
+    // Writes the account's merge data (the stored account with its default contact) into
+    // dataFile: dataType 1 is a tab-separated text file.
+    void CreateMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite,
+                         const QString &reserved = {}, const QString &criterion = {}) const;
 
 protected:
     void addRules(clsBrokenRules &rules) const override;

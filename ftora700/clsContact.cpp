@@ -44,3 +44,29 @@ void clsContact::CreateMergeData(const QString &dataFile, int dataType, bool inc
                                          "Website FROM Contacts WHERE ContactNum = ?"),
                           {contactNum});
 }
+
+void clsContact::addRules(clsBrokenRules &rules) const
+{
+    clsRecord::addRules(rules);
+    m_tasks.addRules(rules, QStringLiteral("Task"));
+}
+
+void clsContact::loadChildren(dao::Database &db)
+{
+    m_tasks.load(db, RecordKey());
+    m_tasks.adopt();
+    m_tasks.setOwnerKey(RecordKey());
+}
+
+void clsContact::childrenStored()
+{
+    m_tasks.committed();
+    m_tasks.setOwnerKey(RecordKey());
+}
+
+void clsContact::childrenWriteFailed()
+{
+    m_tasks.writeFailed();
+    m_tasks.setOwnerKey(RecordKey());
+}
+

@@ -3,6 +3,7 @@
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsName.h"
 #include "ftora700/clsRecord.h"
+#include "ftora700/clsTasks.h"
 
 #include <memory>
 
@@ -43,11 +44,23 @@ public:
     // The default contact of its account (stored as -1, as the primary-contact query reads it).
     bool IsDefault() const { return longValue(QStringLiteral("Default")) != 0; }
 
+    // The contact's tasks. A removed task is deleted with the contact's next save.
+    clsTasks &Tasks() { return m_tasks; }
     // Writes the merge data of the stored contact that the criterion names ("ContactNum = n";
     // empty: this contact) into dataFile. Only 1, True, True and "" are taken for the middle
     // arguments.
     void CreateMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite,
                          const QString &reserved = {}, const QString &criterion = {}) const;
+
+protected:
+    void addRules(clsBrokenRules &rules) const override;
+    void loadChildren(dao::Database &db) override;
+    void storeChildren(dao::Database &db) override { m_tasks.store(db, RecordKey()); }
+    bool childrenDirty() const override { return m_tasks.IsDirty(); }
+    void beginEditChildren() override { m_tasks.beginEdit(); }
+    void cancelEditChildren(bool toStored) override { m_tasks.cancelEdit(toStored); }
+    void childrenStored() override;
+    void childrenWriteFailed() override;
 
 private:
     friend class clsAccountContacts;
@@ -58,4 +71,5 @@ private:
 
     std::shared_ptr<clsName> m_name;
     std::shared_ptr<clsAddress> m_address;
+    clsTasks m_tasks{QStringLiteral("ContactNum"), clsTasks::StoreAtOnce};
 };

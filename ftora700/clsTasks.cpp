@@ -1,6 +1,9 @@
 #include "ftora700/clsTasks.h"
 
-clsTasks::clsTasks(const QString &foreignKey) : ftora::ChildRecords<clsTask>(foreignKey), m_foreignKey(foreignKey) {}
+clsTasks::clsTasks(const QString &foreignKey, UnsavedOwner unsaved)
+    : ftora::ChildRecords<clsTask>(foreignKey), m_foreignKey(foreignKey), m_unsaved(unsaved)
+{
+}
 
 clsTasks::Ptr clsTasks::Add()
 {
@@ -25,6 +28,8 @@ void clsTasks::adopt()
 
 void clsTasks::tie(const Ptr &task)
 {
+    if (m_unsaved == StoreAtOnce)
+        return;
     std::weak_ptr<qint64> owner = m_ownerKey;
     task->m_ownerUnsaved = [owner] {
         const auto key = owner.lock();

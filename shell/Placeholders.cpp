@@ -1,10 +1,7 @@
 #include "shell/Placeholders.h"
 
-#include "ftora700/clsAccount.h"
-#include "ftora700/clsContact.h"
 #include "ftora700/clsDocument.h"
 #include "ftora700/clsEvent.h"
-#include "ftora700/clsItem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/clsIChildForm.h"
@@ -155,9 +152,6 @@ const QHash<QString, Stand> &stands()
         {QStringLiteral("frmReservations"), {QStringLiteral("Reservations"), makeView}},
         {QStringLiteral("frmPayments"), {QStringLiteral("Payments"), makeDialog<clsEvent>}},
         {QStringLiteral("frmReports"), {QStringLiteral("Reports"), makeDialog<clsDocument>}},
-        {QStringLiteral("frmItem"), {QStringLiteral("Item"), makeDialog<clsItem>}},
-        {QStringLiteral("frmContact"), {QStringLiteral("Contact"), makeDialog<clsContact>}},
-        {QStringLiteral("frmAccount"), {QStringLiteral("Account"), makeDialog<clsAccount>}},
         {QStringLiteral("frmPrint"),
          {QStringLiteral("Print"), [](const QString &, QWidget *parent) -> QWidget * {
               return new PlaceholderPrint(parent);

@@ -7,7 +7,6 @@
 //
 //   views:   frmLogo (Home), frmCalendar, frmReservations, frmTasks, frmSelections
 //   dialogs: frmPayments (clsEvent), frmReports (clsDocument),
-//            frmItem (clsItem), frmContact (clsContact), frmAccount (clsAccount),
 //            frmPrint (clsIPrintDialog)
 class QString;
 class QWidget;

@@ -1,7 +1,9 @@
 #include "LibraryFixture.h"
 
+#include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
 #include "ftora700/clsEmployee.h"
+#include "ftora700/clsTask.h"
 #include "ftora700/clsVenue.h"
 
 #include "ftora700/Session.h"
@@ -150,6 +152,92 @@ TEST_F(PeopleAndPlacesTest, AContactsMergeDataIsItsStoredRowAsCommaSeparatedText
     libraryError([&] { other.CreateMergeData(file, 1, true, true, QString(), QStringLiteral("ContactNum = 1 OR 1=1")); },
                  ftora::kErrInvalidArgument);
     EXPECT_EQ(testkit::TempFolders::readFile(file), data);
+}
+
+TEST_F(PeopleAndPlacesTest, AccountContactsAreLinkedWithTheAccountAndRemovingUnlinksOnly)
+{
+    const auto contact = [](const char *name) {
+        auto c = std::make_shared<clsContact>();
+        c->Name()->setFullName(QString::fromLatin1(name));
+        c->ApplyEdit();
+        return c;
+    };
+    clsAccount a;
+    a.setAccountName(QStringLiteral("Acme"));
+    a.setAccountID(QStringLiteral("ACME"));
+    const auto ann = contact("Ann Lee"), bo = contact("Bo Ray"), cy = contact("Cy Park");
+    a.Contacts().Add(ann);
+    a.Contacts().Add(bo);
+    a.Contacts().Add(cy);
+    // The first contact of an account without a default becomes it.
+    EXPECT_EQ(a.DefaultContact(), ann);
+    a.ApplyEdit();
+    const QString key = QString::number(a.AccountNum());
+    EXPECT_EQ(row("SELECT FirstName || ':' || [Default] FROM Contacts WHERE AccountNum = " + key + " ORDER BY ContactNum"),
+              "Ann:-1\nBo:0\nCy:0");
+    EXPECT_EQ(a.Contacts().KeyAt(2), ftora::recordKey(bo->ContactNum()));
+
+    clsAccount back;
+    back.Load(a.AccountNum());
+    back.Contacts().SetDefault(ftora::recordKey(bo->ContactNum()));
+    back.ApplyEdit();
+    // Removing the default marks the first remaining contact; the removed one stays a contact.
+    back.Contacts().Remove(ftora::recordKey(bo->ContactNum()));
+    EXPECT_EQ(back.DefaultContact()->ContactNum(), ann->ContactNum());
+    back.ApplyEdit();
+    EXPECT_EQ(row("SELECT FirstName || ':' || IFNULL(AccountNum, 'none') || ':' || [Default] FROM Contacts ORDER BY ContactNum"),
+              "Ann:" + key.toStdString() + ":-1\nBo:none:0\nCy:" + key.toStdString() + ":0");
+
+    // A discarded removal changes nothing.
+    back.BeginEdit();
+    back.Contacts().Remove(1);
+    back.CancelEdit();
+    EXPECT_EQ(back.Contacts().Count(), 2);
+    EXPECT_FALSE(back.IsDirty());
+
+    // Events find their account by its I.D.: a second account may not take it.
+    clsAccount other;
+    other.setAccountName(QStringLiteral("Other"));
+    other.setAccountID(QStringLiteral("ACME"));
+    brokenRules([&] { other.ApplyEdit(); });
+    QStringList why;
+    for (const auto &r : *other.BrokenRules())
+        why << r->Description();
+    EXPECT_EQ(why, QStringList{QStringLiteral("The account I.D. \"ACME\" is used by another account.")});
+}
+
+TEST_F(PeopleAndPlacesTest, AContactsTasksAreStoredByThemselvesAndLinkedByTheContactsSave)
+{
+    // A task of a contact never stored is stored at once, without contact ...
+    clsContact c;
+    c.BeginEdit();
+    c.Name()->setFullName(QStringLiteral("Ann Lee"));
+    auto task = c.Tasks().Add();
+    task->setDescription(QStringLiteral("Call back"));
+    task->ApplyEdit();
+    EXPECT_EQ(row("SELECT Description, IFNULL(ContactNum, 'none') FROM Tasks"), "Call back|none");
+    // ... and linked by the contact's save.
+    c.ApplyEdit();
+    EXPECT_EQ(row("SELECT Description, ContactNum FROM Tasks"), "Call back|" + std::to_string(c.ContactNum()));
+
+    // A discarded contact leaves its task a task on its own.
+    clsContact gone;
+    gone.BeginEdit();
+    auto lone = gone.Tasks().Add();
+    lone->setDescription(QStringLiteral("On its own"));
+    lone->ApplyEdit();
+    gone.CancelEdit();
+    EXPECT_EQ(gone.Tasks().Count(), 0);
+    EXPECT_EQ(row("SELECT IFNULL(ContactNum, 'none') FROM Tasks WHERE Description = 'On its own'"), "none");
+
+    // A removed task leaves the database with the contact's next save.
+    clsContact back;
+    back.Load(c.ContactNum());
+    ASSERT_EQ(back.Tasks().Count(), 1);
+    back.Tasks().Remove(1);
+    EXPECT_EQ(row("SELECT Count(*) FROM Tasks WHERE Description = 'Call back'"), "1");
+    back.ApplyEdit();
+    EXPECT_EQ(row("SELECT Count(*) FROM Tasks WHERE Description = 'Call back'"), "0");
 }
 
 } // namespace

@@ -1,0 +1,236 @@
+#include "EditorFixture.h"
+
+#include "ftora700/Session.h"
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsContact.h"
+#include "platform/controls/CheckEdit.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/controls/KeyedListView.h"
+#include "platform/controls/ListCombo.h"
+#include "platform/controls/SpreadGrid.h"
+#include "platform/ui/MessageBox.h"
+
+#include "dao/Database.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+using testkit::click;
+using testkit::find;
+
+class AccountEditorTest : public EditorTest {
+protected:
+    // An account with two contacts, the first the default.
+    std::shared_ptr<clsAccount> storedAccount()
+    {
+        clsAccount a;
+        a.setAccountName(QStringLiteral("Acme"));
+        a.setAccountID(QStringLiteral("ACME"));
+        for (const char *name : {"Ann Lee|Buyer|5550000001", "Bo Ray|Assistant|5550000002"}) {
+            const QStringList p = QString::fromLatin1(name).split(QLatin1Char('|'));
+            auto c = std::make_shared<clsContact>();
+            c->Name()->setFullName(p.at(0));
+            c->setPosition(p.at(1));
+            c->setPhone1(p.at(2));
+            c->setDepartment(QStringLiteral("Dept of ") + p.at(0));
+            c->Address()->setFullAddress(p.at(0) + QStringLiteral(" Street 1\nTown, ST 11111"));
+            c->ApplyEdit();
+            a.Contacts().Add(c);
+        }
+        a.ApplyEdit();
+        auto loaded = std::make_shared<clsAccount>();
+        loaded->Load(a.AccountNum());
+        return loaded;
+    }
+    static void clickRow(KeyedListView *list, int row)
+    {
+        QWidget *viewport = list->treeWidget()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(list, list->itemCenter(row)));
+    }
+};
+
+TEST_F(AccountEditorTest, ANewAccountOpensOnContactsWithTaxExemptOffAndUntickingEmptiesTheNumber)
+{
+    const int result = edit(QStringLiteral("frmAccount"), std::make_shared<clsAccount>(), [](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("New Account"));
+        EXPECT_EQ(find<IndexTab>(w, QStringLiteral("tabMain"))->CurrTab(), 0);
+        EXPECT_EQ(find<ListCombo>(w, QStringLiteral("acboTypes"))->Text(), QStringLiteral("Corporate"));
+        auto *ref = find<QWidget>(w, QStringLiteral("txtReferenceNum"));
+        EXPECT_FALSE(ref->isEnabled());
+        for (const char *b : {"cmdEditContact", "cmdRemoveContact", "cmdDefaultContact", "cmdBTSameAsContact", "cmdDTSameAsContact"})
+            EXPECT_FALSE(find<QPushButton>(w, QString::fromLatin1(b))->isEnabled()) << b;
+        typing::into(w, "txtAccountName", QStringLiteral("Acme"));
+        typing::into(w, "amskAccountID", QStringLiteral("ACME"));
+        click(w, QStringLiteral("chkTaxExempt"));
+        EXPECT_TRUE(ref->isEnabled());
+        typing::into(w, "txtReferenceNum", QStringLiteral("EX-1"));
+        click(w, QStringLiteral("chkTaxExempt"));
+        EXPECT_FALSE(ref->isEnabled());
+        EXPECT_EQ(testkit::text(w, QStringLiteral("txtReferenceNum")), QString());
+        click(w, QStringLiteral("mnuFileSaveClose"));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(db(QStringLiteral("SELECT AccountName, AccountID, TaxExempt, TaxExemptNum FROM Accounts")), "Acme|ACME|0|");
+}
+
+TEST_F(AccountEditorTest, EveryControlWritesItsColumn)
+{
+    ftora::database().execute(QStringLiteral("INSERT INTO Employees (EmployeeId, FirstName, LastName, IsSalesperson) "
+                                             "VALUES ('SLS', 'Sal', 'Esper', 1)"));
+    const int result = edit(QStringLiteral("frmAccount"), std::make_shared<clsAccount>(), [](QWidget *w) {
+        auto *tabs = find<IndexTab>(w, QStringLiteral("tabMain"));
+        typing::into(w, "txtAccountName", QStringLiteral("Acme"));
+        typing::into(w, "amskAccountID", QStringLiteral("ACME01"));
+        find<ListCombo>(w, QStringLiteral("acboTypes"))->SetListIndex(1);
+        find<ListCombo>(w, QStringLiteral("acboSalesperson"))->SetListIndex(0);
+        tabs->SetCurrTab(1);
+        typing::into(w, "txtBTName", QStringLiteral("Ann Lee"));
+        typing::into(w, "txtBTDepartment", QStringLiteral("Buying"));
+        testkit::setText(w, QStringLiteral("txtBTAddress"), QStringLiteral("1 Main St\nTown, ST 11111"));
+        typing::into(w, "amskBTPhone1", QStringLiteral("5550000001"));
+        typing::into(w, "amskBTFax", QStringLiteral("5550000009"));
+        tabs->SetCurrTab(2);
+        typing::into(w, "txtDTName", QStringLiteral("Bo Ray"));
+        typing::into(w, "txtDTLocation", QStringLiteral("Dock 4"));
+        typing::into(w, "amskDTPhone2", QStringLiteral("555000000312"));
+        tabs->SetCurrTab(3);
+        typing::into(w, "txtTerms", QStringLiteral("Net 30"));
+        typing::into(w, "adblDiscountPercent", QStringLiteral("12.5"));
+        typing::into(w, "adblTaxRate", QStringLiteral("7.125"));
+        click(w, QStringLiteral("Save"));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(db(QStringLiteral("SELECT AccountName, AccountID, Type, EmployeeId, BillToFirstName, BillToDepartment, "
+                                "BillToStreet, BillToCity, BillToPhone1, BillToFax, DeliverToLastName, DeliverToLocation, "
+                                "DeliverToPhone2, Terms, DiscountRate, SalesTaxRate FROM Accounts")),
+              "Acme|ACME01|1|SLS|Ann|Buying|1 Main St|Town|5550000001|5550000009|Ray|Dock 4|555000000312|Net 30|12.5|7.125");
+}
+
+TEST_F(AccountEditorTest, SameAsContactCopiesTheDefaultContactAndMakeDefaultMovesTheIcon)
+{
+    auto account = storedAccount();
+    edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Account"));
+        auto *list = find<KeyedListView>(w, QStringLiteral("lvwContacts"));
+        ASSERT_EQ(list->ListItemCount(), 2);
+        EXPECT_EQ(list->SmallIcon(1), 1);
+        EXPECT_EQ(list->SmallIcon(2), 0);
+        EXPECT_EQ(list->SubItem(1, 2), QStringLiteral("(555) 000-0001 ext. "));
+        clickRow(list, 2);
+        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(1);
+        click(w, QStringLiteral("cmdBTSameAsContact"));
+        EXPECT_EQ(testkit::text(w, QStringLiteral("txtBTName")), QStringLiteral("Ann Lee"));
+        EXPECT_EQ(testkit::text(w, QStringLiteral("txtBTDepartment")), QStringLiteral("Dept of Ann Lee"));
+        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(0);
+        click(w, QStringLiteral("cmdDefaultContact"));
+        EXPECT_EQ(list->SmallIcon(1), 0);
+        EXPECT_EQ(list->SmallIcon(2), 1);
+        click(w, QStringLiteral("mnuFileSaveClose"));
+    });
+    EXPECT_EQ(db(QStringLiteral("SELECT FirstName || ':' || [Default] FROM Contacts ORDER BY ContactNum")), "Ann:0\nBo:-1");
+    EXPECT_EQ(db(QStringLiteral("SELECT BillToFirstName, BillToStreet FROM Accounts")), "Ann|Ann Lee Street 1");
+}
+
+TEST_F(AccountEditorTest, AfterSortingRemoveTakesTheSelectedRowsContactWhichStaysAContact)
+{
+    auto account = storedAccount();
+    boxes.expect(QStringLiteral("Remove the selected contact from the account?")).buttons(vb::vbYesNo).answer(vb::vbYes);
+    edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
+        auto *list = find<KeyedListView>(w, QStringLiteral("lvwContacts"));
+        emit list->ColumnClick(2);   // by position, descending: Buyer, Assistant
+        ASSERT_EQ(list->ItemText(1), QStringLiteral("Ann Lee"));
+        emit list->ColumnClick(2);   // ascending: Assistant, Buyer
+        ASSERT_EQ(list->ItemText(1), QStringLiteral("Bo Ray"));
+        clickRow(list, 1);
+        click(w, QStringLiteral("cmdRemoveContact"));
+        ASSERT_EQ(list->ListItemCount(), 1);
+        EXPECT_EQ(list->ItemText(1), QStringLiteral("Ann Lee"));
+        click(w, QStringLiteral("mnuFileSaveClose"));
+    });
+    EXPECT_EQ(db(QStringLiteral("SELECT FirstName, IFNULL(AccountNum, 'none') FROM Contacts ORDER BY ContactNum")),
+              "Ann|1\nBo|none");
+}
+
+TEST_F(AccountEditorTest, ATakenAccountIdAndADiscountOf150Point5AreRefused)
+{
+    storedAccount();
+    boxes.expectContaining(QStringLiteral("ACME")).title(QStringLiteral("Validation Failure"));
+    edit(QStringLiteral("frmAccount"), std::make_shared<clsAccount>(), [](QWidget *w) {
+        typing::into(w, "txtAccountName", QStringLiteral("Other"));
+        typing::into(w, "amskAccountID", QStringLiteral("ACME"));
+        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(3);
+        typing::into(w, "adblDiscountPercent", QStringLiteral("150.5"));
+        EXPECT_EQ(find<NumberEdit>(w, QStringLiteral("adblDiscountPercent"))->Text(), QStringLiteral("150.5"));
+        click(w, QStringLiteral("mnuFileSaveClose"));
+        EXPECT_TRUE(w->isVisible());
+        click(w, QStringLiteral("mnuFileCloseNoSave"));
+    });
+    const auto &shown = boxes.shown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().prompt.contains(QStringLiteral("100"))) << shown.last().prompt.toStdString();
+    EXPECT_EQ(db(QStringLiteral("SELECT Count(*) FROM Accounts")), "1");
+}
+
+TEST_F(AccountEditorTest, TheStatisticsPageShowsTheLibrarysFigures)
+{
+    clock.set(2026, 6, 15, 10, 0, 0);
+    auto account = storedAccount();
+    auto &db = ftora::database();
+    const auto event = [&](const QDate &d, int status, double subTotal, int gty) {
+        db.execute(QStringLiteral("INSERT INTO Events (AccountID, EventName, EventDate, Status, SubTotal, GtyCount) "
+                                  "VALUES ('ACME', 'E', ?, ?, ?, ?)"),
+                   {QDateTime(d, QTime(0, 0)), status, subTotal, gty});
+        return db.lastAutoNumber();
+    };
+    const qint64 e1 = event(QDate(2026, 2, 1), 4, 1234.5, 1500);
+    event(QDate(2025, 3, 1), 4, 800, 40);
+    event(QDate(2026, 8, 1), 1, 100, 10);
+    db.execute(QStringLiteral("INSERT INTO Payments (EventNum, [Date], Amount, Type) VALUES (?, ?, 150000, 'Check')"),
+               {e1, QDateTime(QDate(2026, 2, 5), QTime(0, 0))});
+    edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
+        auto *grid = find<SpreadGrid>(w, QStringLiteral("spsStatistics"));
+        EXPECT_EQ(grid->GetText(2, 2), QString());   // read only when the page is chosen
+        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(4);
+        const char *expected[6][3] = {
+            {"", "Year To Date", "Last Year"},
+            {"Total Charges", "$1,234.50", "$800.00"},
+            {"Number Of Events", "1", "1"},
+            {"Number Of Guests", "1,500", "40"},
+            {"Average Per Guest", "$0.82", "$20.00"},
+            {"Average Per Event", "$1,234.50", "$800.00"},
+        };
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(grid->GetText(c + 1, r + 1), QString::fromLatin1(expected[r][c])) << r << "," << c;
+        EXPECT_TRUE(grid->Lock(2, 2));
+        EXPECT_EQ(find<NumberEdit>(w, QStringLiteral("acurLastPaymentAmount"))->Text(), QStringLiteral("$150,000.00"));
+        EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatLastPayment"))->Text(), QStringLiteral("2/5/2026"));
+        EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatLastEvent"))->Text(), QStringLiteral("2/1/2026"));
+        EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatNextEvent"))->Text(), QStringLiteral("8/1/2026"));
+        click(w, QStringLiteral("mnuFileCloseNoSave"));
+    });
+    // Without events: zeros.
+    edit(QStringLiteral("frmAccount"), std::make_shared<clsAccount>(), [](QWidget *w) {
+        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(4);
+        auto *grid = find<SpreadGrid>(w, QStringLiteral("spsStatistics"));
+        EXPECT_EQ(grid->GetText(2, 2), QStringLiteral("$0.00"));
+        EXPECT_EQ(grid->GetText(3, 3), QStringLiteral("0"));
+        click(w, QStringLiteral("mnuFileCloseNoSave"));
+    });
+}
+
+TEST_F(AccountEditorTest, EscAfterChangesCancelsTheEdit)
+{
+    auto account = storedAccount();
+    const int result = edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
+        typing::into(w, "txtAccountName", QStringLiteral("Changed"));
+        QTest::keyClick(find<QWidget>(w, QStringLiteral("txtAccountName")), Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(account->AccountName(), QStringLiteral("Acme"));
+    EXPECT_FALSE(account->IsDirty());
+}
+
+} // namespace
