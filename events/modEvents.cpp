@@ -3,6 +3,7 @@
 #include "events/frmEvent.h"
 #include "events/frmEventItem.h"
 #include "events/frmNewEvent.h"
+#include "events/frmPayments.h"
 #include "events/frmReservation.h"
 #include "events/frmSelectItems.h"
 #include "events/frmSelectList.h"
@@ -28,6 +29,7 @@ void RegisterForms()
     add<frmSelectItems>("frmSelectItems");
     add<frmNewEvent>("frmNewEvent");
     add<frmReservation>("frmReservation");
+    add<frmPayments>("frmPayments");
 }
 
 } // namespace modEvents

@@ -526,16 +526,7 @@ void clsEvent::addRules(clsBrokenRules &rules) const
     m_labor.addRules(rules, QStringLiteral("Labor line"));
     m_misc.addRules(rules, QStringLiteral("Miscellaneous line"));
     m_reservations.addRules(rules, QStringLiteral("Reservation"));
-    // Payments kept from older versions may lack a date; only new and changed ones are held
-    // to the rules, so such an event can still be saved.
-    int n = 0;
-    for (const auto &p : m_payments) {
-        ++n;
-        if (p->IsNew() || p->IsDirty())
-            for (const auto &r : *p->BrokenRules())
-                rules.Add(QStringLiteral("Payment %1 %2").arg(n).arg(r->Rule()),
-                          QStringLiteral("Payment %1: %2").arg(n).arg(r->Description()));
-    }
+    m_payments.addRules(rules);
     m_tasks.addRules(rules, QStringLiteral("Task"));
 }
 
@@ -629,6 +620,13 @@ void clsEvent::beginEditChildren()
     m_reservations.beginEdit();
     m_payments.beginEdit();
     m_tasks.beginEdit();
+}
+
+void clsEvent::editReopened()
+{
+    // The payments dialog opens its own level even inside an open edit of the event, so
+    // that cancelling it drops only what was done in the dialog.
+    m_payments.beginEdit();
 }
 
 void clsEvent::cancelEditChildren(bool toStored)

@@ -213,6 +213,7 @@ protected:
     void storeChildren(dao::Database &db) override;
     bool childrenDirty() const override;
     void beginEditChildren() override;
+    void editReopened() override;
     void cancelEditChildren(bool toStored) override;
     void childrenStored() override;
     void childrenWriteFailed() override;

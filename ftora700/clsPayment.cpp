@@ -124,6 +124,25 @@ void clsPayments::CancelEdit()
     notify();
 }
 
+std::shared_ptr<clsBrokenRules> clsPayments::BrokenRules() const
+{
+    auto rules = std::make_shared<clsBrokenRules>();
+    addRules(*rules);
+    return rules;
+}
+
+void clsPayments::addRules(clsBrokenRules &rules) const
+{
+    int n = 0;
+    for (const Ptr &p : *this) {
+        ++n;
+        if (p->IsNew() || p->IsDirty())
+            for (const auto &r : *p->BrokenRules())
+                rules.Add(QStringLiteral("Payment %1 %2").arg(n).arg(r->Rule()),
+                          QStringLiteral("Payment %1: %2").arg(n).arg(r->Description()));
+    }
+}
+
 Currency clsPayments::Total() const
 {
     Currency sum;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftora700/ChildRecords.h"
+#include "ftora700/clsBrokenRules.h"
 #include "ftora700/clsPayment.h"
 
 #include <functional>
@@ -20,6 +21,11 @@ public:
 
     void ApplyEdit();
     void CancelEdit();
+
+    // The rules broken by the new and changed payments ("Payment 2: ..."). Payments kept
+    // from older versions may lack a date; unchanged ones are not held to the rules.
+    std::shared_ptr<clsBrokenRules> BrokenRules() const;
+    void addRules(clsBrokenRules &rules) const;
 
     // Payments and deposits less credits.
     Currency Total() const;

@@ -33,8 +33,10 @@ bool clsRecord::IsDirty() const
 void clsRecord::BeginEdit()
 {
     // A second BeginEdit keeps the first starting point: CancelEdit goes all the way back.
-    if (m_editStart)
+    if (m_editStart) {
+        editReopened();
         return;
+    }
     m_editStart = m_store->values();
     beginEditChildren();
 }

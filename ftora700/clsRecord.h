@@ -106,6 +106,8 @@ protected:
     virtual void storeChildren(dao::Database &) {}
     virtual bool childrenDirty() const { return false; }
     virtual void beginEditChildren() {}
+    // BeginEdit while an edit is open already (a dialog opening its own level inside it).
+    virtual void editReopened() {}
     virtual void cancelEditChildren(bool toStored) { Q_UNUSED(toStored); }
     virtual void childrenStored() {}
     virtual void childrenWriteFailed() {}

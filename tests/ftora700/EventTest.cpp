@@ -161,6 +161,26 @@ TEST_F(EventTest, PaymentsKeepOrDropTheirChangesOnTheEventsEditLevel)
     EXPECT_EQ(count(QStringLiteral("Payments"), QStringLiteral("EventNum = ?"), {gala}), 2);
 }
 
+TEST_F(EventTest, ASecondBeginEditInsideAnOpenEditGivesThePaymentsALevelOfTheirOwn)
+{
+    clsEvent ev;
+    ev.Load(gala);
+    ev.BeginEdit();
+    ev.Payments().Add(QStringLiteral("Payment"), QStringLiteral("12/2/2026"), {}, {}, {}, dollars(25));
+    ev.Payments().ApplyEdit();
+    // The event's edit is still open: the next dialog opens its own payments level.
+    ev.BeginEdit();
+    ev.Payments().Add(QStringLiteral("Deposit"), QStringLiteral("12/3/2026"), {}, {}, {}, dollars(5));
+    ev.Payments().Item(2)->setAmount(dollars(30));
+    ev.Payments().CancelEdit();
+    ASSERT_EQ(ev.Payments().Count(), 2);
+    EXPECT_EQ(ev.Payments().Item(2)->Amount(), dollars(25));
+    EXPECT_EQ(ev.TotalPayments(), dollars(125));
+    // New and changed payments are held to their rules; the list names them.
+    ev.Payments().Item(2)->setPaymentDate(QString());
+    EXPECT_EQ(ev.Payments().BrokenRules()->Text(), QStringLiteral("Payment 2: The payment needs a date."));
+}
+
 TEST_F(EventTest, CopyStoresANewEventWithTheLinesButNotPaymentsTasksReservationsOrInvoice)
 {
     db().execute(QStringLiteral("UPDATE Events SET InvoiceNum = 77, RoomViewerFile = 'x.rv4', UseDefaultPricing = 1 "

@@ -1,0 +1,251 @@
+// The payments dialog: rows and payments, the blank row, money and balance, Delete, the
+// result as the event editor and the receivables view use it, rights.
+
+#include "events/frmPayments.h"
+#include "tests/events/EventShellFixture.h"
+
+#include "ftora700/clsPayments.h"
+#include "platform/controls/NumberEdit.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class PaymentsTest : public EventShellTest {
+protected:
+    void SetUp() override
+    {
+        EventShellTest::SetUp();
+        clock.set(2026, 12, 14, 9);
+        eventNum = addEvent(QStringLiteral("Harbour Gala"), QDate(2026, 11, 20), 2000);
+    }
+
+    // Runs the dialog on the event; the hook plays the user.
+    int run(const std::shared_ptr<clsEvent> &event, const std::function<void(frmPayments *)> &user,
+            const QString &area = QString())
+    {
+        frmPayments dialog;
+        if (!area.isEmpty())
+            dialog.SetPermissionArea(area);
+        dialog.SetObject(event);
+        modals.expect(QStringLiteral("frmPayments"), [&](QWidget *w) { user(static_cast<frmPayments *>(w)); });
+        return dialog.DoModal();
+    }
+
+    // What the event editor does with the result.
+    int runFromEditor(const std::shared_ptr<clsEvent> &event, const std::function<void(frmPayments *)> &user)
+    {
+        const int result = run(event, user, QStringLiteral("Events"));
+        if (result == 1)
+            event->Payments().ApplyEdit();
+        else
+            event->Payments().CancelEdit();
+        return result;
+    }
+
+    // One payment typed into a row: date, amount.
+    static void typePayment(frmPayments *w, int row, const QDate &date, const char *amount)
+    {
+        editCell(w->spsPayments, 3, row, date);
+        editCell(w->spsPayments, 7, row, QVariant::fromValue(Currency::fromString(QString::fromLatin1(amount))));
+    }
+
+    static void saveAndClose(frmPayments *w) { testkit::click(w, QStringLiteral("mnuFileSaveClose")); }
+
+    int storedPayments()
+    {
+        return testkit::sqlite(databaseFile(), QStringLiteral("SELECT COUNT(*) FROM Payments WHERE EventNum = %1")
+                                                   .arg(eventNum))
+            .toInt();
+    }
+
+    qint64 eventNum = 0;
+};
+
+} // namespace
+
+TEST_F(PaymentsTest, TwoNewRowsMakeTwoPaymentsAndTheBalanceFollowsTheMoney)
+{
+    auto event = loadEvent(eventNum);
+    const int result = runFromEditor(event, [&](frmPayments *w) {
+        SpreadGrid *g = w->spsPayments;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Event Payments"));
+        EXPECT_EQ(w->txtAccountName->text(), QStringLiteral("Acme Catering"));
+        EXPECT_EQ(w->txtBTName->text(), QStringLiteral("Ann Archer"));
+        EXPECT_EQ(g->MaxRows(), 1);
+        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$2,000.00"));
+        // At opening the active row is the blank row: nothing to delete.
+        EXPECT_FALSE(w->cmdDelete->isEnabled());
+
+        typePayment(w, 1, QDate(2026, 12, 1), "1234.5");
+        EXPECT_EQ(g->GetFormattedText(7, 1), QStringLiteral("$1,234.50"));
+        EXPECT_EQ(event->Payments().Count(), 1);
+        EXPECT_EQ(g->MaxRows(), 2);
+        EXPECT_EQ(g->BackColor(2, 2), QColor(192, 255, 192));
+        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$765.50"));
+
+        editCell(g, 2, 2, QStringLiteral("Deposit"));
+        editCell(g, 3, 2, QDate(2026, 12, 2));
+        editCell(g, 6, 2, QStringLiteral("CHK-7"));
+        editCell(g, 7, 2, QVariant::fromValue(Currency::fromString(QStringLiteral("100"))));
+        EXPECT_EQ(event->Payments().Count(), 2);
+        EXPECT_EQ(g->MaxRows(), 3);
+        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$665.50"));
+        // Leaving a cell unchanged writes nothing.
+        editCell(g, 7, 2, QVariant::fromValue(Currency::fromString(QStringLiteral("100"))));
+        EXPECT_EQ(event->Payments().Count(), 2);
+        saveAndClose(w);
+    });
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(event->Payments().Count(), 2);
+    const auto second = event->Payments().Item(2);
+    EXPECT_EQ(second->Type(), QStringLiteral("Deposit"));
+    EXPECT_EQ(second->PaymentDate(), QStringLiteral("12/2/2026"));
+    EXPECT_EQ(second->ReferenceNum(), QStringLiteral("CHK-7"));
+    EXPECT_EQ(event->Payments().Item(1)->Type(), QStringLiteral("Payment"));
+    EXPECT_EQ(event->Payments().Item(1)->Amount(), Currency::fromString(QStringLiteral("1234.50")));
+
+    // The editor saves the event; opening the dialog again and changing a row adds nothing.
+    event->ApplyEdit();
+    EXPECT_EQ(storedPayments(), 2);
+    runFromEditor(event, [&](frmPayments *w) {
+        EXPECT_EQ(w->spsPayments->MaxRows(), 3);
+        editCell(w->spsPayments, 4, 1, QStringLiteral("AB"));
+        editCell(w->spsPayments, 7, 1, QVariant::fromValue(Currency::fromString(QStringLiteral("1000"))));
+        EXPECT_EQ(event->Payments().Count(), 2);
+        saveAndClose(w);
+    });
+    event->ApplyEdit();
+    EXPECT_EQ(storedPayments(), 2);
+    EXPECT_EQ(testkit::sqlite(databaseFile(),
+                              QStringLiteral("SELECT PostedBy, Amount FROM Payments WHERE EventNum = %1 ORDER BY "
+                                             "PaymentNum LIMIT 1").arg(eventNum)),
+              QStringLiteral("AB|1000.0"));
+}
+
+TEST_F(PaymentsTest, CancellingAfterAnEarlierSaveKeepsTheFirstPayments)
+{
+    auto event = loadEvent(eventNum);
+    EXPECT_EQ(runFromEditor(event, [&](frmPayments *w) {
+                  typePayment(w, 1, QDate(2026, 12, 1), "300");
+                  saveAndClose(w);
+              }),
+              1);
+    EXPECT_EQ(runFromEditor(event, [&](frmPayments *w) {
+                  EXPECT_EQ(w->spsPayments->MaxRows(), 2);
+                  typePayment(w, 2, QDate(2026, 12, 3), "50");
+                  editCell(w->spsPayments, 7, 1, QVariant::fromValue(Currency::fromString(QStringLiteral("10"))));
+                  testkit::click(w, QStringLiteral("mnuFileCloseNoSave"));
+              }),
+              2);
+    ASSERT_EQ(event->Payments().Count(), 1);
+    EXPECT_EQ(event->Payments().Item(1)->Amount(), Currency::fromString(QStringLiteral("300")));
+    EXPECT_EQ(event->Balance(), Currency::fromString(QStringLiteral("1700")));
+}
+
+TEST_F(PaymentsTest, DeleteAsksRemovesThePaymentAndRecoloursTheRows)
+{
+    exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
+         {eventNum});
+    exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/2/2026#, 20)"),
+         {eventNum});
+    exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Credit', #12/3/2026#, 5)"),
+         {eventNum});
+    auto event = loadEvent(eventNum);
+    boxes.expect(QStringLiteral("Delete the selected entry?")).buttons(vb::vbYesNo).answer(vb::vbNo);
+    boxes.expect(QStringLiteral("Delete the selected entry?")).buttons(vb::vbYesNo).answer(vb::vbYes);
+    runFromEditor(event, [&](frmPayments *w) {
+        SpreadGrid *g = w->spsPayments;
+        ASSERT_EQ(g->MaxRows(), 4);
+        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$1,975.00"));
+        g->SetActiveCell(3, 1);
+        EXPECT_TRUE(w->cmdDelete->isEnabled());
+        testkit::click(w, QStringLiteral("cmdDelete"));
+        EXPECT_EQ(event->Payments().Count(), 3);
+        testkit::click(w, QStringLiteral("cmdDelete"));
+        EXPECT_EQ(event->Payments().Count(), 2);
+        EXPECT_EQ(g->MaxRows(), 3);
+        EXPECT_EQ(g->GetText(7, 1), QStringLiteral("20"));
+        EXPECT_EQ(g->BackColor(2, 1), QColor(255, 255, 255));
+        EXPECT_EQ(g->BackColor(2, 2), QColor(192, 255, 192));
+        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$1,985.00"));
+        // On the blank row Delete is off, and pressing it deletes nothing.
+        g->SetActiveCell(3, 3);
+        EXPECT_FALSE(w->cmdDelete->isEnabled());
+        saveAndClose(w);
+    });
+    event->ApplyEdit();
+    EXPECT_EQ(storedPayments(), 2);
+}
+
+TEST_F(PaymentsTest, SaveAndCloseListsThePaymentsBrokenRulesAndStaysOpen)
+{
+    auto event = loadEvent(eventNum);
+    boxes.expectContaining(QStringLiteral("Payment 1: The payment needs a date."))
+        .title(QStringLiteral("Validation Failure"));
+    const int result = runFromEditor(event, [&](frmPayments *w) {
+        editCell(w->spsPayments, 7, 1, QVariant::fromValue(Currency::fromString(QStringLiteral("25"))));
+        saveAndClose(w);
+        EXPECT_TRUE(w->isVisible());
+        editCell(w->spsPayments, 3, 1, QDate(2026, 12, 5));
+        saveAndClose(w);
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(event->Payments().Count(), 1);
+}
+
+TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheOpenersArea)
+{
+    exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
+         {eventNum});
+    struct Case {
+        const char *area;
+        int events;
+        int receivables;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"Receivables", 3, 1, true},  {"Receivables", 1, 2, false}, {"Events", 1, 3, true},
+        {"Events", 2, 1, false},
+    };
+    signInWithLevels({{QStringLiteral("Events"), 2}, {QStringLiteral("Receivables"), 2}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.area)).arg(c.events).arg(c.receivables).toStdString());
+        signInAs(QStringLiteral("Anna"), kAdminPassword);
+        auto security = modCommon::g_objApp->Security();
+        auto levels = security->Users()->Item(QStringLiteral("Clerk"))->Permissions();
+        levels->Item(QStringLiteral("Events"))->setLevel(c.events);
+        levels->Item(QStringLiteral("Receivables"))->setLevel(c.receivables);
+        security->Save();
+        signInAs(QStringLiteral("Clerk"), kPassword);
+
+        auto event = loadEvent(eventNum);
+        const int result = run(
+            event,
+            [&](frmPayments *w) {
+                SpreadGrid *g = w->spsPayments;
+                EXPECT_EQ(w->mnuFileSaveClose->isEnabled(), c.writable);
+                EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("Save"))->isEnabled(), c.writable);
+                EXPECT_EQ(g->Lock(7, 1), !c.writable);
+                g->SetActiveCell(3, 1);
+                EXPECT_EQ(w->cmdDelete->isEnabled(), c.writable);
+                // A locked grid writes nothing into the payments.
+                editCell(g, 7, 2, QVariant::fromValue(Currency::fromString(QStringLiteral("5"))));
+                EXPECT_EQ(event->Payments().Count(), c.writable ? 2 : 1);
+                editCell(g, 3, 2, QDate(2026, 12, 9));
+                testkit::click(w, QString::fromLatin1(c.writable ? "mnuFileSaveClose" : "mnuFileCloseNoSave"));
+            },
+            QString::fromLatin1(c.area));
+        EXPECT_EQ(result, c.writable ? 1 : 2);
+        if (result == 1) {
+            // The library lets the opener store the payments with that area alone.
+            event->Payments().ApplyEdit();
+            event->ApplyEdit();
+            EXPECT_EQ(storedPayments(), 2);
+            exec(QStringLiteral("DELETE FROM Payments WHERE Amount = 5"));
+        }
+    }
+}
