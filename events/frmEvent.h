@@ -387,6 +387,9 @@ private:
     bool IsReservationSelected();
     QString GetRoomViewerFile();
     void AttachRoomViewerFile(const QString &path);
+    // The save question of Print and Send: false when the command stops (a refused save,
+    // reported under procedureName).
+    bool SaveBeforeOutput(const QString &question, const QString &procedureName);
     // The bridge object of this computer (one that reports "not installed" when there is none).
     std::unique_ptr<clsRoomViewerApp> CreateRoomViewerApp();
 

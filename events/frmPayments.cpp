@@ -1,11 +1,10 @@
 #include "events/frmPayments.h"
 
-#include "editors/EditorFrame.h"
-#include "editors/OutputCalls.h"
+#include "events/EventOutput.h"
+
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsSystemCodes.h"
-#include "output/modMAPI.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/MaskEdit.h"
@@ -14,7 +13,6 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
-#include "platform/runtime/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/ReportEditFailure.h"
@@ -26,7 +24,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -597,51 +594,27 @@ void frmPayments::reject()
 
 void frmPayments::mnuFileSendMail_Click()
 {
-    modMAPI::SendEventDocument(m_objEvent->EventNum(), m_objEvent->Contact().EMail(), this,
-                               proc(QStringLiteral("mnuFileSendMail")));
+    EventOutput::SendDocument(*m_objEvent, this, proc(QStringLiteral("mnuFileSendMail")));
 }
 
 void frmPayments::BrowseWebPage()
 {
-    try {
-        modCommon::OpenWebPage(m_objEvent->Contact().Website());
-    } catch (...) {
-        modCommon::HandleError(proc(QStringLiteral("BrowseWebPage")));
-    }
+    EventOutput::BrowseWebPage(*m_objEvent, proc(QStringLiteral("BrowseWebPage")));
 }
 
 void frmPayments::CreateMailMessage()
 {
-    try {
-        modMAPI::MAPISendMail(m_objEvent->Contact().EMail(), QString(), QString(), QString());
-    } catch (...) {
-        modCommon::HandleError(proc(QStringLiteral("CreateMailMessage")));
-    }
+    EventOutput::CreateMailMessage(*m_objEvent, proc(QStringLiteral("CreateMailMessage")));
 }
 
 void frmPayments::mnuActionsWordLetter_Click()
 {
-    clsEventContact &contact = m_objEvent->Contact();
-    OutputCalls::CreateWordDocument(
-        EditorFrame::LetterText(contact.Name().FullName(), QString(), contact.Address().FullAddress()));
+    EventOutput::WriteLetter(*m_objEvent);
 }
 
 void frmPayments::mnuActionsWordMailMerge_Click()
 {
-    try {
-        QString chosen;
-        if (!modCommon::ShowOpenFileDialog(QStringLiteral("Select Merge Document"),
-                                           QStringLiteral("Word Templates (*.dot)| *.dot|All Files (*.*)| *.*"),
-                                           Paths::programFolder() + QStringLiteral("/Documents"), &chosen))
-            return;
-        const QString dataFile = OutputCalls::GetMergeDataFileName(QFileInfo(chosen).fileName());
-        m_objEvent->CreateMergeData(dataFile, 1, true, true, QString(),
-                                    QStringLiteral("EventNum = %1").arg(m_objEvent->EventNum()));
-        if (!OutputCalls::PerformMailMerge(chosen, dataFile))
-            vb::MsgBox(QStringLiteral("Could not perform mail merge."), vb::vbOKOnly | vb::vbInformation);
-    } catch (...) {
-        modCommon::HandleError(proc(QStringLiteral("mnuActionsMailMerge")));
-    }
+    EventOutput::MailMerge(*m_objEvent, proc(QStringLiteral("mnuActionsMailMerge")));
 }
 
 void frmPayments::m_objEvent_SummaryChanged()

@@ -150,7 +150,6 @@ const QHash<QString, Stand> &stands()
     static const QHash<QString, Stand> map = {
         {QStringLiteral("frmLogo"), {QStringLiteral("Home"), makeView}},
         {QStringLiteral("frmReservations"), {QStringLiteral("Reservations"), makeView}},
-        {QStringLiteral("frmPayments"), {QStringLiteral("Payments"), makeDialog<clsEvent>}},
         {QStringLiteral("frmReports"), {QStringLiteral("Reports"), makeDialog<clsDocument>}},
         {QStringLiteral("frmPrint"),
          {QStringLiteral("Print"), [](const QString &, QWidget *parent) -> QWidget * {

@@ -6,7 +6,7 @@
 // same form name (modForms::RegisterForm).
 //
 //   views:   frmLogo (Home), frmCalendar, frmReservations, frmTasks, frmSelections
-//   dialogs: frmPayments (clsEvent), frmReports (clsDocument),
+//   dialogs: frmReports (clsDocument),
 //            frmPrint (clsIPrintDialog)
 class QString;
 class QWidget;

@@ -1,0 +1,151 @@
+// The event editor's commands that act on the event as a whole: print with its save
+// question, payments, calculator, letter.
+
+#include "tests/editors/EditorFixture.h"
+
+#include "events/frmPayments.h"
+#include "events/modEvents.h"
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsEvent.h"
+#include "platform/controls/SpreadGrid.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QDialog>
+
+namespace {
+
+// The print dialog: keeps the event numbers it was given.
+struct PrintStandIn : QDialog, clsIPrintDialog {
+    static inline QList<double> printed;
+    void SetEventNumCollection(const QList<double> &nums) override { printed = nums; }
+    int DoModal() override { return ui::runModal(this); }
+};
+
+class EventActionsTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        modEvents::RegisterForms();
+        modForms::RegisterForm(QStringLiteral("frmPrint"), [](QWidget *) -> QWidget * {
+            auto *w = new PrintStandIn;
+            w->setObjectName(QStringLiteral("frmPrint"));
+            return w;
+        });
+        PrintStandIn::printed.clear();
+        clock.set(2026, 12, 14, 10, 0, 0);
+    }
+    void TearDown() override
+    {
+        modForms::UnregisterForm(QStringLiteral("frmPrint"));
+        EditorTest::TearDown();
+    }
+
+    std::shared_ptr<clsEvent> storedEvent()
+    {
+        clsAccount a;
+        a.setAccountID(QStringLiteral("ACME"));
+        a.setAccountName(QStringLiteral("Acme Widgets"));
+        a.ApplyEdit();
+        clsEvent e;
+        e.setEventName(QStringLiteral("Spring Gala"));
+        e.setEventDate(QStringLiteral("3/14/2027"));
+        EXPECT_TRUE(e.ChangeAccount(a.AccountNum()));
+        e.Contact().Name().setFullName(QStringLiteral("Bob Ray"));
+        e.ApplyEdit();
+        auto loaded = std::make_shared<clsEvent>();
+        loaded->Load(e.EventNum());
+        return loaded;
+    }
+
+    const QString kPrintQuestion =
+        QStringLiteral("This event has changed.  Do you want to save the changes before printing?");
+};
+
+} // namespace
+
+TEST_F(EventActionsTest, PrintAsksToSaveAndAnsweredNoPrintsTheStoredEvent)
+{
+    auto event = storedEvent();
+    boxes.expect(kPrintQuestion).buttons(vb::vbYesNo).icon(vb::vbInformation).answer(vb::vbNo);
+    modals.expect(QStringLiteral("frmPrint"), [](QWidget *) {});
+    edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
+        event->setEventName(QStringLiteral("Autumn Gala"));
+        testkit::click(w, QStringLiteral("mnuFilePrint"));
+        EXPECT_EQ(PrintStandIn::printed, (QList<double>{double(event->EventNum())}));
+        EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events")), "Spring Gala");
+    });
+}
+
+TEST_F(EventActionsTest, ANeverStoredEventAnsweredNoIsNotPrintedAndAReadOnlyUserIsNotAsked)
+{
+    auto fresh = std::make_shared<clsEvent>();
+    fresh->setEventName(QStringLiteral("New One"));
+    boxes.expect(kPrintQuestion).answer(vb::vbNo);
+    edit(QStringLiteral("frmEvent"), fresh, [&](QWidget *w) {
+        testkit::click(w, QStringLiteral("mnuFilePrint"));
+        EXPECT_TRUE(PrintStandIn::printed.isEmpty());
+    });
+    boxes.verify();
+
+    auto event = storedEvent();
+    signInWith({{QStringLiteral("Events"), 2}});
+    modals.expect(QStringLiteral("frmPrint"), [](QWidget *) {});
+    edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
+        event->setEventName(QStringLiteral("Changed"));
+        testkit::click(w, QStringLiteral("mnuFilePrint"));
+        EXPECT_EQ(PrintStandIn::printed.size(), 1);
+    });
+}
+
+TEST_F(EventActionsTest, PaymentsKeptBySaveAndCloseDroppedByCloseWithoutSaving)
+{
+    auto event = storedEvent();
+    const auto addPayment = [](QWidget *w, const char *close) {
+        auto *grid = testkit::find<SpreadGrid>(w, QStringLiteral("spsPayments"));
+        const int row = grid->MaxRows();
+        for (const auto &[col, value] : {std::pair<int, QVariant>{3, QDate(2026, 12, 1)},
+                                         std::pair<int, QVariant>{7, QVariant::fromValue(Currency::fromString(QStringLiteral("40")))}}) {
+            grid->SetActiveCell(col, row);
+            grid->userEditStarted(col, row);
+            grid->userEditEnded(col, row, grid->userSetValue(col, row, value));
+        }
+        testkit::click(w, QString::fromLatin1(close));
+    };
+    modals.expect(QStringLiteral("frmPayments"), [&](QWidget *w) { addPayment(w, "mnuFileSaveClose"); });
+    modals.expect(QStringLiteral("frmPayments"), [&](QWidget *w) { addPayment(w, "mnuFileCloseNoSave"); });
+    edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
+        testkit::click(w, QStringLiteral("mnuViewPayments"));
+        EXPECT_EQ(event->Payments().Count(), 1);
+        testkit::click(w, QStringLiteral("mnuViewPayments"));
+        EXPECT_EQ(event->Payments().Count(), 1);
+    });
+}
+
+TEST_F(EventActionsTest, TheCalculatorComesFromTheRegistrationsAndAFailureIsSaid)
+{
+    testkit::ScopedEnv machine("FEASTORA_MACHINE_DIR", folders.root() + QStringLiteral("/machine"));
+    MachineRegistry().setValue(QStringLiteral("Programs\\Calculator"), QStringLiteral("Path"),
+                               QStringLiteral("/opt/calc/bin/calc"));
+    auto event = storedEvent();
+    boxes.expect(QStringLiteral("Calculator application could not be started.")).icon(vb::vbInformation);
+    edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
+        testkit::click(w, QStringLiteral("mnuViewCalculator"));
+        ASSERT_EQ(shell.calls.size(), 1);
+        EXPECT_EQ(shell.calls[0].target, QStringLiteral("/opt/calc/bin/calc"));
+        shell.succeed = false;
+        testkit::click(w, QStringLiteral("mnuViewCalculator"));
+    });
+}
+
+TEST_F(EventActionsTest, TheLetterHoldsTheDateTheContactAndTwoLineBreaks)
+{
+    auto event = storedEvent();
+    edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
+        testkit::click(w, QStringLiteral("mnuActionsWordLetter"));
+    });
+    ASSERT_EQ(output.calls.size(), 1);
+    EXPECT_EQ(output.calls[0], QStringLiteral("CreateWordDocument(December 14, 2026\r\n\r\nBob Ray\r\n\r\n\r\n)"));
+}
