@@ -81,6 +81,89 @@ const std::array<NavEntry, 12> kNavigator = {{
     {"Maintenance", "Selections", "frmSelections", "Selections"},
 }};
 
+struct BandEntry {
+    const char *name;
+    const char *caption;
+};
+
+const std::array<BandEntry, 7> kPopupBands = {{
+    {"mnuMainFile", "File"},
+    {"mnuMainView", "View"},
+    {"mnuMainTools", "&Tools"},
+    {"mnuMainHelp", "Help"},
+    {"mnuSystemConfig", "System Configuration"},
+    {"mnuInterfaces", "Interfaces"},
+    {"mnuMainPopup", "Context Menu"},
+}};
+
+enum class MenuItem { Tool, HiddenTool, Separator, HiddenSeparator, SubBand };
+
+struct MenuEntry {
+    const char *band;
+    MenuItem kind;
+    const char *name;     // nullptr: an unnamed separator
+    const char *caption;
+    const char *opens;    // the popup band a sub-band opens
+};
+
+const std::array<MenuEntry, 4> kMenuBar = {{
+    {"mnuMain", MenuItem::SubBand, "mnuFile", "&File", "mnuMainFile"},
+    {"mnuMain", MenuItem::SubBand, "mnuView", "&View", "mnuMainView"},
+    {"mnuMain", MenuItem::SubBand, "mnuTools", "&Tools", "mnuMainTools"},
+    {"mnuMain", MenuItem::SubBand, "mnuHelp", "&Help", "mnuMainHelp"},
+}};
+
+const MenuEntry kMenus[] = {
+    {"mnuMainFile", MenuItem::Tool, "New", "&New...", nullptr},
+    {"mnuMainFile", MenuItem::Tool, "Edit", "&Edit...", nullptr},
+    {"mnuMainFile", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainFile", MenuItem::Tool, "Print", "&Print...", nullptr},
+    {"mnuMainFile", MenuItem::Tool, "PrintSetup", "Print &Setup...", nullptr},
+    {"mnuMainFile", MenuItem::HiddenSeparator, nullptr, nullptr, nullptr},
+    {"mnuMainFile", MenuItem::HiddenTool, "Export", "Export...", nullptr},
+    {"mnuMainFile", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainFile", MenuItem::Tool, "Exit", "&Exit", nullptr},
+
+    {"mnuMainView", MenuItem::Tool, "Refresh", "&Refresh", nullptr},
+    {"mnuMainView", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainView", MenuItem::Tool, "Grouping", "&Grouping", nullptr},
+    {"mnuMainView", MenuItem::Tool, "Filtering", "&Filtering", nullptr},
+    {"mnuMainView", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainView", MenuItem::Tool, "AutoPreview", "Auto &Preview", nullptr},
+    {"mnuMainView", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainView", MenuItem::Tool, "Customize", "&Customize List...", nullptr},
+
+    {"mnuMainTools", MenuItem::Tool, "InstallDocuments", "Install Documents...", nullptr},
+    {"mnuMainTools", MenuItem::Tool, "DocumentPackets", "Document Packets...", nullptr},
+    {"mnuMainTools", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainTools", MenuItem::Tool, "Options", "&Options...", nullptr},
+    {"mnuMainTools", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainTools", MenuItem::Tool, "Security", "Security...", nullptr},
+    {"mnuMainTools", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainTools", MenuItem::SubBand, "ToolsInterfaces", "Interfaces", "mnuInterfaces"},
+    {"mnuMainTools", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainTools", MenuItem::SubBand, "SystemConfig", "System Conguration", "mnuSystemConfig"},
+
+    {"mnuMainHelp", MenuItem::Tool, "Help", "&Contents...", nullptr},
+    {"mnuMainHelp", MenuItem::Tool, "HelpSearch", "&Search...", nullptr},
+    {"mnuMainHelp", MenuItem::Tool, "Support", "Technical Support...", nullptr},
+    {"mnuMainHelp", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainHelp", MenuItem::Tool, "About", "About FEASTORA...", nullptr},
+
+    {"mnuMainPopup", MenuItem::Tool, "New", "New...", nullptr},
+    {"mnuMainPopup", MenuItem::Separator, nullptr, nullptr, nullptr},
+    {"mnuMainPopup", MenuItem::Tool, "Edit", "Edit...", nullptr},
+    {"mnuMainPopup", MenuItem::Tool, "Copy", "Copy", nullptr},
+    {"mnuMainPopup", MenuItem::Tool, "Delete", "Delete", nullptr},
+    {"mnuMainPopup", MenuItem::Separator, "PopupSeparator2", nullptr, nullptr},
+    {"mnuMainPopup", MenuItem::Tool, "CreateAccount", "Create Account...", nullptr},
+    {"mnuMainPopup", MenuItem::Separator, "PopupSeparator3", nullptr, nullptr},
+    {"mnuMainPopup", MenuItem::Tool, "ComposeMail", "Compose Mail...", nullptr},
+    {"mnuMainPopup", MenuItem::Tool, "GoToWeb", "Go To Website...", nullptr},
+    {"mnuMainPopup", MenuItem::Separator, "PopupSeparator4", nullptr, nullptr},
+    {"mnuMainPopup", MenuItem::Tool, "WriteLetter", "Write Letter...", nullptr},
+};
+
 struct InterfaceProgram {
     const char *progId;
     const char *caption;
@@ -150,14 +233,8 @@ void frmMain::BuildBar()
     using Kind = BarBand::Kind;
 
     // Popup bands first, so the menu entries can open them.
-    BarBand *file = abrMain->addBand(QStringLiteral("mnuMainFile"), QStringLiteral("File"), Kind::Popup);
-    BarBand *view = abrMain->addBand(QStringLiteral("mnuMainView"), QStringLiteral("View"), Kind::Popup);
-    BarBand *tools = abrMain->addBand(QStringLiteral("mnuMainTools"), QStringLiteral("&Tools"), Kind::Popup);
-    BarBand *help = abrMain->addBand(QStringLiteral("mnuMainHelp"), QStringLiteral("Help"), Kind::Popup);
-    BarBand *sysConfig = abrMain->addBand(QStringLiteral("mnuSystemConfig"), QStringLiteral("System Configuration"),
-                                          Kind::Popup);
-    BarBand *interfaces = abrMain->addBand(QStringLiteral("mnuInterfaces"), QStringLiteral("Interfaces"), Kind::Popup);
-    BarBand *popup = abrMain->addBand(QStringLiteral("mnuMainPopup"), QStringLiteral("Context Menu"), Kind::Popup);
+    for (const BandEntry &b : kPopupBands)
+        abrMain->addBand(QString::fromLatin1(b.name), QString::fromLatin1(b.caption), Kind::Popup);
 
     BarBand *nav = abrMain->addBand(QStringLiteral("Shortcuts"), QStringLiteral("Shortcuts"), Kind::Navigator);
     nav->setFlags(kNavigatorNoDrop);
@@ -186,10 +263,9 @@ void frmMain::BuildBar()
     }
 
     BarBand *menuBar = abrMain->addBand(QStringLiteral("mnuMain"), QStringLiteral("Menu Bar"), Kind::MenuBar);
-    menuBar->addSubBand(QStringLiteral("mnuFile"), QStringLiteral("&File"), file);
-    menuBar->addSubBand(QStringLiteral("mnuView"), QStringLiteral("&View"), view);
-    menuBar->addSubBand(QStringLiteral("mnuTools"), QStringLiteral("&Tools"), tools);
-    menuBar->addSubBand(QStringLiteral("mnuHelp"), QStringLiteral("&Help"), help);
+    for (const MenuEntry &e : kMenuBar)
+        menuBar->addSubBand(QString::fromLatin1(e.name), QString::fromLatin1(e.caption),
+                            abrMain->band(QString::fromLatin1(e.opens)));
 
     BarBand *toolbar = abrMain->addBand(QStringLiteral("tlbMain"), QStringLiteral("Main Toolbar"), Kind::Toolbar);
     struct Button {
@@ -227,54 +303,25 @@ void frmMain::BuildBar()
         t->action()->setToolTip(QString::fromLatin1(b.name));
     }
 
-    file->addTool(QStringLiteral("New"), QStringLiteral("&New..."));
-    file->addTool(QStringLiteral("Edit"), QStringLiteral("&Edit..."));
-    file->addSeparator();
-    file->addTool(QStringLiteral("Print"), QStringLiteral("&Print..."));
-    file->addTool(QStringLiteral("PrintSetup"), QStringLiteral("Print &Setup..."));
-    file->addSeparator({}, false);
-    file->addTool(QStringLiteral("Export"), QStringLiteral("Export..."))->setVisible(false);
-    file->addSeparator();
-    file->addTool(QStringLiteral("Exit"), QStringLiteral("&Exit"));
-
-    view->addTool(QStringLiteral("Refresh"), QStringLiteral("&Refresh"));
-    view->addSeparator();
-    view->addTool(QStringLiteral("Grouping"), QStringLiteral("&Grouping"));
-    view->addTool(QStringLiteral("Filtering"), QStringLiteral("&Filtering"));
-    view->addSeparator();
-    view->addTool(QStringLiteral("AutoPreview"), QStringLiteral("Auto &Preview"));
-    view->addSeparator();
-    view->addTool(QStringLiteral("Customize"), QStringLiteral("&Customize List..."));
-
-    tools->addTool(QStringLiteral("InstallDocuments"), QStringLiteral("Install Documents..."));
-    tools->addTool(QStringLiteral("DocumentPackets"), QStringLiteral("Document Packets..."));
-    tools->addSeparator();
-    tools->addTool(QStringLiteral("Options"), QStringLiteral("&Options..."));
-    tools->addSeparator();
-    tools->addTool(QStringLiteral("Security"), QStringLiteral("Security..."));
-    tools->addSeparator();
-    tools->addSubBand(QStringLiteral("ToolsInterfaces"), QStringLiteral("Interfaces"), interfaces);
-    tools->addSeparator();
-    tools->addSubBand(QStringLiteral("SystemConfig"), QStringLiteral("System Conguration"), sysConfig);
-
-    help->addTool(QStringLiteral("Help"), QStringLiteral("&Contents..."));
-    help->addTool(QStringLiteral("HelpSearch"), QStringLiteral("&Search..."));
-    help->addTool(QStringLiteral("Support"), QStringLiteral("Technical Support..."));
-    help->addSeparator();
-    help->addTool(QStringLiteral("About"), QStringLiteral("About FEASTORA..."));
-
-    popup->addTool(QStringLiteral("New"), QStringLiteral("New..."));
-    popup->addSeparator();
-    popup->addTool(QStringLiteral("Edit"), QStringLiteral("Edit..."));
-    popup->addTool(QStringLiteral("Copy"), QStringLiteral("Copy"));
-    popup->addTool(QStringLiteral("Delete"), QStringLiteral("Delete"));
-    popup->addSeparator(QStringLiteral("PopupSeparator2"));
-    popup->addTool(QStringLiteral("CreateAccount"), QStringLiteral("Create Account..."));
-    popup->addSeparator(QStringLiteral("PopupSeparator3"));
-    popup->addTool(QStringLiteral("ComposeMail"), QStringLiteral("Compose Mail..."));
-    popup->addTool(QStringLiteral("GoToWeb"), QStringLiteral("Go To Website..."));
-    popup->addSeparator(QStringLiteral("PopupSeparator4"));
-    popup->addTool(QStringLiteral("WriteLetter"), QStringLiteral("Write Letter..."));
+    for (const MenuEntry &e : kMenus) {
+        BarBand *band = abrMain->band(QString::fromLatin1(e.band));
+        const QString name = e.name ? QString::fromLatin1(e.name) : QString();
+        switch (e.kind) {
+        case MenuItem::Tool:
+            band->addTool(name, QString::fromLatin1(e.caption));
+            break;
+        case MenuItem::HiddenTool:
+            band->addTool(name, QString::fromLatin1(e.caption))->setVisible(false);
+            break;
+        case MenuItem::Separator:
+        case MenuItem::HiddenSeparator:
+            band->addSeparator(name, e.kind == MenuItem::Separator);
+            break;
+        case MenuItem::SubBand:
+            band->addSubBand(name, QString::fromLatin1(e.caption), abrMain->band(QString::fromLatin1(e.opens)));
+            break;
+        }
+    }
 
     abrMain->tool(QStringLiteral("Help"))->action()->setShortcut(QKeySequence::HelpContents);
     abrMain->tool(QStringLiteral("Help"))->action()->setShortcutContext(Qt::WindowShortcut);
@@ -538,67 +585,53 @@ void frmMain::Dispatch(BarTool *tool)
         return;
     }
 
-    clsIChildForm *view = ActiveView();
-    using Forward = void (*)(clsIChildForm *);
-    static const QHash<QString, Forward> forwards = {
-        {QStringLiteral("New"), [](clsIChildForm *v) { v->NewItem(); }},
-        {QStringLiteral("Edit"), [](clsIChildForm *v) { v->EditItem(); }},
-        {QStringLiteral("Print"), [](clsIChildForm *v) { v->PrintItem(); }},
-        {QStringLiteral("Refresh"), [](clsIChildForm *v) { v->RefreshView(); }},
-        {QStringLiteral("Customize"), [](clsIChildForm *v) { v->Customize(); }},
-        {QStringLiteral("ComposeMail"), [](clsIChildForm *v) { v->ComposeMail(); }},
-        {QStringLiteral("WriteLetter"), [](clsIChildForm *v) { v->WriteLetter(); }},
-        {QStringLiteral("CreateAccount"), [](clsIChildForm *v) { v->CreateAccount(); }},
+    struct Command {
+        bool adminOnly;
+        void (*run)(frmMain &, BarTool *);
     };
-    if (const Forward forward = forwards.value(name)) {
-        if (view)
-            forward(view);
-        return;
-    }
-
-    if (name == QLatin1String("Copy"))
-        CopyObject();
-    else if (name == QLatin1String("Delete"))
-        DeleteObject();
-    else if (name == QLatin1String("GoToWeb"))
-        GoToWebsite();
-    else if (name == QLatin1String("Grouping") || name == QLatin1String("Filtering")
-             || name == QLatin1String("AutoPreview"))
-        ToggleMark(tool);
-    else if (name == QLatin1String("PrintSetup"))
-        PrintSetup();
-    else if (name == QLatin1String("Export"))
-        return;
-    else if (name == QLatin1String("Exit"))
-        close();
-    else if (name == QLatin1String("InstallDocuments")) {
-        if (RequireSysAdmin())
-            InstallDocuments();
-    } else if (name == QLatin1String("DocumentPackets")) {
-        if (RequireSysAdmin())
-            DocumentPackets();
-    } else if (name == QLatin1String("Options")) {
-        if (RequireSysAdmin())
-            CompanyOptions();
-    } else if (name == QLatin1String("Security")) {
-        if (RequireSysAdmin())
-            DisplaySecurityDialog();
-    } else if (name == QLatin1String("SysConfig")) {
-        if (RequireSysAdmin())
-            SystemCodes(tool->tag());
-    } else if (name == QLatin1String("Interface")) {
-        if (RequireSysAdmin())
-            LaunchInterface(tool->tag());
-    } else if (name == QLatin1String("Help"))
-        modHelp::ShowHelpContents();
-    else if (name == QLatin1String("HelpSearch"))
-        modHelp::ShowHelpSearch();
-    else if (name == QLatin1String("Support"))
-        modHelp::ShowHelpContext(modHelp::kTechnicalSupportTopic);
-    else if (name == QLatin1String("About"))
-        modCommon::ShowAbout();
-    else if (!tool->tag().isEmpty())
+    // Commands a view answers need an open view; the rest belong to the main window.
+    static const QHash<QString, Command> commands = {
+        {QStringLiteral("New"), {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->NewItem(); }}},
+        {QStringLiteral("Edit"), {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->EditItem(); }}},
+        {QStringLiteral("Print"), {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->PrintItem(); }}},
+        {QStringLiteral("Refresh"),
+         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->RefreshView(); }}},
+        {QStringLiteral("Customize"),
+         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->Customize(); }}},
+        {QStringLiteral("ComposeMail"),
+         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->ComposeMail(); }}},
+        {QStringLiteral("WriteLetter"),
+         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->WriteLetter(); }}},
+        {QStringLiteral("CreateAccount"),
+         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->CreateAccount(); }}},
+        {QStringLiteral("Copy"), {false, [](frmMain &f, BarTool *) { f.CopyObject(); }}},
+        {QStringLiteral("Delete"), {false, [](frmMain &f, BarTool *) { f.DeleteObject(); }}},
+        {QStringLiteral("GoToWeb"), {false, [](frmMain &f, BarTool *) { f.GoToWebsite(); }}},
+        {QStringLiteral("Grouping"), {false, [](frmMain &f, BarTool *t) { f.ToggleMark(t); }}},
+        {QStringLiteral("Filtering"), {false, [](frmMain &f, BarTool *t) { f.ToggleMark(t); }}},
+        {QStringLiteral("AutoPreview"), {false, [](frmMain &f, BarTool *t) { f.ToggleMark(t); }}},
+        {QStringLiteral("PrintSetup"), {false, [](frmMain &f, BarTool *) { f.PrintSetup(); }}},
+        {QStringLiteral("Export"), {false, [](frmMain &, BarTool *) {}}},
+        {QStringLiteral("Exit"), {false, [](frmMain &f, BarTool *) { f.close(); }}},
+        {QStringLiteral("InstallDocuments"), {true, [](frmMain &f, BarTool *) { f.InstallDocuments(); }}},
+        {QStringLiteral("DocumentPackets"), {true, [](frmMain &f, BarTool *) { f.DocumentPackets(); }}},
+        {QStringLiteral("Options"), {true, [](frmMain &f, BarTool *) { f.CompanyOptions(); }}},
+        {QStringLiteral("Security"), {true, [](frmMain &f, BarTool *) { f.DisplaySecurityDialog(); }}},
+        {QStringLiteral("SysConfig"), {true, [](frmMain &f, BarTool *t) { f.SystemCodes(t->tag()); }}},
+        {QStringLiteral("Interface"), {true, [](frmMain &f, BarTool *t) { f.LaunchInterface(t->tag()); }}},
+        {QStringLiteral("Help"), {false, [](frmMain &, BarTool *) { modHelp::ShowHelpContents(); }}},
+        {QStringLiteral("HelpSearch"), {false, [](frmMain &, BarTool *) { modHelp::ShowHelpSearch(); }}},
+        {QStringLiteral("Support"),
+         {false, [](frmMain &, BarTool *) { modHelp::ShowHelpContext(modHelp::kTechnicalSupportTopic); }}},
+        {QStringLiteral("About"), {false, [](frmMain &, BarTool *) { modCommon::ShowAbout(); }}},
+    };
+    const auto command = commands.constFind(name);
+    if (command != commands.cend()) {
+        if (!command->adminOnly || RequireSysAdmin())
+            command->run(*this, tool);
+    } else if (!tool->tag().isEmpty()) {
         OpenShortcut(tool->tag());
+    }
 }
 
 void frmMain::OpenShortcut(const QString &path)
