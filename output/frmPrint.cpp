@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kPackets = -1;
@@ -91,9 +93,11 @@ frmPrint::frmPrint(QWidget *parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, guarded("cmdCancel", [this] { ui::endModal(this, 2); }));
 }
 
-void frmPrint::SetEventNumCollection(const QList<qint64> &eventNums)
+void frmPrint::SetEventNumCollection(const QList<double> &eventNums)
 {
-    m_colEventNums = eventNums;
+    m_colEventNums.clear();
+    for (double n : eventNums)
+        m_colEventNums << qint64(std::llround(n));
 }
 
 int frmPrint::DoModal()

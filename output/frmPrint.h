@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/clsIObjectDialog.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -15,13 +17,13 @@ class clsPackets;
 
 // "Print": one document or one packet for the given events, to the printer or (one event,
 // one document) to the preview. Printing happens at OK; the dialog stays open.
-class frmPrint : public QDialog {
+class frmPrint : public QDialog, public clsIPrintDialog {
     Q_OBJECT
 public:
     explicit frmPrint(QWidget *parent = nullptr);
 
-    void SetEventNumCollection(const QList<qint64> &eventNums);
-    int DoModal();
+    void SetEventNumCollection(const QList<double> &eventNums) override;
+    int DoModal() override;
 
     ListCombo *acboTypes;
     ListCombo *acboDocuments;

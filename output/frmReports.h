@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/clsIObjectDialog.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -15,13 +17,13 @@ class clsDocuments;
 
 // "Reporting": runs a report (sales and production over a date range, labels, others) to
 // the preview or the printer, one copy. Reports run at OK; the dialog stays open.
-class frmReports : public QDialog {
+class frmReports : public QDialog, public clsIObjectDialog<clsDocument> {
     Q_OBJECT
 public:
     explicit frmReports(QWidget *parent = nullptr);
 
-    void SetObject(std::shared_ptr<clsDocument> document);
-    int DoModal();
+    void SetObject(std::shared_ptr<clsDocument> document) override;
+    int DoModal() override;
 
     ListCombo *acboTypes;
     ListCombo *acboDocuments;

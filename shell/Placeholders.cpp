@@ -1,20 +1,14 @@
 #include "shell/Placeholders.h"
 
-#include "ftora700/clsDocument.h"
-#include "ftora700/clsEvent.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalRunner.h"
 #include "shell/clsIChildForm.h"
-#include "shell/clsIObjectDialog.h"
 #include "shell/frmMain.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFont>
 #include <QHash>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -57,78 +51,6 @@ public:
     }
 };
 
-// ---------------------------------------------------------------- dialogs
-
-class PlaceholderDialog : public QDialog {
-public:
-    PlaceholderDialog(const QString &caption, QWidget *parent) : QDialog(parent)
-    {
-        setWindowTitle(caption);
-        auto *note = new QLabel(kNotYet, this);
-        note->setObjectName(QStringLiteral("lblPlaceholder"));
-        note->setWordWrap(true);
-        m_layout = new QVBoxLayout(this);
-        m_layout->addWidget(note);
-        m_buttons = new QDialogButtonBox(this);
-        auto *close = m_buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
-        close->setObjectName(QStringLiteral("cmdClose"));
-        connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        m_layout->addWidget(m_buttons);
-        resize(380, 140);
-    }
-
-    // A line of what the stand-in stands for, above its buttons.
-    void addText(const QString &name, const QString &text)
-    {
-        auto *label = new QLabel(text, this);
-        label->setObjectName(name);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_layout->insertWidget(m_layout->count() - 1, label);
-    }
-
-protected:
-    QVBoxLayout *m_layout;
-    QDialogButtonBox *m_buttons;
-};
-
-template <class T>
-class PlaceholderObjectDialog : public PlaceholderDialog, public clsIObjectDialog<T> {
-public:
-    using PlaceholderDialog::PlaceholderDialog;
-    void SetObject(std::shared_ptr<T> object) override { m_object = std::move(object); }
-    int DoModal() override { return ui::runModal(this); }
-
-protected:
-    std::shared_ptr<T> m_object;
-};
-
-// The print dialog until its own window arrives: lists the event numbers it was given.
-class PlaceholderPrint : public PlaceholderDialog, public clsIPrintDialog {
-public:
-    explicit PlaceholderPrint(QWidget *parent) : PlaceholderDialog(QStringLiteral("Print"), parent)
-    {
-        lblEvents = new QLabel(this);
-        lblEvents->setObjectName(QStringLiteral("lblEvents"));
-        m_layout->insertWidget(1, lblEvents);
-    }
-    void SetEventNumCollection(const QList<double> &eventNums) override
-    {
-        QStringList numbers;
-        for (double n : eventNums)
-            numbers << QString::number(n, 'f', 0);
-        lblEvents->setText(QStringLiteral("Events: ") + numbers.join(QStringLiteral(", ")));
-    }
-    int DoModal() override
-    {
-        ui::runModal(this);
-        return 0;
-    }
-
-private:
-    QLabel *lblEvents;
-};
-
 struct Stand {
     QString caption;
     std::function<QWidget *(const QString &caption, QWidget *parent)> make;
@@ -139,22 +61,11 @@ QWidget *makeView(const QString &caption, QWidget *parent)
     return new PlaceholderView(caption, parent);
 }
 
-template <class T>
-QWidget *makeDialog(const QString &caption, QWidget *parent)
-{
-    return new PlaceholderObjectDialog<T>(caption, parent);
-}
-
 const QHash<QString, Stand> &stands()
 {
     static const QHash<QString, Stand> map = {
         {QStringLiteral("frmLogo"), {QStringLiteral("Home"), makeView}},
         {QStringLiteral("frmReservations"), {QStringLiteral("Reservations"), makeView}},
-        {QStringLiteral("frmReports"), {QStringLiteral("Reports"), makeDialog<clsDocument>}},
-        {QStringLiteral("frmPrint"),
-         {QStringLiteral("Print"), [](const QString &, QWidget *parent) -> QWidget * {
-              return new PlaceholderPrint(parent);
-          }}},
     };
     return map;
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-// Stand-in windows for views, editors and dialogs that later parts of the
-// program provide. Each is a small window that says plainly that its function
-// is not available yet; the real window replaces it by registering under the
-// same form name (modForms::RegisterForm).
+// Stand-in windows for views that later parts of the program provide. Each is a
+// small window that says plainly that its function is not available yet; the real
+// window replaces it by registering under the same form name (modForms::RegisterForm).
 //
-//   views:   frmLogo (Home), frmCalendar, frmReservations, frmTasks, frmSelections
-//   dialogs: frmReports (clsDocument),
-//            frmPrint (clsIPrintDialog)
+//   views:   frmLogo (Home), frmReservations
 class QString;
 class QWidget;
 

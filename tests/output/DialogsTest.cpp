@@ -41,12 +41,18 @@ QString chosen(QWidget *w, const char *name, int column)
 
 class PrintDialogTest : public OutputTest {
 protected:
+    // Opened by name, as the views and the event editor open it.
     void runPrint(const QList<qint64> &events, testkit::ModalScript::Hook hook)
     {
-        frmPrint dialog;
-        dialog.SetEventNumCollection(events);
+        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmPrint")));
+        ASSERT_NE(qobject_cast<frmPrint *>(window.get()), nullptr);
+        auto *dialog = modForms::As<clsIPrintDialog>(window.get());
+        QList<double> numbers;
+        for (qint64 n : events)
+            numbers << double(n);
+        dialog->SetEventNumCollection(numbers);
         modals.expect(QStringLiteral("frmPrint"), std::move(hook));
-        EXPECT_EQ(dialog.DoModal(), 0);
+        EXPECT_EQ(dialog->DoModal(), 0);
     }
 };
 
@@ -72,6 +78,18 @@ TEST_F(PrintDialogTest, PreviewIsOfferedForOneEventOnlyAndNeverForPackets)
     ASSERT_EQ(report::fakeJobs().size(), 2);
     // No default function sheet: the first of the type by description.
     EXPECT_EQ(report::fakeJobs().at(0).title, QStringLiteral("Cost Of Goods Report"));
+}
+
+TEST_F(PrintDialogTest, EachEventIsPrintedInTheOrderItWasGiven)
+{
+    runPrint({eventNums.at(1), eventNums.at(0)}, [](QWidget *w) {
+        choose(w, "acboTypes", 1, QStringLiteral("Proposals"));
+        testkit::click(w, QStringLiteral("cmdOK"));
+        testkit::click(w, QStringLiteral("cmdCancel"));
+    });
+    ASSERT_EQ(report::fakeJobs().size(), 2);
+    EXPECT_TRUE(pdfText(report::fakeJobs().at(0).pdfPath).contains(QStringLiteral("Board Breakfast")));
+    EXPECT_TRUE(pdfText(report::fakeJobs().at(1).pdfPath).contains(QStringLiteral("Harbour Gala")));
 }
 
 TEST_F(PrintDialogTest, TheDefaultDocumentIsChosenByFileNameAndOkWithoutARowPrintsNothing)
@@ -118,10 +136,13 @@ protected:
     {
         auto d = std::make_shared<clsDocument>();
         d->Load(documentId(fileName));
-        frmReports dialog;
-        dialog.SetObject(d);
+        // Opened by name, as the reports view opens it.
+        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmReports")));
+        ASSERT_NE(qobject_cast<frmReports *>(window.get()), nullptr);
+        auto *dialog = modForms::As<clsIObjectDialog<clsDocument>>(window.get());
+        dialog->SetObject(d);
         modals.expect(QStringLiteral("frmReports"), std::move(hook));
-        EXPECT_EQ(dialog.DoModal(), 0);
+        EXPECT_EQ(dialog->DoModal(), 0);
     }
     static DateTimeEdit *date(QWidget *w, const char *name) { return testkit::find<DateTimeEdit>(w, QString::fromLatin1(name)); }
 };

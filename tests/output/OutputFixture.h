@@ -39,8 +39,8 @@ protected:
     {
         report::clearFakePrinters();
         report::setPreviewHandler({});
-        modForms::UnregisterForm(QStringLiteral("frmPackets"));
-        modForms::UnregisterForm(QStringLiteral("frmSearch"));
+        for (const char *form : {"frmPackets", "frmPrint", "frmReports", "frmSearch"})
+            modForms::UnregisterForm(QString::fromLatin1(form));
         modForms::RegisterPrintSetup({});
         modForms::RegisterSendMail({});
         modForms::RegisterSendDocument({});

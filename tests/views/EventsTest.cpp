@@ -256,8 +256,16 @@ TEST_F(EventsTest, PrintHandsTheSelectedEventsOverInSelectionOrder)
     DataGrid *g = view->Pane()->grid();
     g->SelectRecord(2);
     g->SelectRecord(0, true);
-    modals.expect(QStringLiteral("frmPrint"), [](QWidget *w) {
-        EXPECT_EQ(testkit::text(w, QStringLiteral("lblEvents")), QStringLiteral("Events: 3, 1"));
-    });
+    // The view's part ends at the print dialog's interface: a dialog that keeps what it got.
+    struct PrintRecorder : QDialog, clsIPrintDialog {
+        QList<double> events;
+        void SetEventNumCollection(const QList<double> &nums) override { events = nums; }
+        int DoModal() override { return ui::runModal(this); }
+    };
+    modForms::RegisterForm(QStringLiteral("frmPrint"), [](QWidget *) -> QWidget * { return new PrintRecorder; });
+    QList<double> printed;
+    modals.expect(QStringLiteral("frmPrint"), [&](QWidget *w) { printed = dynamic_cast<PrintRecorder *>(w)->events; });
     view->PrintItem();
+    modForms::UnregisterForm(QStringLiteral("frmPrint"));
+    EXPECT_EQ(printed, (QList<double>{3, 1}));
 }
