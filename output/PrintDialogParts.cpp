@@ -1,17 +1,22 @@
 #include "output/PrintDialogParts.h"
 
 #include "ftora700/clsApplication.h"
+#include "ftora700/clsDocuments.h"
 #include "ftora700/clsOptions.h"
 #include "output/modPrint.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/report/Printers.h"
+#include "platform/ui/ModalRunner.h"
 #include "shell/fpList20.h"
 #include "shell/modCommon.h"
 
+#include <QBoxLayout>
+#include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace PrintDialogParts {
 
@@ -29,23 +34,6 @@ ListCombo *listCombo(QWidget *parent, const char *name, int columns, int textCol
 QString selectedColumn(const ListCombo &combo, int column)
 {
     return combo.ListIndex() < 0 ? QString() : combo.ColText(combo.ListIndex(), column);
-}
-
-void choosePrinter(const ListCombo &printers)
-{
-    // By name: the list may differ from the system's by now.
-    const QString name = selectedColumn(printers, 0);
-    if (!name.isEmpty())
-        report::setCurrentPrinter(name);
-}
-
-void setupPrinter(ListCombo &printers)
-{
-    QString printerName;
-    if (modPrint::DisplayPrinSetupDialog(printerName)) {
-        modPrint::LoadPrintersCombo(printers);
-        fpList20::SelectListItem(printers, 0, printerName);
-    }
 }
 
 QGroupBox *documentFrame(QWidget *parent, ListCombo **types, ListCombo **documents)
@@ -71,6 +59,19 @@ QGroupBox *descriptionFrame(QWidget *parent, QLabel **details)
     return frame;
 }
 
+void fillTypes(ListCombo &types, std::initializer_list<const char *> rows)
+{
+    types.Clear();
+    for (const char *row : rows)
+        types.AddItem(QString::fromLatin1(row));
+    types.SetListIndex(0);
+}
+
+int selectedType(const ListCombo &types)
+{
+    return selectedColumn(types, 0).toInt();
+}
+
 void selectDefaultDocument(ListCombo &documents, int documentType)
 {
     const auto options = modCommon::g_objApp->Options();
@@ -85,6 +86,74 @@ void selectDefaultDocument(ListCombo &documents, int documentType)
         fpList20::SelectListItem(documents, 1, fileName);
     else if (documents.ListCount() > 0)
         documents.SetListIndex(0);
+}
+
+std::shared_ptr<clsDocument> selectedDocument(const ListCombo &documents, const clsDocuments *collection)
+{
+    // By number: the row's key, not its position or description.
+    const qint64 id = modPrint::DocumentIdOfKey(selectedColumn(documents, 0));
+    if (!collection || !collection->ExistsDocumentId(id))
+        return nullptr;
+    return collection->ItemByDocumentId(id);
+}
+
+void showDetails(QLabel &details, const ListCombo &documents, const clsDocuments *collection)
+{
+    const auto document = selectedDocument(documents, collection);
+    details.setText(document ? document->Details() : QString());
+}
+
+QGroupBox *printToFrame(QWidget *parent, Qt::Orientation orientation, QRadioButton **preview, QRadioButton **printer)
+{
+    auto *frame = new QGroupBox(QStringLiteral("Print To"), parent);
+    *preview = named(new QRadioButton(QStringLiteral("Pre&view Window"), frame), "optPreview");
+    *printer = named(new QRadioButton(QStringLiteral("&Printer"), frame), "optPrinter");
+    auto *layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, frame);
+    layout->addWidget(*preview);
+    layout->addWidget(*printer);
+    if (orientation == Qt::Horizontal)
+        layout->addStretch(1);
+    return frame;
+}
+
+QGroupBox *printerFrame(QDialog *dialog, ListCombo **printers, QPushButton **setup)
+{
+    auto *frame = new QGroupBox(QStringLiteral("Current Printer"), dialog);
+    ListCombo *list = listCombo(frame, "acboPrinters", 1, 0);
+    QPushButton *button = named(new QPushButton(QStringLiteral("&Setup..."), frame), "cmdSetup");
+    auto *layout = new QHBoxLayout(frame);
+    layout->addWidget(list, 1);
+    layout->addWidget(button);
+    QObject::connect(list, &ListCombo::Click, dialog, guarded(dialog, "acboPrinters_Click", [list] {
+                         // By name: the list may differ from the system's by now.
+                         const QString name = selectedColumn(*list, 0);
+                         if (!name.isEmpty())
+                             report::setCurrentPrinter(name);
+                     }));
+    QObject::connect(button, &QPushButton::clicked, dialog, guarded(dialog, "cmdSetup", [list] {
+                         QString printerName;
+                         if (modPrint::DisplayPrinSetupDialog(printerName)) {
+                             modPrint::LoadPrintersCombo(*list);
+                             fpList20::SelectListItem(*list, 0, printerName);
+                         }
+                     }));
+    *printers = list;
+    *setup = button;
+    return frame;
+}
+
+QHBoxLayout *okCancelButtons(QDialog *dialog, QPushButton **ok, QPushButton **cancel)
+{
+    *ok = named(new QPushButton(QStringLiteral("&OK"), dialog), "cmdOK");
+    (*ok)->setDefault(true);
+    *cancel = named(new QPushButton(QStringLiteral("&Cancel"), dialog), "cmdCancel");
+    QObject::connect(*cancel, &QPushButton::clicked, dialog,
+                     guarded(dialog, "cmdCancel", [dialog] { ui::endModal(dialog, 2); }));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(*ok);
+    buttons->addWidget(*cancel);
+    return buttons;
 }
 
 }

@@ -42,8 +42,6 @@ private:
     void UpdatePreview();
     void acboTypes_Click();
     void acboDocuments_Click();
-    void acboPrinters_Click();
-    void cmdSetup_Click();
     void cmdOK_Click();
 
     QList<qint64> m_colEventNums;

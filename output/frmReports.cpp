@@ -5,14 +5,11 @@
 #include "output/modPrint.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ListCombo.h"
-#include "platform/report/Printers.h"
 #include "platform/runtime/Clock.h"
-#include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/fpList20.h"
 #include "shell/modCommon.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,9 +17,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using PrintDialogParts::listCombo;
+using PrintDialogParts::guarded;
 using PrintDialogParts::named;
-using PrintDialogParts::selectedColumn;
 
 namespace {
 
@@ -39,7 +35,6 @@ frmReports::frmReports(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Reporting"));
 
     QGroupBox *document = PrintDialogParts::documentFrame(this, &acboTypes, &acboDocuments);
-
     QGroupBox *description = PrintDialogParts::descriptionFrame(this, &lblDetails);
 
     fraDateRange = named(new QGroupBox(QStringLiteral("Date Range"), this), "fraDateRange");
@@ -56,28 +51,9 @@ frmReports::frmReports(QWidget *parent) : QDialog(parent)
     range->addWidget(lblToDate);
     range->addWidget(adatToDate, 1);
 
-    auto *printTo = new QGroupBox(QStringLiteral("Print To"), this);
-    optPreview = named(new QRadioButton(QStringLiteral("Pre&view Window"), printTo), "optPreview");
-    optPrinter = named(new QRadioButton(QStringLiteral("&Printer"), printTo), "optPrinter");
-    auto *printToLayout = new QHBoxLayout(printTo);
-    printToLayout->addWidget(optPreview);
-    printToLayout->addWidget(optPrinter);
-    printToLayout->addStretch(1);
-
-    auto *printer = new QGroupBox(QStringLiteral("Current Printer"), this);
-    acboPrinters = listCombo(printer, "acboPrinters", 1, 0);
-    cmdSetup = named(new QPushButton(QStringLiteral("&Setup..."), printer), "cmdSetup");
-    auto *printerLayout = new QHBoxLayout(printer);
-    printerLayout->addWidget(acboPrinters, 1);
-    printerLayout->addWidget(cmdSetup);
-
-    cmdOK = named(new QPushButton(QStringLiteral("&OK"), this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QGroupBox *printTo = PrintDialogParts::printToFrame(this, Qt::Horizontal, &optPreview, &optPrinter);
+    QGroupBox *printer = PrintDialogParts::printerFrame(this, &acboPrinters, &cmdSetup);
+    QHBoxLayout *buttons = PrintDialogParts::okCancelButtons(this, &cmdOK, &cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(document);
     layout->addWidget(description);
@@ -87,15 +63,10 @@ frmReports::frmReports(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(440, 440);
 
-    auto guarded = [this](const char *name, auto f) {
-        return vb::guard(QStringLiteral("frmReports.") + QString::fromLatin1(name), f);
-    };
-    connect(acboTypes, &ListCombo::Click, this, guarded("acboTypes_Click", [this] { acboTypes_Click(); }));
-    connect(acboDocuments, &ListCombo::Click, this, guarded("acboDocuments_Click", [this] { acboDocuments_Click(); }));
-    connect(acboPrinters, &ListCombo::Click, this, guarded("acboPrinters_Click", [this] { acboPrinters_Click(); }));
-    connect(cmdSetup, &QPushButton::clicked, this, guarded("cmdSetup", [this] { cmdSetup_Click(); }));
-    connect(cmdOK, &QPushButton::clicked, this, guarded("cmdOK", [this] { cmdOK_Click(); }));
-    connect(cmdCancel, &QPushButton::clicked, this, guarded("cmdCancel", [this] { ui::endModal(this, 2); }));
+    connect(acboTypes, &ListCombo::Click, this, guarded(this, "acboTypes_Click", [this] { acboTypes_Click(); }));
+    connect(acboDocuments, &ListCombo::Click, this,
+            guarded(this, "acboDocuments_Click", [this] { acboDocuments_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this, guarded(this, "cmdOK", [this] { cmdOK_Click(); }));
 }
 
 void frmReports::SetObject(std::shared_ptr<clsDocument> document)
@@ -122,18 +93,13 @@ void frmReports::Init()
     lblDetails->clear();
     adatFromDate->SetDate(Clock::today());
     modPrint::LoadPrintersCombo(*acboPrinters);
-    acboTypes->Clear();
-    acboTypes->AddItem(QStringLiteral("4\tSales Reports"));
-    acboTypes->AddItem(QStringLiteral("5\tProduction Reports"));
-    acboTypes->AddItem(QStringLiteral("8\tLabels"));
-    acboTypes->AddItem(QStringLiteral("7\tOther Reports"));
-    acboTypes->SetListIndex(0);
+    PrintDialogParts::fillTypes(*acboTypes, {"4\tSales Reports", "5\tProduction Reports", "8\tLabels", "7\tOther Reports"});
     optPrinter->setChecked(true);
 }
 
 int frmReports::GetSelectedType() const
 {
-    return selectedColumn(*acboTypes, 0).toInt();
+    return PrintDialogParts::selectedType(*acboTypes);
 }
 
 void frmReports::EnableDateRange()
@@ -162,28 +128,14 @@ void frmReports::acboTypes_Click()
 
 void frmReports::acboDocuments_Click()
 {
-    const qint64 id = modPrint::DocumentIdOfKey(selectedColumn(*acboDocuments, 0));
-    lblDetails->setText(m_colDocuments && m_colDocuments->ExistsDocumentId(id)
-                            ? m_colDocuments->ItemByDocumentId(id)->Details()
-                            : QString());
-}
-
-void frmReports::acboPrinters_Click()
-{
-    PrintDialogParts::choosePrinter(*acboPrinters);
-}
-
-void frmReports::cmdSetup_Click()
-{
-    PrintDialogParts::setupPrinter(*acboPrinters);
+    PrintDialogParts::showDetails(*lblDetails, *acboDocuments, m_colDocuments.get());
 }
 
 void frmReports::cmdOK_Click()
 {
-    const qint64 id = modPrint::DocumentIdOfKey(selectedColumn(*acboDocuments, 0));
-    if (!m_colDocuments || !m_colDocuments->ExistsDocumentId(id))
+    const auto document = PrintDialogParts::selectedDocument(*acboDocuments, m_colDocuments.get());
+    if (!document)
         return;
-    const auto document = m_colDocuments->ItemByDocumentId(id);
     const int destination = optPrinter->isChecked() ? modPrint::kPrinter : modPrint::kPreview;
     if (isRangeType(document->DocumentType())) {
         if (!modCommon::ValidateDateRange(adatFromDate, adatToDate))

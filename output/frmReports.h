@@ -46,8 +46,6 @@ private:
     void EnableDateRange();
     void acboTypes_Click();
     void acboDocuments_Click();
-    void acboPrinters_Click();
-    void cmdSetup_Click();
     void cmdOK_Click();
 
     std::shared_ptr<clsDocument> m_objDocument;

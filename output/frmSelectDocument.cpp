@@ -1,26 +1,18 @@
 #include "output/frmSelectDocument.h"
 
-#include "ftora700/clsApplication.h"
 #include "ftora700/clsDocuments.h"
-#include "ftora700/clsOptions.h"
 #include "output/PrintDialogParts.h"
 #include "output/modPrint.h"
 #include "platform/controls/ListCombo.h"
-#include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/fpList20.h"
-#include "shell/modCommon.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using PrintDialogParts::listCombo;
-using PrintDialogParts::named;
-using PrintDialogParts::selectedColumn;
+using PrintDialogParts::guarded;
 
 frmSelectDocument::frmSelectDocument(QWidget *parent) : QDialog(parent)
 {
@@ -28,26 +20,17 @@ frmSelectDocument::frmSelectDocument(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Select Document To Send"));
     QGroupBox *document = PrintDialogParts::documentFrame(this, &acboTypes, &acboDocuments);
     QGroupBox *description = PrintDialogParts::descriptionFrame(this, &lblDetails);
-    cmdOK = named(new QPushButton(QStringLiteral("&OK"), this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout *buttons = PrintDialogParts::okCancelButtons(this, &cmdOK, &cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(document);
     layout->addWidget(description);
     layout->addLayout(buttons);
     resize(420, 260);
 
-    auto guarded = [this](const char *name, auto f) {
-        return vb::guard(QStringLiteral("frmSelectDocument.") + QString::fromLatin1(name), f);
-    };
-    connect(acboTypes, &ListCombo::Click, this, guarded("acboTypes_Click", [this] { acboTypes_Click(); }));
-    connect(acboDocuments, &ListCombo::Click, this, guarded("acboDocuments_Click", [this] { acboDocuments_Click(); }));
-    connect(cmdOK, &QPushButton::clicked, this, guarded("cmdOK", [this] { cmdOK_Click(); }));
-    connect(cmdCancel, &QPushButton::clicked, this, guarded("cmdCancel", [this] { ui::endModal(this, 2); }));
+    connect(acboTypes, &ListCombo::Click, this, guarded(this, "acboTypes_Click", [this] { acboTypes_Click(); }));
+    connect(acboDocuments, &ListCombo::Click, this,
+            guarded(this, "acboDocuments_Click", [this] { acboDocuments_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this, guarded(this, "cmdOK", [this] { cmdOK_Click(); }));
 }
 
 int frmSelectDocument::DoModal()
@@ -56,18 +39,13 @@ int frmSelectDocument::DoModal()
     m_colDocuments = std::make_shared<clsDocuments>();
     m_objDocument.reset();
     lblDetails->clear();
-    acboTypes->Clear();
-    acboTypes->AddItem(QStringLiteral("1\tFunction Sheets"));
-    acboTypes->AddItem(QStringLiteral("2\tInvoices"));
-    acboTypes->AddItem(QStringLiteral("3\tProposals"));
-    acboTypes->AddItem(QStringLiteral("6\tOther"));
-    acboTypes->SetListIndex(0);
+    PrintDialogParts::fillTypes(*acboTypes, {"1\tFunction Sheets", "2\tInvoices", "3\tProposals", "6\tOther"});
     return ui::runModal(this);
 }
 
 void frmSelectDocument::acboTypes_Click()
 {
-    const int type = selectedColumn(*acboTypes, 0).toInt();
+    const int type = PrintDialogParts::selectedType(*acboTypes);
     lblDetails->clear();
     modPrint::LoadDocumentsCombo(m_colDocuments, type, *acboDocuments);
     PrintDialogParts::selectDefaultDocument(*acboDocuments, type);
@@ -75,18 +53,12 @@ void frmSelectDocument::acboTypes_Click()
 
 void frmSelectDocument::acboDocuments_Click()
 {
-    const qint64 id = modPrint::DocumentIdOfKey(selectedColumn(*acboDocuments, 0));
-    lblDetails->setText(m_colDocuments && m_colDocuments->ExistsDocumentId(id)
-                            ? m_colDocuments->ItemByDocumentId(id)->Details()
-                            : QString());
+    PrintDialogParts::showDetails(*lblDetails, *acboDocuments, m_colDocuments.get());
 }
 
 void frmSelectDocument::cmdOK_Click()
 {
-    // By number: the row's key, not its position or description.
-    const qint64 id = modPrint::DocumentIdOfKey(selectedColumn(*acboDocuments, 0));
-    if (!m_colDocuments || !m_colDocuments->ExistsDocumentId(id))
-        return;
-    m_objDocument = m_colDocuments->ItemByDocumentId(id);
-    ui::endModal(this, 1);
+    m_objDocument = PrintDialogParts::selectedDocument(*acboDocuments, m_colDocuments.get());
+    if (m_objDocument)
+        ui::endModal(this, 1);
 }
