@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/roomviewer/RoomViewer.h"
 #include "shell/clsIObjectDialog.h"
 
 #include <QDialog>
@@ -37,13 +38,10 @@ class QPushButton;
 class QToolBar;
 class SpreadGrid;
 
-// The room-diagram program's bridge: whether it is installed, and its about box.
-class clsRoomViewerApp {
-public:
-    virtual ~clsRoomViewerApp() = default;
-    virtual bool Installed() const { return false; }
-    virtual void ShowAbout() {}
-};
+// The room-diagram program's two bridge objects: whether it is installed and its about box;
+// making and opening a diagram file.
+using clsRoomViewerApp = roomviewer::RoomViewerApp;
+using clsRoomViewerDiagram = roomviewer::RoomViewerDiagram;
 
 // The modal editor of one event. It never begins an edit on the event: every control writes
 // into the event at once, Save stores it and keeps the window open, and edits never saved
@@ -390,8 +388,9 @@ private:
     // The save question of Print and Send: false when the command stops (a refused save,
     // reported under procedureName).
     bool SaveBeforeOutput(const QString &question, const QString &procedureName);
-    // The bridge object of this computer (one that reports "not installed" when there is none).
     std::unique_ptr<clsRoomViewerApp> CreateRoomViewerApp();
+    // The Room Viewer menu as a context menu of the reservation list (right button).
+    void lvwReservations_MouseUp(int button, int x, int y);
 
     // ---- state
     std::shared_ptr<clsEvent> m_objThis;

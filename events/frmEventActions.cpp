@@ -3,7 +3,14 @@
 
 #include "events/EventOutput.h"
 #include "events/frmPayments.h"
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsApplication.h"
 #include "ftora700/clsEvent.h"
+#include "ftora700/clsOptions.h"
+#include "ftora700/clsReservation.h"
+#include "platform/controls/KeyedListView.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Desktop.h"
@@ -14,9 +21,14 @@
 #include "shell/modForms.h"
 #include "shell/modHelp.h"
 
+#include <QDir>
+#include <QMenu>
 #include <QStandardPaths>
 
 namespace {
+
+// The diagram mark of a reservation row: small icon 1.
+constexpr int kDiagramIcon = 1;
 
 // The calculator of this computer: the program the machine registrations name, else one
 // of the desktop calculators that is installed.
@@ -155,25 +167,115 @@ void frmEvent::mnuHelpAbout_Click()
 {
     modCommon::ShowAbout();
 }
-void frmEvent::mnuRoomViewer_Click() {}
-void frmEvent::mnuRoomViewerNew_Click() {}
-void frmEvent::mnuRoomViewerOpen_Click() {}
-void frmEvent::mnuRoomViewerAttach_Click() {}
-void frmEvent::mnuRoomViewerAbout_Click() {}
+// ---------------------------------------------------------------- room diagrams
+
+void frmEvent::mnuRoomViewer_Click()
+{
+    const bool full = modCommon::GetUserPermission(QStringLiteral("Events")) == 1;
+    const QString file = GetRoomViewerFile();
+    // On premise a diagram belongs to a reservation, so one must be selected.
+    const bool target = !m_objThis->OnPremise() || IsReservationSelected();
+    mnuRoomViewerNew->setEnabled(file.isEmpty() && full && target);
+    mnuRoomViewerOpen->setEnabled(!file.isEmpty() && full);
+    mnuRoomViewerAttach->setEnabled(full && target);
+    mnuRoomViewerAbout->setEnabled(true);
+}
+
+void frmEvent::lvwReservations_MouseUp(int button, int x, int y)
+{
+    if (button != 2 || !mnuRoomViewer->menuAction()->isEnabled())
+        return;
+    // The menu's opening handler runs as the menu shows, as from the menu bar.
+    mnuRoomViewer->popup(lvwReservations->mapToGlobal(QPoint(x, y)));
+}
+
+void frmEvent::mnuRoomViewerNew_Click()
+{
+    try {
+        // The command acts only in the state the menu offers it in.
+        mnuRoomViewer_Click();
+        if (!mnuRoomViewerNew->isEnabled())
+            return;
+        clsRoomViewerDiagram objDiagram;
+        const QDateTime eventDate = m_objThis->EventDate();
+        const QString name = (eventDate.isValid() ? vb::formatDateTime(eventDate, QStringLiteral("yyyymmdd")) : QString())
+            + vb::formatDateTime(Clock::now(), QStringLiteral("hhnnss"));
+        const QString path = QDir(modCommon::g_objApp->Options()->DocumentPath()).filePath(name);
+        const auto account = m_objThis->Account();
+        // Create hands back the file it made: a name taken in the same second gets "-2".
+        const QString made = objDiagram.Create(path, m_objThis->EventName(), account ? account->AccountName() : QString(),
+                                               m_objThis->EventDateText(), m_objThis->Time1());
+        AttachRoomViewerFile(made);
+    } catch (...) {
+        modCommon::HandleError(procedure(QStringLiteral("mnuRoomViewerNew")));
+    }
+}
+
+void frmEvent::mnuRoomViewerOpen_Click()
+{
+    try {
+        mnuRoomViewer_Click();
+        if (!mnuRoomViewerOpen->isEnabled())
+            return;
+        clsRoomViewerDiagram objDiagram;
+        objDiagram.Open(GetRoomViewerFile());
+    } catch (...) {
+        modCommon::HandleError(procedure(QStringLiteral("mnuRoomViewerOpen")));
+    }
+}
+
+void frmEvent::mnuRoomViewerAttach_Click()
+{
+    try {
+        mnuRoomViewer_Click();
+        if (!mnuRoomViewerAttach->isEnabled())
+            return;
+        QString path;
+        if (!modCommon::ShowOpenFileDialog(QStringLiteral("Attach Room Viewer Diagram"),
+                                           QStringLiteral("Room Viewer Diagrams (*.rv4)|*.rv4|All Files (*.*)|*.*"),
+                                           QString(), &path))
+            return;
+        AttachRoomViewerFile(path);
+    } catch (...) {
+        modCommon::HandleError(procedure(QStringLiteral("mnuRoomViewerAttach")));
+    }
+}
+
+void frmEvent::mnuRoomViewerAbout_Click()
+{
+    try {
+        if (m_objRoomViewerApp)
+            m_objRoomViewerApp->ShowAbout();
+    } catch (...) {
+        modCommon::HandleError(procedure(QStringLiteral("mnuRoomViewerAbout")));
+    }
+}
 
 bool frmEvent::IsReservationSelected()
 {
-    return false;
+    return lvwReservations->SelectedIndex() > 0;
 }
 
 QString frmEvent::GetRoomViewerFile()
 {
-    return {};
+    if (!m_objThis->OnPremise())
+        return m_objThis->RoomViewerFile();
+    if (!IsReservationSelected())
+        return {};
+    return m_objThis->Reservations().Item(lvwReservations->ItemKey(lvwReservations->SelectedIndex()))->RoomViewerFile();
 }
 
 void frmEvent::AttachRoomViewerFile(const QString &path)
 {
-    Q_UNUSED(path);
+    if (!m_objThis->OnPremise()) {
+        m_objThis->setRoomViewerFile(path);
+        return;
+    }
+    if (!IsReservationSelected())
+        return;
+    const int row = lvwReservations->SelectedIndex();
+    m_objThis->Reservations().Item(lvwReservations->ItemKey(row))->setRoomViewerFile(path);
+    lvwReservations->SetSmallIcon(row, kDiagramIcon);
 }
 
 std::unique_ptr<clsRoomViewerApp> frmEvent::CreateRoomViewerApp()

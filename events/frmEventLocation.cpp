@@ -68,7 +68,7 @@ QWidget *frmEvent::buildLocationPage()
     lvwReservations->AddColumnHeader(QStringLiteral("Venue"), 182);
     lvwReservations->AddColumnHeader(QStringLiteral("Block From"), 96);
     lvwReservations->AddColumnHeader(QStringLiteral("Block To"), 96);
-    lvwReservations->SetSmallIcons({style()->standardIcon(QStyle::SP_FileDialogDetailedView)});
+    lvwReservations->SetSmallIcons({roomviewer::diagramIcon()});
     cmdAddReservation = button("cmdAddReservation", QStringLiteral("Add..."), [this] { cmdAddReservation_Click(); });
     cmdAddReservation->setToolTip(QStringLiteral("Add Reservation"));
     cmdEditReservation = button("cmdEditReservation", QStringLiteral("Edit..."), [this] { cmdEditReservation_Click(); });
@@ -92,6 +92,9 @@ QWidget *frmEvent::buildLocationPage()
         m_iListMouseX = x;
         m_iListMouseY = y;
     });
+    connect(lvwReservations, &KeyedListView::MouseUp, this,
+            vb::guard(procedure(QStringLiteral("lvwReservations_MouseUp")),
+                      [this](int button, int, int x, int y) { lvwReservations_MouseUp(button, x, y); }));
     connect(lvwReservations, &KeyedListView::DblClick, this,
             vb::guard(procedure(QStringLiteral("lvwReservations_DblClick")), [this] { lvwReservations_DblClick(); }));
     // A row click also decides whether Edit and Delete can act on it.
