@@ -17,6 +17,7 @@
 #include "shell/clsIObjectDialog.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
+#include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ class EditorTest : public testkit::AppTest {
 protected:
     void SetUp() override
     {
+        testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         startApp();
         RegisterEditors::RegisterForms();
         OutputCalls::setBackend(&output);

@@ -17,6 +17,7 @@
 #include "platform/runtime/AppError.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
+#include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ class EventsTest : public testkit::AppTest {
 protected:
     void SetUp() override
     {
+        testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         modCommon::g_objApp = std::make_shared<clsApplication>();
         ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
         modEvents::RegisterForms();

@@ -1,26 +1,33 @@
 #pragma once
 
-// A new, empty database for a test, copied from one made once per test program: making a
-// database takes far longer than copying it, and most tests start from an empty one.
-// Header only, for the test programs that link the database engine.
+// A new, empty database for a test, copied from one made once per build of the test program
+// (tests/support/BuildCache.h): making a database takes far longer than copying it, and most
+// tests start from an empty one. Header only, for the test programs that link the database engine.
 
 #include "dao/schema/NewDatabase.h"
+#include "tests/support/BuildCache.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <stdexcept>
 
 namespace testkit {
 
+// The path of the cached new database; nothing may write to it.
+inline QString newDatabaseTemplate()
+{
+    static const QString made = cachedFile(
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral("-new.mdb"), programStamp(),
+        [](const QString &path) { dao::schema::createNewDatabase(path); });
+    return made;
+}
+
 inline void copyNewDatabase(const QString &path)
 {
-    static QTemporaryDir folder;
-    static const QString made = [] {
-        const QString file = folder.path() + QStringLiteral("/new.mdb");
-        dao::schema::createNewDatabase(file);
-        return file;
-    }();
+    const QString made = newDatabaseTemplate();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     if (!QFile::copy(made, path))
@@ -28,4 +35,4 @@ inline void copyNewDatabase(const QString &path)
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
 }
 
-} // namespace testkit
+}  // namespace testkit

@@ -13,6 +13,7 @@
 #include "shell/clsIObjectDialog.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
+#include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 #include "views/ListViewBase.h"
 
@@ -55,6 +56,7 @@ protected:
     void SetUp() override
     {
         modCommon::InstallErrorReporter();
+        testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         startApp();
         modForms::RegisterSendMail([this](const QString &to, const QString &subject, const QString &path,
                                           const QString &name) { mails << QStringList{to, subject, path, name}; });
