@@ -12,6 +12,7 @@ class clsCalendarDay {
 public:
     clsCalendarDay(const QDate &date, int count) : m_date(date), m_text(count) {}
     QDate Date() const { return m_date; }
+    QDate DayDate() const { return m_date; }
     // The number the day cell shows.
     int Text() const { return m_text; }
 
@@ -27,6 +28,9 @@ public:
     // By a date or its M/d/yyyy text; a day without an entry is the not-found error.
     const clsCalendarDay &Item(const QVariant &key) const;
     bool Exists(const QDate &date) const { return m_days.contains(date); }
+    // The entries in date order.
+    auto begin() const { return m_days.cbegin(); }
+    auto end() const { return m_days.cend(); }
 
 private:
     friend class clsCalendarSummary;

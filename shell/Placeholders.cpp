@@ -65,7 +65,6 @@ const QHash<QString, Stand> &stands()
 {
     static const QHash<QString, Stand> map = {
         {QStringLiteral("frmLogo"), {QStringLiteral("Home"), makeView}},
-        {QStringLiteral("frmReservations"), {QStringLiteral("Reservations"), makeView}},
     };
     return map;
 }

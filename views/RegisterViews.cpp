@@ -7,6 +7,7 @@
 #include "views/frmEmployees.h"
 #include "views/frmEvents.h"
 #include "views/frmReceivables.h"
+#include "views/frmReservations.h"
 #include "views/frmReportsList.h"
 #include "views/frmVenues.h"
 #include "views/frmSelectDates.h"
@@ -37,6 +38,8 @@ void RegisterForms()
                            [](QWidget *parent) -> QWidget * { return new frmTasks(parent); });
     modForms::RegisterForm(QStringLiteral("frmSelections"),
                            [](QWidget *parent) -> QWidget * { return new frmSelections(parent); });
+    modForms::RegisterForm(QStringLiteral("frmReservations"),
+                           [](QWidget *parent) -> QWidget * { return new frmReservations(parent); });
     modForms::RegisterForm(QStringLiteral("frmSelectDates"),
                            [](QWidget *parent) -> QWidget * { return new frmSelectDates(parent); });
 }
