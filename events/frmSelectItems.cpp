@@ -5,6 +5,7 @@
 #include "ftora700/clsSelectionCategories.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/KeyedTree.h"
+#include "platform/runtime/Currency.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
@@ -189,6 +190,10 @@ void frmSelectItems::FillItemsList(clsQuery &query)
             const clsQueryField &f = fields.Item(i);
             const QVariant v = f.Value();
             lvwItems->SetSubItem(row, i - 2, v.isNull() ? QString() : vb::Format(v, f.Format()));
+            // Cost and price sort by amount, not by their text.
+            if (!v.isNull() && f.Format() == QLatin1String("currency"))
+                lvwItems->SetSubItemSortValue(row, i - 2,
+                                              v.canConvert<Currency>() ? v.value<Currency>().toDouble() : v.toDouble());
         }
         query.MoveNext();
     }

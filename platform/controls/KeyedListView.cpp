@@ -16,9 +16,26 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kTagRole = Qt::UserRole + 2;
 constexpr int kIconRole = Qt::UserRole + 3;
+constexpr int kSortRole = Qt::UserRole + 4;
 constexpr std::int32_t kKeyNotUnique = 35602;
 constexpr std::int32_t kElementNotFound = 35601;
 }
+
+// A cell with a sort value sorts by that number (money, counts), an empty one first; others by text.
+class KeyedListItem : public QTreeWidgetItem {
+public:
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QVariant mine = data(column, kSortRole);
+        const QVariant theirs = other.data(column, kSortRole);
+        if (!mine.isValid() && !theirs.isValid())
+            return QTreeWidgetItem::operator<(other);
+        if (mine.isValid() != theirs.isValid())
+            return !mine.isValid();
+        return mine.toDouble() < theirs.toDouble();
+    }
+};
 
 // Drags carry the keys of the selected rows.
 class KeyedTreeWidget : public QTreeWidget {
@@ -129,7 +146,7 @@ int KeyedListView::AddItem(const QString &key, const QString &text, int smallIco
 {
     if (!key.isEmpty() && m_byKey.contains(key))
         throw AppError(kKeyNotUnique, QStringLiteral("Key is not unique in collection"));
-    auto *it = new QTreeWidgetItem;
+    auto *it = new KeyedListItem;
     it->setText(0, text);
     it->setData(0, kKeyRole, key);
     for (int c = 0; c < m_tree->columnCount(); ++c)
@@ -215,6 +232,13 @@ void KeyedListView::SetSubItem(int index, int subItem, const QString &text)
     if (subItem < 1)
         throw AppError(AppError::kInvalidProcedureCall, QStringLiteral("Invalid sub-item %1").arg(subItem));
     itemOrThrow(index)->setText(subItem, text);
+}
+
+void KeyedListView::SetSubItemSortValue(int index, int subItem, double value)
+{
+    if (subItem < 1)
+        throw AppError(AppError::kInvalidProcedureCall, QStringLiteral("Invalid sub-item %1").arg(subItem));
+    itemOrThrow(index)->setData(subItem, kSortRole, value);
 }
 
 int KeyedListView::SmallIcon(int index) const

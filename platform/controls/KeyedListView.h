@@ -43,6 +43,8 @@ public:
     void SetItemText(int index, const QString &text);
     QString SubItem(int index, int subItem) const;  // sub-item 1 is column 2
     void SetSubItem(int index, int subItem, const QString &text);
+    // A number the sub-item sorts by instead of its text, so that "$9.00" comes before "$30.00".
+    void SetSubItemSortValue(int index, int subItem, double value);
     int SmallIcon(int index) const;
     void SetSmallIcon(int index, int icon);
     QVariant Tag(int index) const;

@@ -182,6 +182,30 @@ TEST_F(ItemPicker, AHeadingClickSortsAndTheNextTurnsTheOrder)
     });
 }
 
+TEST_F(ItemPicker, MoneyColumnsSortByAmount)
+{
+    addItem(QStringLiteral("a1"), QStringLiteral("Figs"), QStringLiteral("Bowl"), 900, 1200);
+    pick([](frmSelectItems *p) {
+        KeyedListView *list = p->lvwItems;
+        clickNode(p, QStringLiteral("a1"));
+        struct Case {
+            int column;  // Cost 3, Price 4
+            QStringList firstClick;
+        };
+        // The first click turns the list's ascending order to descending. As text, "$9.00" would
+        // come before "$30.00" and "$1,200.00" after "$12.00".
+        const Case cases[] = {{4, {"Figs", "Brie", "Dates", "Crab Cakes"}}, {3, {"Figs", "Brie", "Dates", "Crab Cakes"}}};
+        for (const Case &c : cases) {
+            emit list->ColumnClick(c.column);
+            EXPECT_EQ(texts(list), c.firstClick) << c.column;
+            emit list->ColumnClick(c.column);
+            QStringList reversed(c.firstClick.crbegin(), c.firstClick.crend());
+            EXPECT_EQ(texts(list), reversed) << c.column;
+        }
+        testkit::click(p, "cmdClose");
+    });
+}
+
 TEST_F(ItemPicker, AFailedAddKeepsWhatWasAddedAndRemovesNothing)
 {
     failures.expectFailures();

@@ -154,6 +154,36 @@ TEST_F(PeopleAndPlacesTest, AContactsMergeDataIsItsStoredRowAsCommaSeparatedText
     EXPECT_EQ(testkit::TempFolders::readFile(file), data);
 }
 
+TEST_F(PeopleAndPlacesTest, AnAccountsMergeDataTakesOnlyItsKeyEqualToANumber)
+{
+    const auto account = [](const char *name, const char *id) {
+        clsAccount a;
+        a.setAccountName(QString::fromLatin1(name));
+        a.setAccountID(QString::fromLatin1(id));
+        a.ApplyEdit();
+        return a.AccountNum();
+    };
+    const qint64 acme = account("Acme", "ACME");
+    const qint64 bolt = account("Bolt Works", "BOLT");
+    clsAccount a;
+    a.Load(acme);
+    const QString file = folder() + QStringLiteral("/Documents/acme.dat");
+    a.CreateMergeData(file, 1, true, true);
+    EXPECT_TRUE(testkit::TempFolders::readFile(file).contains("\nAcme,ACME,")) << testkit::TempFolders::readFile(file).toStdString();
+    // The editor's criterion names another stored account by its number.
+    a.CreateMergeData(file, 1, true, true, QString(), QStringLiteral(" A.AccountNum = %1").arg(bolt));
+    const QByteArray data = testkit::TempFolders::readFile(file);
+    EXPECT_TRUE(data.contains("\nBolt Works,BOLT,")) << data.toStdString();
+    for (const char *criterion : {"AccountNum = 1 OR 1=1", "AccountNum = -1", "AccountNum = '1'", "AccountNum > 1",
+                                  "ContactNum = 1", "AccountNum = 1; DROP TABLE Accounts", "AccountName = 1", "1 = 1"}) {
+        SCOPED_TRACE(criterion);
+        libraryError([&] { a.CreateMergeData(file, 1, true, true, QString(), QString::fromLatin1(criterion)); },
+                     ftora::kErrInvalidArgument);
+    }
+    EXPECT_EQ(testkit::TempFolders::readFile(file), data);
+    EXPECT_EQ(row("SELECT Count(*) FROM Accounts"), "2");
+}
+
 TEST_F(PeopleAndPlacesTest, AccountContactsAreLinkedWithTheAccountAndRemovingUnlinksOnly)
 {
     const auto contact = [](const char *name) {
