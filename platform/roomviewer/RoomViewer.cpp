@@ -33,6 +33,7 @@ public:
         : QDialog(parent)
     {
         setObjectName(QStringLiteral("frmRoomViewerAbout"));
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         setWindowTitle(QStringLiteral("About ") + programName());
         auto *picture = new QLabel(this);
         picture->setObjectName(QStringLiteral("picIcon"));
@@ -139,9 +140,7 @@ QString RoomViewerDiagram::Create(const QString &path, const QString &eventName,
 frmRoomDiagram *RoomViewerDiagram::Open(const QString &path)
 {
     if (frmRoomDiagram *open = frmRoomDiagram::findOpen(path)) {
-        open->showNormal();
-        open->raise();
-        open->activateWindow();
+        open->comeToFront(QApplication::activeModalWidget());
         return open;
     }
     const ReadResult read = readFile(path);
@@ -169,9 +168,7 @@ frmRoomDiagram *RoomViewerDiagram::Open(const QString &path)
     }
     auto *window = new frmRoomDiagram(QApplication::activeModalWidget());
     window->setDiagram(QFileInfo(path).absoluteFilePath(), read.diagram);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    window->comeToFront(nullptr);
     return window;
 }
 

@@ -706,6 +706,23 @@ bool frmRoomDiagram::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void frmRoomDiagram::comeToFront(QWidget *owner)
+{
+    // A window left behind by an earlier modal window would be blocked by this one.
+    if (owner && owner != m_owner && owner != this) {
+        const QRect where = geometry();
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+        m_owner = owner;
+        setParent(owner, Qt::Window);
+        m_owner->installEventFilter(this);
+        setGeometry(where);
+    }
+    showNormal();
+    raise();
+    activateWindow();
+}
+
 void frmRoomDiagram::leaveOwner()
 {
     // The window lived inside the owner only so that the owner's modality would let the user

@@ -32,6 +32,9 @@ public:
     // The window already showing that file, if any.
     static frmRoomDiagram *findOpen(const QString &path);
 
+    // Shows the window in front; owner is the modal window the user works in, if any, which
+    // must not block this one.
+    void comeToFront(QWidget *owner);
     void setDiagram(const QString &path, const roomviewer::RoomDiagram &diagram);
     // What the window shows now.
     roomviewer::RoomDiagram diagram() const;

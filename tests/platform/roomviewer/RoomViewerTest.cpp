@@ -357,6 +357,16 @@ TEST_F(RoomViewerTest, TheWindowOutlivesTheWindowThatOpenedIt)
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->parentWidget(), nullptr);
+
+    // A later window the user works in takes it over, and lets it go again.
+    QWidget second;
+    second.show();
+    w->comeToFront(&second);
+    EXPECT_EQ(w->parentWidget(), &second);
+    EXPECT_TRUE(w->isVisible());
+    second.hide();
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(RoomViewerTest, RoomSizeKeepsItemsInside)
