@@ -673,22 +673,28 @@ void Schedule::paintHeader(QPainter &p) const
     // columns are an hour or longer; a label that would run into the one before is left out.
     const int first = horizontalScrollBar()->value();
     const int visible = content.width() / m_columnWidth + 2;
-    int lastRight = std::numeric_limits<int>::min();
-    for (int c = first; c < std::min(ColumnCount(), first + visible); ++c) {
+    const int last = std::min(ColumnCount(), first + visible);
+    p.setPen(palette().color(QPalette::Mid));
+    for (int c = first; c < last; ++c) {
         const qint64 minute = rangeStart() + qint64(c) * m_minutesPerColumn;
         const int x = int(std::lround(xOf(minute)));
-        const bool dayStart = minute % kDay == 0;
-        const bool hour = minute % 60 == 0;
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawLine(x, dayStart ? 0 : half + (hour ? 0 : half / 2), x, m_headerHeight);
-        if (!hour && m_minutesPerColumn < 60)
+        p.drawLine(x, minute % kDay == 0 ? 0 : half + (minute % 60 == 0 ? 0 : half / 2), x, m_headerHeight);
+    }
+    // Labels go over the ticks they span, on the header's own colour.
+    int lastRight = std::numeric_limits<int>::min();
+    p.setPen(palette().color(QPalette::ButtonText));
+    for (int c = first; c < last; ++c) {
+        const qint64 minute = rangeStart() + qint64(c) * m_minutesPerColumn;
+        if (minute % 60 != 0 && m_minutesPerColumn < 60)
             continue;
+        const int x = int(std::lround(xOf(minute)));
         const QString text = timeText(minute);
         const int width = p.fontMetrics().horizontalAdvance(text);
         if (x + 3 <= lastRight + 6 || x + 3 + width > rangeRight)
             continue;
-        p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(QRect(x + 3, half, width + 2, half), Qt::AlignLeft | Qt::AlignVCenter, text);
+        const QRect label(x + 3, half, width + 2, half - 1);
+        p.fillRect(label, palette().button());
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, text);
         lastRight = x + 3 + width;
     }
     p.restore();
