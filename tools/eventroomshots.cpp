@@ -1,0 +1,109 @@
+// The event editor's reservation list with a diagram mark, right-clicked for the Room Viewer
+// context menu (a real click through xdotool), one screenshot of the screen. Run under an X
+// server with a window manager:  FEASTORA_HOME=<empty folder> DISPLAY=:52 eventroomshots <output folder>
+#include "editors/RegisterEditors.h"
+#include "events/frmEvent.h"
+#include "events/modEvents.h"
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsEvent.h"
+#include "ftora700/clsReservation.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/controls/KeyedListView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QMenu>
+#include <QProcess>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+QString g_out;
+
+void settle(int ms = 500)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void shoot(const QString &name)
+{
+    settle();
+    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    std::printf("%s\n", qPrintable(file));
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    ui::Application app(argc, argv);
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
+    QDir().mkpath(g_out);
+    modCommon::InstallErrorReporter();
+    modCommon::g_objApp = std::make_shared<clsApplication>();
+    modCommon::g_objApp->Initialize(QString());
+    RegisterEditors::RegisterForms();
+    modEvents::RegisterForms();
+    qint64 venues[3] = {};
+    int i = 0;
+    for (const char *name : {"Grand Ballroom", "Garden Terrace", "Library"}) {
+        modCommon::g_objApp->database().execute(QStringLiteral("INSERT INTO Venues (VenueName) VALUES (?)"),
+                                                {QString::fromLatin1(name)});
+        venues[i++] = modCommon::g_objApp->database().lastAutoNumber();
+    }
+    clsAccount account;
+    account.setAccountID(QStringLiteral("ACME"));
+    account.setAccountName(QStringLiteral("Acme Widgets"));
+    account.ApplyEdit();
+    clsEvent event;
+    event.setEventName(QStringLiteral("Summer Gala"));
+    event.setEventDate(QStringLiteral("7/15/2002"));
+    event.setTime1(QStringLiteral("6:00 PM"));
+    event.ChangeAccount(account.AccountNum());
+    event.setOnPremise(true);
+    event.Reservations().Add(venues[0], QStringLiteral("5:00 PM"), QStringLiteral("11:00 PM"))
+        ->setRoomViewerFile(QDir::temp().filePath(QStringLiteral("20020715140322.rv4")));
+    event.Reservations().Add(venues[1], QStringLiteral("4:00 PM"), QStringLiteral("6:00 PM"));
+    event.Reservations().Add(venues[2], QStringLiteral("9:00 PM"), QStringLiteral("11:30 PM"));
+    event.ApplyEdit();
+    auto loaded = std::make_shared<clsEvent>();
+    loaded->Load(event.EventNum());
+
+    ui::setModalHook(QStringLiteral("frmEvent"), [](QWidget *w) {
+        w->move(30, 30);
+        w->raise();
+        w->activateWindow();
+        w->findChild<IndexTab *>(QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageLocation);
+        settle();
+        auto *list = w->findChild<KeyedListView *>(QStringLiteral("lvwReservations"));
+        const QPoint at = list->mapToGlobal(list->itemCenter(2));
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                       QString::number(at.y()), QStringLiteral("click"),
+                                                       QStringLiteral("3")});
+        settle();
+        std::printf("context menu %s\n",
+                    w->findChild<QMenu *>(QStringLiteral("mnuRoomViewer"))->isVisible() ? "shown" : "not shown");
+        shoot(QStringLiteral("frmEvent-roomviewer-context"));
+        w->findChild<QMenu *>(QStringLiteral("mnuRoomViewer"))->hide();
+        w->hide();
+    });
+    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEvent")));
+    auto *editor = modForms::As<clsIObjectDialog<clsEvent>>(w.get());
+    editor->SetObject(loaded);
+    editor->DoModal();
+    ui::setModalHook(QStringLiteral("frmEvent"), {});
+    w.reset();
+    modCommon::g_objApp.reset();
+    return 0;
+}
