@@ -1,9 +1,11 @@
 // Opens the reservations view on a small sample day and takes screenshots of the screen
 // (import -window root). Run under an X server with a window manager, with a program folder
 // whose machine.ini registers the component from a library inside that folder:
-//   FEASTORA_HOME=<folder with machine.ini> DISPLAY=:51 reservationshots <output folder>
+//   FEASTORA_HOME=<folder with machine.ini> DISPLAY=:51 reservationshots <output folder> [--stay]
+// With --stay the window stays open for trying it by hand (or by xdotool) until it is closed.
 #include "ftora700/clsApplication.h"
 #include "dao/Database.h"
+#include "events/modEvents.h"
 #include "platform/controls/Schedule.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Application.h"
@@ -78,6 +80,7 @@ int main(int argc, char **argv)
     modCommon::InstallErrorReporter();
     modCommon::g_objApp = std::make_shared<clsApplication>();
     modCommon::g_objApp->Initialize(QString());
+    modEvents::RegisterForms();
     sampleDay(Clock::today());
 
     Host host;
@@ -95,6 +98,12 @@ int main(int argc, char **argv)
         s->SetFirstVisibleColumn(28);
         s->SetSelectedBar(1, 1);
         shotkit::shoot(QStringLiteral("frmReservations-evening"));
+        if (app.arguments().contains(QStringLiteral("--stay"))) {
+            s->SetFirstVisibleColumn(14);
+            QObject::connect(&view, &QObject::destroyed, &app, &QCoreApplication::quit);
+            view.setAttribute(Qt::WA_QuitOnClose);
+            app.exec();
+        }
         view.Unload();
     }
     modCommon::g_objApp.reset();
