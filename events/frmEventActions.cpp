@@ -12,6 +12,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
+#include "platform/runtime/Paths.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Desktop.h"
 #include "platform/ui/MessageBox.h"
@@ -200,7 +201,11 @@ void frmEvent::mnuRoomViewerNew_Click()
         const QDateTime eventDate = m_objThis->EventDate();
         const QString name = (eventDate.isValid() ? vb::formatDateTime(eventDate, QStringLiteral("yyyymmdd")) : QString())
             + vb::formatDateTime(Clock::now(), QStringLiteral("hhnnss"));
-        const QString path = QDir(modCommon::g_objApp->Options()->DocumentPath()).filePath(name);
+        // A folder written the Windows way or relative is taken inside the program folder, never
+        // wherever the program happens to be started from.
+        QString folder = modCommon::g_objApp->Options()->DocumentPath();
+        folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString path = QDir(QDir(Paths::programFolder()).filePath(folder)).filePath(name);
         const auto account = m_objThis->Account();
         // Create hands back the file it made: a name taken in the same second gets "-2".
         const QString made = objDiagram.Create(path, m_objThis->EventName(), account ? account->AccountName() : QString(),

@@ -231,6 +231,19 @@ TEST_F(RoomDiagramsTest, NewDiagramForAnEventWithoutDateUsesTheTimeAlone)
     });
 }
 
+TEST_F(RoomDiagramsTest, ARelativeDocumentFolderIsTakenInsideTheProgramFolder)
+{
+    modCommon::g_objApp->Options()->setDocumentPath(QStringLiteral("Docs\\Diagrams"));
+    auto event = storedEvent(false);
+    open(event, [&](QWidget *w) {
+        runItem(w, "mnuRoomViewerNew");
+        EXPECT_EQ(event->RoomViewerFile(), folders.programFile(QStringLiteral("Docs/Diagrams/20020715140322.rv4")));
+        EXPECT_TRUE(QFile::exists(event->RoomViewerFile()));
+        boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbNo);
+        click(w, QStringLiteral("mnuFileClose"));
+    });
+}
+
 TEST_F(RoomDiagramsTest, ANewDiagramThatCannotBeWrittenIsReportedAndNothingIsAttached)
 {
     const QString blocker = folders.root() + QStringLiteral("/plain.txt");
