@@ -699,6 +699,15 @@ void frmRoomDiagram::closeEvent(QCloseEvent *event)
     }
 }
 
+void frmRoomDiagram::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool frmRoomDiagram::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous())

@@ -22,7 +22,7 @@ class DiagramView;
 //
 // Keys in the drawing: arrows move the selected items half a foot (Shift: two feet), Delete
 // removes them, R turns them a quarter, F2 or Enter renames a table or label, Page Up and
-// Page Down select the previous or next item.
+// Page Down select the previous or next item. Esc closes the window, as Close does.
 class frmRoomDiagram : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +70,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

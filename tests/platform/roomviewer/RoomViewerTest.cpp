@@ -307,6 +307,10 @@ TEST_F(RoomViewerTest, ClosingWithChangesAsksAndCancelKeepsTheWindow)
         .answer(vb::vbCancel);
     w->cmdClose->click();
     EXPECT_TRUE(w && w->isVisible());
+    // Esc in the drawing asks the same.
+    boxes.expect(QStringLiteral("Save changes to this diagram?")).answer(vb::vbCancel);
+    QTest::keyClick(w->picDiagram, Qt::Key_Escape);
+    EXPECT_TRUE(w && w->isVisible());
 
     boxes.expect(QStringLiteral("Save changes to this diagram?")).answer(vb::vbNo);
     w->close();
