@@ -600,7 +600,60 @@ void Schedule::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    if (m_gesture != Gesture::None || RowCount() == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    // The keyboard reaches every bar: Up and Down choose the row, Left and Right its bars in
+    // time order, Enter opens the selected bar.
+    const int row = m_selectedRow >= 1 && m_selectedRow <= RowCount() ? m_selectedRow : 0;
+    const auto barsInOrder = [this](int r) {
+        std::vector<int> order;
+        for (int i = 1; i <= BarCount(r); ++i)
+            order.push_back(i);
+        std::stable_sort(order.begin(), order.end(), [this, r](int a, int b) {
+            return rowAt(r).bars[size_t(a - 1)].start < rowAt(r).bars[size_t(b - 1)].start;
+        });
+        return order;
+    };
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int next = std::clamp(row + (event->key() == Qt::Key_Up ? -1 : 1), 1, RowCount());
+        if (!row || next != row)
+            select(next, 0, true);
+        if (next < TopRow() || next >= TopRow() + verticalScrollBar()->pageStep())
+            SetTopRow(next < TopRow() ? next : next - verticalScrollBar()->pageStep() + 1);
+        break;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (!row || BarCount(row) == 0)
+            break;
+        const std::vector<int> order = barsInOrder(row);
+        const auto at = std::find(order.begin(), order.end(), m_selectedBar);
+        int index = at == order.end() ? (event->key() == Qt::Key_Left ? int(order.size()) - 1 : 0)
+                                      : int(at - order.begin()) + (event->key() == Qt::Key_Left ? -1 : 1);
+        index = std::clamp(index, 0, int(order.size()) - 1);
+        const int bar = order[size_t(index)];
+        select(row, bar, true);
+        const QRect r = barGeometry(row, rowAt(row).bars[size_t(bar - 1)]);
+        if (!contentRect().intersects(r)) {
+            const qint64 start = std::max(rowAt(row).bars[size_t(bar - 1)].start, rangeStart());
+            SetFirstVisibleColumn(int((start - rangeStart()) / m_minutesPerColumn));
+        }
+        break;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row && m_selectedBar)
+            emit BarDblClick(row, m_selectedBar);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void Schedule::focusOutEvent(QFocusEvent *event)

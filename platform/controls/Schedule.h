@@ -15,6 +15,7 @@
 // bar (also to another row) or stretches it by an end, always in column steps and only on
 // unlocked rows; Esc cancels the gesture. A bar the user makes or changes is longer than 0
 // and shorter than 24 hours. Bars may reach past the range; only their part inside it shows.
+// From the keyboard, Up and Down choose a row, Left and Right its bars, Enter opens a bar.
 class Schedule : public QAbstractScrollArea {
     Q_OBJECT
 public:

@@ -218,6 +218,31 @@ TEST_F(ScheduleTest, RightClickSelectsAndReportsTheButtonDoubleClickOpens)
     EXPECT_EQ(dbl.at(0), (QList<QVariant>{2, 1}));
 }
 
+TEST_F(ScheduleTest, TheKeyboardReachesEveryBar)
+{
+    // Added out of time order: Right goes by time.
+    s.AddBar(2, kDay, hm(15, 0), kDay, hm(16, 0));
+    s.AddBar(2, kDay, hm(9, 0), kDay, hm(10, 0));
+    QList<QList<QVariant>> selected;
+    QObject::connect(&s, &Schedule::BarSelected, &s, [&](int row, int bar) { selected.append({row, bar}); });
+    QSignalSpy opened(&s, &Schedule::BarDblClick);
+    QTest::keyClick(&s, Qt::Key_Down);
+    EXPECT_EQ(s.SelectedRow(), 1);
+    QTest::keyClick(&s, Qt::Key_Right);  // no bars in row 1
+    QTest::keyClick(&s, Qt::Key_Down);
+    QTest::keyClick(&s, Qt::Key_Right);
+    QTest::keyClick(&s, Qt::Key_Right);
+    QTest::keyClick(&s, Qt::Key_Right);  // stays on the last
+    QTest::keyClick(&s, Qt::Key_Left);
+    EXPECT_EQ(selected, (QList<QList<QVariant>>{{2, 2}, {2, 1}, {2, 2}}));
+    QTest::keyClick(&s, Qt::Key_Return);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0), (QList<QVariant>{2, 2}));
+    QTest::keyClick(&s, Qt::Key_Down);
+    EXPECT_EQ(s.SelectedRow(), 3);
+    EXPECT_EQ(s.SelectedBar(), 0);
+}
+
 TEST_F(ScheduleTest, WhatTheProgramDoesRaisesNoEvent)
 {
     QSignalSpy added(&s, &Schedule::BarAdded);
