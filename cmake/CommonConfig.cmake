@@ -32,19 +32,50 @@ function(feastora_library name)
     target_link_libraries(${name} PUBLIC feastora_common ${ARG_LIBS})
 endfunction()
 
-# feastora_test(<name> SOURCES ... LIBS ...): one GoogleTest executable per module,
-# run by CTest with the shared test kit's main (offscreen QApplication).
+include(GoogleTest)
+
+# feastora_test(<name> SOURCES ... LIBS ... [ENVIRONMENT VAR=value ...] [TIMEOUT seconds]):
+# one GoogleTest executable per module, with the shared test kit's main (offscreen
+# QApplication). CTest runs and times every test case as a test of its own, in a process of
+# its own (labelled <name>: `ctest -L test_views`). ENVIRONMENT adds variables (generator
+# expressions allowed, no ";" in a value); TIMEOUT applies to each case.
 function(feastora_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name} PRIVATE feastora_common feastora_testsupport ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 600)
     endif()
-    # The test main sets the same folders when a test program is started by hand.
-    set_tests_properties(${name} PROPERTIES
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FEASTORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};FEASTORA_BIN_DIR=${FEASTORA_BIN_DIR};${FEASTORA_SANITIZE_ENV}")
+    set(environment
+        "QT_QPA_PLATFORM=offscreen"
+        "FEASTORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        "FEASTORA_BIN_DIR=${FEASTORA_BIN_DIR}"
+        ${ARG_ENVIRONMENT})
+
+    # The same environment is compiled into the program, which sets what is missing when it
+    # is started by hand (tests/support/TestMain.cpp).
+    set(entries "")
+    foreach(entry IN LISTS environment)
+        string(APPEND entries "    R\"feastora(${entry})feastora\",\n")
+    endforeach()
+    set(baked ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp)
+    file(GENERATE OUTPUT ${baked} CONTENT
+        "// Made by feastora_test() in cmake/CommonConfig.cmake.\nextern const char *const feastoraTestEnvironment[];\nconst char *const feastoraTestEnvironment[] = {\n${entries}    nullptr};\n")
+    set_source_files_properties(${baked} PROPERTIES GENERATED ON SKIP_AUTOGEN ON)
+
+    add_executable(${name} ${ARG_SOURCES} ${baked})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name} PRIVATE feastora_common feastora_testsupport ${ARG_LIBS})
+    # PRE_TEST: the cases are listed when ctest starts, not at every link.
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        NO_PRETTY_VALUES
+        TEST_LIST ${name}_TESTS
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+    # gtest_discover_tests() splits list values of PROPERTIES; this file is read after its
+    # own and sets the environment on every discovered case.
+    set(settings ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    list(APPEND environment ${FEASTORA_SANITIZE_ENV})
+    file(GENERATE OUTPUT ${settings} CONTENT
+        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${settings})
 endfunction()

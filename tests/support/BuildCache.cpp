@@ -63,9 +63,15 @@ QString makeInTemporaryFolder(const QString &name, const std::function<void(cons
 
 QByteArray programStamp()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    return program.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(program.size()) + '\n'
+    // Not QCoreApplication: benchmarks use the cache without one.
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    return program.canonicalFilePath().toUtf8() + '\n' + QByteArray::number(program.size()) + '\n'
            + QByteArray::number(program.lastModified().toMSecsSinceEpoch());
+}
+
+QString programName()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).fileName();
 }
 
 QString cachedFile(const QString &name, const QByteArray &key, const std::function<void(const QString &path)> &make)
@@ -106,6 +112,11 @@ QString cachedFile(const QString &name, const QByteArray &key, const std::functi
         QFile::remove(part);
         throw std::runtime_error("the cached file " + name.toStdString() + " could not be put in place");
     }
+    // What the database engine left beside the file while making it.
+    const QString partName = QFileInfo(part).fileName();
+    for (const QString &left : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (left.startsWith(partName) || left.startsWith(QLatin1Char('.') + partName))
+            dir.remove(left);
     return final;
 }
 

@@ -14,6 +14,8 @@ namespace testkit {
 // What the running test program is: its path, size and modification time. A file made by
 // the program's own code is keyed by it, so a rebuilt program makes the file afresh.
 QByteArray programStamp();
+// The file name of the running program ("test_views").
+QString programName();
 
 // The path of the cached file `name` made from `key`. When no such file exists yet, `make`
 // writes one at the path it is given (which does not exist yet); meanwhile other processes

@@ -6,15 +6,14 @@
 #include "dbconvert/UpdateSteps.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
+#include "tests/support/BuildCache.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <functional>
-#include <QTemporaryDir>
 
 namespace testkit::oldversions {
 
@@ -438,25 +437,21 @@ void buildFresh(const QString &path, Version version, const Options &options)
 
 void build(const QString &path, Version version, const Options &options)
 {
-    // Each kind of database is built once per test program, each version from
-    // the one before it, and copied after that.
-    static QTemporaryDir cache;
-    static QHash<QString, QString> built;
-    if (!options.documentListPath.isEmpty() || !cache.isValid()) {
+    // Each kind of database is built once per build of the test program (and day: the rows
+    // follow the clock), each version from the one before it, and copied after that.
+    if (!options.documentListPath.isEmpty()) {
         buildFresh(path, version, options);
         return;
     }
-    auto keyOf = [&options](Version v) {
-        return QStringLiteral("%1-%2-%3").arg(int(v)).arg(options.extraEvents).arg(Clock::today().toString(Qt::ISODate));
-    };
     std::function<QString(Version)> cached = [&](Version v) -> QString {
-        const QString key = keyOf(v);
-        if (built.contains(key))
-            return built.value(key);
-        const QString file = cache.filePath(key + QStringLiteral(".mdb"));
-        if (v == Version::V300 || v == Version::V300QtyAt5) {
-            buildFresh(file, v, options);
-        } else {
+        const QString name = QStringLiteral("%1-v%2-%3.mdb").arg(programName()).arg(int(v)).arg(options.extraEvents);
+        const QByteArray key = programStamp() + '\n' + Clock::today().toString(Qt::ISODate).toLatin1();
+        return cachedFile(name, key, [&](const QString &file) {
+            if (v == Version::V300 || v == Version::V300QtyAt5) {
+                buildFresh(file, v, options);
+                QFile::remove(file + QStringLiteral(".Docs500.txt"));
+                return;
+            }
             const Version previous = Version(int(v) - (v == Version::V320 ? 2 : 1));
             if (!QFile::copy(cached(previous), file))
                 throw AppError(58, QStringLiteral("Cannot write the database %1").arg(file));
@@ -466,14 +461,15 @@ void build(const QString &path, Version version, const Options &options)
             if (!list.open(QIODevice::WriteOnly) || list.write(sampleDocumentList()) < 0)
                 throw AppError(75, QStringLiteral("Cannot write %1").arg(documentList));
             list.close();
-            auto db = dao::Database::open(file, dao::OpenMode::Exclusive);
-            db->beginTrans();
-            modUpdate::RunStep(*db, versionText(previous), documentList);
-            db->commitTrans();
-            db->close();
-        }
-        built.insert(key, file);
-        return file;
+            {
+                auto db = dao::Database::open(file, dao::OpenMode::Exclusive);
+                db->beginTrans();
+                modUpdate::RunStep(*db, versionText(previous), documentList);
+                db->commitTrans();
+                db->close();
+            }
+            QFile::remove(documentList);
+        });
     };
     if (QFileInfo::exists(path) || !QFile::copy(cached(version), path))
         throw AppError(58, QStringLiteral("Cannot write the database %1").arg(path));

@@ -7,7 +7,6 @@
 #include "dao/schema/NewDatabase.h"
 #include "tests/support/BuildCache.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +19,7 @@ namespace testkit {
 inline QString newDatabaseTemplate()
 {
     static const QString made = cachedFile(
-        QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral("-new.mdb"), programStamp(),
+        programName() + QStringLiteral("-new.mdb"), programStamp(),
         [](const QString &path) { dao::schema::createNewDatabase(path); });
     return made;
 }
