@@ -1,14 +1,11 @@
 #include "editors/EditorFrame.h"
 
+#include "editors/CommandBars.h"
 #include "editors/OutputCalls.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsName.h"
 #include "ftora700/clsRecord.h"
-#include "platform/controls/CheckEdit.h"
-#include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/IndexTab.h"
-#include "platform/controls/MaskEdit.h"
-#include "platform/controls/NumberEdit.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
@@ -19,32 +16,22 @@
 #include "shell/clsIObjectDialog.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
-#include "shell/modHelp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
 
-struct ToolInfo {
-    const char *key;
-    const char *caption;   // short, beside the icon
-    const char *tip;
-    QStyle::StandardPixmap icon;
-};
-
-const ToolInfo kTools[] = {
+const CommandBars::Tool kTools[] = {
     {"New", "New", "New", QStyle::SP_FileIcon},
     {"Save", "Save", "Save and Close", QStyle::SP_DialogSaveButton},
     {"Close", "Close", "Close Without Saving", QStyle::SP_DialogCloseButton},
@@ -56,22 +43,17 @@ const ToolInfo kTools[] = {
 
 }
 
-EditorFrame::EditorFrame(Setup setup, QWidget *parent) : QDialog(parent), m_setup(std::move(setup))
+EditorFrame::EditorFrame(Setup setup, QWidget *parent)
+    : QDialog(parent), BoundControls(this, setup.formName), m_setup(std::move(setup))
 {
     setObjectName(m_setup.formName);
     setWindowTitle(m_setup.captionWord.trimmed());
     setModal(true);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 0, 6, 6);
-    mnuBar = new QMenuBar(this);
-    mnuBar->setObjectName(QStringLiteral("mnuBar"));
-    layout->setMenuBar(mnuBar);
-    tbrMain = new QToolBar(this);
-    tbrMain->setObjectName(QStringLiteral("tbrMain"));
-    tbrMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tbrMain->setIconSize(QSize(16, 16));
-    layout->addWidget(tbrMain);
+    const CommandBars::Bars bars = CommandBars::addBars(this, "tbrMain");
+    QVBoxLayout *layout = bars.layout;
+    mnuBar = bars.menuBar;
+    tbrMain = bars.toolBar;
     m_top = new QVBoxLayout;
     layout->addLayout(m_top);
     tabMain = new IndexTab(this);
@@ -83,23 +65,14 @@ EditorFrame::EditorFrame(Setup setup, QWidget *parent) : QDialog(parent), m_setu
     buildToolbar();
 }
 
-QString EditorFrame::procedure(const QString &what) const
-{
-    return m_setup.formName + QLatin1Char('.') + what;
-}
-
 void EditorFrame::buildMenus()
 {
     const auto act = [this](QMenu *menu, const char *name, const QString &caption, const QString &proc,
                             std::function<void()> f) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, vb::guard(procedure(proc), std::move(f)));
-        return a;
+        return CommandBars::addCommand(this, menu, name, caption, procedure(proc), std::move(f));
     };
 
-    mnuFile = mnuBar->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFile = CommandBars::addMenu(mnuBar, "mnuFile", QStringLiteral("&File"));
     mnuFileNew = act(mnuFile, "mnuFileNew", QStringLiteral("&New"), QStringLiteral("mnuFileNew"), [this] { newRecord(); });
     mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuFileSep1 = mnuFile->addSeparator();
@@ -112,8 +85,7 @@ void EditorFrame::buildMenus()
                              QStringLiteral("mnuFileCloseNoSave"), [this] { closeNoSave(); });
 
     if (m_setup.actions) {
-        mnuActions = mnuBar->addMenu(QStringLiteral("&Actions"));
-        mnuActions->setObjectName(QStringLiteral("mnuActions"));
+        mnuActions = CommandBars::addMenu(mnuBar, "mnuActions", QStringLiteral("&Actions"));
         if (m_setup.actions & ActionWeb)
             mnuActionsWeb = act(mnuActions, "mnuActionsWeb", QStringLiteral("Go To Website..."),
                                 QStringLiteral("BrowseWebPage"), [this] { BrowseWebPage(); });
@@ -121,8 +93,7 @@ void EditorFrame::buildMenus()
             mnuActionsMail = act(mnuActions, "mnuActionsMail", QStringLiteral("Compose Mail..."),
                                  QStringLiteral("CreateMailMessage"), [this] { CreateMailMessage(); });
         mnuActions->addSeparator();
-        mnuActionsWord = mnuActions->addMenu(QStringLiteral("MS Word®"));
-        mnuActionsWord->setObjectName(QStringLiteral("mnuActionsWord"));
+        mnuActionsWord = CommandBars::addMenu(mnuActions, "mnuActionsWord", QStringLiteral("MS Word®"));
         mnuActionsWordLetter = act(mnuActionsWord, "mnuActionsWordLetter", QStringLiteral("&Write Letter..."),
                                    QStringLiteral("mnuActionsWordLetter"), [this] { WriteLetter(); });
         if (m_setup.actions & ActionMerge) {
@@ -135,28 +106,16 @@ void EditorFrame::buildMenus()
         }
     }
 
-    mnuHelp = mnuBar->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    act(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents..."), QStringLiteral("mnuHelpContents"),
-        [] { modHelp::ShowHelpContents(); });
-    act(mnuHelp, "mnuHelpSearch", m_setup.helpSearchCaption, QStringLiteral("mnuHelpSearch"),
-        [] { modHelp::ShowHelpSearch(); });
-    act(mnuHelp, "mnuHelpTechSupport", QStringLiteral("&Obtaining Technical Support..."),
-        QStringLiteral("mnuHelpTechSupport"), [] { modHelp::ShowHelpContext(modHelp::kTechnicalSupportTopic); });
-    mnuHelp->addSeparator();
-    act(mnuHelp, "mnuHelpAbout", QStringLiteral("&About FEASTORA..."), QStringLiteral("mnuHelpAbout"),
-        [] { modCommon::ShowAbout(); });
+    mnuHelp = CommandBars::addHelpMenu(this, mnuBar, m_setup.formName, "mnuHelpTechSupport", m_setup.helpSearchCaption);
 }
 
 void EditorFrame::buildToolbar()
 {
-    for (const ToolInfo &t : kTools) {
+    for (const CommandBars::Tool &t : kTools) {
         const QString key = QString::fromLatin1(t.key);
         if (!m_setup.toolKeys.contains(key))
             continue;
-        QAction *a = tbrMain->addAction(style()->standardIcon(t.icon), QString::fromLatin1(t.caption));
-        a->setObjectName(key);
-        a->setToolTip(QString::fromLatin1(t.tip));
+        QAction *a = CommandBars::addTool(this, tbrMain, t);
         // A button runs the command of its menu item.
         QAction *menuItem = nullptr;
         if (key == QLatin1String("New"))
@@ -313,128 +272,6 @@ void EditorFrame::reject()
 }
 
 // ---------------------------------------------------------------- controls
-
-QLineEdit *EditorFrame::textBox(const char *name, int maxLength, std::function<void(const QString &)> write)
-{
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    connect(e, &QLineEdit::textChanged, this,
-            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                      [this, write = std::move(write)](const QString &text) {
-                          if (!m_bLoading)
-                              write(text);
-                      }));
-    return e;
-}
-
-QPlainTextEdit *EditorFrame::memoBox(const char *name, int maxLength, std::function<void(const QString &)> write)
-{
-    auto *e = new QPlainTextEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setTabChangesFocus(true);
-    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(e, &QPlainTextEdit::textChanged, this,
-            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                      [this, e, maxLength, write = std::move(write)] {
-                          QString text = e->toPlainText();
-                          if (maxLength > 0 && text.size() > maxLength) {
-                              // The box holds at most maxLength characters, as a limited text box does.
-                              text.truncate(maxLength);
-                              QTextCursor c = e->textCursor();
-                              e->setPlainText(text);
-                              c.setPosition(int(text.size()));
-                              e->setTextCursor(c);
-                              return;
-                          }
-                          if (!m_bLoading)
-                              write(text);
-                      }));
-    return e;
-}
-
-MaskEdit *EditorFrame::maskBox(const char *name, const QString &mask, std::function<void(const QString &)> write)
-{
-    auto *e = new MaskEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetMask(mask);
-    connect(e, &MaskEdit::Change, this,
-            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                      [this, e, write = std::move(write)] {
-                          if (!m_bLoading)
-                              write(e->ClipText());
-                      }));
-    return e;
-}
-
-CheckBox *EditorFrame::checkBox(const char *name, const QString &caption, std::function<void(int)> write)
-{
-    auto *c = new CheckBox(caption, this);
-    c->setObjectName(QString::fromLatin1(name));
-    connect(c, &CheckBox::Click, this,
-            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Click")),
-                      [this, c, write = std::move(write)] {
-                          if (!m_bLoading)
-                              write(c->Value());
-                      }));
-    return c;
-}
-
-NumberEdit *EditorFrame::numberBox(NumberEdit *edit, const char *name, double min, double max,
-                                   std::function<void(const NumberEdit &)> write)
-{
-    edit->setParent(this);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetRange(min, max);
-    connect(edit, &NumberEdit::Change, this,
-            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                      [this, edit, write = std::move(write)] {
-                          if (!m_bLoading)
-                              write(*edit);
-                      }));
-    return edit;
-}
-
-DateTimeEdit *EditorFrame::dateBox(const char *name, std::function<void(const QString &)> write, bool time)
-{
-    auto *d = new DateTimeEdit(this);
-    d->setObjectName(QString::fromLatin1(name));
-    if (time)
-        d->SetKind(DateTimeEdit::KindTime);
-    // The edit tells only the user's changes, so loading writes nothing back.
-    connect(d, &DateTimeEdit::Change, this,
-            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                      [this, d, write = std::move(write)] {
-                          if (!m_bLoading)
-                              write(d->Text());
-                      }));
-    return d;
-}
-
-QPushButton *EditorFrame::button(const char *name, const QString &caption, std::function<void()> onClick)
-{
-    auto *b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, vb::guard(procedure(QString::fromLatin1(name)), std::move(onClick)));
-    return b;
-}
-
-QLabel *EditorFrame::label(const QString &caption, QWidget *buddy)
-{
-    auto *l = new QLabel(caption, this);
-    if (buddy) {
-        // "lbl" and the control's name without its kind prefix (txt, amsk, acbo ...).
-        const QString name = buddy->objectName();
-        int i = 0;
-        while (i < name.size() && name.at(i).isLower())
-            ++i;
-        l->setObjectName(QStringLiteral("lbl") + name.mid(i));
-        l->setBuddy(buddy);
-    }
-    return l;
-}
 
 void EditorFrame::editName(QLineEdit *box, const std::shared_ptr<clsName> &name)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/BoundControls.h"
 #include "shell/clsIObjectDialog.h"
 
 #include <QDialog>
@@ -35,7 +36,7 @@ class QVBoxLayout;
 // opens, applied by Save and Close, dropped by Close Without Saving and every user close),
 // New with its save prompt, the permission test and the loading guard. Each editor adds its
 // controls, fills them and makes its own new record.
-class EditorFrame : public QDialog, public clsIEnableNew {
+class EditorFrame : public QDialog, public clsIEnableNew, protected BoundControls {
     Q_OBJECT
 public:
     enum Actions { ActionWeb = 1, ActionMail = 2, ActionLetter = 4, ActionMerge = 8 };
@@ -98,22 +99,8 @@ protected:
 
     bool loading() const { return m_bLoading; }
     const Setup &setup() const { return m_setup; }
-    // "frmEmployee.<what>"
-    QString procedure(const QString &what) const;
 
-    // ---- building the pages
-    // A control that writes into the object on each change, not while loading; failures
-    // are reported under "frmX.<name>_Change".
-    QLineEdit *textBox(const char *name, int maxLength, std::function<void(const QString &)> write);
-    QPlainTextEdit *memoBox(const char *name, int maxLength, std::function<void(const QString &)> write);
-    MaskEdit *maskBox(const char *name, const QString &mask, std::function<void(const QString &)> write);
-    CheckBox *checkBox(const char *name, const QString &caption, std::function<void(int)> write);
-    NumberEdit *numberBox(NumberEdit *edit, const char *name, double min, double max,
-                          std::function<void(const NumberEdit &)> write);
-    DateTimeEdit *dateBox(const char *name, std::function<void(const QString &)> write, bool time = false);
-    QPushButton *button(const char *name, const QString &caption, std::function<void()> onClick);
-    // A caption label for a control (its access key moves the focus there).
-    QLabel *label(const QString &caption, QWidget *buddy);
+    // ---- building the pages (the control makers of BoundControls, and:)
     // "Name..." and "Address...": the dialog edits the object itself; on OK the box shows
     // the composed text again, which its change handler writes back.
     void editName(QLineEdit *box, const std::shared_ptr<clsName> &name);
@@ -145,7 +132,6 @@ protected:
     QAction *mnuActionsWordNewTemplate = nullptr;
 
     int m_iResult = 2;
-    bool m_bLoading = false;
 
 private:
     void buildMenus();

@@ -1,6 +1,7 @@
 // The event editor: frame, general area, notes, invoicing and the account info page.
 #include "events/frmEvent.h"
 
+#include "editors/CommandBars.h"
 #include "events/frmSelectList.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsAddress.h"
@@ -49,14 +50,7 @@ const QString kPhoneMask = QStringLiteral("(###) ###-#### ext #####");
 const QString kFaxMask = QStringLiteral("(###) ###-####");
 const QString kSavePrompt = QStringLiteral("Save changes to this event?");
 
-struct ToolInfo {
-    const char *key;
-    const char *caption;   // short, beside the icon
-    const char *tip;
-    QStyle::StandardPixmap icon;
-};
-
-const ToolInfo kTools[] = {
+const CommandBars::Tool kTools[] = {
     {"New", "New", "New", QStyle::SP_FileIcon},
     {"Save", "Save", "Save", QStyle::SP_DialogSaveButton},
     {"Copy", "Copy", "Copy", QStyle::SP_FileDialogNewFolder},
@@ -78,22 +72,17 @@ std::shared_ptr<T> borrowed(T &part)
 
 }
 
-frmEvent::frmEvent(QWidget *parent) : QDialog(parent)
+frmEvent::frmEvent(QWidget *parent)
+    : QDialog(parent), BoundControls(this, QStringLiteral("frmEvent"), QStringLiteral("h:nn ap"))
 {
     setObjectName(QStringLiteral("frmEvent"));
     setWindowTitle(QStringLiteral("Event"));
     setModal(true);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 0, 6, 6);
-    mnuBar = new QMenuBar(this);
-    mnuBar->setObjectName(QStringLiteral("mnuBar"));
-    layout->setMenuBar(mnuBar);
-    tlbToolbar = new QToolBar(this);
-    tlbToolbar->setObjectName(QStringLiteral("tlbToolbar"));
-    tlbToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tlbToolbar->setIconSize(QSize(16, 16));
-    layout->addWidget(tlbToolbar);
+    const CommandBars::Bars bars = CommandBars::addBars(this, "tlbToolbar");
+    QVBoxLayout *layout = bars.layout;
+    mnuBar = bars.menuBar;
+    tlbToolbar = bars.toolBar;
     layout->addWidget(buildGeneralArea());
 
     tabDetails = new IndexTab(this);
@@ -123,25 +112,15 @@ frmEvent::frmEvent(QWidget *parent) : QDialog(parent)
 
 frmEvent::~frmEvent() = default;
 
-QString frmEvent::procedure(const QString &what)
-{
-    return QStringLiteral("frmEvent.") + what;
-}
-
 // ---------------------------------------------------------------- menus and toolbar
 
 void frmEvent::buildMenus()
 {
     const auto act = [this](QMenu *menu, const char *name, const QString &caption, std::function<void()> f) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, vb::guard(procedure(QString::fromLatin1(name)), std::move(f)));
-        return a;
+        return CommandBars::addCommand(this, menu, name, caption, procedure(QString::fromLatin1(name)), std::move(f));
     };
     const auto menu = [this](QMenu *parentMenu, const char *name, const QString &caption) {
-        QMenu *m = parentMenu ? parentMenu->addMenu(caption) : mnuBar->addMenu(caption);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
+        return parentMenu ? CommandBars::addMenu(parentMenu, name, caption) : CommandBars::addMenu(mnuBar, name, caption);
     };
 
     mnuFile = menu(nullptr, "mnuFile", QStringLiteral("&File"));
@@ -206,12 +185,9 @@ void frmEvent::buildMenus()
 
 void frmEvent::buildToolbar()
 {
-    for (const ToolInfo &t : kTools) {
+    for (const CommandBars::Tool &t : kTools) {
         const QString key = QString::fromLatin1(t.key);
-        QAction *a = tlbToolbar->addAction(style()->standardIcon(t.icon), QString::fromLatin1(t.caption));
-        a->setObjectName(key);
-        a->setToolTip(QString::fromLatin1(t.tip));
-        connect(a, &QAction::triggered, this,
+        connect(CommandBars::addTool(this, tlbToolbar, t), &QAction::triggered, this,
                 vb::guard(procedure(QStringLiteral("tlbToolbar_ButtonClick")), [this, key] { tlbToolbar_ButtonClick(key); }));
     }
 }
@@ -243,106 +219,6 @@ void frmEvent::tlbToolbar_ButtonClick(const QString &key)
     } else if (key == QLatin1String("Help")) {
         mnuHelpContents_Click();
     }
-}
-
-// ---------------------------------------------------------------- control makers
-
-QLineEdit *frmEvent::textBox(const char *name, int maxLength, std::function<void(const QString &)> write)
-{
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    if (write)
-        connect(e, &QLineEdit::textChanged, this,
-                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                          [this, write = std::move(write)](const QString &text) {
-                              if (!m_bLoading)
-                                  write(text);
-                          }));
-    return e;
-}
-
-QPlainTextEdit *frmEvent::memoBox(const char *name, int maxLength, std::function<void(const QString &)> write)
-{
-    auto *e = new QPlainTextEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setTabChangesFocus(true);
-    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(e, &QPlainTextEdit::textChanged, this,
-            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                      [this, e, maxLength, write = std::move(write)] {
-                          QString text = e->toPlainText();
-                          if (maxLength > 0 && text.size() > maxLength) {
-                              // The box holds at most maxLength characters, as a limited text box does.
-                              text.truncate(maxLength);
-                              QTextCursor c = e->textCursor();
-                              e->setPlainText(text);
-                              c.setPosition(int(text.size()));
-                              e->setTextCursor(c);
-                              return;
-                          }
-                          if (!m_bLoading && write)
-                              write(text);
-                      }));
-    return e;
-}
-
-MaskEdit *frmEvent::maskBox(const char *name, const QString &mask, std::function<void(const QString &)> write)
-{
-    auto *e = new MaskEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetMask(mask);
-    if (write)
-        connect(e, &MaskEdit::Change, this,
-                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                          [this, e, write = std::move(write)] {
-                              if (!m_bLoading)
-                                  write(e->ClipText());
-                          }));
-    return e;
-}
-
-DateTimeEdit *frmEvent::dateBox(const char *name, std::function<void(const QString &)> write, bool time)
-{
-    auto *d = new DateTimeEdit(this);
-    d->setObjectName(QString::fromLatin1(name));
-    if (time)
-        d->SetDisplayFormat(QStringLiteral("h:nn ap"));
-    // The edit tells only the user's changes, so loading writes nothing back.
-    if (write)
-        connect(d, &DateTimeEdit::Change, this,
-                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                          [this, d, write = std::move(write)] {
-                              if (!m_bLoading)
-                                  write(d->Text());
-                          }));
-    return d;
-}
-
-QPushButton *frmEvent::button(const char *name, const QString &caption, std::function<void()> onClick)
-{
-    auto *b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Click")),
-                                                      std::move(onClick)));
-    return b;
-}
-
-QLabel *frmEvent::label(const QString &caption, QWidget *buddy)
-{
-    auto *l = new QLabel(caption, this);
-    if (buddy) {
-        // "lbl" and the control's name without its kind prefix (txt, amsk, acbo ...).
-        const QString name = buddy->objectName();
-        int i = 0;
-        while (i < name.size() && name.at(i).isLower())
-            ++i;
-        l->setObjectName(QStringLiteral("lbl") + name.mid(i));
-        l->setBuddy(buddy);
-    }
-    return l;
 }
 
 void frmEvent::displayOnly(QWidget *box)

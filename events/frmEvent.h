@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/roomviewer/RoomViewer.h"
+#include "editors/BoundControls.h"
 #include "shell/clsIObjectDialog.h"
 
 #include <QDialog>
@@ -53,7 +54,7 @@ using clsRoomViewerDiagram = roomviewer::RoomViewerDiagram;
 // charge summary), frmEventLocation.cpp (event location and reservations),
 // frmEventTasks.cpp (tasks) and frmEventActions.cpp (printing, mail, letters, payments,
 // calculator, help and room diagrams).
-class frmEvent : public QDialog, public clsIObjectDialog<clsEvent> {
+class frmEvent : public QDialog, public clsIObjectDialog<clsEvent>, protected BoundControls {
     Q_OBJECT
 public:
     explicit frmEvent(QWidget *parent = nullptr);
@@ -272,16 +273,7 @@ private:
     void follow();
     // Guest counts typed but not yet written (the box still has the focus) go into the event.
     void commitCounts();
-    // "frmEvent.<what>"
-    static QString procedure(const QString &what);
-    // Control makers: each control writes into the event on a change, not while loading;
-    // failures are reported under "frmEvent.<name>_Change" (or "_Click").
-    QLineEdit *textBox(const char *name, int maxLength, std::function<void(const QString &)> write);
-    QPlainTextEdit *memoBox(const char *name, int maxLength, std::function<void(const QString &)> write);
-    MaskEdit *maskBox(const char *name, const QString &mask, std::function<void(const QString &)> write);
-    DateTimeEdit *dateBox(const char *name, std::function<void(const QString &)> write, bool time = false);
-    QPushButton *button(const char *name, const QString &caption, std::function<void()> onClick);
-    QLabel *label(const QString &caption, QWidget *buddy);
+    // The controls come from BoundControls: each writes into the event on a change, not while loading.
     // Display-only boxes with the greyed background.
     void displayOnly(QWidget *box);
 
@@ -394,7 +386,6 @@ private:
 
     // ---- state
     std::shared_ptr<clsEvent> m_objThis;
-    bool m_bLoading = false;
     // The pointer at the last mouse-down on the reservation or the task list.
     int m_iListMouseX = 0;
     int m_iListMouseY = 0;

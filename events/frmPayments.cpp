@@ -1,5 +1,6 @@
 #include "events/frmPayments.h"
 
+#include "editors/CommandBars.h"
 #include "events/EventOutput.h"
 
 #include "ftora700/clsAccount.h"
@@ -20,7 +21,6 @@
 #include "shell/modCommon.h"
 #include "shell/modCommonSession.h"
 #include "shell/modForms.h"
-#include "shell/modHelp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -74,16 +74,10 @@ frmPayments::frmPayments(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Event Payments"));
     setModal(true);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 0, 6, 6);
-    mnuBar = new QMenuBar(this);
-    mnuBar->setObjectName(QStringLiteral("mnuBar"));
-    layout->setMenuBar(mnuBar);
-    tlbToolbar = new QToolBar(this);
-    tlbToolbar->setObjectName(QStringLiteral("tlbToolbar"));
-    tlbToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tlbToolbar->setIconSize(QSize(16, 16));
-    layout->addWidget(tlbToolbar);
+    const CommandBars::Bars bars = CommandBars::addBars(this, "tlbToolbar");
+    QVBoxLayout *layout = bars.layout;
+    mnuBar = bars.menuBar;
+    tlbToolbar = bars.toolBar;
     layout->addWidget(buildGeneral());
 
     tabPayments = new IndexTab(this);
@@ -249,13 +243,9 @@ void frmPayments::buildMenus()
 {
     const auto act = [this](QMenu *menu, const char *name, const QString &text, const QString &procedure,
                             std::function<void()> f) {
-        QAction *a = menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, vb::guard(proc(procedure), std::move(f)));
-        return a;
+        return CommandBars::addCommand(this, menu, name, text, proc(procedure), std::move(f));
     };
-    QMenu *file = mnuBar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
+    QMenu *file = CommandBars::addMenu(mnuBar, "mnuFile", QStringLiteral("&File"));
     mnuFileSendMail = act(file, "mnuFileSendMail", QStringLiteral("Send..."), QStringLiteral("mnuFileSendMail"),
                           [this] { mnuFileSendMail_Click(); });
     file->addSeparator();
@@ -265,56 +255,33 @@ void frmPayments::buildMenus()
     mnuFileCloseNoSave = act(file, "mnuFileCloseNoSave", QStringLiteral("&Close Without Saving"),
                              QStringLiteral("mnuFileCloseNoSave"), [this] { mnuFileCloseNoSave_Click(); });
 
-    QMenu *actions = mnuBar->addMenu(QStringLiteral("&Actions"));
-    actions->setObjectName(QStringLiteral("mnuActions"));
+    QMenu *actions = CommandBars::addMenu(mnuBar, "mnuActions", QStringLiteral("&Actions"));
     mnuActionsWeb = act(actions, "mnuActionsWeb", QStringLiteral("Go To Website..."), QStringLiteral("BrowseWebPage"),
                         [this] { BrowseWebPage(); });
     mnuActionsMail = act(actions, "mnuActionsMail", QStringLiteral("Compose Mail..."),
                          QStringLiteral("CreateMailMessage"), [this] { CreateMailMessage(); });
     actions->addSeparator();
-    QMenu *word = actions->addMenu(QStringLiteral("MS Word"));
-    word->setObjectName(QStringLiteral("mnuActionsWord"));
+    QMenu *word = CommandBars::addMenu(actions, "mnuActionsWord", QStringLiteral("MS Word"));
     mnuActionsWordLetter = act(word, "mnuActionsWordLetter", QStringLiteral("&Write Letter..."),
                                QStringLiteral("mnuActionsWordLetter"), [this] { mnuActionsWordLetter_Click(); });
     mnuActionsWordMailMerge = act(word, "mnuActionsWordMailMerge", QStringLiteral("Mail Me&rge..."),
                                   QStringLiteral("mnuActionsMailMerge"), [this] { mnuActionsWordMailMerge_Click(); });
 
-    QMenu *help = mnuBar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    act(help, "mnuHelpContents", QStringLiteral("&Contents..."), QStringLiteral("mnuHelpContents"),
-        [] { modHelp::ShowHelpContents(); });
-    act(help, "mnuHelpSearch", QStringLiteral("&Search For Help On..."), QStringLiteral("mnuHelpSearch"),
-        [] { modHelp::ShowHelpSearch(); });
-    act(help, "mnuHelpSupport", QStringLiteral("&Obtaining Technical Support..."), QStringLiteral("mnuHelpSupport"),
-        [] { modHelp::ShowHelpContext(modHelp::kTechnicalSupportTopic); });
-    help->addSeparator();
-    act(help, "mnuHelpAbout", QStringLiteral("&About FEASTORA..."), QStringLiteral("mnuHelpAbout"),
-        [] { modCommon::ShowAbout(); });
+    CommandBars::addHelpMenu(this, mnuBar, kForm, "mnuHelpSupport");
 }
 
 void frmPayments::buildToolbar()
 {
-    struct Tool {
-        const char *key;
-        const char *text;
-        const char *tip;
-        QStyle::StandardPixmap icon;
-        QAction *item;
+    const std::pair<CommandBars::Tool, QAction *> tools[] = {
+        {{"Save", "Save", "Save and Close", QStyle::SP_DialogSaveButton}, mnuFileSaveClose},
+        {{"Close", "Close", "Close Without Saving", QStyle::SP_DialogCloseButton}, mnuFileCloseNoSave},
+        {{"Browse", "Website", "Go To Website", QStyle::SP_DriveNetIcon}, mnuActionsWeb},
+        {{"Mail", "Mail", "Compose Mail", QStyle::SP_MessageBoxInformation}, mnuActionsMail},
+        {{"MSWord", "Letter", "Write Letter", QStyle::SP_FileDialogContentsView}, mnuActionsWordLetter},
+        {{"Help", "Help", "Help", QStyle::SP_DialogHelpButton}, findChild<QAction *>(QStringLiteral("mnuHelpContents"))},
     };
-    const Tool tools[] = {
-        {"Save", "Save", "Save and Close", QStyle::SP_DialogSaveButton, mnuFileSaveClose},
-        {"Close", "Close", "Close Without Saving", QStyle::SP_DialogCloseButton, mnuFileCloseNoSave},
-        {"Browse", "Website", "Go To Website", QStyle::SP_DriveNetIcon, mnuActionsWeb},
-        {"Mail", "Mail", "Compose Mail", QStyle::SP_MessageBoxInformation, mnuActionsMail},
-        {"MSWord", "Letter", "Write Letter", QStyle::SP_FileDialogContentsView, mnuActionsWordLetter},
-        {"Help", "Help", "Help", QStyle::SP_DialogHelpButton, findChild<QAction *>(QStringLiteral("mnuHelpContents"))},
-    };
-    for (const Tool &t : tools) {
-        QAction *a = tlbToolbar->addAction(style()->standardIcon(t.icon), QString::fromLatin1(t.text));
-        a->setObjectName(QString::fromLatin1(t.key));
-        a->setToolTip(QString::fromLatin1(t.tip));
-        connect(a, &QAction::triggered, t.item, &QAction::trigger);
-    }
+    for (const auto &[tool, item] : tools)
+        connect(CommandBars::addTool(this, tlbToolbar, tool), &QAction::triggered, item, &QAction::trigger);
 }
 
 // ---------------------------------------------------------------- protocol
