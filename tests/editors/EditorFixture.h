@@ -17,6 +17,7 @@
 #include "shell/clsIObjectDialog.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
+#include "tests/editors/SignIn.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 
@@ -82,26 +83,7 @@ protected:
         ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
     }
 
-    // Adds an administrator and a user with these levels, switches sign-in on and signs the
-    // user in.
-    void signInWith(const QHash<QString, int> &levels)
-    {
-        const QString pw = QStringLiteral("Quiet#Lake42");
-        auto s = modCommon::g_objApp->Security();
-        s->Users()->Add(QStringLiteral("Anna"), pw, pw)->setSysAdmin(1);
-        auto u = s->Users()->Add(QStringLiteral("Bob"), pw, pw);
-        for (auto it = levels.cbegin(); it != levels.cend(); ++it)
-            u->Permissions()->Item(it.key())->setLevel(it.value());
-        s->setEnabled(true);
-        s->Save();
-        modCommon::g_objApp = std::make_shared<clsApplication>();
-        try {
-            modCommon::g_objApp->Initialize(QString());
-        } catch (const AppError &) {
-        }
-        modCommon::g_objApp->CurrentUser()->Login(QStringLiteral("Bob"), pw);
-        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
-    }
+    void signInWith(const QHash<QString, int> &levels) { testsignin::signInWith(levels); }
 
     // The database as the sqlite3 shell reads it.
     std::string db(const QString &sql) { return testkit::sqlite(folders.programFile(QStringLiteral("ftora700.mdb")), sql).toStdString(); }

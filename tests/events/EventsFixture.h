@@ -17,6 +17,7 @@
 #include "platform/runtime/AppError.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
+#include "tests/editors/SignIn.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 
@@ -89,26 +90,7 @@ protected:
                      description + QStringLiteral(" notes")});
     }
 
-    // Adds an administrator and a user with these levels, switches sign-in on and signs the
-    // user in.
-    void signInWith(const QHash<QString, int> &levels)
-    {
-        const QString pw = QStringLiteral("Quiet#Lake42");
-        auto s = modCommon::g_objApp->Security();
-        s->Users()->Add(QStringLiteral("Anna"), pw, pw)->setSysAdmin(1);
-        auto u = s->Users()->Add(QStringLiteral("Bob"), pw, pw);
-        for (auto it = levels.cbegin(); it != levels.cend(); ++it)
-            u->Permissions()->Item(it.key())->setLevel(it.value());
-        s->setEnabled(true);
-        s->Save();
-        modCommon::g_objApp = std::make_shared<clsApplication>();
-        try {
-            modCommon::g_objApp->Initialize(QString());
-        } catch (const AppError &) {
-        }
-        modCommon::g_objApp->CurrentUser()->Login(QStringLiteral("Bob"), pw);
-        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
-    }
+    void signInWith(const QHash<QString, int> &levels) { testsignin::signInWith(levels); }
 };
 
 // Typing as a user does into the kit's edits: the old text goes, the keys come.
