@@ -1,5 +1,6 @@
 #include "events/frmEventItem.h"
 
+#include "editors/EditorLayout.h"
 #include "ftora700/clsEventItem.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/IndexTab.h"
@@ -12,7 +13,6 @@
 #include "shell/modCommonSession.h"
 #include "shell/modDatabase.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,17 +151,7 @@ frmEventItem::frmEventItem(QWidget *parent) : QDialog(parent)
     txtPrepNotes = memo(tabItem->Page(2), "txtPrepNotes", 0);
     (new QVBoxLayout(tabItem->Page(2)))->addWidget(txtPrepNotes);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QDialogButtonBox(Qt::Horizontal, this);
-    buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabItem);
-    layout->addWidget(buttons);
+    EditorLayout::partsDialog(this, tabItem, &cmdOK, &cmdCancel);
 
     setTabOrder(txtDescription, amskItemCode);
     setTabOrder(amskItemCode, acboSubCategories);

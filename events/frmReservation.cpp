@@ -1,5 +1,6 @@
 #include "events/frmReservation.h"
 
+#include "editors/EditorLayout.h"
 #include "ftora700/clsReservation.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ListCombo.h"
@@ -11,12 +12,10 @@
 #include "shell/modCommon.h"
 #include "shell/modDatabase.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -68,17 +67,7 @@ frmReservation::frmReservation(QWidget *parent) : QDialog(parent)
     grid->addWidget(adatBlockTo, 2, 1);
     grid->setColumnStretch(2, 1);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QDialogButtonBox(Qt::Horizontal, this);
-    buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1);
-    layout->addWidget(buttons);
+    EditorLayout::partsDialog(this, Frame1, &cmdOK, &cmdCancel);
     setTabOrder(acboVenues, adatBlockFrom);
     setTabOrder(adatBlockFrom, adatBlockTo);
     setTabOrder(adatBlockTo, cmdOK);
