@@ -25,11 +25,13 @@ if(FEASTORA_SANITIZE)
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitize-leaks.supp:print_suppressions=0")
 endif()
 
-# feastora_library(<name> SOURCES ... LIBS ...): one static library per folder.
+# feastora_library(<name> SOURCES ... LIBS ... [PRIVATE ...]): one static library per folder.
+# LIBS are what its headers need and pass on to the users; PRIVATE ones only its sources use,
+# so a user that needs one of them says so itself.
 function(feastora_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_link_libraries(${name} PUBLIC feastora_common ${ARG_LIBS})
+    target_link_libraries(${name} PUBLIC feastora_common ${ARG_LIBS} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 include(GoogleTest)
