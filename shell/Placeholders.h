@@ -4,7 +4,7 @@
 // small window that says plainly that its function is not available yet; the real
 // window replaces it by registering under the same form name (modForms::RegisterForm).
 //
-//   views:   frmLogo (Home), frmReservations
+//   views:   frmLogo (Home)
 class QString;
 class QWidget;
 
