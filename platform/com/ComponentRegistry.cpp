@@ -71,20 +71,21 @@ AppError cannotCreate(const QString &progId)
 }
 
 // Libraries stay loaded for the life of the process, as component servers do:
-// objects they created may outlive any one caller.
+// objects they created may outlive any one caller. The table is never destroyed, so the
+// libraries stay reachable (and loaded) while static objects are torn down at exit.
 QLibrary *loadLibrary(const QString &path)
 {
     static QMutex mutex;
-    static QHash<QString, QLibrary *> loaded;
+    static auto *loaded = new QHash<QString, QLibrary *>;
     QMutexLocker lock(&mutex);
-    if (QLibrary *lib = loaded.value(path))
+    if (QLibrary *lib = loaded->value(path))
         return lib;
     auto *lib = new QLibrary(path);
     if (!lib->load()) {
         delete lib;
         return nullptr;
     }
-    loaded.insert(path, lib);
+    loaded->insert(path, lib);
     return lib;
 }
 
