@@ -3,19 +3,25 @@
 #include "platform/controls/KeyedListView.h"
 
 #include <QEvent>
-#include <QPointer>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
-void apply(KeyedListView *list, const QList<double> &fractions)
+void apply(KeyedListView *list, const QList<double> &fractions, int fitColumn)
 {
     for (int i = 0; i < fractions.size(); ++i)
         list->SetColumnWidth(i + 1, fractions.at(i));
+    if (fitColumn > 0)
+        ListColumns::FitColumn(list, fitColumn);
 }
 
 class ApplyWhenShown : public QObject {
 public:
-    ApplyWhenShown(KeyedListView *list, QList<double> fractions) : QObject(list), m_list(list), m_fractions(std::move(fractions))
+    ApplyWhenShown(KeyedListView *list, QList<double> fractions, int fitColumn)
+        : QObject(list), m_list(list), m_fractions(std::move(fractions)), m_fit(fitColumn)
     {
         setObjectName(QStringLiteral("ListColumnsWhenShown"));
         list->installEventFilter(this);
@@ -25,7 +31,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_list && (event->type() == QEvent::Show || event->type() == QEvent::Resize) && m_list->isVisible()) {
-            apply(m_list, m_fractions);
+            apply(m_list, m_fractions, m_fit);
             m_list->removeEventFilter(this);
             deleteLater();
         }
@@ -35,13 +41,14 @@ protected:
 private:
     KeyedListView *m_list;
     QList<double> m_fractions;
+    int m_fit;
 };
 
 }
 
 namespace ListColumns {
 
-void SetFractions(KeyedListView *list, const QList<double> &fractions)
+void SetFractions(KeyedListView *list, const QList<double> &fractions, int fitColumn)
 {
     // A later call replaces a pending one.
     const QObjectList children = list->children();
@@ -49,10 +56,28 @@ void SetFractions(KeyedListView *list, const QList<double> &fractions)
         if (o->objectName() == QLatin1String("ListColumnsWhenShown"))
             delete o;
     if (list->isVisible()) {
-        apply(list, fractions);
+        apply(list, fractions, fitColumn);
         return;
     }
-    new ApplyWhenShown(list, fractions);
+    new ApplyWhenShown(list, fractions, fitColumn);
+}
+
+void FitColumn(KeyedListView *list, int column)
+{
+    QTreeWidget *tree = list->treeWidget();
+    if (column <= 1 || column > tree->columnCount())
+        return;
+    const int at = column - 1;
+    const QAbstractItemView *view = tree;  // the tree's own measure is public only here
+    const int needed = std::max(tree->header()->sectionSizeHint(at), view->sizeHintForColumn(at));
+    const int missing = needed - tree->columnWidth(at);
+    const int first = tree->columnWidth(0);
+    const int spare = first - first / 2;
+    if (missing <= 0 || spare <= 0)
+        return;
+    const int moved = std::min(missing, spare);
+    tree->setColumnWidth(0, first - moved);
+    tree->setColumnWidth(at, tree->columnWidth(at) + moved);
 }
 
 }

@@ -8,7 +8,11 @@ namespace ListColumns {
 
 // Gives the list's columns their widths as fractions of its width. A list whose window was
 // never shown has no width of its own yet: then the fractions are applied when it first
-// shows.
-void SetFractions(KeyedListView *list, const QList<double> &fractions);
+// shows. With fitColumn (1-based) the shares are followed by FitColumn for that column.
+void SetFractions(KeyedListView *list, const QList<double> &fractions, int fitColumn = 0);
+
+// Widens a column whose share is too narrow for its heading or its texts, taking the room
+// from the first column, which keeps at least half its width. Called again after rows change.
+void FitColumn(KeyedListView *list, int column);
 
 }

@@ -154,7 +154,8 @@ void frmContact::InitTaskColumns()
     lvwTasks->AddColumnHeader(QStringLiteral("Task Date"), 0.2, Qt::AlignRight);
     lvwTasks->AddColumnHeader(QStringLiteral("Task Time"), 0.2, Qt::AlignRight);
     lvwTasks->AddColumnHeader(QStringLiteral("Status"), 0.1);
-    ListColumns::SetFractions(lvwTasks, {0.5, 0.2, 0.2, 0.1});
+    // A tenth is too narrow for "Not Started": Status takes what it needs from Description.
+    ListColumns::SetFractions(lvwTasks, {0.5, 0.2, 0.2, 0.1}, 4);
 }
 
 void frmContact::LoadTaskList()
@@ -180,6 +181,7 @@ void frmContact::UpdateTaskRow(int row)
     lvwTasks->SetSubItem(row, 1, task->DueDate());
     lvwTasks->SetSubItem(row, 2, task->DueTime());
     lvwTasks->SetSubItem(row, 3, task->Status());
+    ListColumns::FitColumn(lvwTasks, 4);
 }
 
 void frmContact::EnableTaskButtons()

@@ -1,6 +1,7 @@
 // The event editor's tasks page.
 #include "events/frmEvent.h"
 
+#include "editors/ListColumns.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsTask.h"
 #include "platform/controls/KeyedListView.h"
@@ -17,9 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The width the columns share out before the list has its own (the editor is being prepared).
-constexpr int kTaskListWidth = 640;
 
 QString taskTime(const QString &time)
 {
@@ -79,11 +77,14 @@ void frmEvent::SetupTaskColumns()
 {
     lvwTasks->ClearItems();
     lvwTasks->ClearColumnHeaders();
-    const double width = lvwTasks->isVisible() ? lvwTasks->width() : qMax(lvwTasks->width(), kTaskListWidth);
-    lvwTasks->AddColumnHeader(QStringLiteral("Description"), width * 0.5);
-    lvwTasks->AddColumnHeader(QStringLiteral("Task Date"), width * 0.2, Qt::AlignRight);
-    lvwTasks->AddColumnHeader(QStringLiteral("Task Time"), width * 0.2, Qt::AlignRight);
-    lvwTasks->AddColumnHeader(QStringLiteral("Status"), width * 0.1);
+    lvwTasks->AddColumnHeader(QStringLiteral("Description"), 0.5);
+    lvwTasks->AddColumnHeader(QStringLiteral("Task Date"), 0.2, Qt::AlignRight);
+    lvwTasks->AddColumnHeader(QStringLiteral("Task Time"), 0.2, Qt::AlignRight);
+    lvwTasks->AddColumnHeader(QStringLiteral("Status"), 0.1);
+    // The editor prepares itself before its window shows: the shares are taken of the width
+    // the list has once it shows. A tenth is too narrow for "Not Started": Status takes
+    // what it needs from Description.
+    ListColumns::SetFractions(lvwTasks, {0.5, 0.2, 0.2, 0.1}, 4);
 }
 
 void frmEvent::EnableTaskButtons()
@@ -109,6 +110,7 @@ void frmEvent::LoadTasks()
         // The row finds its task by the task's key in the event's list, whatever the sort order.
         lvwTasks->SetTag(row, tasks.KeyAt(i));
     }
+    ListColumns::FitColumn(lvwTasks, 4);
 }
 
 void frmEvent::AddTaskRow(const std::shared_ptr<clsTask> &task)
@@ -121,6 +123,7 @@ void frmEvent::AddTaskRow(const std::shared_ptr<clsTask> &task)
     lvwTasks->SetSubItem(row, 3, task->Status());
     if (position > 0)
         lvwTasks->SetTag(row, tasks.KeyAt(position));
+    ListColumns::FitColumn(lvwTasks, 4);
 }
 
 void frmEvent::RefreshTaskRow(const std::shared_ptr<clsTask> &task)
@@ -132,6 +135,7 @@ void frmEvent::RefreshTaskRow(const std::shared_ptr<clsTask> &task)
     lvwTasks->SetSubItem(row, 1, task->DueDate());
     lvwTasks->SetSubItem(row, 2, taskTime(task->DueTime()));
     lvwTasks->SetSubItem(row, 3, task->Status());
+    ListColumns::FitColumn(lvwTasks, 4);
 }
 
 std::shared_ptr<clsTask> frmEvent::SelectedTask() const

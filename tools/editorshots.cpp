@@ -113,6 +113,7 @@ int main(int argc, char **argv)
     contactTask->setDescription(QStringLiteral("Send the menu proposal"));
     contactTask->setDueDate(QStringLiteral("12/18/2026"));
     contactTask->setDueTime(QStringLiteral("2:30 PM"));
+    contactTask->setStatus(QStringLiteral("Not Started"));
     contactTask->ApplyEdit();
     open(QStringLiteral("frmContact"), contact, QStringLiteral("frmContact"));
 

@@ -10,6 +10,7 @@
 #include "ftora700/clsCompany.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsName.h"
+#include "ftora700/clsTask.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalRunner.h"
@@ -126,6 +127,15 @@ int main(int argc, char **argv)
     event->setDueDate(QStringLiteral("5/17/2027"));
     event->setInvoiceMsg(QStringLiteral("Thank you for choosing us."));
     event->ApplyEdit();
+    for (const auto &[what, status] : {std::pair{"Confirm the final guest count", "Not Started"},
+                                       std::pair{"Order ivory linens", "Completed"}}) {
+        auto task = event->Tasks().Add();
+        task->setDescription(QString::fromLatin1(what));
+        task->setDueDate(QStringLiteral("4/10/2027"));
+        task->setDueTime(QStringLiteral("9:30 AM"));
+        task->setStatus(QString::fromLatin1(status));
+        task->ApplyEdit();
+    }
     auto loaded = std::make_shared<clsEvent>();
     loaded->Load(event->EventNum());
 

@@ -3,6 +3,7 @@
 
 #include "tests/editors/EditorFixture.h"
 
+#include "editors/ListColumns.h"
 #include "events/frmEvent.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
@@ -225,6 +226,32 @@ TEST_F(EventTasksTest, ADoubleClickBelowTheRowsOpensNothing)
         EXPECT_FALSE(enabled(w, "cmdEditTask"));
         EXPECT_FALSE(enabled(w, "cmdDeleteTask"));
         boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbNo);
+        click(w, QStringLiteral("mnuFileClose"));
+    });
+}
+
+TEST_F(EventTasksTest, TheColumnsShareTheWidthTheListHasOnceItShowsAndStatusShowsItsTexts)
+{
+    auto event = storedEvent({{"Call florist", "3/1/2027", "14:05", "Not Started"}});
+    open(event, [&](QWidget *w) {
+        w->resize(1100, 700);   // wider than any guess made while the editor was prepared
+        showTasks(w);
+        auto *l = list(w);
+        QTreeWidget *tree = l->treeWidget();
+        const QAbstractItemView *view = tree;
+        const int available = tree->viewport()->width();
+        ASSERT_GT(available, 700);
+        EXPECT_EQ(l->ColumnWidth(2), int(0.2 * available));
+        EXPECT_EQ(l->ColumnWidth(3), int(0.2 * available));
+        // Status gets what its text needs from Description; together they keep their shares.
+        EXPECT_GE(l->ColumnWidth(4), view->sizeHintForColumn(3));
+        EXPECT_GE(l->ColumnWidth(4), int(0.1 * available));
+        EXPECT_NEAR(l->ColumnWidth(1) + l->ColumnWidth(4), int(0.5 * available) + int(0.1 * available), 1);
+        // A longer status typed later widens the column again.
+        l->SetSubItem(1, 3, QStringLiteral("Waiting for the florist's answer"));
+        ListColumns::FitColumn(l, 4);
+        EXPECT_GE(l->ColumnWidth(4), view->sizeHintForColumn(3));
+        EXPECT_GE(l->ColumnWidth(1), int(0.5 * available) / 2);
         click(w, QStringLiteral("mnuFileClose"));
     });
 }
