@@ -243,30 +243,6 @@ void clsEvent::setDateText(const QString &field, const QString &v)
     }
 }
 
-QString clsEvent::timeText(const QString &field) const
-{
-    if (m_badText.contains(field))
-        return m_badText.value(field);
-    const QDateTime t = value(field).toDateTime();
-    return t.isValid() ? vb::formatTime(t.time()) : QString();
-}
-
-void clsEvent::setTimeText(const QString &field, const QString &v)
-{
-    m_badText.remove(field);
-    if (v.trimmed().isEmpty()) {
-        setValue(field, QVariant());
-        return;
-    }
-    const auto t = vb::parseTime(v);
-    if (t) {
-        setValue(field, QDateTime(vb::zeroDate(), *t));
-    } else {
-        m_badText.insert(field, v.left(40));
-        setValue(field, QVariant());
-    }
-}
-
 int clsEvent::Aged() const
 {
     const QDateTime invoiced = InvoiceDate();

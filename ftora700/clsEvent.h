@@ -51,14 +51,14 @@ public:
     QString EventDateText() const { return dateText(QStringLiteral("EventDate")); }
     void setEventDate(const QString &v) { setDateText(QStringLiteral("EventDate"), v); }
     // The four times as "h:nn AM/PM"; writing takes any time text.
-    QString Time1() const { return timeText(QStringLiteral("Time1")); }
-    void setTime1(const QString &v) { setTimeText(QStringLiteral("Time1"), v); }
-    QString Time2() const { return timeText(QStringLiteral("Time2")); }
-    void setTime2(const QString &v) { setTimeText(QStringLiteral("Time2"), v); }
-    QString Time3() const { return timeText(QStringLiteral("Time3")); }
-    void setTime3(const QString &v) { setTimeText(QStringLiteral("Time3"), v); }
-    QString Time4() const { return timeText(QStringLiteral("Time4")); }
-    void setTime4(const QString &v) { setTimeText(QStringLiteral("Time4"), v); }
+    QString Time1() const { return timeText(QStringLiteral("Time1"), m_badText); }
+    void setTime1(const QString &v) { setTimeText(QStringLiteral("Time1"), v, m_badText); }
+    QString Time2() const { return timeText(QStringLiteral("Time2"), m_badText); }
+    void setTime2(const QString &v) { setTimeText(QStringLiteral("Time2"), v, m_badText); }
+    QString Time3() const { return timeText(QStringLiteral("Time3"), m_badText); }
+    void setTime3(const QString &v) { setTimeText(QStringLiteral("Time3"), v, m_badText); }
+    QString Time4() const { return timeText(QStringLiteral("Time4"), m_badText); }
+    void setTime4(const QString &v) { setTimeText(QStringLiteral("Time4"), v, m_badText); }
     int EstCount() const { return longValue(QStringLiteral("EstCount")); }
     void setEstCount(int v) { setCount(QStringLiteral("EstCount"), v); }
     int GtyCount() const { return longValue(QStringLiteral("GtyCount")); }
@@ -225,8 +225,6 @@ private:
     void setCount(const QString &field, int v);
     QString dateText(const QString &field) const;
     void setDateText(const QString &field, const QString &v);
-    QString timeText(const QString &field) const;
-    void setTimeText(const QString &field, const QString &v);
     void summaryChanged();
     void applyDefaults();
     void forEachItems(const std::function<void(clsEventItems &)> &f);

@@ -5,6 +5,8 @@
 #include "ftora700/Session.h"
 
 #include "dao/Database.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/Format.h"
 
 clsRecord::clsRecord(QString table, QString keyField, QString noun, QString area)
     : m_table(std::move(table)), m_keyField(std::move(keyField)), m_noun(std::move(noun)),
@@ -211,4 +213,28 @@ void clsRecord::copyValuesFrom(const clsRecord &other)
     for (const ftora::FieldDef &d : m_store->defs())
         if (d.name != m_keyField)
             m_store->set(d.name, other.m_store->get(d.name));
+}
+
+QString clsRecord::timeText(const QString &field, const QHash<QString, QString> &unread) const
+{
+    if (unread.contains(field))
+        return unread.value(field);
+    const QDateTime t = value(field).toDateTime();
+    return t.isValid() ? vb::formatTime(t.time()) : QString();
+}
+
+void clsRecord::setTimeText(const QString &field, const QString &v, QHash<QString, QString> &unread)
+{
+    unread.remove(field);
+    if (v.trimmed().isEmpty()) {
+        setValue(field, QVariant());
+        return;
+    }
+    const auto t = vb::parseTime(v);
+    if (t) {
+        setValue(field, QDateTime(vb::zeroDate(), *t));
+    } else {
+        unread.insert(field, v.left(40));
+        setValue(field, QVariant());
+    }
 }

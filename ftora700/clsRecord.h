@@ -69,6 +69,11 @@ protected:
     void setLongValue(const QString &field, int v) { m_store->set(field, v); }
     Currency currency(const QString &field) const { return m_store->get(field).value<Currency>(); }
     void setCurrency(const QString &field, Currency v) { m_store->set(field, QVariant::fromValue(v)); }
+    // A time field as "h:mm AM/PM", empty when not set; text kept in unread is given back as typed.
+    QString timeText(const QString &field, const QHash<QString, QString> &unread) const;
+    // Empty text clears the field; text that is no time of day clears it too and waits in
+    // unread (its first 40 characters) for the rules to name, so nothing unreadable is stored.
+    void setTimeText(const QString &field, const QString &v, QHash<QString, QString> &unread);
 
     // Reads the record with that key; raises a library error with a sentence for the user
     // when there is none. Afterwards the record is stored, clean and not in an edit.

@@ -6,8 +6,6 @@
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
-#include "platform/runtime/DateTime.h"
-#include "platform/runtime/Format.h"
 
 using ftora::FieldKind;
 
@@ -43,30 +41,6 @@ void clsReservation::readVenueName()
                                                   {venue});
         return rs->eof() ? QString() : rs->value(0).toString();
     });
-}
-
-QString clsReservation::timeText(const QString &field) const
-{
-    if (m_badTimes.contains(field))
-        return m_badTimes.value(field);
-    const QDateTime t = value(field).toDateTime();
-    return t.isValid() ? vb::formatTime(t.time()) : QString();
-}
-
-void clsReservation::setTimeText(const QString &field, const QString &v)
-{
-    m_badTimes.remove(field);
-    if (v.trimmed().isEmpty()) {
-        setValue(field, QVariant());
-        return;
-    }
-    const auto t = vb::parseTime(v);
-    if (t) {
-        setValue(field, QDateTime(vb::zeroDate(), *t));
-    } else {
-        m_badTimes.insert(field, v.left(40));
-        setValue(field, QVariant());
-    }
 }
 
 void clsReservation::addRules(clsBrokenRules &rules) const

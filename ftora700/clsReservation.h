@@ -16,10 +16,10 @@ public:
     void setVenueNum(qint64 v);
     QString VenueName() const { return m_venueName; }
     // Times as "h:nn AM/PM" (empty when not set); writing takes any time text the run time reads.
-    QString BlockFrom() const { return timeText(QStringLiteral("BlockFrom")); }
-    void setBlockFrom(const QString &v) { setTimeText(QStringLiteral("BlockFrom"), v); }
-    QString BlockTo() const { return timeText(QStringLiteral("BlockTo")); }
-    void setBlockTo(const QString &v) { setTimeText(QStringLiteral("BlockTo"), v); }
+    QString BlockFrom() const { return timeText(QStringLiteral("BlockFrom"), m_badTimes); }
+    void setBlockFrom(const QString &v) { setTimeText(QStringLiteral("BlockFrom"), v, m_badTimes); }
+    QString BlockTo() const { return timeText(QStringLiteral("BlockTo"), m_badTimes); }
+    void setBlockTo(const QString &v) { setTimeText(QStringLiteral("BlockTo"), v, m_badTimes); }
     QString RoomViewerFile() const { return text(QStringLiteral("RoomViewerFile")); }
     void setRoomViewerFile(const QString &v) { setText(QStringLiteral("RoomViewerFile"), v); }
 
@@ -32,8 +32,6 @@ protected:
 private:
     friend class clsReservations;
     friend class clsEvent;
-    QString timeText(const QString &field) const;
-    void setTimeText(const QString &field, const QString &v);
     void readVenueName();
 
     QString m_venueName;
