@@ -3,6 +3,7 @@
 
 #include "editors/CommandBars.h"
 #include "events/frmSelectList.h"
+#include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsApplication.h"
@@ -360,12 +361,7 @@ void frmEvent::commitCounts()
 
 void frmEvent::SetTimeLabels()
 {
-    clsCompany company;
-    company.Load();
-    lblTime1->setText(company.Time1Label());
-    lblTime2->setText(company.Time2Label());
-    lblTime3->setText(company.Time3Label());
-    lblTime4->setText(company.Time4Label());
+    modEvents::SetTimeLabels(lblTime1, lblTime2, lblTime3, lblTime4);
 }
 
 void frmEvent::acboStatus_Click()
@@ -624,14 +620,8 @@ void frmEvent::cmdSelectAccount_Click()
 
 void frmEvent::cmdEditBillTo_Click()
 {
-    std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmAccount"), this));
-    auto *editor = modForms::As<clsIObjectDialog<clsAccount>>(window.get());
     const auto account = m_objThis->Account();
-    // Opened from inside the event, the account editor starts no second account.
-    if (auto *enable = dynamic_cast<clsIEnableNew *>(window.get()))
-        enable->EnableNew(false);
-    editor->SetObject(account);
-    if (editor->DoModal() == 1) {
+    if (modEvents::EditAccountFromEvent(this, account) == 1) {
         account->ApplyEdit();
         DisplayAccount();
     }

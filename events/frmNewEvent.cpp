@@ -1,5 +1,6 @@
 #include "events/frmNewEvent.h"
 
+#include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsCompany.h"
@@ -352,12 +353,7 @@ void frmNewEvent::InitForm()
 
 void frmNewEvent::SetTimeLabels()
 {
-    clsCompany company;
-    company.Load();
-    lblTime1->setText(company.Time1Label());
-    lblTime2->setText(company.Time2Label());
-    lblTime3->setText(company.Time3Label());
-    lblTime4->setText(company.Time4Label());
+    modEvents::SetTimeLabels(lblTime1, lblTime2, lblTime3, lblTime4);
 }
 
 void frmNewEvent::DisplayObject()
@@ -568,13 +564,7 @@ bool frmNewEvent::CreateAccount()
     auto account = std::make_shared<clsAccount>();
     account->setAccountName(acboAccounts->Text().trimmed());
     account->setAccountType(optCorporate->isChecked() ? 0 : 1);
-    std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmAccount"), this));
-    // Opened from here, the account editor may not start a second account.
-    if (auto *enableNew = dynamic_cast<clsIEnableNew *>(window.get()))
-        enableNew->EnableNew(false);
-    auto *editor = modForms::As<clsIObjectDialog<clsAccount>>(window.get());
-    editor->SetObject(account);
-    if (editor->DoModal() != 1)
+    if (modEvents::EditAccountFromEvent(this, account) != 1)
         return false;
     account->ApplyEdit();
     const int type = account->AccountType();

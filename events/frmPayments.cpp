@@ -2,6 +2,7 @@
 
 #include "editors/CommandBars.h"
 #include "events/EventOutput.h"
+#include "events/modEvents.h"
 
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
@@ -509,12 +510,7 @@ void frmPayments::cmdEditBillTo_Click()
 {
     try {
         auto account = m_objEvent->Account();
-        std::unique_ptr<QWidget> editor(modForms::CreateForm(QStringLiteral("frmAccount"), this));
-        if (auto *n = dynamic_cast<clsIEnableNew *>(editor.get()))
-            n->EnableNew(false);
-        auto *dialog = modForms::As<clsIObjectDialog<clsAccount>>(editor.get());
-        dialog->SetObject(account);
-        if (dialog->DoModal() != 1)
+        if (modEvents::EditAccountFromEvent(this, account) != 1)
             return;
         try {
             account->ApplyEdit();
