@@ -3,6 +3,7 @@
 #include "dao/Database.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/RawSqlite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,30 +58,15 @@ Data &data()
 // The raw engine: one prepared statement, every column read once per row.
 void BM_RawSqlite(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(data().path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
-        qint64 sum = 0;
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(st, 0);
-            sum += sqlite3_column_bytes(st, 1);
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
-            benchmark::DoNotOptimize(sqlite3_column_double(st, 3));
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
-            sum += sqlite3_column_int64(st, 5);
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
-        if (rows != kRows)
-            state.SkipWithError("wrong row count");
-    }
-    sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    StepRawRows(state, data().path, kQuery, kRows, [](sqlite3_stmt *st) {
+        qint64 sum = sqlite3_column_int64(st, 0);
+        sum += sqlite3_column_bytes(st, 1);
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+        benchmark::DoNotOptimize(sqlite3_column_double(st, 3));
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
+        return sum + sqlite3_column_int64(st, 5);
+    });
 }
 
 // The same rows through the engine: translation, one pass into the snapshot.

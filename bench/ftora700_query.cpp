@@ -8,6 +8,7 @@
 #include "dao/schema/NewDatabase.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/RawSqlite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,28 +61,13 @@ Data &data()
 // The raw engine: one prepared statement, every column read once per row.
 void BM_RawSqlite(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(data().path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, kRawQuery, -1, &st, nullptr);
-        qint64 sum = 0;
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(st, 0);
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
-            sum += sqlite3_column_int64(st, 3);
-            sum += sqlite3_column_int64(st, 4);
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
-        if (rows != kRows)
-            state.SkipWithError("wrong row count");
-    }
-    sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    StepRawRows(state, data().path, kRawQuery, kRows, [](sqlite3_stmt *st) {
+        qint64 sum = sqlite3_column_int64(st, 0);
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+        sum += sqlite3_column_int64(st, 3);
+        return sum + sqlite3_column_int64(st, 4);
+    });
 }
 
 // The same rows as a list view reads them: Open, then every field's Value until the end.

@@ -9,6 +9,7 @@
 #include "dao/schema/NewDatabase.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/RawSqlite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,26 +63,12 @@ Data &data()
 
 void BM_RawSqlite(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(data().path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, kRawQuery, -1, &st, nullptr);
-        int rows = 0;
-        qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(st, 0);
-            for (int c = 1; c < 8; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
-        if (rows != kRows)
-            state.SkipWithError("wrong row count");
-    }
-    sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    StepRawRows(state, data().path, kRawQuery, kRows, [](sqlite3_stmt *st) {
+        const qint64 key = sqlite3_column_int64(st, 0);
+        for (int c = 1; c < 8; ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        return key;
+    });
 }
 
 // What Display and Refresh do: the query, the row cache, the grid told the count; then the
