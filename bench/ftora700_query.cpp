@@ -1,12 +1,9 @@
 // Iterating 100,000 events through the library's query object against stepping a plain
 // prepared SQLite statement over the same rows. Run: build/bench/ftora700_query (the ratio
 // is printed last).
-#include "ftora700/clsApplication.h"
 #include "ftora700/clsQuery.h"
 
-#include "dao/Database.h"
-#include "dao/schema/NewDatabase.h"
-
+#include "bench/LibraryData.h"
 #include "bench/RatioReporter.h"
 #include "bench/RawSqlite.h"
 
@@ -36,19 +33,14 @@ struct Data {
     Data()
     {
         path = dir.filePath(QStringLiteral("ftora700.mdb"));
-        dao::schema::createNewDatabase(path);
-        {
-            auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
-            dao::Transaction tx(*db);
-            for (int i = 0; i < kRows; ++i)
-                db->execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) "
-                                           "VALUES (?, ?, ?, ?)"),
-                            {QStringLiteral("Event number %1").arg(i),
-                             QDateTime(QDate(2020, 1, 1).addDays(i % 3000), QTime(0, 0)), i % 5, i % 400});
-            tx.commit();
-        }
-        app = std::make_unique<clsApplication>();
-        app->Initialize(path);
+        app = OpenNewDatabase(path,
+                              QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) "
+                                             "VALUES (?, ?, ?, ?)"),
+                              kRows, [](int i) {
+                                  return QVariantList{QStringLiteral("Event number %1").arg(i),
+                                                      QDateTime(QDate(2020, 1, 1).addDays(i % 3000), QTime(0, 0)),
+                                                      i % 5, i % 400};
+                              });
     }
 };
 

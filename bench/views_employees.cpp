@@ -2,12 +2,9 @@
 // texts) against stepping a plain prepared SQLite statement over the same rows and columns,
 // reading every value. Run:
 // build/bench/views_employees (the ratio is printed last).
-#include "ftora700/clsApplication.h"
 #include "views/frmEmployees.h"
 
-#include "dao/Database.h"
-#include "dao/schema/NewDatabase.h"
-
+#include "bench/LibraryData.h"
 #include "bench/RatioReporter.h"
 #include "bench/RawSqlite.h"
 
@@ -37,21 +34,16 @@ struct Data {
         qputenv("FEASTORA_HOME", dir.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
         path = dir.filePath(QStringLiteral("ftora700.mdb"));
-        dao::schema::createNewDatabase(path);
-        {
-            auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
-            dao::Transaction tx(*db);
-            for (int i = 0; i < kRows; ++i)
-                db->execute(QStringLiteral("INSERT INTO Employees (FirstName, LastName, Position, Department, "
-                                           "Phone1, EMail) VALUES (?, ?, ?, ?, ?, ?)"),
-                            {QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i % 977),
-                             QStringLiteral("Server"), QStringLiteral("Dept %1").arg(i % 12),
-                             QStringLiteral("555%1").arg(i, 7, 10, QLatin1Char('0')),
-                             QStringLiteral("person%1@example.com").arg(i)});
-            tx.commit();
-        }
-        app = std::make_unique<clsApplication>();
-        app->Initialize(path);
+        app = OpenNewDatabase(path,
+                              QStringLiteral("INSERT INTO Employees (FirstName, LastName, Position, Department, "
+                                             "Phone1, EMail) VALUES (?, ?, ?, ?, ?, ?)"),
+                              kRows, [](int i) {
+                                  return QVariantList{QStringLiteral("First%1").arg(i),
+                                                      QStringLiteral("Last%1").arg(i % 977), QStringLiteral("Server"),
+                                                      QStringLiteral("Dept %1").arg(i % 12),
+                                                      QStringLiteral("555%1").arg(i, 7, 10, QLatin1Char('0')),
+                                                      QStringLiteral("person%1@example.com").arg(i)};
+                              });
     }
 };
 
