@@ -1,6 +1,5 @@
 #include "shell/modForms.h"
 
-#include "shell/Placeholders.h"
 
 #include <QHash>
 
@@ -78,8 +77,6 @@ QWidget *CreateForm(const QString &formName, QWidget *parent)
     QWidget *window = nullptr;
     if (const Factory factory = factories().value(formName))
         window = factory(parent);
-    else
-        window = Placeholders::Create(formName, parent);
     if (!window)
         throw AppError(429, QStringLiteral("ActiveX component can't create object"));
     window->setObjectName(formName);

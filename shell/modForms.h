@@ -9,8 +9,7 @@
 
 // The windows the main window opens by form name: browse views, record editors
 // and dialogs that live in other parts of the program. Each part registers its
-// windows at start; a name nobody registered gets its marked stand-in window
-// (Placeholders.h) until the real one arrives.
+// windows at start; a name nobody registered cannot be opened (error 429).
 namespace modForms {
 
 using Factory = std::function<QWidget *(QWidget *parent)>;

@@ -76,6 +76,23 @@ private:
     QStringList *m_log;
 };
 
+// The Home view for tests that do not look at it: it loads nothing and, like an empty view,
+// leaves every document command off.
+class QuietHomeView : public QWidget, public clsIChildForm {
+public:
+    using QWidget::QWidget;
+    void Display(frmMain *host) override
+    {
+        for (const char *name : {"New", "Edit", "Copy", "Delete", "Print", "Refresh", "Grouping", "Filtering",
+                                 "AutoPreview", "Customize"})
+            host->SetMenuItemStates(QString::fromLatin1(name), false, true);
+        for (const char *name : {"PopupSeparator2", "CreateAccount", "PopupSeparator3", "ComposeMail", "GoToWeb",
+                                 "PopupSeparator4", "WriteLetter"})
+            host->SetMenuItemStates(QString::fromLatin1(name), false, false);
+        show();
+    }
+};
+
 // A window of another subsystem opened by form name: it keeps the object, shows a text about
 // it in lblDescription and closes with cmdClose (result 2).
 template <class T>
@@ -108,7 +125,8 @@ private:
 };
 
 // A program folder with a new database, g_objApp signed in (the built-in administrator
-// while sign-in is off), and recording views registered for the names a test asks for.
+// while sign-in is off), a quiet Home view, and recording views registered for the names a
+// test asks for.
 class MainShellTest : public testkit::AppTest {
 protected:
     void SetUp() override
@@ -117,6 +135,9 @@ protected:
         ftora::usePasswordCostForTests();
         testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         ShellForms::Register();
+        modForms::RegisterForm(QStringLiteral("frmLogo"),
+                               [](QWidget *parent) -> QWidget * { return new QuietHomeView(parent); });
+        m_registered.append(QStringLiteral("frmLogo"));
         startApp();
     }
 

@@ -101,6 +101,17 @@ TEST_F(MainShellTest, TheOpenViewIsMarkedInTheNavigator)
     EXPECT_EQ(nav->currentTool(), nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Events")));
 }
 
+TEST_F(MainShellTest, AViewNobodyRegisteredIsReportedAndHomeStays)
+{
+    loadMainWindow();
+    ASSERT_FALSE(modForms::IsRegistered(QStringLiteral("frmContacts")));
+    BarBand *nav = window->abrMain->band(QStringLiteral("Shortcuts"));
+    boxes.expectContaining(QStringLiteral("Error number: 429"));
+    window->ToolClick(nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Contacts")));
+    EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmLogo"));
+    EXPECT_EQ(nav->currentTool(), nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Home")));
+}
+
 TEST_F(MainShellTest, EveryWindowAndTheAboutWindowShowTheProgramsIcon)
 {
     modals.always(QStringLiteral("frmTips"), [](QWidget *) {});

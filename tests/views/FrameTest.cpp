@@ -1,7 +1,6 @@
 #include "tests/views/ViewsFixture.h"
 
 #include "ftora700/clsEmployee.h"
-#include "shell/Placeholders.h"
 #include "views/RegisterViews.h"
 #include "views/frmEmployees.h"
 
@@ -228,7 +227,7 @@ TEST_F(EmployeesTest, DeletingRemovesExactlyTheSelectedRows)
 TEST_F(EmployeesTest, RegisteredInPlaceOfItsStandIn)
 {
     views::RegisterForms();
-    EXPECT_FALSE(Placeholders::Has(QStringLiteral("frmEmployees")));
+    EXPECT_TRUE(modForms::IsRegistered(QStringLiteral("frmEmployees")));
     std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEmployees")));
     EXPECT_TRUE(dynamic_cast<frmEmployees *>(w.get()));
     std::unique_ptr<QWidget> d(modForms::CreateForm(QStringLiteral("frmSelectDates")));

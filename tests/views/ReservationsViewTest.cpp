@@ -7,7 +7,6 @@
 #include "platform/controls/Schedule.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Paths.h"
-#include "shell/Placeholders.h"
 #include "views/RegisterViews.h"
 #include "views/frmReservations.h"
 
@@ -537,7 +536,7 @@ TEST_F(ReservationsViewTest, RightClickOpensTheContextMenuAndDoubleClickTheEvent
 TEST_F(ReservationsViewTest, TheViewIsRegisteredInPlaceOfItsStandIn)
 {
     views::RegisterForms();
-    EXPECT_FALSE(Placeholders::Has(QStringLiteral("frmReservations")));
+    EXPECT_TRUE(modForms::IsRegistered(QStringLiteral("frmReservations")));
     std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmReservations"), nullptr));
     EXPECT_TRUE(dynamic_cast<frmReservations *>(w.get()));
     EXPECT_EQ(w->objectName(), QStringLiteral("frmReservations"));

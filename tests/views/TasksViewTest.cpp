@@ -4,7 +4,6 @@
 #include "ftora700/clsTask.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/ElasticPanel.h"
-#include "shell/Placeholders.h"
 #include "shell/modCommonSession.h"
 #include "views/RegisterViews.h"
 #include "views/frmTasks.h"
@@ -224,8 +223,8 @@ TEST_F(TasksViewTest, SavedCopiedAndDeletedTasksChangeThePendingRemindersAtOnce)
 TEST_F(TasksViewTest, TheViewIsRegisteredInPlaceOfItsStandIn)
 {
     views::RegisterForms();
-    EXPECT_FALSE(Placeholders::Has(QStringLiteral("frmTasks")));
-    EXPECT_FALSE(Placeholders::Has(QStringLiteral("frmCalendar")));
+    EXPECT_TRUE(modForms::IsRegistered(QStringLiteral("frmTasks")));
+    EXPECT_TRUE(modForms::IsRegistered(QStringLiteral("frmCalendar")));
     std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmTasks"), nullptr));
     EXPECT_TRUE(dynamic_cast<frmTasks *>(w.get()));
 }
