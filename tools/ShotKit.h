@@ -3,15 +3,24 @@
 // Screenshots for the developer tools: the whole screen of the X server the tool runs on
 // (import -window root), one PNG per shot in the folder the tool was given.
 
+#include "ftora700/clsApplication.h"
 #include "platform/controls/IndexTab.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/clsIObjectDialog.h"
+#include "shell/modCommon.h"
+#include "shell/modForms.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace shotkit {
 
@@ -22,8 +31,32 @@ inline QString &folder()
     return f;
 }
 
+// How long settle waits when not told.
+inline int &pauseMs()
+{
+    static int ms = 400;
+    return ms;
+}
+
+// Takes the shot folder from the first argument, if any, and makes it.
+inline void start(int argc, char **argv)
+{
+    if (argc > 1)
+        folder() = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder());
+}
+
+// The library on the database of the program folder (FEASTORA_HOME), failures reported as
+// the program reports them.
+inline void openLibrary()
+{
+    modCommon::InstallErrorReporter();
+    modCommon::g_objApp = std::make_shared<clsApplication>();
+    modCommon::g_objApp->Initialize(QString());
+}
+
 // Lets the window manager and the windows paint.
-inline void settle(int ms = 400)
+inline void settle(int ms = pauseMs())
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -36,6 +69,22 @@ inline void shoot(const QString &name)
     const QString file = folder() + QLatin1Char('/') + name + QStringLiteral(".png");
     QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
     std::printf("%s\n", qPrintable(file));
+}
+
+// The window in front, then a shot.
+inline void shoot(QWidget *w, const QString &name)
+{
+    w->raise();
+    w->activateWindow();
+    shoot(name);
+}
+
+// A real click of the mouse button (1 left, 3 right) at a point of the screen, through xdotool.
+inline void click(const QPoint &at, int button)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                   QString::number(at.y()), QStringLiteral("click"),
+                                                   QString::number(button)});
 }
 
 // Shows the window and every page of its first tab strip, one shot each, then hides it.
@@ -53,6 +102,31 @@ inline void everyPage(QWidget *w, const QString &name)
         }
     }
     w->hide();
+}
+
+// Runs the modal window form with steps in place of the user: doModal opens it.
+inline void withHook(const QString &form, const std::function<void(QWidget *)> &steps,
+                     const std::function<void()> &doModal)
+{
+    ui::setModalHook(form, steps);
+    doModal();
+    ui::setModalHook(form, {});
+}
+
+// Opens the record window form on object; steps run in place of the user. beforeModal gets
+// the window before it is given the object.
+template <class T>
+void openRecord(const QString &form, std::shared_ptr<T> object, const std::function<void(QWidget *)> &steps,
+                const std::function<void(QWidget *)> &beforeModal = {})
+{
+    std::unique_ptr<QWidget> w(modForms::CreateForm(form));
+    if (beforeModal)
+        beforeModal(w.get());
+    withHook(form, steps, [&] {
+        auto *dialog = modForms::As<clsIObjectDialog<T>>(w.get());
+        dialog->SetObject(std::move(object));
+        dialog->DoModal();
+    });
 }
 
 }

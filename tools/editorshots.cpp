@@ -21,12 +21,8 @@
 #include "shell/modForms.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
 
 namespace {
 
@@ -37,14 +33,7 @@ template <class T>
 void open(const QString &form, std::shared_ptr<T> object, const QString &shotName,
           const std::function<void(QWidget *)> &beforeModal = {})
 {
-    ui::setModalHook(form, [shotName](QWidget *w) { everyPage(w, shotName); });
-    std::unique_ptr<QWidget> w(modForms::CreateForm(form));
-    if (beforeModal)
-        beforeModal(w.get());
-    auto *dialog = modForms::As<clsIObjectDialog<T>>(w.get());
-    dialog->SetObject(object);
-    dialog->DoModal();
-    ui::setModalHook(form, {});
+    shotkit::openRecord(form, std::move(object), [shotName](QWidget *w) { everyPage(w, shotName); }, beforeModal);
 }
 
 }
@@ -52,12 +41,8 @@ void open(const QString &form, std::shared_ptr<T> object, const QString &shotNam
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
-    if (argc > 1)
-        shotkit::folder() = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(shotkit::folder());
-    modCommon::InstallErrorReporter();
-    modCommon::g_objApp = std::make_shared<clsApplication>();
-    modCommon::g_objApp->Initialize(QString());
+    shotkit::start(argc, argv);
+    shotkit::openLibrary();
     RegisterEditors::RegisterForms();
 
     auto employee = std::make_shared<clsEmployee>();

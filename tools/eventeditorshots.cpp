@@ -14,38 +14,20 @@
 #include "platform/controls/IndexTab.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalRunner.h"
+#include "tools/ShotKit.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
 
 namespace {
 
-QString g_out;
-
-void settle(int ms = 400)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(const QString &name)
-{
-    settle();
-    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    std::printf("%s\n", qPrintable(file));
-}
+using shotkit::shoot;
 
 // Every page of the editor; the pages with a strip of their own once per inner tab.
-void everyPage(QWidget *w)
+void everyPageAndTab(QWidget *w)
 {
     w->raise();
     w->activateWindow();
@@ -76,11 +58,8 @@ void everyPage(QWidget *w)
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
-    QDir().mkpath(g_out);
-    modCommon::InstallErrorReporter();
-    modCommon::g_objApp = std::make_shared<clsApplication>();
-    modCommon::g_objApp->Initialize(QString());
+    shotkit::start(argc, argv);
+    shotkit::openLibrary();
     RegisterEditors::RegisterForms();
     modEvents::RegisterForms();
 
@@ -139,12 +118,7 @@ int main(int argc, char **argv)
     auto loaded = std::make_shared<clsEvent>();
     loaded->Load(event->EventNum());
 
-    ui::setModalHook(QStringLiteral("frmEvent"), [](QWidget *w) { everyPage(w); });
-    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEvent")));
-    auto *editor = modForms::As<clsIObjectDialog<clsEvent>>(w.get());
-    editor->SetObject(loaded);
-    editor->DoModal();
-    ui::setModalHook(QStringLiteral("frmEvent"), {});
+    shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [](QWidget *w) { everyPageAndTab(w); });
 
     modCommon::g_objApp.reset();
     return 0;

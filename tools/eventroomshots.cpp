@@ -12,47 +12,22 @@
 #include "platform/controls/KeyedListView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalRunner.h"
+#include "tools/ShotKit.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QMenu>
-#include <QProcess>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
 
-namespace {
-
-QString g_out;
-
-void settle(int ms = 500)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(const QString &name)
-{
-    settle();
-    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    std::printf("%s\n", qPrintable(file));
-}
-
-}
-
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
-    QDir().mkpath(g_out);
-    modCommon::InstallErrorReporter();
-    modCommon::g_objApp = std::make_shared<clsApplication>();
-    modCommon::g_objApp->Initialize(QString());
+    shotkit::pauseMs() = 500;
+    shotkit::start(argc, argv);
+    shotkit::openLibrary();
     RegisterEditors::RegisterForms();
     modEvents::RegisterForms();
     qint64 venues[3] = {};
@@ -80,30 +55,22 @@ int main(int argc, char **argv)
     auto loaded = std::make_shared<clsEvent>();
     loaded->Load(event.EventNum());
 
-    ui::setModalHook(QStringLiteral("frmEvent"), [](QWidget *w) {
+    shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [](QWidget *w) {
         w->move(30, 30);
         w->raise();
         w->activateWindow();
         w->findChild<IndexTab *>(QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageLocation);
-        settle();
+        shotkit::settle();
         auto *list = w->findChild<KeyedListView *>(QStringLiteral("lvwReservations"));
         const QPoint at = list->mapToGlobal(list->itemCenter(2));
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                       QString::number(at.y()), QStringLiteral("click"),
-                                                       QStringLiteral("3")});
-        settle();
+        shotkit::click(at, 3);
+        shotkit::settle();
         std::printf("context menu %s\n",
                     w->findChild<QMenu *>(QStringLiteral("mnuRoomViewer"))->isVisible() ? "shown" : "not shown");
-        shoot(QStringLiteral("frmEvent-roomviewer-context"));
+        shotkit::shoot(QStringLiteral("frmEvent-roomviewer-context"));
         w->findChild<QMenu *>(QStringLiteral("mnuRoomViewer"))->hide();
         w->hide();
     });
-    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEvent")));
-    auto *editor = modForms::As<clsIObjectDialog<clsEvent>>(w.get());
-    editor->SetObject(loaded);
-    editor->DoModal();
-    ui::setModalHook(QStringLiteral("frmEvent"), {});
-    w.reset();
     modCommon::g_objApp.reset();
     return 0;
 }

@@ -22,12 +22,8 @@
 #include "shell/modForms.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
 
 namespace {
 
@@ -69,27 +65,21 @@ void itemDialog()
     line->setDepartment(QStringLiteral("Bakery"));
     line->setItemCode(QStringLiteral("BRIE01"));
     line->setPrepNotes(QStringLiteral("Bake 25 minutes at 400F; rest 10 minutes."));
-    ui::setModalHook(QStringLiteral("frmEventItem"), [](QWidget *w) { everyPage(w, QStringLiteral("frmEventItem")); });
-    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEventItem")));
-    auto *dialog = modForms::As<clsIObjectDialog<clsEventItem>>(w.get());
-    dialog->SetObject(line);
-    dialog->DoModal();
-    ui::setModalHook(QStringLiteral("frmEventItem"), {});
+    shotkit::openRecord(QStringLiteral("frmEventItem"), line,
+                        [](QWidget *w) { everyPage(w, QStringLiteral("frmEventItem")); });
 }
 
 void itemPicker()
 {
-    ui::setModalHook(QStringLiteral("frmSelectItems"), [](QWidget *w) {
+    std::unique_ptr<QWidget> picker(modForms::CreateForm(QStringLiteral("frmSelectItems")));
+    shotkit::withHook(QStringLiteral("frmSelectItems"), [](QWidget *w) {
         auto *p = static_cast<frmSelectItems *>(w);
         p->tvwCategories->Node(QStringLiteral("a")).SetExpanded(true);
         p->tvwCategories->SetSelectedItem(p->tvwCategories->Node(QStringLiteral("a1")));
         emit p->tvwCategories->NodeClick(p->tvwCategories->Node(QStringLiteral("a1")));
         p->lvwItems->SetSelected(2, true);
         everyPage(w, QStringLiteral("frmSelectItems"));
-    });
-    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmSelectItems")));
-    static_cast<frmSelectItems *>(w.get())->DoModal();
-    ui::setModalHook(QStringLiteral("frmSelectItems"), {});
+    }, [&] { static_cast<frmSelectItems *>(picker.get())->DoModal(); });
 }
 
 void eventEditor()
@@ -131,7 +121,7 @@ void eventEditor()
     auto event = std::make_shared<clsEvent>();
     event->Load(e.EventNum());
 
-    ui::setModalHook(QStringLiteral("frmEvent"), [](QWidget *w) {
+    shotkit::openRecord(QStringLiteral("frmEvent"), event, [](QWidget *w) {
         auto *f = static_cast<frmEvent *>(w);
         w->resize(1000, 700);
         w->raise();
@@ -147,11 +137,6 @@ void eventEditor()
         shoot(QStringLiteral("frmEvent-summary-perperson"));
         w->hide();
     });
-    std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEvent")));
-    auto *dialog = modForms::As<clsIObjectDialog<clsEvent>>(w.get());
-    dialog->SetObject(event);
-    dialog->DoModal();
-    ui::setModalHook(QStringLiteral("frmEvent"), {});
 }
 
 }
@@ -159,12 +144,8 @@ void eventEditor()
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
-    if (argc > 1)
-        shotkit::folder() = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(shotkit::folder());
-    modCommon::InstallErrorReporter();
-    modCommon::g_objApp = std::make_shared<clsApplication>();
-    modCommon::g_objApp->Initialize(QString());
+    shotkit::start(argc, argv);
+    shotkit::openLibrary();
     modEvents::RegisterForms();
     sampleCatalogue();
 

@@ -74,12 +74,8 @@ void sampleDay(const QDate &day)
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
-    if (argc > 1)
-        shotkit::folder() = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(shotkit::folder());
-    modCommon::InstallErrorReporter();
-    modCommon::g_objApp = std::make_shared<clsApplication>();
-    modCommon::g_objApp->Initialize(QString());
+    shotkit::start(argc, argv);
+    shotkit::openLibrary();
     modEvents::RegisterForms();
     sampleDay(Clock::today());
 

@@ -6,14 +6,13 @@
 #include "platform/roomviewer/frmRoomDiagram.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalRunner.h"
+#include "tools/ShotKit.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
-#include <QEventLoop>
 #include <QGraphicsView>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,22 +24,8 @@ using namespace roomviewer;
 
 namespace {
 
-QString g_out;
-
-void settle(int ms = 500)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(const QString &name)
-{
-    settle();
-    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    std::printf("%s\n", qPrintable(file));
-}
+using shotkit::settle;
+using shotkit::shoot;
 
 RoomDiagram banquet()
 {
@@ -79,8 +64,8 @@ RoomDiagram banquet()
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
-    QDir().mkpath(g_out);
+    shotkit::pauseMs() = 500;
+    shotkit::start(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20020715140322.rv4"));
     writeFile(path, banquet());
@@ -118,9 +103,7 @@ int main(int argc, char **argv)
         settle();
         before = int(opened->diagram().items.size());
         const QPoint at = opened->cmdChair->mapToGlobal(opened->cmdChair->rect().center());
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                       QString::number(at.y()), QStringLiteral("click"),
-                                                       QStringLiteral("1")});
+        shotkit::click(at, 1);
         settle();
         after = int(opened->diagram().items.size());
         host.hide();
@@ -140,9 +123,7 @@ int main(int argc, char **argv)
         settle();
         before = int(again->diagram().items.size());
         const QPoint at = again->cmdChair->mapToGlobal(again->cmdChair->rect().center());
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                       QString::number(at.y()), QStringLiteral("click"),
-                                                       QStringLiteral("1")});
+        shotkit::click(at, 1);
         settle();
         after = int(again->diagram().items.size());
         std::printf("second modal owner: same window %s, click %s\n", again == opened ? "yes" : "no",
