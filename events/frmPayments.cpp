@@ -306,6 +306,9 @@ int frmPayments::DoModal()
     SetupForm();
     DisplayObject();
     m_objEvent->BeginEdit();
+    // The office opens this dialog to record a payment: start in the blank row's Type cell.
+    spsPayments->SetActiveCell(2, spsPayments->MaxRows());
+    spsPayments->setFocus();
     ui::setModalResult(this, m_iResult);
     ui::runModal(this);
     return m_iResult;

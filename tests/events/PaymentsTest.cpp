@@ -78,6 +78,10 @@ TEST_F(PaymentsTest, TwoNewRowsMakeTwoPaymentsAndTheBalanceFollowsTheMoney)
         EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$2,000.00"));
         // At opening the active row is the blank row: nothing to delete.
         EXPECT_FALSE(w->cmdDelete->isEnabled());
+        ASSERT_TRUE(w->focusWidget());
+        EXPECT_TRUE(g->isAncestorOf(w->focusWidget())) << w->focusWidget()->objectName().toStdString();
+        EXPECT_EQ(g->ActiveRow(), 1);
+        EXPECT_EQ(g->ActiveCol(), 2);
 
         typePayment(w, 1, QDate(2026, 12, 1), "1234.5");
         EXPECT_EQ(g->GetFormattedText(7, 1), QStringLiteral("$1,234.50"));
