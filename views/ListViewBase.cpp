@@ -1,14 +1,19 @@
 #include "views/ListViewBase.h"
 
+#include "platform/controls/ElasticPanel.h"
+#include "platform/controls/IndexTab.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/frmMain.h"
 #include "shell/modCommon.h"
+#include "views/AlphabetTabs.h"
+#include "views/OptionsPanel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -74,6 +79,72 @@ ListPane *ListViewBase::AddPane(ListPaneConfig config, QWidget *gridParent)
         });
     });
     return pane;
+}
+
+ListPane *ListViewBase::AddConditionalPane(ListPaneConfig config)
+{
+    ListPane *pane = AddPane(std::move(config));
+    pane->BuildWhere = [this] { return m_condition; };
+    return pane;
+}
+
+void ListViewBase::LoadConditional(const std::function<QString()> &buildWhere, const std::function<void()> &beforeQuery)
+{
+    ListPane *pane = Pane();
+    try {
+        const QString where = buildWhere();
+        pane->EmptyGrid();
+        if (where.isEmpty())
+            return;
+        if (beforeQuery)
+            beforeQuery();
+        m_condition = where;
+        pane->LoadResultsGrid();
+    } catch (...) {
+        pane->EmptyGrid();
+        modCommon::HandleError(m_formName + QStringLiteral(".LoadResultsGrid"));
+    }
+}
+
+IndexTab *ListViewBase::AddAlphabetList(ListPaneConfig config, const QString &field)
+{
+    IndexTab *tabs = views::MakeAlphabetTabs(this);
+    m_body->addWidget(tabs);
+    ListPane *pane = AddPane(std::move(config));
+    m_body->addWidget(pane->grid(), 1);
+    pane->BuildWhere = [tabs, field] { return views::AlphabetWhere(field, tabs->CurrTab()); };
+    connect(tabs, &IndexTab::Click, this, ReloadHandler(QStringLiteral("vstabFilter_Click")));
+    return tabs;
+}
+
+ListViewBase::OptionsParts ListViewBase::AddOptionsPanel(const QString &toggleHandler,
+                                                         const std::function<QWidget *(QWidget *panel)> &makeFrame)
+{
+    auto *panel = new ElasticPanel(this);
+    panel->setObjectName(QStringLiteral("elaOptions"));
+    auto *expand = new ArrowCheck(panel);
+    expand->setObjectName(QStringLiteral("chkOptions"));
+    QWidget *frame = makeFrame(panel);
+    auto *hint = new QLabel(QStringLiteral("Click the button at the left for more options"), panel);
+    hint->setObjectName(QStringLiteral("lblOptions"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 4, 4, 0);
+    row->addWidget(expand, 0, Qt::AlignTop);
+    row->addWidget(frame, 0, Qt::AlignTop);
+    row->addWidget(hint, 0, Qt::AlignTop | Qt::AlignLeft);
+    row->addStretch(1);
+    m_body->addWidget(panel);
+    m_options = {panel, expand, hint};
+    m_optionsFrame = frame;
+    connect(expand, &ArrowCheck::Change, this,
+            vb::guard(m_formName + QLatin1Char('.') + toggleHandler, [this] { ArrangeOptionsPanel(); }));
+    return m_options;
+}
+
+void ListViewBase::ArrangeOptionsPanel()
+{
+    if (m_options.panel)
+        views::ArrangeOptionsPanel(m_options.panel, m_options.expand, m_optionsFrame, m_options.hint);
 }
 
 // ---------------------------------------------------------------- Display

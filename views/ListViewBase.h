@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/Guard.h"
 #include "shell/clsIChildForm.h"
 #include "views/ListPane.h"
 
@@ -9,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+class ArrowCheck;
+class ElasticPanel;
+class IndexTab;
 class QLabel;
 class QVBoxLayout;
 
@@ -68,11 +72,44 @@ protected:
     QVBoxLayout *body() const { return m_body; }
     QString formName() const { return m_formName; }
 
+    // The one list of a view whose condition comes from its filters when it loads (LoadConditional).
+    ListPane *AddConditionalPane(ListPaneConfig config);
+    // Reloads that list with the condition buildWhere gives now; no condition (nothing ticked)
+    // empties it and runs no query. beforeQuery runs only when there is a query. A failure is
+    // reported under "<form>.LoadResultsGrid" and leaves the list empty.
+    void LoadConditional(const std::function<QString()> &buildWhere, const std::function<void()> &beforeQuery = {});
+
+    // The alphabet tabs vstabFilter over the one list: it shows the rows whose field begins
+    // with the chosen tab's letters, and a click on a tab reloads it.
+    IndexTab *AddAlphabetList(ListPaneConfig config, const QString &field);
+
+    // The options strip above the lists: the panel elaOptions with its expand button
+    // chkOptions, the frame makeFrame builds inside the panel, and the hint lblOptions, left
+    // to right. The button folds and unfolds the strip; a failure then is reported under
+    // "<form>.<toggleHandler>".
+    struct OptionsParts {
+        ElasticPanel *panel;
+        ArrowCheck *expand;
+        QLabel *hint;
+    };
+    OptionsParts AddOptionsPanel(const QString &toggleHandler, const std::function<QWidget *(QWidget *panel)> &makeFrame);
+
+    // A slot that reloads the lists unless the window is filling its controls; a failure is
+    // reported under "<form>.<handler>".
+    auto ReloadHandler(const QString &handler)
+    {
+        return vb::guard(m_formName + QLatin1Char('.') + handler, [this] {
+            if (!m_bLoading)
+                LoadResultsGrid();
+        });
+    }
+
     // InitializeView: loading flag, LoadViewOptions, each pane's LoadGridLayout, ArrangeOptionsPanel.
     virtual void InitializeView();
     virtual void LoadViewOptions() {}
     virtual void SaveViewOptions() {}
-    virtual void ArrangeOptionsPanel() {}
+    // Shows or folds the options strip by its expand button (nothing without a strip).
+    virtual void ArrangeOptionsPanel();
     // Opens the first selected row of a pane (EditItem, double click); the view checks its right.
     virtual void OpenSelected(ListPane *pane) { (void)pane; }
     // A double click on a record row (never a group row or empty space); the default opens
@@ -104,6 +141,9 @@ private:
     std::vector<ListPane *> m_panes;
     ListPane *m_active = nullptr;
     ViewHost *m_host = nullptr;
+    OptionsParts m_options{};
+    QWidget *m_optionsFrame = nullptr;
+    QString m_condition;  // of the conditional list, read when it queries
     std::unique_ptr<ViewHost> m_ownHost;
     bool m_unloaded = false;
 };

@@ -1,10 +1,36 @@
 #include "views/ViewKit.h"
 
+#include "ftora700/clsEvent.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/Format.h"
+#include "shell/modCommon.h"
 
 #include <QDate>
 
 namespace views {
+
+bool RunNewEventWizard(QWidget *owner, const std::shared_ptr<clsEvent> &event)
+{
+    std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNewEvent"), owner->window()));
+    auto *wizard = modForms::As<clsINewEventWizard>(window.get());
+    wizard->SetObject(event);
+    if (wizard->DoModal() != 1)
+        return false;
+    if (wizard->ProceedToEventDetails()) {
+        RunEditor(QStringLiteral("frmEvent"), owner, event);
+        return true;
+    }
+    try {
+        event->ApplyEdit();
+    } catch (const AppError &e) {
+        // A rule the wizard let through is the user's to mend, not a fault to log.
+        if (e.number() != AppError::kBrokenRules)
+            throw;
+        modCommon::ShowBrokenRules(*event->BrokenRules());
+        return false;
+    }
+    return true;
+}
 
 void RunPrintDialog(QWidget *owner, const QList<double> &eventNums)
 {

@@ -4,12 +4,14 @@
 #include "platform/ui/WaitCursor.h"
 #include "shell/clsIObjectDialog.h"
 #include "shell/modForms.h"
+#include "views/ListViewBase.h"
 
 #include <QWidget>
 
 #include <memory>
 
 class QDate;
+class clsEvent;
 
 // Shared pieces of the list views.
 namespace views {
@@ -33,6 +35,30 @@ std::shared_ptr<T> LoadRecord(qint64 key)
     record->Load(key);
     return record;
 }
+
+// The record editor of that form name on a record of the view's list; a save reloads the list.
+template <class T>
+void EditAndReload(ListViewBase *view, const QString &formName, std::shared_ptr<T> record)
+{
+    if (RunEditor(formName, view, std::move(record)) == 1)
+        view->LoadResultsGrid();
+}
+
+// The record editor on the first selected row of a pane, read afresh; nothing without a
+// selection or without a right to the pane's area.
+template <class T>
+void OpenSelectedRecord(ListViewBase *view, ListPane *pane, const QString &formName)
+{
+    if (view->Permission(pane) == 3 || !pane->HasSelection())
+        return;
+    EditAndReload(view, formName, LoadRecord<T>(pane->FirstSelectedKey()));
+}
+
+// The new-event wizard on a new event, then the event editor when the user goes on to the
+// details, or else the event saved as the wizard left it; a broken rule is shown to the
+// user, not reported. True when the event may have been stored (the lists read it again);
+// false when the wizard was cancelled or a rule was broken. Other failures pass on.
+bool RunNewEventWizard(QWidget *owner, const std::shared_ptr<clsEvent> &event);
 
 // The print dialog with the events to print; its result is not used.
 void RunPrintDialog(QWidget *owner, const QList<double> &eventNums);

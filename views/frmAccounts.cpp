@@ -63,19 +63,12 @@ ListPaneConfig accountsList()
 frmAccounts::frmAccounts(QWidget *parent)
     : ListViewBase(QStringLiteral("frmAccounts"), QStringLiteral("     Accounts"), parent)
 {
-    vstabFilter = views::MakeAlphabetTabs(this);
-    body()->addWidget(vstabFilter);
-    body()->addWidget(AddPane(accountsList())->grid(), 1);
-    Pane()->BuildWhere = [this] { return views::AlphabetWhere(QStringLiteral("AccountName"), vstabFilter->CurrTab()); };
+    vstabFilter = AddAlphabetList(accountsList(), QStringLiteral("AccountName"));
     Pane()->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
         if (field == QLatin1String("Type"))
             return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetAccountTypeText(value.toInt()));
         return value;
     };
-    connect(vstabFilter, &IndexTab::Click, this, vb::guard(QStringLiteral("frmAccounts.vstabFilter_Click"), [this] {
-                if (!m_bLoading)
-                    LoadResultsGrid();
-            }));
 }
 
 void frmAccounts::LoadViewOptions()
@@ -88,23 +81,16 @@ void frmAccounts::SaveViewOptions()
     modCommon::SetRegistryEntry(kSection, QStringLiteral("CurrentTab"), vstabFilter->CurrTab());
 }
 
-void frmAccounts::Edit(const std::shared_ptr<clsAccount> &account)
-{
-    if (views::RunEditor(QStringLiteral("frmAccount"), this, account) == 1)
-        LoadResultsGrid();
-}
-
 void frmAccounts::OpenSelected(ListPane *pane)
 {
-    if (Permission(pane) == 3 || !pane->HasSelection())
-        return;
-    Edit(views::LoadRecord<clsAccount>(pane->FirstSelectedKey()));
+    views::OpenSelectedRecord<clsAccount>(this, pane, QStringLiteral("frmAccount"));
 }
 
 bool frmAccounts::NewItem()
 {
     if (Allowed(QStringLiteral("New")))
-        Attempt(QStringLiteral("NewItem"), [this] { Edit(std::make_shared<clsAccount>()); });
+        Attempt(QStringLiteral("NewItem"),
+                [this] { views::EditAndReload(this, QStringLiteral("frmAccount"), std::make_shared<clsAccount>()); });
     return false;
 }
 

@@ -3,7 +3,6 @@
 #include "views/ListViewBase.h"
 
 class IndexTab;
-class clsAccount;
 class clsContact;
 
 // The client accounts with their primary contact, by the first letter of the account name.
@@ -27,5 +26,4 @@ protected:
 private:
     // The default contact of the first selected account; null when it has none.
     std::shared_ptr<clsContact> DefaultContact() const;
-    void Edit(const std::shared_ptr<clsAccount> &account);
 };

@@ -371,23 +371,8 @@ void frmCalendar::CreateEvent()
     try {
         auto event = std::make_shared<clsEvent>();
         event->setEventDate(SelectedDateText());
-        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNewEvent"), this->window()));
-        auto *wizard = modForms::As<clsINewEventWizard>(window.get());
-        wizard->SetObject(event);
-        if (wizard->DoModal() != 1)
+        if (!views::RunNewEventWizard(this, event))
             return;
-        if (wizard->ProceedToEventDetails()) {
-            views::RunEditor(QStringLiteral("frmEvent"), this, event);
-        } else {
-            try {
-                event->ApplyEdit();
-            } catch (const AppError &e) {
-                if (e.number() != AppError::kBrokenRules)
-                    throw;
-                modCommon::ShowBrokenRules(*event->BrokenRules());
-                return;
-            }
-        }
         RefreshCalendarDays();
         LoadEventsGrid();
     } catch (...) {

@@ -69,14 +69,7 @@ ListPaneConfig contactsList()
 frmContacts::frmContacts(QWidget *parent)
     : ListViewBase(QStringLiteral("frmContacts"), QStringLiteral("     Contacts"), parent)
 {
-    vstabFilter = views::MakeAlphabetTabs(this);
-    body()->addWidget(vstabFilter);
-    body()->addWidget(AddPane(contactsList())->grid(), 1);
-    Pane()->BuildWhere = [this] { return views::AlphabetWhere(QStringLiteral("LastName"), vstabFilter->CurrTab()); };
-    connect(vstabFilter, &IndexTab::Click, this, vb::guard(QStringLiteral("frmContacts.vstabFilter_Click"), [this] {
-                if (!m_bLoading)
-                    LoadResultsGrid();
-            }));
+    vstabFilter = AddAlphabetList(contactsList(), QStringLiteral("LastName"));
 }
 
 void frmContacts::LoadViewOptions()
@@ -94,23 +87,16 @@ std::shared_ptr<clsContact> frmContacts::FirstSelected() const
     return views::LoadRecord<clsContact>(Pane()->FirstSelectedKey());
 }
 
-void frmContacts::Edit(const std::shared_ptr<clsContact> &contact)
-{
-    if (views::RunEditor(QStringLiteral("frmContact"), this, contact) == 1)
-        LoadResultsGrid();
-}
-
 void frmContacts::OpenSelected(ListPane *pane)
 {
-    if (Permission(pane) == 3 || !pane->HasSelection())
-        return;
-    Edit(FirstSelected());
+    views::OpenSelectedRecord<clsContact>(this, pane, QStringLiteral("frmContact"));
 }
 
 bool frmContacts::NewItem()
 {
     if (Allowed(QStringLiteral("New")))
-        Attempt(QStringLiteral("NewItem"), [this] { Edit(std::make_shared<clsContact>()); });
+        Attempt(QStringLiteral("NewItem"),
+                [this] { views::EditAndReload(this, QStringLiteral("frmContact"), std::make_shared<clsContact>()); });
     return false;
 }
 

@@ -26,5 +26,4 @@ protected:
 
 private:
     std::shared_ptr<clsContact> FirstSelected() const;
-    void Edit(const std::shared_ptr<clsContact> &contact);
 };

@@ -57,17 +57,9 @@ frmEmployees::frmEmployees(QWidget *parent)
     body()->addWidget(AddPane(employeesList())->grid(), 1);
 }
 
-void frmEmployees::Edit(const std::shared_ptr<clsEmployee> &employee)
-{
-    if (views::RunEditor(QStringLiteral("frmEmployee"), this, employee) == 1)
-        LoadResultsGrid();
-}
-
 void frmEmployees::OpenSelected(ListPane *pane)
 {
-    if (Permission(pane) == 3 || !pane->HasSelection())
-        return;
-    Edit(views::LoadRecord<clsEmployee>(pane->FirstSelectedKey()));
+    views::OpenSelectedRecord<clsEmployee>(this, pane, QStringLiteral("frmEmployee"));
 }
 
 bool frmEmployees::NewItem()
@@ -76,7 +68,7 @@ bool frmEmployees::NewItem()
         return false;
     Attempt(QStringLiteral("clsIChildForm_NewItem"), [this] {
         ui::WaitCursor wait;
-        Edit(std::make_shared<clsEmployee>());
+        views::EditAndReload(this, QStringLiteral("frmEmployee"), std::make_shared<clsEmployee>());
     });
     return false;
 }

@@ -2,8 +2,6 @@
 
 #include "views/ListViewBase.h"
 
-class clsEmployee;
-
 // The employees list: all employees, mail and letters to the first selected one.
 class frmEmployees : public ListViewBase {
     Q_OBJECT
@@ -16,8 +14,4 @@ public:
 
 protected:
     void OpenSelected(ListPane *pane) override;
-
-private:
-    // The editor on an employee; reloads after a save.
-    void Edit(const std::shared_ptr<clsEmployee> &employee);
 };

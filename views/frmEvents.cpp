@@ -3,12 +3,10 @@
 #include "ftora700/clsEvent.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ElasticPanel.h"
-#include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
 #include "shell/ProgramIcons.h"
 #include "shell/modCommon.h"
-#include "views/OptionsPanel.h"
 #include "views/ViewKit.h"
 #include "views/ViewOptions.h"
 #include "views/frmSelectDates.h"
@@ -76,11 +74,27 @@ ListPaneConfig eventsList()
 
 frmEvents::frmEvents(QWidget *parent) : ListViewBase(QStringLiteral("frmEvents"), QStringLiteral("     Events"), parent)
 {
-    elaOptions = new ElasticPanel(this);
-    elaOptions->setObjectName(QStringLiteral("elaOptions"));
-    chkOptions = new ArrowCheck(elaOptions);
-    chkOptions->setObjectName(QStringLiteral("chkOptions"));
-    fraOptions = new QGroupBox(QStringLiteral("Event Date Range"), elaOptions);
+    const auto options = AddOptionsPanel(QStringLiteral("chkOptions_Change"), [this](QWidget *panel) {
+        makeOptions(panel);
+        return fraOptions;
+    });
+    elaOptions = options.panel;
+    chkOptions = options.expand;
+    lblOptions = options.hint;
+    body()->addWidget(AddPane(eventsList())->grid(), 1);
+    Pane()->BuildWhere = [this] { return BuildWhere(); };
+    Pane()->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
+        if (field == QLatin1String("Status"))
+            return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetEventStatusText(value.toInt()));
+        return value;
+    };
+    connect(cmdSetDates, &QToolButton::clicked, this,
+            vb::guard(QStringLiteral("frmEvents.cmdSetDates_Click"), [this] { cmdSetDates_Click(); }));
+}
+
+void frmEvents::makeOptions(QWidget *panel)
+{
+    fraOptions = new QGroupBox(QStringLiteral("Event Date Range"), panel);
     fraOptions->setObjectName(QStringLiteral("fraOptions"));
     adatFromDate = new DateTimeEdit(fraOptions);
     adatFromDate->setObjectName(QStringLiteral("adatFromDate"));
@@ -93,8 +107,6 @@ frmEvents::frmEvents(QWidget *parent) : ListViewBase(QStringLiteral("frmEvents")
     cmdSetDates->setObjectName(QStringLiteral("cmdSetDates"));
     cmdSetDates->setIcon(ProgramIcons::Calendar());
     cmdSetDates->setToolTip(QStringLiteral("Select Date Range"));
-    lblOptions = new QLabel(QStringLiteral("Click the button at the left for more options"), elaOptions);
-    lblOptions->setObjectName(QStringLiteral("lblOptions"));
 
     auto *range = new QHBoxLayout(fraOptions);
     range->addWidget(new QLabel(QStringLiteral("From:"), fraOptions));
@@ -104,26 +116,6 @@ frmEvents::frmEvents(QWidget *parent) : ListViewBase(QStringLiteral("frmEvents")
     range->addWidget(adatToDate);
     range->addSpacing(12);
     range->addWidget(cmdSetDates);
-    auto *panel = new QHBoxLayout(elaOptions);
-    panel->setContentsMargins(4, 4, 4, 0);
-    panel->addWidget(chkOptions, 0, Qt::AlignTop);
-    panel->addWidget(fraOptions, 0, Qt::AlignTop);
-    panel->addWidget(lblOptions, 0, Qt::AlignTop | Qt::AlignLeft);
-    panel->addStretch(1);
-
-    body()->addWidget(elaOptions);
-    body()->addWidget(AddPane(eventsList())->grid(), 1);
-    Pane()->BuildWhere = [this] { return BuildWhere(); };
-    Pane()->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
-        if (field == QLatin1String("Status"))
-            return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetEventStatusText(value.toInt()));
-        return value;
-    };
-
-    connect(chkOptions, &ArrowCheck::Change, this,
-            vb::guard(QStringLiteral("frmEvents.chkOptions_Change"), [this] { ArrangeOptionsPanel(); }));
-    connect(cmdSetDates, &QToolButton::clicked, this,
-            vb::guard(QStringLiteral("frmEvents.cmdSetDates_Click"), [this] { cmdSetDates_Click(); }));
 }
 
 QString frmEvents::BuildWhere() const
@@ -147,11 +139,6 @@ void frmEvents::SaveViewOptions()
     modCommon::SetRegistryEntry(kSection, QStringLiteral("ToDate"), views::DateText(adatToDate->Date()));
 }
 
-void frmEvents::ArrangeOptionsPanel()
-{
-    views::ArrangeOptionsPanel(elaOptions, chkOptions, fraOptions, lblOptions);
-}
-
 void frmEvents::cmdSetDates_Click()
 {
     frmSelectDates dialog(this);
@@ -164,17 +151,9 @@ void frmEvents::cmdSetDates_Click()
     LoadResultsGrid();
 }
 
-void frmEvents::Edit(const std::shared_ptr<clsEvent> &event)
-{
-    if (views::RunEditor(QStringLiteral("frmEvent"), this, event) == 1)
-        LoadResultsGrid();
-}
-
 void frmEvents::OpenSelected(ListPane *pane)
 {
-    if (Permission(pane) == 3 || !pane->HasSelection())
-        return;
-    Edit(views::LoadRecord<clsEvent>(pane->FirstSelectedKey()));
+    views::OpenSelectedRecord<clsEvent>(this, pane, QStringLiteral("frmEvent"));
 }
 
 bool frmEvents::NewItem()
@@ -183,26 +162,8 @@ bool frmEvents::NewItem()
         return false;
     try {
         ui::WaitCursor wait;
-        auto event = std::make_shared<clsEvent>();
-        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNewEvent"), this->window()));
-        auto *wizard = modForms::As<clsINewEventWizard>(window.get());
-        wizard->SetObject(event);
-        if (wizard->DoModal() != 1)
-            return false;
-        if (wizard->ProceedToEventDetails()) {
-            views::RunEditor(QStringLiteral("frmEvent"), this, event);
-        } else {
-            try {
-                event->ApplyEdit();
-            } catch (const AppError &e) {
-                // A rule the wizard let through is the user's to mend, not a fault to log.
-                if (e.number() != AppError::kBrokenRules)
-                    throw;
-                modCommon::ShowBrokenRules(*event->BrokenRules());
-                return false;
-            }
-        }
-        LoadResultsGrid();
+        if (views::RunNewEventWizard(this, std::make_shared<clsEvent>()))
+            LoadResultsGrid();
     } catch (...) {
         modCommon::HandleError(QStringLiteral("frmEvents.NewItem"));
     }

@@ -36,10 +36,9 @@ public:
 protected:
     void LoadViewOptions() override;
     void SaveViewOptions() override;
-    void ArrangeOptionsPanel() override;
     void OpenSelected(ListPane *pane) override;
 
 private:
+    void makeOptions(QWidget *panel);
     void cmdSetDates_Click();
-    void Edit(const std::shared_ptr<clsEvent> &event);
 };

@@ -8,7 +8,6 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
 #include "shell/modCommon.h"
-#include "views/OptionsPanel.h"
 #include "views/ViewKit.h"
 #include "views/ViewOptions.h"
 
@@ -68,38 +67,23 @@ ListPaneConfig receivablesList()
 frmReceivables::frmReceivables(QWidget *parent)
     : ListViewBase(QStringLiteral("frmReceivables"), QStringLiteral("Receivables"), parent)
 {
-    elaOptions = new ElasticPanel(this);
-    elaOptions->setObjectName(QStringLiteral("elaOptions"));
-    chkOptions = new ArrowCheck(elaOptions);
-    chkOptions->setObjectName(QStringLiteral("chkOptions"));
-    fraOptions = new QGroupBox(QStringLiteral("Days Past Due"), elaOptions);
-    fraOptions->setObjectName(QStringLiteral("fraOptions"));
-    auto *boxes = new QHBoxLayout(fraOptions);
-    const char *captions[4] = {"0 - 30", "31 - 60", "61 - 90 ", "Over 90"};
-    for (int i = 0; i < 4; ++i) {
-        chkDaysPast[i] = new CheckEdit(QString::fromLatin1(captions[i]), fraOptions);
-        chkDaysPast[i]->setObjectName(QStringLiteral("chkDaysPast_%1").arg(i));
-        boxes->addWidget(chkDaysPast[i]);
-        connect(chkDaysPast[i], &CheckEdit::Change, this,
-                vb::guard(QStringLiteral("frmReceivables.chkDaysPast_Click"), [this] {
-                    if (!m_bLoading)
-                        LoadResultsGrid();
-                }));
-    }
-    lblOptions = new QLabel(QStringLiteral("Click the button at the left for more options"), elaOptions);
-    lblOptions->setObjectName(QStringLiteral("lblOptions"));
-    auto *panel = new QHBoxLayout(elaOptions);
-    panel->setContentsMargins(4, 4, 4, 0);
-    panel->addWidget(chkOptions, 0, Qt::AlignTop);
-    panel->addWidget(fraOptions, 0, Qt::AlignTop);
-    panel->addWidget(lblOptions, 0, Qt::AlignTop | Qt::AlignLeft);
-    panel->addStretch(1);
-
-    body()->addWidget(elaOptions);
-    body()->addWidget(AddPane(receivablesList())->grid(), 1);
-    Pane()->BuildWhere = [this] { return m_where; };
-    connect(chkOptions, &ArrowCheck::Change, this,
-            vb::guard(QStringLiteral("frmReceivables.chkOptions_Click"), [this] { ArrangeOptionsPanel(); }));
+    const auto options = AddOptionsPanel(QStringLiteral("chkOptions_Click"), [this](QWidget *panel) {
+        fraOptions = new QGroupBox(QStringLiteral("Days Past Due"), panel);
+        fraOptions->setObjectName(QStringLiteral("fraOptions"));
+        auto *boxes = new QHBoxLayout(fraOptions);
+        const char *captions[4] = {"0 - 30", "31 - 60", "61 - 90 ", "Over 90"};
+        for (int i = 0; i < 4; ++i) {
+            chkDaysPast[i] = new CheckEdit(QString::fromLatin1(captions[i]), fraOptions);
+            chkDaysPast[i]->setObjectName(QStringLiteral("chkDaysPast_%1").arg(i));
+            boxes->addWidget(chkDaysPast[i]);
+            connect(chkDaysPast[i], &CheckEdit::Change, this, ReloadHandler(QStringLiteral("chkDaysPast_Click")));
+        }
+        return fraOptions;
+    });
+    elaOptions = options.panel;
+    chkOptions = options.expand;
+    lblOptions = options.hint;
+    body()->addWidget(AddConditionalPane(receivablesList())->grid(), 1);
 }
 
 QString frmReceivables::BuildWhere() const
@@ -126,19 +110,7 @@ QString frmReceivables::BuildWhere() const
 
 void frmReceivables::LoadResultsGrid()
 {
-    ListPane *pane = Pane();
-    try {
-        const QString where = BuildWhere();
-        pane->EmptyGrid();
-        if (where.isEmpty())
-            return;
-        clsReceivables().Refresh();
-        m_where = where;
-        pane->LoadResultsGrid();
-    } catch (...) {
-        pane->EmptyGrid();
-        modCommon::HandleError(QStringLiteral("frmReceivables.LoadResultsGrid"));
-    }
+    LoadConditional([this] { return BuildWhere(); }, [] { clsReceivables().Refresh(); });
 }
 
 void frmReceivables::LoadViewOptions()
@@ -153,11 +125,6 @@ void frmReceivables::SaveViewOptions()
     modCommon::SetRegistryEntry(kSection, QStringLiteral("Expanded"), chkOptions->Value());
     for (int i = 0; i < 4; ++i)
         modCommon::SetRegistryEntry(kSection, QString::fromLatin1(kBoxKeys[i]), chkDaysPast[i]->Value());
-}
-
-void frmReceivables::ArrangeOptionsPanel()
-{
-    views::ArrangeOptionsPanel(elaOptions, chkOptions, fraOptions, lblOptions);
 }
 
 void frmReceivables::OpenSelected(ListPane *pane)

@@ -30,9 +30,5 @@ public:
 protected:
     void LoadViewOptions() override;
     void SaveViewOptions() override;
-    void ArrangeOptionsPanel() override;
     void OpenSelected(ListPane *pane) override;
-
-private:
-    QString m_where;
 };

@@ -6,7 +6,6 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
 #include "shell/modCommon.h"
-#include "views/OptionsPanel.h"
 #include "views/TaskList.h"
 #include "views/ViewKit.h"
 #include "views/ViewOptions.h"
@@ -65,13 +64,19 @@ QString orList(CheckBox *const *boxes, const QStringList &fragments)
 
 frmTasks::frmTasks(QWidget *parent) : ListViewBase(QStringLiteral("frmTasks"), QStringLiteral("     Tasks"), parent)
 {
-    elaOptions = new ElasticPanel(this);
-    elaOptions->setObjectName(QStringLiteral("elaOptions"));
-    chkOptions = new ArrowCheck(elaOptions);
-    chkOptions->setObjectName(QStringLiteral("chkOptions"));
-    lblOptions = new QLabel(QStringLiteral("Click the button at the left for more options"), elaOptions);
-    lblOptions->setObjectName(QStringLiteral("lblOptions"));
-    fraOptionsBox = new QWidget(elaOptions);
+    const auto options = AddOptionsPanel(QStringLiteral("chkOptions_Change"), [this](QWidget *panel) {
+        makeOptions(panel);
+        return fraOptionsBox;
+    });
+    elaOptions = options.panel;
+    chkOptions = options.expand;
+    lblOptions = options.hint;
+    body()->addWidget(AddConditionalPane(tasksList())->grid(), 1);
+}
+
+void frmTasks::makeOptions(QWidget *panel)
+{
+    fraOptionsBox = new QWidget(panel);
     fraOptionsBox->setObjectName(QStringLiteral("fraOptionsBox"));
     auto *frames = new QHBoxLayout(fraOptionsBox);
     frames->setContentsMargins(0, 0, 0, 0);
@@ -84,12 +89,7 @@ frmTasks::frmTasks(QWidget *parent) : ListViewBase(QStringLiteral("frmTasks"), Q
         frames->addWidget(fraOptions[i], 0, Qt::AlignTop);
     }
     frames->addStretch(1);
-    const auto reload = [this](const char *handler) {
-        return vb::guard(QStringLiteral("frmTasks.") + QLatin1String(handler), [this] {
-            if (!m_bLoading)
-                LoadResultsGrid();
-        });
-    };
+    const auto reload = [this](const char *handler) { return ReloadHandler(QLatin1String(handler)); };
     const char *types[3] = {"Phone Calls", "Meetings", "To-Do"};
     for (int i = 0; i < 3; ++i) {
         chkTypes[i] = new CheckBox(QString::fromLatin1(types[i]), fraOptions[0]);
@@ -113,19 +113,6 @@ frmTasks::frmTasks(QWidget *parent) : ListViewBase(QStringLiteral("frmTasks"), Q
     inside[2]->addStretch(1);
     connect(cboDates, &QComboBox::currentIndexChanged, this, reload("cboDates_Click"));
     connect(chkCompleted, &CheckBox::Click, this, reload("chkCompleted_Click"));
-
-    auto *panel = new QHBoxLayout(elaOptions);
-    panel->setContentsMargins(4, 4, 4, 0);
-    panel->addWidget(chkOptions, 0, Qt::AlignTop);
-    panel->addWidget(fraOptionsBox, 0, Qt::AlignTop);
-    panel->addWidget(lblOptions, 0, Qt::AlignTop | Qt::AlignLeft);
-    panel->addStretch(1);
-
-    body()->addWidget(elaOptions);
-    body()->addWidget(AddPane(tasksList())->grid(), 1);
-    Pane()->BuildWhere = [this] { return m_where; };
-    connect(chkOptions, &ArrowCheck::Change, this,
-            vb::guard(QStringLiteral("frmTasks.chkOptions_Change"), [this] { ArrangeOptionsPanel(); }));
 }
 
 void frmTasks::InitializeView()
@@ -170,18 +157,7 @@ QString frmTasks::BuildWhere() const
 
 void frmTasks::LoadResultsGrid()
 {
-    ListPane *pane = Pane();
-    try {
-        const QString where = BuildWhere();
-        pane->EmptyGrid();
-        if (where.isEmpty())
-            return;
-        m_where = where;
-        pane->LoadResultsGrid();
-    } catch (...) {
-        pane->EmptyGrid();
-        modCommon::HandleError(QStringLiteral("frmTasks.LoadResultsGrid"));
-    }
+    LoadConditional([this] { return BuildWhere(); });
 }
 
 void frmTasks::LoadViewOptions()
@@ -204,11 +180,6 @@ void frmTasks::SaveViewOptions()
         modCommon::SetRegistryEntry(kSection, QString::fromLatin1(kPriorityKeys[i]), chkPriorities[i]->Value());
     modCommon::SetRegistryEntry(kSection, QStringLiteral("DateSelection"), std::max(0, cboDates->currentIndex()));
     modCommon::SetRegistryEntry(kSection, QStringLiteral("ShowCompleted"), chkCompleted->Value());
-}
-
-void frmTasks::ArrangeOptionsPanel()
-{
-    views::ArrangeOptionsPanel(elaOptions, chkOptions, fraOptionsBox, lblOptions);
 }
 
 bool frmTasks::NewItem()

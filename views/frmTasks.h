@@ -39,9 +39,8 @@ protected:
     void InitializeView() override;
     void LoadViewOptions() override;
     void SaveViewOptions() override;
-    void ArrangeOptionsPanel() override;
     void OpenSelected(ListPane *pane) override;
 
 private:
-    QString m_where;
+    void makeOptions(QWidget *panel);
 };

@@ -52,19 +52,9 @@ frmVenues::frmVenues(QWidget *parent) : ListViewBase(QStringLiteral("frmVenues")
     body()->addWidget(AddPane(venuesList())->grid(), 1);
 }
 
-void frmVenues::Edit(const std::shared_ptr<clsVenue> &venue)
-{
-    if (views::RunEditor(QStringLiteral("frmVenue"), this, venue) == 1)
-        LoadResultsGrid();
-}
-
 void frmVenues::OpenSelected(ListPane *pane)
 {
-    if (Permission(pane) == 3 || !pane->HasSelection())
-        return;
-    auto venue = std::make_shared<clsVenue>();
-    venue->Load(pane->FirstSelectedKey());
-    Edit(venue);
+    views::OpenSelectedRecord<clsVenue>(this, pane, QStringLiteral("frmVenue"));
 }
 
 bool frmVenues::NewItem()
@@ -73,7 +63,7 @@ bool frmVenues::NewItem()
         return false;
     try {
         ui::WaitCursor wait;
-        Edit(std::make_shared<clsVenue>());
+        views::EditAndReload(this, QStringLiteral("frmVenue"), std::make_shared<clsVenue>());
     } catch (...) {
         modCommon::HandleError(QStringLiteral("frmVenue.clsIChildForm_NewItem"));
     }

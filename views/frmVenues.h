@@ -2,8 +2,6 @@
 
 #include "views/ListViewBase.h"
 
-class clsVenue;
-
 // The venues, with their notes as preview lines.
 class frmVenues : public ListViewBase {
     Q_OBJECT
@@ -15,7 +13,4 @@ public:
 
 protected:
     void OpenSelected(ListPane *pane) override;
-
-private:
-    void Edit(const std::shared_ptr<clsVenue> &venue);
 };
