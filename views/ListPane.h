@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QVariant>
 
 #include <functional>
@@ -118,7 +119,7 @@ signals:
 private:
     int width() const { return m_width; }
     ListPaneConfig m_config;
-    DataGrid *m_grid;
+    QPointer<DataGrid> m_grid;  // null once the grid is gone: its parent may delete it before the pane
     clsQueryRows m_source;            // the rows of the last query
     std::vector<int> m_from;          // cache column -> field position in m_source; 0: none
     std::vector<int> m_records;       // record -> row of m_source (rows removed from the grid left out)

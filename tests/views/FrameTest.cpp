@@ -235,3 +235,14 @@ TEST_F(EmployeesTest, RegisteredInPlaceOfItsStandIn)
     modForms::UnregisterForm(QStringLiteral("frmEmployees"));
     modForms::UnregisterForm(QStringLiteral("frmSelectDates"));
 }
+
+TEST(ListPaneTest, AGridItsParentDeletesFirstLeavesThePaneWithoutOne)
+{
+    QWidget parent;
+    ListPaneConfig config;
+    config.columns = {DataGridColumn{QStringLiteral("Name"), QStringLiteral("Name"), 100}};
+    auto *pane = new ListPane(config, &parent);
+    delete pane->grid();  // as a splitter that holds the grid may do while the window goes
+    EXPECT_EQ(pane->grid(), nullptr);
+    delete pane;  // must not reach for the grid that is gone
+}
