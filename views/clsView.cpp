@@ -66,9 +66,12 @@ void clsColumn::setIndex(int index)
 {
     if (index == m_index)
         return;
-    if (m_parent)
-        m_parent->MoveColumn(m_index, index);
+    const int old = m_index;
     m_index = index;
+    // The collection puts its columns in their new order by making them anew: this column
+    // is gone when that returns, so nothing of it may be touched after.
+    if (m_parent)
+        m_parent->MoveColumn(old, index);
 }
 
 // ---------------------------------------------------------------- clsColumns
