@@ -52,7 +52,7 @@ protected:
         names.sort();
         return names;
     }
-    void only(frmTasks *view, std::initializer_list<int> types, std::initializer_list<int> priorities)
+    void only(frmTasks *view, const QList<int> &types, const QList<int> &priorities)
     {
         for (int i = 0; i < 3; ++i)
             view->chkTypes[i]->setChecked(std::find(types.begin(), types.end(), i) != types.end());
@@ -89,7 +89,7 @@ TEST_F(TasksViewTest, TheConditionOfTheBoxes)
     auto view = open();
     const QString today = QStringLiteral("3/5/2026");
     struct Case {
-        std::initializer_list<int> types, priorities;
+        QList<int> types, priorities;  // owned: a list of braces dies with the statement that makes it
         int dates;
         bool completed;
         QString where;
