@@ -21,8 +21,12 @@ if(FEASTORA_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(feastora_common INTERFACE -fsanitize=address,undefined)
     # Undefined behaviour stops the test (no recovery); leaks are reported at the end.
+    # The calendar component links the same static libraries as the program that loads it
+    # and binds to the program's copies: same-size duplicates are by design, so only
+    # definitions that differ in size count as ODR violations.
     set(FEASTORA_SANITIZE_ENV
-        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitize-leaks.supp:print_suppressions=0")
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitize-leaks.supp:print_suppressions=0"
+        "ASAN_OPTIONS=detect_odr_violation=1")
 endif()
 
 # feastora_library(<name> SOURCES ... LIBS ... [PRIVATE ...]): one static library per folder.
