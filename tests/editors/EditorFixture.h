@@ -6,6 +6,7 @@
 #include "editors/OutputCalls.h"
 #include "editors/RegisterEditors.h"
 #include "ftora700/clsApplication.h"
+#include "ftora700/Passwords.h"
 #include "ftora700/clsPermissions.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
@@ -64,6 +65,7 @@ class EditorTest : public testkit::AppTest {
 protected:
     void SetUp() override
     {
+        ftora::usePasswordCostForTests();
         testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         startApp();
         RegisterEditors::RegisterForms();

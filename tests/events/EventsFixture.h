@@ -5,6 +5,7 @@
 
 #include "events/modEvents.h"
 #include "ftora700/clsApplication.h"
+#include "ftora700/Passwords.h"
 #include "ftora700/clsPermissions.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
@@ -32,6 +33,7 @@ class EventsTest : public testkit::AppTest {
 protected:
     void SetUp() override
     {
+        ftora::usePasswordCostForTests();
         testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         modCommon::g_objApp = std::make_shared<clsApplication>();
         ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));

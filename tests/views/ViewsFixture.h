@@ -2,6 +2,7 @@
 
 #include "dao/Database.h"
 #include "ftora700/clsApplication.h"
+#include "ftora700/Passwords.h"
 #include "ftora700/clsOptions.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override
     {
         modCommon::InstallErrorReporter();
+        ftora::usePasswordCostForTests();
         testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         startApp();
         modForms::RegisterSendMail([this](const QString &to, const QString &subject, const QString &path,
