@@ -33,6 +33,13 @@ const QStringList &ListTools()
     return tools;
 }
 
+std::vector<ToolRule> WithoutPeopleTools(std::vector<ToolRule> commandRules)
+{
+    for (qsizetype i = 10; i < ListTools().size(); ++i)
+        commandRules.emplace_back(ListTools().at(i), false, ToolRule::Off, false);
+    return commandRules;
+}
+
 ListPane::ListPane(ListPaneConfig config, QWidget *gridParent) : QObject(gridParent), m_config(std::move(config))
 {
     m_grid = new DataGrid(gridParent);

@@ -30,6 +30,11 @@ struct ToolRule {
 // The seventeen tools a list view governs, in the order it reports them.
 const QStringList &ListTools();
 
+// The rules of the first ten tools (New to Customize) followed by those of the seven that
+// concern people (account, mail, web, letter and their separators), all hidden and off:
+// the rules of a list whose rows are no people.
+std::vector<ToolRule> WithoutPeopleTools(std::vector<ToolRule> commandRules);
+
 // What one list of a view reads and shows.
 struct ListPaneConfig {
     QString area;          // permission area ("Employees")

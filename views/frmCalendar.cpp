@@ -29,15 +29,6 @@ ToolRule rule(const char *tool, bool visible, ToolRule::Need need, bool selectio
     return ToolRule(QString::fromLatin1(tool), visible, need, selection);
 }
 
-std::vector<ToolRule> hiddenTools()
-{
-    std::vector<ToolRule> rules;
-    for (const char *tool : {"PopupSeparator2", "CreateAccount", "PopupSeparator3", "ComposeMail", "GoToWeb",
-                             "PopupSeparator4", "WriteLetter"})
-        rules.push_back(rule(tool, false, ToolRule::Off, false));
-    return rules;
-}
-
 ListPaneConfig eventsList()
 {
     ListPaneConfig c;
@@ -65,13 +56,11 @@ ListPaneConfig eventsList()
                  column("WhenAdded", "Date Added", 120, 1, "mm/dd/yyyy hh:nn:ss am/pm"),
                  column("WhenUpdated", "Last Modified", 69, 1, "mm/dd/yyyy hh:nn:ss am/pm")};
     using R = ToolRule;
-    c.tools = {rule("New", true, R::Level1, false),   rule("Edit", true, R::NotNone, true),
-               rule("Copy", true, R::Level1, true),   rule("Delete", true, R::Level1, true),
-               rule("Print", true, R::NotNone, true), rule("Refresh", true, R::On, false),
-               rule("Grouping", true, R::On, false),  rule("Filtering", true, R::On, false),
-               rule("AutoPreview", true, R::Off, false), rule("Customize", true, R::On, false)};
-    for (const ToolRule &r : hiddenTools())
-        c.tools.push_back(r);
+    c.tools = WithoutPeopleTools({rule("New", true, R::Level1, false),   rule("Edit", true, R::NotNone, true),
+                                  rule("Copy", true, R::Level1, true),   rule("Delete", true, R::Level1, true),
+                                  rule("Print", true, R::NotNone, true), rule("Refresh", true, R::On, false),
+                                  rule("Grouping", true, R::On, false),  rule("Filtering", true, R::On, false),
+                                  rule("AutoPreview", true, R::Off, false), rule("Customize", true, R::On, false)});
     return c;
 }
 
@@ -79,13 +68,11 @@ ListPaneConfig tasksList()
 {
     ListPaneConfig c = views::TaskListConfig(QStringLiteral("CalTasks.glo"));
     using R = ToolRule;
-    c.tools = {rule("New", true, R::On, false),      rule("Edit", true, R::On, true),
-               rule("Copy", true, R::On, true),      rule("Delete", true, R::On, true),
-               rule("Print", true, R::Off, false),   rule("Refresh", true, R::On, false),
-               rule("Grouping", true, R::Off, false), rule("Filtering", true, R::Off, false),
-               rule("AutoPreview", true, R::On, false), rule("Customize", true, R::On, false)};
-    for (const ToolRule &r : hiddenTools())
-        c.tools.push_back(r);
+    c.tools = WithoutPeopleTools({rule("New", true, R::On, false),      rule("Edit", true, R::On, true),
+                                  rule("Copy", true, R::On, true),      rule("Delete", true, R::On, true),
+                                  rule("Print", true, R::Off, false),   rule("Refresh", true, R::On, false),
+                                  rule("Grouping", true, R::Off, false), rule("Filtering", true, R::Off, false),
+                                  rule("AutoPreview", true, R::On, false), rule("Customize", true, R::On, false)});
     return c;
 }
 

@@ -50,23 +50,16 @@ ListPaneConfig eventsList()
                  column("WhenAdded", "Date Added", 120, 1, true, stamp),
                  column("WhenUpdated", "Last Modified", 69, 1, true, stamp)};
     using R = ToolRule;
-    c.tools = {{QStringLiteral("New"), true, R::Level1, false},
-               {QStringLiteral("Edit"), true, R::NotNone, true},
-               {QStringLiteral("Copy"), true, R::Level1, true},
-               {QStringLiteral("Delete"), true, R::Level1, true},
-               {QStringLiteral("Print"), true, R::NotNone, true},
-               {QStringLiteral("Refresh"), true, R::On, false},
-               {QStringLiteral("Grouping"), true, R::On, false},
-               {QStringLiteral("Filtering"), true, R::On, false},
-               {QStringLiteral("AutoPreview"), true, R::Off, false},
-               {QStringLiteral("Customize"), true, R::On, false},
-               {QStringLiteral("PopupSeparator2"), false, R::Off, false},
-               {QStringLiteral("CreateAccount"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator3"), false, R::Off, false},
-               {QStringLiteral("ComposeMail"), false, R::Off, false},
-               {QStringLiteral("GoToWeb"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator4"), false, R::Off, false},
-               {QStringLiteral("WriteLetter"), false, R::Off, false}};
+    c.tools = WithoutPeopleTools({{QStringLiteral("New"), true, R::Level1, false},
+                                  {QStringLiteral("Edit"), true, R::NotNone, true},
+                                  {QStringLiteral("Copy"), true, R::Level1, true},
+                                  {QStringLiteral("Delete"), true, R::Level1, true},
+                                  {QStringLiteral("Print"), true, R::NotNone, true},
+                                  {QStringLiteral("Refresh"), true, R::On, false},
+                                  {QStringLiteral("Grouping"), true, R::On, false},
+                                  {QStringLiteral("Filtering"), true, R::On, false},
+                                  {QStringLiteral("AutoPreview"), true, R::Off, false},
+                                  {QStringLiteral("Customize"), true, R::On, false}});
     return c;
 }
 

@@ -42,23 +42,16 @@ ListPaneConfig receivablesList()
                  column("ContactLastName", "Contact Last Name", 120, 0),
                  column("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@")};
     using R = ToolRule;
-    c.tools = {{QStringLiteral("New"), true, R::Off, false},
-               {QStringLiteral("Edit"), true, R::NotNone, true},
-               {QStringLiteral("Copy"), true, R::Off, false},
-               {QStringLiteral("Delete"), true, R::Off, false},
-               {QStringLiteral("Print"), true, R::NotNone, true},
-               {QStringLiteral("Refresh"), true, R::On, false},
-               {QStringLiteral("Grouping"), true, R::On, false},
-               {QStringLiteral("Filtering"), true, R::On, false},
-               {QStringLiteral("AutoPreview"), true, R::Off, false},
-               {QStringLiteral("Customize"), true, R::On, false},
-               {QStringLiteral("PopupSeparator2"), false, R::Off, false},
-               {QStringLiteral("CreateAccount"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator3"), false, R::Off, false},
-               {QStringLiteral("ComposeMail"), false, R::Off, false},
-               {QStringLiteral("GoToWeb"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator4"), false, R::Off, false},
-               {QStringLiteral("WriteLetter"), false, R::Off, false}};
+    c.tools = WithoutPeopleTools({{QStringLiteral("New"), true, R::Off, false},
+                                  {QStringLiteral("Edit"), true, R::NotNone, true},
+                                  {QStringLiteral("Copy"), true, R::Off, false},
+                                  {QStringLiteral("Delete"), true, R::Off, false},
+                                  {QStringLiteral("Print"), true, R::NotNone, true},
+                                  {QStringLiteral("Refresh"), true, R::On, false},
+                                  {QStringLiteral("Grouping"), true, R::On, false},
+                                  {QStringLiteral("Filtering"), true, R::On, false},
+                                  {QStringLiteral("AutoPreview"), true, R::Off, false},
+                                  {QStringLiteral("Customize"), true, R::On, false}});
     return c;
 }
 

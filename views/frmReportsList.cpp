@@ -22,23 +22,16 @@ ListPaneConfig reportsList()
                  {QStringLiteral("Description"), QStringLiteral("Description"), 200, true, 0, {}, 20},
                  {QStringLiteral("Details"), QStringLiteral("Details"), 600, true, 0, {}, 20}};
     using R = ToolRule;
-    c.tools = {{QStringLiteral("New"), true, R::Off, false},
-               {QStringLiteral("Edit"), true, R::Off, false},
-               {QStringLiteral("Copy"), true, R::Off, false},
-               {QStringLiteral("Delete"), true, R::Off, false},
-               {QStringLiteral("Print"), true, R::NotNone, false},
-               {QStringLiteral("Refresh"), true, R::On, false},
-               {QStringLiteral("Grouping"), true, R::Off, false},
-               {QStringLiteral("Filtering"), true, R::Off, false},
-               {QStringLiteral("AutoPreview"), true, R::Off, false},
-               {QStringLiteral("Customize"), true, R::Off, false},
-               {QStringLiteral("PopupSeparator2"), false, R::Off, false},
-               {QStringLiteral("CreateAccount"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator3"), false, R::Off, false},
-               {QStringLiteral("ComposeMail"), false, R::Off, false},
-               {QStringLiteral("GoToWeb"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator4"), false, R::Off, false},
-               {QStringLiteral("WriteLetter"), false, R::Off, false}};
+    c.tools = WithoutPeopleTools({{QStringLiteral("New"), true, R::Off, false},
+                                  {QStringLiteral("Edit"), true, R::Off, false},
+                                  {QStringLiteral("Copy"), true, R::Off, false},
+                                  {QStringLiteral("Delete"), true, R::Off, false},
+                                  {QStringLiteral("Print"), true, R::NotNone, false},
+                                  {QStringLiteral("Refresh"), true, R::On, false},
+                                  {QStringLiteral("Grouping"), true, R::Off, false},
+                                  {QStringLiteral("Filtering"), true, R::Off, false},
+                                  {QStringLiteral("AutoPreview"), true, R::Off, false},
+                                  {QStringLiteral("Customize"), true, R::Off, false}});
     return c;
 }
 

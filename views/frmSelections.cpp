@@ -37,23 +37,16 @@ ListPaneConfig itemsList()
                  {QStringLiteral("Department"), QStringLiteral("Department"), 100, true, 0, {}, 20},
                  {QStringLiteral("Cost"), QStringLiteral("Unit Cost"), 60, true, 1, QStringLiteral("$#,##0.00"), 20}};
     using R = ToolRule;
-    c.tools = {{QStringLiteral("New"), true, R::Level1, false},
-               {QStringLiteral("Edit"), true, R::NotNone, true},
-               {QStringLiteral("Copy"), true, R::Level1, true},
-               {QStringLiteral("Delete"), true, R::Level1, true},
-               {QStringLiteral("Print"), true, R::Off, false},
-               {QStringLiteral("Refresh"), true, R::On, false},
-               {QStringLiteral("Grouping"), true, R::On, false},
-               {QStringLiteral("Filtering"), true, R::On, false},
-               {QStringLiteral("AutoPreview"), true, R::On, false},
-               {QStringLiteral("Customize"), true, R::On, false},
-               {QStringLiteral("PopupSeparator2"), false, R::Off, false},
-               {QStringLiteral("CreateAccount"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator3"), false, R::Off, false},
-               {QStringLiteral("ComposeMail"), false, R::Off, false},
-               {QStringLiteral("GoToWeb"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator4"), false, R::Off, false},
-               {QStringLiteral("WriteLetter"), false, R::Off, false}};
+    c.tools = WithoutPeopleTools({{QStringLiteral("New"), true, R::Level1, false},
+                                  {QStringLiteral("Edit"), true, R::NotNone, true},
+                                  {QStringLiteral("Copy"), true, R::Level1, true},
+                                  {QStringLiteral("Delete"), true, R::Level1, true},
+                                  {QStringLiteral("Print"), true, R::Off, false},
+                                  {QStringLiteral("Refresh"), true, R::On, false},
+                                  {QStringLiteral("Grouping"), true, R::On, false},
+                                  {QStringLiteral("Filtering"), true, R::On, false},
+                                  {QStringLiteral("AutoPreview"), true, R::On, false},
+                                  {QStringLiteral("Customize"), true, R::On, false}});
     return c;
 }
 

@@ -26,23 +26,16 @@ ListPaneConfig tasksList()
 {
     ListPaneConfig c = views::TaskListConfig(QStringLiteral("tasks.glo"));
     using R = ToolRule;
-    c.tools = {{QStringLiteral("New"), true, R::On, false},
-               {QStringLiteral("Edit"), true, R::On, true},
-               {QStringLiteral("Copy"), true, R::On, true},
-               {QStringLiteral("Delete"), true, R::On, true},
-               {QStringLiteral("Print"), true, R::Off, false},
-               {QStringLiteral("Refresh"), true, R::On, false},
-               {QStringLiteral("Grouping"), true, R::On, false},
-               {QStringLiteral("Filtering"), true, R::On, false},
-               {QStringLiteral("AutoPreview"), true, R::On, false},
-               {QStringLiteral("Customize"), true, R::On, false},
-               {QStringLiteral("PopupSeparator2"), false, R::Off, false},
-               {QStringLiteral("CreateAccount"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator3"), false, R::Off, false},
-               {QStringLiteral("ComposeMail"), false, R::Off, false},
-               {QStringLiteral("GoToWeb"), false, R::Off, false},
-               {QStringLiteral("PopupSeparator4"), false, R::Off, false},
-               {QStringLiteral("WriteLetter"), false, R::Off, false}};
+    c.tools = WithoutPeopleTools({{QStringLiteral("New"), true, R::On, false},
+                                  {QStringLiteral("Edit"), true, R::On, true},
+                                  {QStringLiteral("Copy"), true, R::On, true},
+                                  {QStringLiteral("Delete"), true, R::On, true},
+                                  {QStringLiteral("Print"), true, R::Off, false},
+                                  {QStringLiteral("Refresh"), true, R::On, false},
+                                  {QStringLiteral("Grouping"), true, R::On, false},
+                                  {QStringLiteral("Filtering"), true, R::On, false},
+                                  {QStringLiteral("AutoPreview"), true, R::On, false},
+                                  {QStringLiteral("Customize"), true, R::On, false}});
     return c;
 }
 
