@@ -33,6 +33,12 @@ const QStringList &ListTools()
     return tools;
 }
 
+DataGridColumn ListColumn(const char *field, const char *caption, int width, int align, const char *format, bool shown)
+{
+    return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, shown, align,
+                          QString::fromLatin1(format), 20};
+}
+
 std::vector<ToolRule> WithoutPeopleTools(std::vector<ToolRule> commandRules)
 {
     for (qsizetype i = 10; i < ListTools().size(); ++i)

@@ -35,6 +35,10 @@ const QStringList &ListTools();
 // the rules of a list whose rows are no people.
 std::vector<ToolRule> WithoutPeopleTools(std::vector<ToolRule> commandRules);
 
+// A grid column as designed, at least 20 pixels wide; align 0 left, 1 right, 2 centre.
+DataGridColumn ListColumn(const char *field, const char *caption, int width, int align = 0, const char *format = "",
+                          bool shown = true);
+
 // What one list of a view reads and shows.
 struct ListPaneConfig {
     QString area;          // permission area ("Employees")

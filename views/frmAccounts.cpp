@@ -26,17 +26,13 @@ ListPaneConfig accountsList()
     c.keyCaption = QStringLiteral("Account #");
     c.layoutFile = QStringLiteral("accounts.glo");
     c.deleteType = 4;
-    const auto column = [](const char *field, const char *caption, int width, const char *format = "") {
-        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, true, 0,
-                              QString::fromLatin1(format), 20};
-    };
-    c.columns = {column("AccountName", "Account Name", 300),
-                 column("AccountId", "Account I.D.", 120),
-                 column("Type", "Type", 120),
-                 column("Salesperson", "Salesperson", 80),
-                 column("ContactFirstName", "Contact First Name", 120),
-                 column("ContactLastName", "Contact Last Name", 120),
-                 column("ContactPhone1", "Contact Phone", 160, "!(@@@) @@@ - @@@@ ext. @@@@@")};
+    c.columns = {ListColumn("AccountName", "Account Name", 300),
+                 ListColumn("AccountId", "Account I.D.", 120),
+                 ListColumn("Type", "Type", 120),
+                 ListColumn("Salesperson", "Salesperson", 80),
+                 ListColumn("ContactFirstName", "Contact First Name", 120),
+                 ListColumn("ContactLastName", "Contact Last Name", 120),
+                 ListColumn("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@")};
     using R = ToolRule;
     c.tools = {{QStringLiteral("New"), true, R::Level1, false},
                {QStringLiteral("Edit"), true, R::NotNone, true},

@@ -37,24 +37,20 @@ ListPaneConfig eventsList()
     c.keyField = QStringLiteral("EventNum");
     c.layoutFile = QStringLiteral("CalEvents.glo");
     c.deleteType = 1;
-    const auto column = [](const char *field, const char *caption, int width, int align, const char *format = "") {
-        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, true, align,
-                              QString::fromLatin1(format), 20};
-    };
-    c.columns = {column("EventNum", "Event #", 80, 0),
-                 column("EventName", "Event Name", 300, 0),
-                 column("EventDate", "Event Date", 100, 1, "mm/dd/yyyy"),
-                 column("Status", "Status", 120, 0),
-                 column("EstCount", "Est. Count", 80, 1),
-                 column("GtyCount", "Gty. Count", 80, 1),
-                 column("AccountId", "Account I.D.", 120, 0),
-                 column("ContactFirstName", "Contact First Name", 120, 0),
-                 column("ContactLastName", "Contact Last Name", 120, 0),
-                 column("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@"),
-                 column("InvoiceNum", "Invoice #", 100, 1),
-                 column("PONmbr", "P.O. #", 100, 1),
-                 column("WhenAdded", "Date Added", 120, 1, "mm/dd/yyyy hh:nn:ss am/pm"),
-                 column("WhenUpdated", "Last Modified", 69, 1, "mm/dd/yyyy hh:nn:ss am/pm")};
+    c.columns = {ListColumn("EventNum", "Event #", 80, 0),
+                 ListColumn("EventName", "Event Name", 300, 0),
+                 ListColumn("EventDate", "Event Date", 100, 1, "mm/dd/yyyy"),
+                 ListColumn("Status", "Status", 120, 0),
+                 ListColumn("EstCount", "Est. Count", 80, 1),
+                 ListColumn("GtyCount", "Gty. Count", 80, 1),
+                 ListColumn("AccountId", "Account I.D.", 120, 0),
+                 ListColumn("ContactFirstName", "Contact First Name", 120, 0),
+                 ListColumn("ContactLastName", "Contact Last Name", 120, 0),
+                 ListColumn("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@"),
+                 ListColumn("InvoiceNum", "Invoice #", 100, 1),
+                 ListColumn("PONmbr", "P.O. #", 100, 1),
+                 ListColumn("WhenAdded", "Date Added", 120, 1, "mm/dd/yyyy hh:nn:ss am/pm"),
+                 ListColumn("WhenUpdated", "Last Modified", 69, 1, "mm/dd/yyyy hh:nn:ss am/pm")};
     using R = ToolRule;
     c.tools = WithoutPeopleTools({rule("New", true, R::Level1, false),   rule("Edit", true, R::NotNone, true),
                                   rule("Copy", true, R::Level1, true),   rule("Delete", true, R::Level1, true),

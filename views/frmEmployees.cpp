@@ -17,17 +17,13 @@ ListPaneConfig employeesList()
     c.keyCaption = QStringLiteral("Employee #");
     c.layoutFile = QStringLiteral("employees.glo");
     c.deleteType = 5;
-    const auto column = [](const char *field, const char *caption, int width, bool shown, const char *format = "") {
-        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, shown, 0,
-                              QString::fromLatin1(format), 20};
-    };
-    c.columns = {column("FirstName", "First Name", 120, true),
-                 column("LastName", "Last Name", 120, true),
-                 column("Position", "Position", 160, true),
-                 column("Department", "Department", 160, true),
-                 column("Phone1", "Phone", 160, true, "!(@@@) @@@ - @@@@ - ext. @@@@@"),
-                 column("EmployeeId", "Employee I.D.", 72, false),
-                 column("Email", "e-mail", 160, true)};
+    c.columns = {ListColumn("FirstName", "First Name", 120),
+                 ListColumn("LastName", "Last Name", 120),
+                 ListColumn("Position", "Position", 160),
+                 ListColumn("Department", "Department", 160),
+                 ListColumn("Phone1", "Phone", 160, 0, "!(@@@) @@@ - @@@@ - ext. @@@@@"),
+                 ListColumn("EmployeeId", "Employee I.D.", 72, 0, "", false),
+                 ListColumn("Email", "e-mail", 160)};
     using R = ToolRule;
     c.tools = {{QStringLiteral("New"), true, R::Level1, false},
                {QStringLiteral("Edit"), true, R::NotNone, true},

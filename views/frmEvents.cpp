@@ -28,27 +28,22 @@ ListPaneConfig eventsList()
     c.keyField = QStringLiteral("EventNum");
     c.layoutFile = QStringLiteral("events.glo");
     c.deleteType = 1;
-    const auto column = [](const char *field, const char *caption, int width, int align, bool shown,
-                           const char *format = "") {
-        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, shown, align,
-                              QString::fromLatin1(format), 20};
-    };
     const char *stamp = "mm/dd/yyyy hh:nn:ss am/pm";
-    c.columns = {column("EventNum", "Event #", 80, 0, true),
-                 column("EventName", "Event Name", 300, 0, true),
-                 column("EventDate", "Event Date", 100, 1, true, "mm/dd/yyyy"),
-                 column("DueDate", "Due Date", 100, 0, false, "mm/dd/yyyy"),
-                 column("Status", "Status", 120, 0, true),
-                 column("EstCount", "Est. Count", 80, 1, true),
-                 column("GtyCount", "Gty. Count", 80, 1, true),
-                 column("AccountId", "Account I.D.", 120, 0, true),
-                 column("ContactFirstName", "Contact First Name", 120, 0, true),
-                 column("ContactLastName", "Contact Last Name", 120, 0, true),
-                 column("ContactPhone1", "Contact Phone", 160, 0, true, "!(@@@) @@@ - @@@@ ext. @@@@@"),
-                 column("InvoiceNum", "Invoice #", 100, 1, true),
-                 column("PONmbr", "P.O. #", 100, 1, true),
-                 column("WhenAdded", "Date Added", 120, 1, true, stamp),
-                 column("WhenUpdated", "Last Modified", 69, 1, true, stamp)};
+    c.columns = {ListColumn("EventNum", "Event #", 80, 0),
+                 ListColumn("EventName", "Event Name", 300, 0),
+                 ListColumn("EventDate", "Event Date", 100, 1, "mm/dd/yyyy"),
+                 ListColumn("DueDate", "Due Date", 100, 0, "mm/dd/yyyy", false),
+                 ListColumn("Status", "Status", 120, 0),
+                 ListColumn("EstCount", "Est. Count", 80, 1),
+                 ListColumn("GtyCount", "Gty. Count", 80, 1),
+                 ListColumn("AccountId", "Account I.D.", 120, 0),
+                 ListColumn("ContactFirstName", "Contact First Name", 120, 0),
+                 ListColumn("ContactLastName", "Contact Last Name", 120, 0),
+                 ListColumn("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@"),
+                 ListColumn("InvoiceNum", "Invoice #", 100, 1),
+                 ListColumn("PONmbr", "P.O. #", 100, 1),
+                 ListColumn("WhenAdded", "Date Added", 120, 1, stamp),
+                 ListColumn("WhenUpdated", "Last Modified", 69, 1, stamp)};
     using R = ToolRule;
     c.tools = WithoutPeopleTools({{QStringLiteral("New"), true, R::Level1, false},
                                   {QStringLiteral("Edit"), true, R::NotNone, true},

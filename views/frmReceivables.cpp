@@ -27,20 +27,16 @@ ListPaneConfig receivablesList()
     c.source = QStringLiteral("Events");
     c.keyField = QStringLiteral("EventNum");
     c.layoutFile = QStringLiteral("Receivables.glo");
-    const auto column = [](const char *field, const char *caption, int width, int align, const char *format = "") {
-        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, true, align,
-                              QString::fromLatin1(format), 20};
-    };
-    c.columns = {column("EventNum", "Event #", 80, 0),
-                 column("EventName", "Event Name", 300, 0),
-                 column("EventDate", "Event Date", 100, 1, "mm/dd/yyyy"),
-                 column("DueDate", "Due Date", 100, 1, "mm/dd/yyyy"),
-                 column("InvoiceNum", "Invoice #", 100, 1),
-                 column("PONmbr", "P.O. #", 100, 1),
-                 column("AccountId", "Account I.D.", 120, 0),
-                 column("ContactFirstName", "Contact First Name", 120, 0),
-                 column("ContactLastName", "Contact Last Name", 120, 0),
-                 column("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@")};
+    c.columns = {ListColumn("EventNum", "Event #", 80, 0),
+                 ListColumn("EventName", "Event Name", 300, 0),
+                 ListColumn("EventDate", "Event Date", 100, 1, "mm/dd/yyyy"),
+                 ListColumn("DueDate", "Due Date", 100, 1, "mm/dd/yyyy"),
+                 ListColumn("InvoiceNum", "Invoice #", 100, 1),
+                 ListColumn("PONmbr", "P.O. #", 100, 1),
+                 ListColumn("AccountId", "Account I.D.", 120, 0),
+                 ListColumn("ContactFirstName", "Contact First Name", 120, 0),
+                 ListColumn("ContactLastName", "Contact Last Name", 120, 0),
+                 ListColumn("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@")};
     using R = ToolRule;
     c.tools = WithoutPeopleTools({{QStringLiteral("New"), true, R::Off, false},
                                   {QStringLiteral("Edit"), true, R::NotNone, true},
