@@ -8,6 +8,7 @@
 #include "shell/modCommon.h"
 #include "views/AlphabetTabs.h"
 #include "views/OptionsPanel.h"
+#include "views/ViewOptions.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -106,7 +107,7 @@ void ListViewBase::LoadConditional(const std::function<QString()> &buildWhere, c
     }
 }
 
-IndexTab *ListViewBase::AddAlphabetList(ListPaneConfig config, const QString &field)
+IndexTab *ListViewBase::AddAlphabetList(ListPaneConfig config, const QString &field, const QString &section)
 {
     IndexTab *tabs = views::MakeAlphabetTabs(this);
     m_body->addWidget(tabs);
@@ -114,7 +115,22 @@ IndexTab *ListViewBase::AddAlphabetList(ListPaneConfig config, const QString &fi
     m_body->addWidget(pane->grid(), 1);
     pane->BuildWhere = [tabs, field] { return views::AlphabetWhere(field, tabs->CurrTab()); };
     connect(tabs, &IndexTab::Click, this, ReloadHandler(QStringLiteral("vstabFilter_Click")));
+    m_alphabetTabs = tabs;
+    m_alphabetSection = section;
     return tabs;
+}
+
+void ListViewBase::LoadViewOptions()
+{
+    if (m_alphabetTabs)
+        m_alphabetTabs->SetCurrTab(
+            views::StoredNumber(m_alphabetSection, QStringLiteral("CurrentTab"), views::kAllTab, 0, views::kAllTab));
+}
+
+void ListViewBase::SaveViewOptions()
+{
+    if (m_alphabetTabs)
+        modCommon::SetRegistryEntry(m_alphabetSection, QStringLiteral("CurrentTab"), m_alphabetTabs->CurrTab());
 }
 
 ListViewBase::OptionsParts ListViewBase::AddOptionsPanel(const QString &toggleHandler,

@@ -80,8 +80,9 @@ protected:
     void LoadConditional(const std::function<QString()> &buildWhere, const std::function<void()> &beforeQuery = {});
 
     // The alphabet tabs vstabFilter over the one list: it shows the rows whose field begins
-    // with the chosen tab's letters, and a click on a tab reloads it.
-    IndexTab *AddAlphabetList(ListPaneConfig config, const QString &field);
+    // with the chosen tab's letters, and a click on a tab reloads it. The tab is kept as
+    // "CurrentTab" in the settings section (All when none or a bad one is stored).
+    IndexTab *AddAlphabetList(ListPaneConfig config, const QString &field, const QString &section);
 
     // The options strip above the lists: the panel elaOptions with its expand button
     // chkOptions, the frame makeFrame builds inside the panel, and the hint lblOptions, left
@@ -106,8 +107,9 @@ protected:
 
     // InitializeView: loading flag, LoadViewOptions, each pane's LoadGridLayout, ArrangeOptionsPanel.
     virtual void InitializeView();
-    virtual void LoadViewOptions() {}
-    virtual void SaveViewOptions() {}
+    // The defaults read and keep the alphabet tab, when the view has one.
+    virtual void LoadViewOptions();
+    virtual void SaveViewOptions();
     // Shows or folds the options strip by its expand button (nothing without a strip).
     virtual void ArrangeOptionsPanel();
     // Opens the first selected row of a pane (EditItem, double click); the view checks its right.
@@ -143,6 +145,8 @@ private:
     ViewHost *m_host = nullptr;
     OptionsParts m_options{};
     QWidget *m_optionsFrame = nullptr;
+    IndexTab *m_alphabetTabs = nullptr;
+    QString m_alphabetSection;
     QString m_condition;  // of the conditional list, read when it queries
     std::unique_ptr<ViewHost> m_ownHost;
     bool m_unloaded = false;

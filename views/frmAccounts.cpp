@@ -2,19 +2,13 @@
 
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
-#include "platform/controls/IndexTab.h"
 #include "platform/runtime/Clock.h"
-#include "platform/runtime/Guard.h"
 #include "shell/modCommon.h"
-#include "views/AlphabetTabs.h"
 #include "views/ViewKit.h"
-#include "views/ViewOptions.h"
 
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kSection = QStringLiteral("Options\\Accounts");
 
 ListPaneConfig accountsList()
 {
@@ -59,22 +53,12 @@ ListPaneConfig accountsList()
 frmAccounts::frmAccounts(QWidget *parent)
     : ListViewBase(QStringLiteral("frmAccounts"), QStringLiteral("     Accounts"), parent)
 {
-    vstabFilter = AddAlphabetList(accountsList(), QStringLiteral("AccountName"));
+    vstabFilter = AddAlphabetList(accountsList(), QStringLiteral("AccountName"), QStringLiteral("Options\\Accounts"));
     Pane()->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
         if (field == QLatin1String("Type"))
             return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetAccountTypeText(value.toInt()));
         return value;
     };
-}
-
-void frmAccounts::LoadViewOptions()
-{
-    vstabFilter->SetCurrTab(views::StoredNumber(kSection, QStringLiteral("CurrentTab"), views::kAllTab, 0, views::kAllTab));
-}
-
-void frmAccounts::SaveViewOptions()
-{
-    modCommon::SetRegistryEntry(kSection, QStringLiteral("CurrentTab"), vstabFilter->CurrTab());
 }
 
 void frmAccounts::OpenSelected(ListPane *pane)

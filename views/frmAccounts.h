@@ -19,8 +19,6 @@ public:
     IndexTab *vstabFilter;
 
 protected:
-    void LoadViewOptions() override;
-    void SaveViewOptions() override;
     void OpenSelected(ListPane *pane) override;
 
 private:

@@ -2,13 +2,9 @@
 
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
-#include "platform/controls/IndexTab.h"
 #include "platform/runtime/Clock.h"
-#include "platform/runtime/Guard.h"
 #include "shell/modCommon.h"
-#include "views/AlphabetTabs.h"
 #include "views/ViewKit.h"
-#include "views/ViewOptions.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -17,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kSection = QStringLiteral("Options\\Contacts");
 
 ListPaneConfig contactsList()
 {
@@ -69,17 +63,7 @@ ListPaneConfig contactsList()
 frmContacts::frmContacts(QWidget *parent)
     : ListViewBase(QStringLiteral("frmContacts"), QStringLiteral("     Contacts"), parent)
 {
-    vstabFilter = AddAlphabetList(contactsList(), QStringLiteral("LastName"));
-}
-
-void frmContacts::LoadViewOptions()
-{
-    vstabFilter->SetCurrTab(views::StoredNumber(kSection, QStringLiteral("CurrentTab"), views::kAllTab, 0, views::kAllTab));
-}
-
-void frmContacts::SaveViewOptions()
-{
-    modCommon::SetRegistryEntry(kSection, QStringLiteral("CurrentTab"), vstabFilter->CurrTab());
+    vstabFilter = AddAlphabetList(contactsList(), QStringLiteral("LastName"), QStringLiteral("Options\\Contacts"));
 }
 
 std::shared_ptr<clsContact> frmContacts::FirstSelected() const
