@@ -76,7 +76,12 @@ QString programName()
 
 QString cachedFile(const QString &name, const QByteArray &key, const std::function<void(const QString &path)> &make)
 {
-    const QString folder = QStringLiteral(FEASTORA_TEST_CACHE_DIR);
+    return cachedFile(QStringLiteral(FEASTORA_TEST_CACHE_DIR), name, key, make);
+}
+
+QString cachedFile(const QString &folder, const QString &name, const QByteArray &key,
+                   const std::function<void(const QString &path)> &make)
+{
     const QFileInfo info(name);
     const QString digest = QString::fromLatin1(
         QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));

@@ -23,5 +23,8 @@ QString programName();
 // same name made from another key is removed. Without a writable cache folder the file is
 // made once per process in a temporary folder.
 QString cachedFile(const QString &name, const QByteArray &key, const std::function<void(const QString &path)> &make);
+// The same in another folder than the build tree's cache.
+QString cachedFile(const QString &folder, const QString &name, const QByteArray &key,
+                   const std::function<void(const QString &path)> &make);
 
 }  // namespace testkit
