@@ -1,13 +1,111 @@
 #include "views/ViewKit.h"
 
+#include "ftora700/clsCalendarSummary.h"
 #include "ftora700/clsEvent.h"
+#include "platform/com/ComponentRegistry.h"
+#include "platform/com/Dispatch.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Format.h"
 #include "shell/modCommon.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QFont>
+#include <QHash>
+
+namespace {
+
+QFont sansSerif(bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+// One cell that cannot be written does not stop the others.
+void setCellText(QObject *cell, const QString &text)
+{
+    try {
+        com::setProperty(cell, QStringLiteral("Text"), text);
+    } catch (...) {
+    }
+}
+
+}
 
 namespace views {
+
+QWidget *CreateMonthCalendar(QWidget *parent, int months)
+{
+    QObject *control = com::createObject(QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"), parent).release();
+    auto *calendar = qobject_cast<QWidget *>(control);
+    if (!calendar) {
+        delete control;
+        throw AppError(429, QStringLiteral("The calendar component is not a control."));
+    }
+    calendar->setObjectName(QStringLiteral("calEvents"));
+    const auto set = [calendar](const char *name, const QVariant &value) {
+        com::setProperty(calendar, QLatin1String(name), value);
+    };
+    set("AutoSwitch", false);
+    set("CaptionDisplay", true);
+    set("HeaderDisplay", true);
+    set("DisplaySelectors", true);
+    set("CalendarCols", months);
+    set("CalendarRows", 1);
+    set("PaddingCols", 4);
+    set("PaddingRows", 2);
+    set("CaptionAlign", 2);
+    set("DayNameLength", 1);
+    set("FirstDayOfWeek", 1);
+    set("GridEffect", 0);
+    set("DayTextAlign", 1);
+    set("Font", sansSerif(true));
+    set("HeaderFont", sansSerif(false));
+    set("ForeColor", 0x80000012u);  // button text
+    set("BackColor", 0x8000000Fu);  // button face
+    set("HeaderForeColor", 0x000000u);
+    set("DayForeColor", 0x000000u);
+    set("DayForeColor2", 0x808080u);
+    set("DayBackColor", 0xFFFFFFu);
+    set("DayBackColor2", 0xC0FFFFu);
+    set("SelectionColor", 0x0000FFu);
+    set("DayTextColor", 0x0000FFu);
+    set("WeekendColor", 0xFF0000u);
+    set("Redraw", true);
+    calendar->setMinimumHeight(190);
+    return calendar;
+}
+
+void FillCalendarDays(QWidget *calendar)
+{
+    ui::WaitCursor wait;
+    // The day objects belong to the control and are rebuilt with its fills: read afresh.
+    QObject *days = com::objectOf(com::getProperty(calendar, QStringLiteral("Days")));
+    const int count = days ? com::getProperty(days, QStringLiteral("Count")).toInt() : 0;
+    QHash<QDate, QObject *> cells;
+    QDate first, last;
+    for (int i = 1; i <= count; ++i) {
+        QObject *day = com::objectOf(com::callMethod(days, QStringLiteral("Item"), {i}));
+        if (!day)
+            continue;
+        setCellText(day, QString());
+        const QDate date = com::getProperty(day, QStringLiteral("Date")).toDateTime().date();
+        if (!date.isValid())
+            continue;
+        cells.insert(date, day);
+        first = first.isValid() ? std::min(first, date) : date;
+        last = last.isValid() ? std::max(last, date) : date;
+    }
+    if (cells.isEmpty())
+        return;
+    clsCalendarSummary summary;
+    summary.Load(first, last);
+    for (const clsCalendarDay &entry : summary.Days())
+        if (QObject *cell = cells.value(entry.DayDate()))
+            setCellText(cell, QString::number(entry.Text()));
+}
 
 bool RunNewEventWizard(QWidget *owner, const std::shared_ptr<clsEvent> &event)
 {

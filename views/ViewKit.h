@@ -68,6 +68,15 @@ void RunPrintDialog(QWidget *owner, const QList<double> &eventNums);
 QString LetterText(const QDate &today, const QString &fullName, const QString &fullAddress,
                    const QString &company = {});
 
+// The month-calendar control of the calendar views, named calEvents: that many months side
+// by side, the look both views share. Throws when the component makes no control.
+QWidget *CreateMonthCalendar(QWidget *parent, int months);
+
+// Every day cell of the calendar control shows the number of events on its day, or nothing,
+// so no number of an earlier fill stays behind. The cells are cleared before the numbers are
+// read; a failing read passes on.
+void FillCalendarDays(QWidget *calendar);
+
 // A member that is an object or a pointer to one, as the object.
 template <class T>
 const auto &Deref(const T &value)

@@ -1,6 +1,5 @@
 #include "views/frmCalendar.h"
 
-#include "ftora700/clsCalendarSummary.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsTask.h"
 #include "platform/com/ComponentRegistry.h"
@@ -16,7 +15,6 @@
 #include "views/ViewKit.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -72,14 +70,6 @@ ListPaneConfig tasksList()
     return c;
 }
 
-QFont sansSerif(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
-
 bool within(const QWidget *area, const QWidget *w)
 {
     return area && w && (w == area || area->isAncestorOf(w));
@@ -95,43 +85,8 @@ frmCalendar::frmCalendar(QWidget *parent)
     auto *top = new QSplitter(Qt::Horizontal, split);
     top->setObjectName(QStringLiteral("splTop"));
 
-    QObject *control = com::createObject(QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"), top).release();
-    calEvents = qobject_cast<QWidget *>(control);
-    if (!calEvents) {
-        delete control;
-        throw AppError(429, QStringLiteral("The calendar component is not a control."));
-    }
-    calEvents->setObjectName(QStringLiteral("calEvents"));
-    const auto set = [this](const char *name, const QVariant &value) {
-        com::setProperty(calEvents, QLatin1String(name), value);
-    };
-    set("AutoSwitch", false);
-    set("CaptionDisplay", true);
-    set("HeaderDisplay", true);
-    set("DisplaySelectors", true);
-    set("Redraw", true);
-    set("CalendarCols", 2);
-    set("CalendarRows", 1);
-    set("PaddingCols", 4);
-    set("PaddingRows", 2);
-    set("CaptionAlign", 2);
-    set("DayNameLength", 1);
-    set("FirstDayOfWeek", 1);
-    set("GridEffect", 0);
-    set("DayTextAlign", 1);
-    set("Font", sansSerif(true));
-    set("HeaderFont", sansSerif(false));
-    set("ForeColor", 0x80000012u);  // button text
-    set("BackColor", 0x8000000Fu);  // button face
-    set("HeaderForeColor", 0x000000u);
-    set("DayForeColor", 0x000000u);
-    set("DayForeColor2", 0x808080u);
-    set("DayBackColor", 0xFFFFFFu);
-    set("DayBackColor2", 0xC0FFFFu);
-    set("SelectionColor", 0x0000FFu);
-    set("DayTextColor", 0x0000FFu);
-    set("WeekendColor", 0xFF0000u);
-    calEvents->setMinimumSize(440, 190);
+    calEvents = views::CreateMonthCalendar(top, 2);
+    calEvents->setMinimumWidth(440);
     com::connectEvent(calEvents, QStringLiteral("DateSelected"), this, [this](QVariantList &) {
         // The grids read the selected day from the calendar itself.
         LoadEventsGrid();
@@ -230,42 +185,11 @@ void frmCalendar::SaveViewOptions()
 
 void frmCalendar::RefreshCalendarDays()
 {
-    ui::WaitCursor wait;
-    // The day objects belong to the control and are rebuilt with every fill: read afresh.
-    QObject *days = com::objectOf(calendarProperty("Days"));
-    const int count = com::getProperty(days, QStringLiteral("Count")).toInt();
-    std::vector<QObject *> cells;
-    std::vector<QDate> dates;
-    QDate first, last;
-    for (int i = 1; i <= count; ++i) {
-        QObject *day = com::objectOf(com::callMethod(days, QStringLiteral("Item"), {i}));
-        const QDate date = day ? com::getProperty(day, QStringLiteral("Date")).toDateTime().date() : QDate();
-        cells.push_back(day);
-        dates.push_back(date);
-        if (date.isValid()) {
-            first = first.isValid() ? std::min(first, date) : date;
-            last = last.isValid() ? std::max(last, date) : date;
-        }
-    }
-    clsCalendarSummary summary;
     try {
-        summary.Load(first, last);
+        views::FillCalendarDays(calEvents);
     } catch (...) {
-        // The cells are still cleared below, so no old number stays behind.
+        // The cells are cleared already, so no old number stays behind.
         modCommon::HandleError(QStringLiteral("frmCalendar.RefreshCalendarDays"));
-    }
-    const clsCalendarDays &entries = summary.Days();
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (!cells[i])
-            continue;
-        try {
-            const QString text = dates[i].isValid() && entries.Exists(dates[i])
-                                     ? QString::number(entries.Item(dates[i]).Text())
-                                     : QString();
-            com::setProperty(cells[i], QStringLiteral("Text"), text);
-        } catch (...) {
-            // One cell that cannot be written does not stop the others.
-        }
     }
 }
 

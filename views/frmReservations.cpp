@@ -1,6 +1,5 @@
 #include "views/frmReservations.h"
 
-#include "ftora700/clsCalendarSummary.h"
 #include "ftora700/clsDeleter.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsQuery.h"
@@ -26,8 +25,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
-#include <QFont>
-#include <QHash>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,14 +49,6 @@ private:
     frmMain *m_window;
 };
 
-QFont sansSerif(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
-
 QString timeText(int minute)
 {
     return vb::Format(QDateTime(QDate(1899, 12, 30), QTime(minute / 60, minute % 60)), QStringLiteral("h:nn AM/PM"));
@@ -78,43 +67,7 @@ std::optional<int> wholeNumber(const QVariant &value)
 frmReservations::frmReservations(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmReservations"));
-    QObject *control = com::createObject(QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"), this).release();
-    calEvents = qobject_cast<QWidget *>(control);
-    if (!calEvents) {
-        delete control;
-        throw AppError(429, QStringLiteral("The calendar component is not a control."));
-    }
-    calEvents->setObjectName(QStringLiteral("calEvents"));
-    const auto set = [this](const char *name, const QVariant &value) {
-        com::setProperty(calEvents, QLatin1String(name), value);
-    };
-    set("AutoSwitch", false);
-    set("CaptionDisplay", true);
-    set("HeaderDisplay", true);
-    set("DisplaySelectors", true);
-    set("CalendarCols", 3);
-    set("CalendarRows", 1);
-    set("PaddingCols", 4);
-    set("PaddingRows", 2);
-    set("CaptionAlign", 2);
-    set("DayNameLength", 1);
-    set("FirstDayOfWeek", 1);
-    set("GridEffect", 0);
-    set("DayTextAlign", 1);
-    set("Font", sansSerif(true));
-    set("HeaderFont", sansSerif(false));
-    set("ForeColor", 0x80000012u);  // button text
-    set("BackColor", 0x8000000Fu);  // button face
-    set("HeaderForeColor", 0x000000u);
-    set("DayForeColor", 0x000000u);
-    set("DayForeColor2", 0x808080u);
-    set("DayBackColor", 0xFFFFFFu);
-    set("DayBackColor2", 0xC0FFFFu);
-    set("SelectionColor", 0x0000FFu);
-    set("DayTextColor", 0x0000FFu);
-    set("WeekendColor", 0xFF0000u);
-    set("Redraw", true);
-    calEvents->setMinimumHeight(190);
+    calEvents = views::CreateMonthCalendar(this, 3);
 
     schReservations = new Schedule(this);
     schReservations->setObjectName(QStringLiteral("schReservations"));
@@ -405,34 +358,7 @@ void frmReservations::LockRows()
 
 void frmReservations::RefreshCalendarDays()
 {
-    ui::WaitCursor wait;
-    // The day objects belong to the control and are rebuilt with its fills: read afresh.
-    QObject *days = com::objectOf(com::getProperty(calEvents, QStringLiteral("Days")));
-    const int count = days ? com::getProperty(days, QStringLiteral("Count")).toInt() : 0;
-    QHash<QDate, QObject *> cells;
-    QDate first, last;
-    for (int i = 1; i <= count; ++i) {
-        QObject *day = com::objectOf(com::callMethod(days, QStringLiteral("Item"), {i}));
-        if (!day)
-            continue;
-        // Every cell is cleared, so no number of an earlier fill stays behind.
-        com::setProperty(day, QStringLiteral("Text"), QString());
-        const QDate date = com::getProperty(day, QStringLiteral("Date")).toDateTime().date();
-        if (!date.isValid())
-            continue;
-        cells.insert(date, day);
-        first = first.isValid() ? std::min(first, date) : date;
-        last = last.isValid() ? std::max(last, date) : date;
-    }
-    if (cells.isEmpty())
-        return;
-    clsCalendarSummary summary;
-    summary.Load(first, last);
-    for (const clsCalendarDay &entry : summary.Days()) {
-        QObject *cell = cells.value(entry.DayDate());
-        if (cell)
-            com::setProperty(cell, QStringLiteral("Text"), QString::number(entry.Text()));
-    }
+    views::FillCalendarDays(calEvents);
 }
 
 void frmReservations::RefreshDisplay()
