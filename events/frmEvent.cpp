@@ -30,6 +30,7 @@
 #include "shell/modCommonSession.h"
 #include "shell/modDatabase.h"
 #include "shell/modForms.h"
+#include "shell/modHelp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -174,14 +175,7 @@ void frmEvent::buildMenus()
     mnuRoomViewerAbout = act(mnuRoomViewer, "mnuRoomViewerAbout", QStringLiteral("About Room Viewer..."),
                              [this] { mnuRoomViewerAbout_Click(); });
 
-    mnuHelp = menu(nullptr, "mnuHelp", QStringLiteral("&Help"));
-    mnuHelpContents = act(mnuHelp, "mnuHelpContents", QStringLiteral("&Contents..."), [this] { mnuHelpContents_Click(); });
-    mnuHelpSearch =
-        act(mnuHelp, "mnuHelpSearch", QStringLiteral("&Search For Help On..."), [this] { mnuHelpSearch_Click(); });
-    mnuHelpSupport = act(mnuHelp, "mnuHelpSupport", QStringLiteral("&Obtaining Technical Support..."),
-                         [this] { mnuHelpSupport_Click(); });
-    mnuHelp->addSeparator();
-    mnuHelpAbout = act(mnuHelp, "mnuHelpAbout", QStringLiteral("&About FEASTORA..."), [this] { mnuHelpAbout_Click(); });
+    mnuHelp = CommandBars::addHelpMenu(this, mnuBar, QStringLiteral("frmEvent"), "mnuHelpSupport");
 }
 
 void frmEvent::buildToolbar()
@@ -218,7 +212,7 @@ void frmEvent::tlbToolbar_ButtonClick(const QString &key)
     } else if (key == QLatin1String("MSWord")) {
         mnuActionsWordLetter_Click();
     } else if (key == QLatin1String("Help")) {
-        mnuHelpContents_Click();
+        modHelp::ShowHelpContents();
     }
 }
 

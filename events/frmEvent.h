@@ -94,10 +94,6 @@ public:
     QAction *mnuRoomViewerAttach = nullptr;
     QAction *mnuRoomViewerAbout = nullptr;
     QMenu *mnuHelp = nullptr;
-    QAction *mnuHelpContents = nullptr;
-    QAction *mnuHelpSearch = nullptr;
-    QAction *mnuHelpSupport = nullptr;
-    QAction *mnuHelpAbout = nullptr;
 
     // ---- general area
     QLineEdit *txtAccountID = nullptr;
@@ -365,10 +361,6 @@ private:
     void mnuActionsWordLetter_Click();
     void mnuActionsWordMailMerge_Click();
     void mnuActionsWordNewTemplate_Click();
-    void mnuHelpContents_Click();
-    void mnuHelpSearch_Click();
-    void mnuHelpSupport_Click();
-    void mnuHelpAbout_Click();
     void mnuRoomViewer_Click();
     void mnuRoomViewerNew_Click();
     void mnuRoomViewerOpen_Click();

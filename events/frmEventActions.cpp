@@ -20,7 +20,6 @@
 #include "shell/modCommon.h"
 #include "shell/modCommonSession.h"
 #include "shell/modForms.h"
-#include "shell/modHelp.h"
 
 #include <QDir>
 #include <QMenu>
@@ -149,25 +148,6 @@ void frmEvent::mnuActionsWordNewTemplate_Click()
     EventOutput::NewMergeTemplate(*m_objThis, procedure(QStringLiteral("mnuActionsNewTemplate")));
 }
 
-void frmEvent::mnuHelpContents_Click()
-{
-    modHelp::ShowHelpContents();
-}
-
-void frmEvent::mnuHelpSearch_Click()
-{
-    modHelp::ShowHelpSearch();
-}
-
-void frmEvent::mnuHelpSupport_Click()
-{
-    modHelp::ShowHelpContext(modHelp::kTechnicalSupportTopic);
-}
-
-void frmEvent::mnuHelpAbout_Click()
-{
-    modCommon::ShowAbout();
-}
 // ---------------------------------------------------------------- room diagrams
 
 void frmEvent::mnuRoomViewer_Click()

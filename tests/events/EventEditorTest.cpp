@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -114,6 +116,23 @@ TEST_F(EventEditorTest, CaptionNamesTheEventAndItsOrderNumber)
         EXPECT_FALSE(find<QAction>(w, QStringLiteral("mnuFileCopy"))->isEnabled());
         EXPECT_TRUE(find<QAction>(w, QStringLiteral("mnuFileSave"))->isEnabled());
         w->hide();
+    });
+}
+
+TEST_F(EventEditorTest, HelpMenuIsTheLastMenuWithItsFourItems)
+{
+    open(storedEvent(), [](QWidget *w) {
+        auto *help = find<QMenu>(w, QStringLiteral("mnuHelp"));
+        EXPECT_EQ(help->title(), QStringLiteral("&Help"));
+        EXPECT_EQ(find<QMenuBar>(w, QStringLiteral("mnuBar"))->actions().last(), help->menuAction());
+        QStringList items;
+        for (QAction *a : help->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char('=') + a->text());
+        EXPECT_EQ(items, QStringList({QStringLiteral("mnuHelpContents=&Contents..."),
+                                      QStringLiteral("mnuHelpSearch=&Search For Help On..."),
+                                      QStringLiteral("mnuHelpSupport=&Obtaining Technical Support..."),
+                                      QStringLiteral("-"), QStringLiteral("mnuHelpAbout=&About FEASTORA...")}));
+        click(w, QStringLiteral("mnuFileClose"));
     });
 }
 
