@@ -10,8 +10,11 @@
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
@@ -111,6 +114,30 @@ inline void withHook(const QString &form, const std::function<void(QWidget *)> &
     ui::setModalHook(form, steps);
     doModal();
     ui::setModalHook(form, {});
+}
+
+// Answers the next message box with button, as the user would, once it is up and shot under
+// name; a box that has not come within a few seconds is left alone.
+inline void answerNextBox(QMessageBox::StandardButton button, const QString &name)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(100);
+    auto tries = std::make_shared<int>(50);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, button, name] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box && --*tries > 0)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!box) {
+            std::printf("no message box came for %s\n", qPrintable(name));
+            return;
+        }
+        shoot(box, name);
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+    });
+    poll->start();
 }
 
 // Opens the record window form on object; steps run in place of the user. beforeModal gets

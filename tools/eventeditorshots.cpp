@@ -43,12 +43,18 @@ void everyPageAndTab(QWidget *w)
             shoot(QStringLiteral("frmEvent-%1").arg(i + 1));
             continue;
         }
+        // Moving the event between on and off premise asks first: the tool says OK.
+        const auto switchTo = [&](int tab, const QString &question) {
+            if (i == 3 && tab != strip->CurrTab())
+                shotkit::answerNextBox(QMessageBox::Ok, question);
+            strip->SetCurrTab(tab);
+        };
         const int keep = strip->CurrTab();
         for (int j = 0; j < strip->NumTabs(); ++j) {
-            strip->SetCurrTab(j);
+            switchTo(j, QStringLiteral("frmEvent-%1-%2-question").arg(i + 1).arg(j + 1));
             shoot(QStringLiteral("frmEvent-%1-%2").arg(i + 1).arg(j + 1));
         }
-        strip->SetCurrTab(keep);
+        switchTo(keep, QStringLiteral("frmEvent-%1-back-question").arg(i + 1));
     }
     w->hide();
 }
