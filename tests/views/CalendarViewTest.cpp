@@ -17,30 +17,17 @@
 #include <vector>
 
 namespace {
-class CalendarViewTest : public ViewsTest {
+class CalendarViewTest : public CalendarHostTest {
 protected:
     void SetUp() override
     {
-        ViewsTest::SetUp();
-        clock.set(2026, 3, 5, 9, 0);
-        com::registerBuiltInFactory(QStringLiteral("FakeCalendar"), [](QObject *parent) -> QObject * {
-            return new FakeCalendar(qobject_cast<QWidget *>(parent));
-        });
-        com::registerComponent({QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"), QStringLiteral("FakeCalendar"),
-                                com::ProviderKind::BuiltIn, {}, {}});
-        modForms::RegisterForm(QStringLiteral("frmTask"), [](QWidget *) -> QWidget * { return new TestEditor<clsTask>; });
-        modForms::RegisterForm(QStringLiteral("frmEvent"), [](QWidget *) -> QWidget * { return new TestEditor<clsEvent>; });
-        modForms::RegisterForm(QStringLiteral("frmNewEvent"), [](QWidget *) -> QWidget * { return new FakeWizard; });
-        modForms::RegisterForm(QStringLiteral("frmPrint"), [](QWidget *) -> QWidget * { return new FakePrint; });
+        CalendarHostTest::SetUp();
+        registerForm("frmTask", [](QWidget *) -> QWidget * { return new TestEditor<clsTask>; });
     }
     void TearDown() override
     {
-        for (const char *form : {"frmTask", "frmEvent", "frmNewEvent", "frmPrint"})
-            modForms::UnregisterForm(QString::fromLatin1(form));
-        com::unregisterComponent(QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"));
-        com::unregisterBuiltInFactory(QStringLiteral("FakeCalendar"));
         modCommon::g_colAlarms.reset();
-        ViewsTest::TearDown();
+        CalendarHostTest::TearDown();
     }
     qint64 addEvent(const QString &name, const QDate &date)
     {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tests/views/ViewsFixture.h"
+
 #include "ftora700/clsEvent.h"
+#include "platform/com/ComponentRegistry.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/ModalRunner.h"
@@ -184,4 +187,39 @@ struct FakePrint : QDialog, clsIPrintDialog {
     QList<double> events;
     void SetEventNumCollection(const QList<double> &nums) override { events = nums; }
     int DoModal() override { return ui::runModal(this); }
+};
+
+// A views test on 5 March 2026, 9:00, with the fake calendar registered as the calendar component
+// and stand-ins for the event editor, the new-event wizard and the print dialog.
+class CalendarHostTest : public ViewsTest {
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        clock.set(2026, 3, 5, 9, 0);
+        com::registerBuiltInFactory(QStringLiteral("FakeCalendar"), [](QObject *parent) -> QObject * {
+            return new FakeCalendar(qobject_cast<QWidget *>(parent));
+        });
+        com::registerComponent({QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"), QStringLiteral("FakeCalendar"),
+                                com::ProviderKind::BuiltIn, {}, {}});
+        registerForm("frmEvent", [](QWidget *) -> QWidget * { return new TestEditor<clsEvent>; });
+        registerForm("frmNewEvent", [](QWidget *) -> QWidget * { return new FakeWizard; });
+        registerForm("frmPrint", [](QWidget *) -> QWidget * { return new FakePrint; });
+    }
+    void TearDown() override
+    {
+        for (const QString &form : std::as_const(m_forms))
+            modForms::UnregisterForm(form);
+        com::unregisterComponent(QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"));
+        com::unregisterBuiltInFactory(QStringLiteral("FakeCalendar"));
+        ViewsTest::TearDown();
+    }
+    void registerForm(const char *name, modForms::Factory factory)
+    {
+        modForms::RegisterForm(QString::fromLatin1(name), std::move(factory));
+        m_forms.append(QString::fromLatin1(name));
+    }
+
+private:
+    QStringList m_forms;
 };

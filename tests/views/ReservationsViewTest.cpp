@@ -20,29 +20,12 @@ const QDate kToday(2026, 3, 5);
 
 int hm(int h, int m) { return h * 60 + m; }
 
-class ReservationsViewTest : public ViewsTest {
+class ReservationsViewTest : public CalendarHostTest {
 protected:
     void SetUp() override
     {
-        ViewsTest::SetUp();
-        clock.set(2026, 3, 5, 9, 0);
-        com::registerBuiltInFactory(QStringLiteral("FakeCalendar"), [](QObject *parent) -> QObject * {
-            return new FakeCalendar(qobject_cast<QWidget *>(parent));
-        });
-        com::registerComponent({QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"), QStringLiteral("FakeCalendar"),
-                                com::ProviderKind::BuiltIn, {}, {}});
-        modForms::RegisterForm(QStringLiteral("frmEvent"), [](QWidget *) -> QWidget * { return new TestEditor<clsEvent>; });
-        modForms::RegisterForm(QStringLiteral("frmNewEvent"), [](QWidget *) -> QWidget * { return new FakeWizard; });
-        modForms::RegisterForm(QStringLiteral("frmPrint"), [](QWidget *) -> QWidget * { return new FakePrint; });
+        CalendarHostTest::SetUp();
         db().execute(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES ('ACME', 'Acme')"));
-    }
-    void TearDown() override
-    {
-        for (const char *form : {"frmEvent", "frmNewEvent", "frmPrint"})
-            modForms::UnregisterForm(QString::fromLatin1(form));
-        com::unregisterComponent(QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"));
-        com::unregisterBuiltInFactory(QStringLiteral("FakeCalendar"));
-        ViewsTest::TearDown();
     }
 
     qint64 addVenue(const QString &name)
