@@ -1,7 +1,7 @@
 // The event editor's commands that act on the event as a whole: print with its save
 // question, payments, calculator, letter.
 
-#include "tests/editors/EditorFixture.h"
+#include "tests/events/EventEditorFixture.h"
 
 #include "events/frmPayments.h"
 #include "events/modEvents.h"
@@ -23,7 +23,7 @@ struct PrintStandIn : QDialog, clsIPrintDialog {
     int DoModal() override { return ui::runModal(this); }
 };
 
-class EventActionsTest : public EditorTest {
+class EventActionsTest : public EventEditorFixture {
 protected:
     void SetUp() override
     {
@@ -54,10 +54,7 @@ protected:
         e.setEventDate(QStringLiteral("3/14/2027"));
         EXPECT_TRUE(e.ChangeAccount(a.AccountNum()));
         e.Contact().Name().setFullName(QStringLiteral("Bob Ray"));
-        e.ApplyEdit();
-        auto loaded = std::make_shared<clsEvent>();
-        loaded->Load(e.EventNum());
-        return loaded;
+        return storeAndLoad(e);
     }
 
     const QString kPrintQuestion =

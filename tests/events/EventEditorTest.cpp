@@ -1,7 +1,7 @@
 // The event editor's frame, general fields, notes, invoicing and account page, driven by
 // control names with scripted answers.
 
-#include "tests/editors/EditorFixture.h"
+#include "tests/events/EventEditorFixture.h"
 
 #include "events/frmEvent.h"
 #include "events/frmSelectList.h"
@@ -39,7 +39,7 @@ QAction *tool(QWidget *w, const char *key)
     return nullptr;
 }
 
-class EventEditorTest : public EditorTest {
+class EventEditorTest : public EventEditorFixture {
 protected:
     void SetUp() override
     {
@@ -70,16 +70,9 @@ protected:
         EXPECT_TRUE(e.ChangeAccount(acme));
         if (fill)
             fill(e);
-        e.ApplyEdit();
-        auto loaded = std::make_shared<clsEvent>();
-        loaded->Load(e.EventNum());
-        return loaded;
+        return storeAndLoad(e);
     }
 
-    int open(std::shared_ptr<clsEvent> event, const std::function<void(QWidget *)> &user)
-    {
-        return edit(QStringLiteral("frmEvent"), std::move(event), user);
-    }
 
     qint64 acme = 0;
 };

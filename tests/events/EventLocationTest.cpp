@@ -1,7 +1,7 @@
 // The event editor's location page: the reservation list and its dialog, the delivery block,
 // and the switch between on and off premise.
 
-#include "tests/editors/EditorFixture.h"
+#include "tests/events/EventEditorFixture.h"
 
 #include "events/frmEvent.h"
 #include "events/modEvents.h"
@@ -22,7 +22,7 @@ namespace {
 using testkit::click;
 using testkit::find;
 
-class EventLocationTest : public EditorTest {
+class EventLocationTest : public EventEditorFixture {
 protected:
     void SetUp() override
     {
@@ -52,14 +52,7 @@ protected:
         e.setOnPremise(onPremise);
         if (fill)
             fill(e);
-        e.ApplyEdit();
-        auto loaded = std::make_shared<clsEvent>();
-        loaded->Load(e.EventNum());
-        return loaded;
-    }
-    int open(std::shared_ptr<clsEvent> event, const std::function<void(QWidget *)> &user)
-    {
-        return edit(QStringLiteral("frmEvent"), std::move(event), user);
+        return storeAndLoad(e);
     }
     static KeyedListView *list(QWidget *w) { return find<KeyedListView>(w, QStringLiteral("lvwReservations")); }
     static bool enabled(QWidget *w, const char *name) { return find<QWidget>(w, QString::fromLatin1(name))->isEnabled(); }

@@ -2,6 +2,7 @@
 // the grids' cells, the item buttons, the item picker and the pricing boxes.
 
 #include "EventsFixture.h"
+#include "tests/events/EventEditorFixture.h"
 
 #include "events/frmEvent.h"
 #include "events/frmSelectItems.h"
@@ -51,10 +52,7 @@ protected:
         EXPECT_TRUE(e.ChangeAccount(accountNum()));
         if (fill)
             fill(e);
-        e.ApplyEdit();
-        auto loaded = std::make_shared<clsEvent>();
-        loaded->Load(e.EventNum());
-        return loaded;
+        return storeAndLoad(e);
     }
     int open(const std::shared_ptr<clsEvent> &event, const std::function<void(frmEvent *)> &user)
     {

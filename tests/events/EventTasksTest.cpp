@@ -1,7 +1,7 @@
 // The event editor's tasks page: its list, the task editor opened from it, sorting, and the
 // reminder list rebuilt after a change.
 
-#include "tests/editors/EditorFixture.h"
+#include "tests/events/EventEditorFixture.h"
 
 #include "editors/ListColumns.h"
 #include "events/frmEvent.h"
@@ -22,7 +22,7 @@ namespace {
 using testkit::click;
 using testkit::find;
 
-class EventTasksTest : public EditorTest {
+class EventTasksTest : public EventEditorFixture {
 protected:
     void SetUp() override
     {
@@ -55,10 +55,6 @@ protected:
         auto loaded = std::make_shared<clsEvent>();
         loaded->Load(e.EventNum());
         return loaded;
-    }
-    int open(std::shared_ptr<clsEvent> event, const std::function<void(QWidget *)> &user)
-    {
-        return edit(QStringLiteral("frmEvent"), std::move(event), user);
     }
     static KeyedListView *list(QWidget *w) { return find<KeyedListView>(w, QStringLiteral("lvwTasks")); }
     static void showTasks(QWidget *w)

@@ -1,7 +1,7 @@
 // The event editor's Room Viewer menu: its states, New, Open and Attach Diagram, the about
 // box, and the same menu as the reservation list's context menu.
 
-#include "tests/editors/EditorFixture.h"
+#include "tests/events/EventEditorFixture.h"
 
 #include "events/frmEvent.h"
 #include "events/modEvents.h"
@@ -28,7 +28,7 @@ namespace {
 using testkit::click;
 using testkit::find;
 
-class RoomDiagramsTest : public EditorTest {
+class RoomDiagramsTest : public EventEditorFixture {
 protected:
     void SetUp() override
     {
@@ -78,14 +78,7 @@ protected:
         } else {
             e.setRoomViewerFile(file);
         }
-        e.ApplyEdit();
-        auto loaded = std::make_shared<clsEvent>();
-        loaded->Load(e.EventNum());
-        return loaded;
-    }
-    int open(std::shared_ptr<clsEvent> event, const std::function<void(QWidget *)> &user)
-    {
-        return edit(QStringLiteral("frmEvent"), std::move(event), user);
+        return storeAndLoad(e);
     }
     static KeyedListView *list(QWidget *w) { return find<KeyedListView>(w, QStringLiteral("lvwReservations")); }
     static QMenu *menu(QWidget *w) { return find<QMenu>(w, QStringLiteral("mnuRoomViewer")); }
