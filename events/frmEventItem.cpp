@@ -1,6 +1,7 @@
 #include "events/frmEventItem.h"
 
 #include "editors/EditorLayout.h"
+#include "events/FormCaption.h"
 #include "ftora700/clsEventItem.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/IndexTab.h"
@@ -20,19 +21,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using EventForms::caption;
+
 namespace {
 
 const QString kCostingInterface = QStringLiteral("bvIfaceA.clsApplication");
 constexpr int kMaxDescription = 60;
 constexpr int kMaxDetail = 255;
 constexpr int kMaxItemCode = 20;
-
-QLabel *caption(const QString &text, QWidget *buddy)
-{
-    auto *l = new QLabel(text);
-    l->setBuddy(buddy);
-    return l;
-}
 
 ListCombo *dropDownList(QWidget *parent, const char *name)
 {
@@ -125,21 +121,21 @@ frmEventItem::frmEventItem(QWidget *parent) : QDialog(parent)
     chkTaxable->setObjectName(QStringLiteral("chkTaxable"));
 
     auto *g = new QGridLayout(general);
-    g->addWidget(caption(QStringLiteral("Description:"), txtDescription), 0, 0);
+    g->addWidget(caption(nullptr, QStringLiteral("Description:"), txtDescription), 0, 0);
     g->addWidget(txtDescription, 0, 1, 1, 3);
-    g->addWidget(caption(QStringLiteral("Item Code:"), amskItemCode), 1, 0);
+    g->addWidget(caption(nullptr, QStringLiteral("Item Code:"), amskItemCode), 1, 0);
     g->addWidget(amskItemCode, 1, 1);
-    g->addWidget(caption(QStringLiteral("Sub-Cat:"), acboSubCategories), 2, 0);
+    g->addWidget(caption(nullptr, QStringLiteral("Sub-Cat:"), acboSubCategories), 2, 0);
     g->addWidget(acboSubCategories, 2, 1);
-    g->addWidget(caption(QStringLiteral("Dept.:"), acboDepartments), 3, 0);
+    g->addWidget(caption(nullptr, QStringLiteral("Dept.:"), acboDepartments), 3, 0);
     g->addWidget(acboDepartments, 3, 1);
-    g->addWidget(caption(QStringLiteral("Qty:"), adblQty), 1, 2);
+    g->addWidget(caption(nullptr, QStringLiteral("Qty:"), adblQty), 1, 2);
     g->addWidget(adblQty, 1, 3);
-    g->addWidget(caption(QStringLiteral("UOM:"), acboUOM), 2, 2);
+    g->addWidget(caption(nullptr, QStringLiteral("UOM:"), acboUOM), 2, 2);
     g->addWidget(acboUOM, 2, 3);
-    g->addWidget(caption(QStringLiteral("Unit Cost:"), acurCost), 3, 2);
+    g->addWidget(caption(nullptr, QStringLiteral("Unit Cost:"), acurCost), 3, 2);
     g->addWidget(acurCost, 3, 3);
-    g->addWidget(caption(QStringLiteral("Unit Price:"), acurPrice), 4, 2);
+    g->addWidget(caption(nullptr, QStringLiteral("Unit Price:"), acurPrice), 4, 2);
     g->addWidget(acurPrice, 4, 3);
     g->addWidget(chkTaxable, 4, 1);
     g->setColumnStretch(1, 1);

@@ -1,6 +1,7 @@
 // The event editor's selection grids and charge summary pages.
 #include "events/frmEvent.h"
 
+#include "events/FormCaption.h"
 #include "events/frmEventItem.h"
 #include "events/frmSelectItems.h"
 #include "ftora700/LibraryErrors.h"
@@ -28,6 +29,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using EventForms::caption;
 
 namespace {
 
@@ -127,13 +130,6 @@ void showAmount(NumberEdit *box, Currency value)
     box->SetRange(-kAnyAmount, kAnyAmount);
     box->SetValue(value);
     box->SetRange(min, max);
-}
-
-QLabel *caption(const QString &text, QWidget *buddy)
-{
-    auto *l = new QLabel(text);
-    l->setBuddy(buddy);
-    return l;
 }
 
 }
@@ -599,16 +595,16 @@ QWidget *frmEvent::buildSummaryPage()
     };
     int r = 0;
     for (const auto &[text, box] : rows) {
-        s->addWidget(caption(QString::fromLatin1(text), box), r, 0);
+        s->addWidget(caption(nullptr, QString::fromLatin1(text), box), r, 0);
         s->addWidget(box, r++, 1);
     }
     s->setRowStretch(r, 1);
 
     auto *taxation = new QGroupBox(QStringLiteral("Taxation"), page);
     auto *t = new QGridLayout(taxation);
-    t->addWidget(caption(QStringLiteral("Percentage:"), adblTaxRate), 0, 0);
+    t->addWidget(caption(nullptr, QStringLiteral("Percentage:"), adblTaxRate), 0, 0);
     t->addWidget(adblTaxRate, 0, 1);
-    t->addWidget(caption(QStringLiteral("Taxable Amount:"), acurTaxable), 1, 0);
+    t->addWidget(caption(nullptr, QStringLiteral("Taxable Amount:"), acurTaxable), 1, 0);
     t->addWidget(acurTaxable, 1, 1);
     t->addWidget(chkTaxFood, 0, 2);
     t->addWidget(chkTaxLabor, 1, 2);
@@ -618,15 +614,15 @@ QWidget *frmEvent::buildSummaryPage()
 
     auto *discount = new QGroupBox(QStringLiteral("Discount"), page);
     auto *d = new QGridLayout(discount);
-    d->addWidget(caption(QStringLiteral("Percentage:"), adblDiscountPercent), 0, 0);
+    d->addWidget(caption(nullptr, QStringLiteral("Percentage:"), adblDiscountPercent), 0, 0);
     d->addWidget(adblDiscountPercent, 0, 1);
-    d->addWidget(caption(QStringLiteral("Amount:"), acurDiscountAmt), 1, 0);
+    d->addWidget(caption(nullptr, QStringLiteral("Amount:"), acurDiscountAmt), 1, 0);
     d->addWidget(acurDiscountAmt, 1, 1);
     d->setColumnStretch(2, 1);
 
     auto *service = new QGroupBox(QStringLiteral("Service Charge"), page);
     auto *v = new QGridLayout(service);
-    v->addWidget(caption(QStringLiteral("Percentage:"), adblServiceChgPercent), 0, 0);
+    v->addWidget(caption(nullptr, QStringLiteral("Percentage:"), adblServiceChgPercent), 0, 0);
     v->addWidget(adblServiceChgPercent, 0, 1);
     v->addWidget(new QLabel(QStringLiteral("Charged On:"), service), 1, 0, Qt::AlignTop);
     auto *on = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "events/frmNewEvent.h"
 
+#include "events/FormCaption.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsApplication.h"
@@ -33,6 +34,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+using EventForms::caption;
+
 namespace {
 
 const QString kTimeFormat = QStringLiteral("h:nn ap");
@@ -51,15 +54,6 @@ W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-QLabel *caption(QWidget *parent, const QString &text, QWidget *buddy, const char *name = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    if (name)
-        label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
 }
 
 DateTimeEdit *timeEdit(QWidget *parent, const char *name)

@@ -2,6 +2,7 @@
 
 #include "editors/CommandBars.h"
 #include "events/EventOutput.h"
+#include "events/FormCaption.h"
 #include "events/modEvents.h"
 
 #include "ftora700/clsAccount.h"
@@ -40,6 +41,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+using EventForms::caption;
+
 namespace {
 
 const QString kForm = QStringLiteral("frmPayments");
@@ -58,13 +61,6 @@ QLineEdit *displayBox(QWidget *parent, const char *name)
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(true);
     return box;
-}
-
-QLabel *caption(QWidget *parent, const QString &text, QWidget *buddy)
-{
-    auto *label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 }

@@ -1,6 +1,7 @@
 #include "events/frmReservation.h"
 
 #include "editors/EditorLayout.h"
+#include "events/FormCaption.h"
 #include "ftora700/clsReservation.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ListCombo.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+using EventForms::caption;
+
 namespace {
 
 const QString kTimeFormat = QStringLiteral("h:nn ap");
@@ -27,14 +30,6 @@ DateTimeEdit *timeEdit(QWidget *parent, const char *name)
     edit->setObjectName(QString::fromLatin1(name));
     edit->SetDisplayFormat(kTimeFormat);
     return edit;
-}
-
-QLabel *caption(QWidget *parent, const char *name, const QString &text, QWidget *buddy)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
 }
 
 }
@@ -54,9 +49,9 @@ frmReservation::frmReservation(QWidget *parent) : QDialog(parent)
     acboVenues->setMinimumWidth(220);
     adatBlockFrom = timeEdit(Frame1, "adatBlockFrom");
     adatBlockTo = timeEdit(Frame1, "adatBlockTo");
-    lblVenue = caption(Frame1, "lblVenue", QStringLiteral("Venue:"), acboVenues);
-    lblBlockFrom = caption(Frame1, "lblBlockFrom", QStringLiteral("Block From:"), adatBlockFrom);
-    lblBlockTo = caption(Frame1, "lblBlockTo", QStringLiteral("Block To:"), adatBlockTo);
+    lblVenue = caption(Frame1, QStringLiteral("Venue:"), acboVenues, "lblVenue");
+    lblBlockFrom = caption(Frame1, QStringLiteral("Block From:"), adatBlockFrom, "lblBlockFrom");
+    lblBlockTo = caption(Frame1, QStringLiteral("Block To:"), adatBlockTo, "lblBlockTo");
 
     auto *grid = new QGridLayout(Frame1);
     grid->addWidget(lblVenue, 0, 0);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+namespace EventForms {
+
+// A caption whose access key moves the focus to its control; named when tests or code look it up.
+inline QLabel *caption(QWidget *parent, const QString &text, QWidget *buddy, const char *name = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(buddy);
+    return label;
+}
+
+}
