@@ -43,12 +43,17 @@ MailMergeProcedures &mailMerge()
     return procedures;
 }
 
-// A procedure of a part that is not in the program.
+// A window or procedure of a part that is not in the program.
+[[noreturn]] void cannotCreateObject()
+{
+    throw AppError(429, QStringLiteral("ActiveX component can't create object"));
+}
+
 template <class F>
 const F &registered(const F &procedure)
 {
     if (!procedure)
-        throw AppError(429, QStringLiteral("ActiveX component can't create object"));
+        cannotCreateObject();
     return procedure;
 }
 
@@ -78,7 +83,7 @@ QWidget *CreateForm(const QString &formName, QWidget *parent)
     if (const Factory factory = factories().value(formName))
         window = factory(parent);
     if (!window)
-        throw AppError(429, QStringLiteral("ActiveX component can't create object"));
+        cannotCreateObject();
     window->setObjectName(formName);
     return window;
 }
