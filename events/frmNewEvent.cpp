@@ -1,5 +1,6 @@
 #include "events/frmNewEvent.h"
 
+#include "editors/EditorLayout.h"
 #include "events/FormCaption.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
@@ -166,16 +167,11 @@ void frmNewEvent::buildDetailsPage(QWidget *page)
     accountRow->addWidget(optSocial);
     g->addWidget(caption(page, QStringLiteral("Account:"), acboAccounts), 0, 0);
     g->addLayout(accountRow, 0, 1, 1, 2);
-    g->addWidget(caption(page, QStringLiteral("Event Name:"), txtEventName), 1, 0);
-    g->addWidget(txtEventName, 1, 1, 1, 2);
-    g->addWidget(caption(page, QStringLiteral("Event Date:"), adatEventDate), 2, 0);
-    g->addWidget(adatEventDate, 2, 1);
-    g->addWidget(caption(page, QStringLiteral("St&atus:"), acboStatus), 3, 0);
-    g->addWidget(acboStatus, 3, 1);
-    g->addWidget(caption(page, QStringLiteral("Sales Rep:"), acboSalesperson), 4, 0);
-    g->addWidget(acboSalesperson, 4, 1);
-    g->addWidget(caption(page, QStringLiteral("Est. Count:"), alngEstCount), 5, 0);
-    g->addWidget(alngEstCount, 5, 1);
+    EditorLayout::row(g, 1, caption(page, QStringLiteral("Event Name:"), txtEventName), txtEventName, 0, 2);
+    EditorLayout::row(g, 2, caption(page, QStringLiteral("Event Date:"), adatEventDate), adatEventDate);
+    EditorLayout::row(g, 3, caption(page, QStringLiteral("St&atus:"), acboStatus), acboStatus);
+    EditorLayout::row(g, 4, caption(page, QStringLiteral("Sales Rep:"), acboSalesperson), acboSalesperson);
+    EditorLayout::row(g, 5, caption(page, QStringLiteral("Est. Count:"), alngEstCount), alngEstCount);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 1);
     g->setRowStretch(6, 1);

@@ -1,6 +1,7 @@
 #include "events/frmPayments.h"
 
 #include "editors/CommandBars.h"
+#include "editors/EditorLayout.h"
 #include "events/EventOutput.h"
 #include "events/FormCaption.h"
 #include "events/modEvents.h"
@@ -123,22 +124,14 @@ QWidget *frmPayments::buildGeneral()
     auto *g = new QGridLayout(fraGeneral);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(3, 1);
-    g->addWidget(caption(fraGeneral, QStringLiteral("Account:"), txtAccountName), 0, 0);
-    g->addWidget(txtAccountName, 0, 1);
-    g->addWidget(caption(fraGeneral, QStringLiteral("Account ID:"), txtAccountID), 0, 2);
-    g->addWidget(txtAccountID, 0, 3);
-    g->addWidget(caption(fraGeneral, QStringLiteral("Event:"), txtEventName), 1, 0);
-    g->addWidget(txtEventName, 1, 1);
-    g->addWidget(caption(fraGeneral, QStringLiteral("Event Date:"), adatEventDate), 1, 2);
-    g->addWidget(adatEventDate, 1, 3);
-    g->addWidget(caption(fraGeneral, QStringLiteral("Invoice #:"), alngInvoiceNum), 2, 0);
-    g->addWidget(alngInvoiceNum, 2, 1);
-    g->addWidget(caption(fraGeneral, QStringLiteral("Invoice Date:"), adatInvoiceDate), 2, 2);
-    g->addWidget(adatInvoiceDate, 2, 3);
-    g->addWidget(caption(fraGeneral, QStringLiteral("Due Date:"), adatDueDate), 3, 0);
-    g->addWidget(adatDueDate, 3, 1);
-    g->addWidget(caption(fraGeneral, QStringLiteral("Aged:"), alngAged), 3, 2);
-    g->addWidget(alngAged, 3, 3);
+    EditorLayout::row(g, 0, caption(fraGeneral, QStringLiteral("Account:"), txtAccountName), txtAccountName);
+    EditorLayout::row(g, 0, caption(fraGeneral, QStringLiteral("Account ID:"), txtAccountID), txtAccountID, 2);
+    EditorLayout::row(g, 1, caption(fraGeneral, QStringLiteral("Event:"), txtEventName), txtEventName);
+    EditorLayout::row(g, 1, caption(fraGeneral, QStringLiteral("Event Date:"), adatEventDate), adatEventDate, 2);
+    EditorLayout::row(g, 2, caption(fraGeneral, QStringLiteral("Invoice #:"), alngInvoiceNum), alngInvoiceNum);
+    EditorLayout::row(g, 2, caption(fraGeneral, QStringLiteral("Invoice Date:"), adatInvoiceDate), adatInvoiceDate, 2);
+    EditorLayout::row(g, 3, caption(fraGeneral, QStringLiteral("Due Date:"), adatDueDate), adatDueDate);
+    EditorLayout::row(g, 3, caption(fraGeneral, QStringLiteral("Aged:"), alngAged), alngAged, 2);
     return fraGeneral;
 }
 
@@ -219,18 +212,13 @@ QWidget *frmPayments::buildBillToPage()
 
     auto *g = new QGridLayout(page);
     g->setColumnStretch(1, 1);
-    g->addWidget(caption(page, QStringLiteral("Name:"), txtBTName), 0, 0);
-    g->addWidget(txtBTName, 0, 1, 1, 3);
-    g->addWidget(caption(page, QStringLiteral("Dept.:"), txtBTDepartment), 1, 0);
-    g->addWidget(txtBTDepartment, 1, 1, 1, 3);
+    EditorLayout::row(g, 0, caption(page, QStringLiteral("Name:"), txtBTName), txtBTName, 0, 3);
+    EditorLayout::row(g, 1, caption(page, QStringLiteral("Dept.:"), txtBTDepartment), txtBTDepartment, 0, 3);
     g->addWidget(caption(page, QStringLiteral("Address:"), txtBTAddress), 2, 0, Qt::AlignTop);
     g->addWidget(txtBTAddress, 2, 1, 1, 3);
-    g->addWidget(caption(page, QStringLiteral("Phone 1:"), amskBTPhone1), 3, 0);
-    g->addWidget(amskBTPhone1, 3, 1);
-    g->addWidget(caption(page, QStringLiteral("Phone 2:"), amskBTPhone2), 3, 2);
-    g->addWidget(amskBTPhone2, 3, 3);
-    g->addWidget(caption(page, QStringLiteral("Fax:"), amskBTFax), 4, 0);
-    g->addWidget(amskBTFax, 4, 1);
+    EditorLayout::row(g, 3, caption(page, QStringLiteral("Phone 1:"), amskBTPhone1), amskBTPhone1);
+    EditorLayout::row(g, 3, caption(page, QStringLiteral("Phone 2:"), amskBTPhone2), amskBTPhone2, 2);
+    EditorLayout::row(g, 4, caption(page, QStringLiteral("Fax:"), amskBTFax), amskBTFax);
     g->addWidget(cmdEditBillTo, 4, 3, Qt::AlignRight);
     g->setRowStretch(2, 1);
     return page;
