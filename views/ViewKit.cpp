@@ -78,6 +78,26 @@ QWidget *CreateMonthCalendar(QWidget *parent, int months)
     return calendar;
 }
 
+QDate CalendarDate(QWidget *calendar)
+{
+    return QDate(com::getProperty(calendar, QStringLiteral("Year")).toInt(),
+                 com::getProperty(calendar, QStringLiteral("Month")).toInt(),
+                 com::getProperty(calendar, QStringLiteral("Day")).toInt());
+}
+
+void ShowCalendarDate(QWidget *calendar, const QDate &date)
+{
+    // Day 1 first, so that no step in between is a day the month does not have (31 February).
+    // A new control selects today but shows months of its own; a put of the year it already
+    // has moves nothing, so another year goes first and the selected month is shown after all.
+    const int otherYear = date.year() < 9999 ? date.year() + 1 : date.year() - 1;
+    com::setProperty(calendar, QStringLiteral("Day"), 1);
+    com::setProperty(calendar, QStringLiteral("Year"), otherYear);
+    com::setProperty(calendar, QStringLiteral("Year"), date.year());
+    com::setProperty(calendar, QStringLiteral("Month"), date.month());
+    com::setProperty(calendar, QStringLiteral("Day"), date.day());
+}
+
 void FillCalendarDays(QWidget *calendar)
 {
     ui::WaitCursor wait;

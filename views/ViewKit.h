@@ -72,6 +72,11 @@ QString LetterText(const QDate &today, const QString &fullName, const QString &f
 // by side, the look both views share. Throws when the component makes no control.
 QWidget *CreateMonthCalendar(QWidget *parent, int months);
 
+// The day selected on the month-calendar control.
+QDate CalendarDate(QWidget *calendar);
+// Selects that day on the month-calendar control and shows its month.
+void ShowCalendarDate(QWidget *calendar, const QDate &date);
+
 // Every day cell of the calendar control shows the number of events on its day, or nothing,
 // so no number of an earlier fill stays behind. The cells are cleared before the numbers are
 // read; a failing read passes on.

@@ -23,4 +23,27 @@ int StoredNumber(const QString &section, const QString &key, int def, int low, i
     return ok && n >= low && n <= high ? n : def;
 }
 
+QDate StoredDay(const QString &section, const QDate &def)
+{
+    bool ok[3] = {false, false, false};
+    const auto part = [&](const char *key, int partDef, bool *partOk) {
+        return modCommon::GetRegistryEntry(section, QLatin1String(key), partDef).toString().trimmed().toInt(partOk);
+    };
+    const int y = part("Year", def.year(), &ok[0]);
+    const int m = part("Month", def.month(), &ok[1]);
+    const int d = part("Day", def.day(), &ok[2]);
+    const QDate date(y, m, d);
+    // What is stored may be no date at all, or none the calendar shows.
+    if (!ok[0] || !ok[1] || !ok[2] || !date.isValid() || y < 100 || y > 9999)
+        return def;
+    return date;
+}
+
+void StoreDay(const QString &section, const QDate &date)
+{
+    modCommon::SetRegistryEntry(section, QStringLiteral("Year"), date.year());
+    modCommon::SetRegistryEntry(section, QStringLiteral("Month"), date.month());
+    modCommon::SetRegistryEntry(section, QStringLiteral("Day"), date.day());
+}
+
 }

@@ -13,6 +13,7 @@
 #include "shell/modCommonSession.h"
 #include "views/TaskList.h"
 #include "views/ViewKit.h"
+#include "views/ViewOptions.h"
 
 #include <QApplication>
 #include <QSplitter>
@@ -138,14 +139,9 @@ frmCalendar::~frmCalendar()
 
 // ---------------------------------------------------------------- the calendar
 
-QVariant frmCalendar::calendarProperty(const char *name) const
-{
-    return com::getProperty(calEvents, QLatin1String(name));
-}
-
 QDate frmCalendar::SelectedDate() const
 {
-    return QDate(calendarProperty("Year").toInt(), calendarProperty("Month").toInt(), calendarProperty("Day").toInt());
+    return views::CalendarDate(calEvents);
 }
 
 QString frmCalendar::SelectedDateText() const
@@ -156,31 +152,12 @@ QString frmCalendar::SelectedDateText() const
 
 void frmCalendar::LoadViewOptions()
 {
-    const QDate today = Clock::today();
-    bool ok[3] = {false, false, false};
-    const int y = modCommon::GetRegistryEntry(kSection, QStringLiteral("Year"), today.year()).toString().trimmed().toInt(&ok[0]);
-    const int m = modCommon::GetRegistryEntry(kSection, QStringLiteral("Month"), today.month()).toString().trimmed().toInt(&ok[1]);
-    const int d = modCommon::GetRegistryEntry(kSection, QStringLiteral("Day"), today.day()).toString().trimmed().toInt(&ok[2]);
-    QDate date(y, m, d);
-    // What is stored may be no date at all (or none the calendar shows): today then.
-    if (!ok[0] || !ok[1] || !ok[2] || !date.isValid() || y < 100 || y > 9999)
-        date = today;
-    // Day 1 first, so that no step in between is a day the month does not have. A new
-    // control selects today but shows months of its own; a put of the year it already has
-    // moves nothing, so another year goes first and the selected month is shown after all.
-    const int otherYear = date.year() < 9999 ? date.year() + 1 : date.year() - 1;
-    com::setProperty(calEvents, QStringLiteral("Day"), 1);
-    com::setProperty(calEvents, QStringLiteral("Year"), otherYear);
-    com::setProperty(calEvents, QStringLiteral("Year"), date.year());
-    com::setProperty(calEvents, QStringLiteral("Month"), date.month());
-    com::setProperty(calEvents, QStringLiteral("Day"), date.day());
+    views::ShowCalendarDate(calEvents, views::StoredDay(kSection, Clock::today()));
 }
 
 void frmCalendar::SaveViewOptions()
 {
-    modCommon::SetRegistryEntry(kSection, QStringLiteral("Year"), calendarProperty("Year").toInt());
-    modCommon::SetRegistryEntry(kSection, QStringLiteral("Month"), calendarProperty("Month").toInt());
-    modCommon::SetRegistryEntry(kSection, QStringLiteral("Day"), calendarProperty("Day").toInt());
+    views::StoreDay(kSection, SelectedDate());
 }
 
 void frmCalendar::RefreshCalendarDays()

@@ -48,7 +48,6 @@ private:
     void CreateTask();
     void CopyEvent();
     void loadPane(ListPane *pane);
-    QVariant calendarProperty(const char *name) const;
 
     bool m_calendarActive = true;
 };

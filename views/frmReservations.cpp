@@ -20,6 +20,7 @@
 #include "shell/modForms.h"
 #include "views/ListViewBase.h"
 #include "views/ViewKit.h"
+#include "views/ViewOptions.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,7 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <optional>
 
 namespace {
 
@@ -52,14 +52,6 @@ private:
 QString timeText(int minute)
 {
     return vb::Format(QDateTime(QDate(1899, 12, 30), QTime(minute / 60, minute % 60)), QStringLiteral("h:nn AM/PM"));
-}
-
-// The whole number a stored text holds, or nothing (a fraction, a word or an empty text).
-std::optional<int> wholeNumber(const QVariant &value)
-{
-    bool ok = false;
-    const int n = value.toString().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 }
@@ -153,24 +145,10 @@ void frmReservations::InitializeView()
 
 void frmReservations::LoadViewOptions()
 {
-    const QDate today = Clock::today();
-    const auto y = wholeNumber(modCommon::GetRegistryEntry(kSection, QStringLiteral("Year"), today.year()));
-    const auto m = wholeNumber(modCommon::GetRegistryEntry(kSection, QStringLiteral("Month"), today.month()));
-    const auto d = wholeNumber(modCommon::GetRegistryEntry(kSection, QStringLiteral("Day"), today.day()));
-    QDate date = y && m && d ? QDate(*y, *m, *d) : QDate();
-    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
-        date = today;
-    // The control takes its date part by part: day 1 first, so that no step in between is a
-    // day the month does not have (31 February). A put of the year it already has moves
-    // nothing, so another year goes first and the selected month is shown after all.
-    const int otherYear = date.year() < 9999 ? date.year() + 1 : date.year() - 1;
+    const QDate date = views::StoredDay(kSection, Clock::today());
     m_bOpening = true;
     try {
-        com::setProperty(calEvents, QStringLiteral("Day"), 1);
-        com::setProperty(calEvents, QStringLiteral("Year"), otherYear);
-        com::setProperty(calEvents, QStringLiteral("Year"), date.year());
-        com::setProperty(calEvents, QStringLiteral("Month"), date.month());
-        com::setProperty(calEvents, QStringLiteral("Day"), date.day());
+        views::ShowCalendarDate(calEvents, date);
     } catch (...) {
         m_bOpening = false;
         throw;
@@ -180,17 +158,12 @@ void frmReservations::LoadViewOptions()
 
 void frmReservations::SaveViewOptions()
 {
-    const QDate date = SelectedDate();
-    modCommon::SetRegistryEntry(kSection, QStringLiteral("Year"), date.year());
-    modCommon::SetRegistryEntry(kSection, QStringLiteral("Month"), date.month());
-    modCommon::SetRegistryEntry(kSection, QStringLiteral("Day"), date.day());
+    views::StoreDay(kSection, SelectedDate());
 }
 
 QDate frmReservations::SelectedDate() const
 {
-    return QDate(com::getProperty(calEvents, QStringLiteral("Year")).toInt(),
-                 com::getProperty(calEvents, QStringLiteral("Month")).toInt(),
-                 com::getProperty(calEvents, QStringLiteral("Day")).toInt());
+    return views::CalendarDate(calEvents);
 }
 
 // ---------------------------------------------------------------- helpers
