@@ -58,18 +58,10 @@ protected:
         w->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
     }
-    // The last state reported for each of the five row tools.
     QStringList rowTools() const
     {
-        QStringList got;
-        for (const char *tool : {"New", "Edit", "Copy", "Delete", "Print"}) {
-            QString last = QStringLiteral("%1 ?").arg(QLatin1String(tool));
-            for (const QString &call : host.calls)
-                if (call.section(QLatin1Char(' '), 0, 0) == QLatin1String(tool))
-                    last = call;
-            got << last;
-        }
-        return got;
+        return host.LastStates({QStringLiteral("New"), QStringLiteral("Edit"), QStringLiteral("Copy"),
+                                QStringLiteral("Delete"), QStringLiteral("Print")});
     }
 };
 

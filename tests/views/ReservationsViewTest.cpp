@@ -101,18 +101,11 @@ protected:
                 return bar;
         return 0;
     }
-    QString lastState(const QString &tool) const
-    {
-        QString last = tool + QStringLiteral(" ?");
-        for (const QString &call : host.calls)
-            if (call.section(QLatin1Char(' '), 0, 0) == tool)
-                last = call;
-        return last;
-    }
+    QString lastState(const QString &tool) const { return host.LastStates({tool}).constFirst(); }
     QStringList rowTools() const
     {
-        return {lastState(QStringLiteral("Edit")), lastState(QStringLiteral("Copy")),
-                lastState(QStringLiteral("Delete")), lastState(QStringLiteral("Print"))};
+        return host.LastStates(
+            {QStringLiteral("Edit"), QStringLiteral("Copy"), QStringLiteral("Delete"), QStringLiteral("Print")});
     }
 };
 

@@ -68,15 +68,8 @@ protected:
     }
     QStringList rowTools() const
     {
-        QStringList got;
-        for (const char *tool : {"New", "Edit", "Copy", "Delete", "Print"}) {
-            QString last = QStringLiteral("%1 ?").arg(QLatin1String(tool));
-            for (const QString &call : host.calls)
-                if (call.section(QLatin1Char(' '), 0, 0) == QLatin1String(tool))
-                    last = call;
-            got << last;
-        }
-        return got;
+        return host.LastStates({QStringLiteral("New"), QStringLiteral("Edit"), QStringLiteral("Copy"),
+                                QStringLiteral("Delete"), QStringLiteral("Print")});
     }
     QString sql(const QString &statement) { return testkit::sqlite(Paths::programFolder() + QStringLiteral("/ftora700.mdb"), statement); }
     QStringList listed(frmSelections *view)

@@ -35,6 +35,19 @@ public:
         calls << QStringLiteral("%1 %2 %3").arg(toolName).arg(int(enabled)).arg(int(visible));
     }
     void DisplayPopupMenu() override { ++popups; }
+    // The last state reported for each of these tools ("Edit ?" for one never reported).
+    QStringList LastStates(const QStringList &tools) const
+    {
+        QStringList got;
+        for (const QString &tool : tools) {
+            QString last = tool + QStringLiteral(" ?");
+            for (const QString &call : calls)
+                if (call.section(QLatin1Char(' '), 0, 0) == tool)
+                    last = call;
+            got << last;
+        }
+        return got;
+    }
     QStringList calls;
     int popups = 0;
 };
