@@ -958,8 +958,7 @@ int firstDayOf(Val *v)
 }
 int weekday(const QDate &d, Val *firstDay)
 {
-    const int sundayBased = d.dayOfWeek() % 7 + 1;  // Sunday = 1
-    return (sundayBased - firstDayOf(firstDay) + 7) % 7 + 1;
+    return vb::weekdayFrom(d, firstDayOf(firstDay));
 }
 // The first day of the week on or before a date.
 QDate weekStart(const QDate &d, Val *firstDay)

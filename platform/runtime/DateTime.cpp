@@ -105,6 +105,11 @@ QDate zeroDate()
     return QDate(1899, 12, 30);
 }
 
+int weekdayFrom(const QDate &d, int firstDay)
+{
+    return (d.dayOfWeek() % 7 + 1 - firstDay + 7) % 7 + 1;
+}
+
 std::optional<QTime> parseTime(const QString &text)
 {
     const auto m = patterns().time.match(text.trimmed());

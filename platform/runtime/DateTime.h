@@ -29,6 +29,8 @@ std::optional<QTime> parseTime(const QString &text);
 QString toStorageText(const QDateTime &value);
 // The day a time alone belongs to.
 QDate zeroDate();  // 1899-12-30
+// Day of the week counted from firstDay (1 Sunday ... 7 Saturday): 1 for firstDay itself.
+int weekdayFrom(const QDate &d, int firstDay);
 
 // Automation date. Negative values follow the OLE rule: the integer part counts days
 // back from 1899-12-30 and the fraction still runs forward from midnight

@@ -565,12 +565,6 @@ QString generalDate(const QDateTime &v)
     return vb::formatShortDate(v.date()) + QLatin1Char(' ') + formatDateTokens(v, QStringLiteral("h:nn:ss AM/PM"));
 }
 
-// Day of the week counted from firstDay (1 Sunday ... 7 Saturday): 1 for firstDay itself.
-int weekdayFrom(const QDate &d, int firstDay)
-{
-    return (d.dayOfWeek() % 7 + 1 - firstDay + 7) % 7 + 1;
-}
-
 QString formatDateTokens(const QDateTime &value, const QString &format, int firstDay)
 {
     if (!value.date().isValid() || !value.time().isValid())
@@ -619,10 +613,10 @@ QString formatDateTokens(const QDateTime &value, const QString &format, int firs
                                  : QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
             break;
         case DateToken::DayOfYear: out += QString::number(d.dayOfYear()); break;
-        case DateToken::Weekday: out += QString::number(weekdayFrom(d, firstDay)); break;
+        case DateToken::Weekday: out += QString::number(vb::weekdayFrom(d, firstDay)); break;
         case DateToken::Week: {
             // Week 1 holds January 1; weeks start on the first day of the week.
-            const int jan1 = weekdayFrom(QDate(d.year(), 1, 1), firstDay) - 1;
+            const int jan1 = vb::weekdayFrom(QDate(d.year(), 1, 1), firstDay) - 1;
             out += QString::number((d.dayOfYear() - 1 + jan1) / 7 + 1);
             break;
         }
