@@ -1305,9 +1305,7 @@ QMimeData *DataGrid::SelectedRowsMimeData() const
     QStringList keys;
     for (const QVariant &key : SelectedKeys())
         keys << key.toString();
-    auto *data = new QMimeData;
-    data->setData(KeyedTree::rowsMimeType(), keys.join(QLatin1Char('\n')).toUtf8());
-    return data;
+    return KeyedTree::rowsMimeData(keys);
 }
 
 void DataGrid::DragSelectedRows()

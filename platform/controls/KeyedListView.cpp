@@ -54,9 +54,7 @@ protected:
         QStringList keys;
         for (QTreeWidgetItem *it : rows)
             keys.append(it->data(0, kKeyRole).toString());
-        auto *mime = new QMimeData;
-        mime->setData(KeyedTree::rowsMimeType(), keys.join(QLatin1Char('\n')).toUtf8());
-        return mime;
+        return KeyedTree::rowsMimeData(keys);
     }
 };
 

@@ -373,6 +373,13 @@ void KeyedTree::onItemChanged(QTreeWidgetItem *item, int column)
 
 QString KeyedTree::rowsMimeType() { return QStringLiteral("application/x-feastora-rows"); }
 
+QMimeData *KeyedTree::rowsMimeData(const QStringList &keys)
+{
+    auto *mime = new QMimeData;
+    mime->setData(rowsMimeType(), keys.join(QLatin1Char('\n')).toUtf8());
+    return mime;
+}
+
 void KeyedTree::SetAcceptDrops(bool accept)
 {
     m_tree->setAcceptDrops(accept);

@@ -87,6 +87,8 @@ public:
 
     // Drops: the tree takes data of this type (keys of dragged rows, one per line).
     static QString rowsMimeType();
+    // The drag data for rows with these keys, in this order.
+    static QMimeData *rowsMimeData(const QStringList &keys);
     void SetAcceptDrops(bool accept);
 
     QTreeWidget *treeWidget() const { return m_tree; }
