@@ -455,7 +455,7 @@ frmRoomDiagram *frmRoomDiagram::findOpen(const QString &path)
 
 void frmRoomDiagram::setDiagram(const QString &path, const RoomDiagram &diagram)
 {
-    m_loading = true;
+    m_bLoading = true;
     m_path = path;
     m_header = diagram;
     m_header.items.clear();
@@ -476,7 +476,7 @@ void frmRoomDiagram::setDiagram(const QString &path, const RoomDiagram &diagram)
     lblEvent->setText(parts.isEmpty() ? QStringLiteral("Room diagram") : parts.join(QStringLiteral("  \u2013  ")));
     const QString name = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
     setWindowTitle(name + QStringLiteral("[*] - ") + programName());
-    m_loading = false;
+    m_bLoading = false;
     setDirty(false);
     updateButtons();
 }
@@ -610,7 +610,7 @@ void frmRoomDiagram::selectNext(bool forward)
 
 void frmRoomDiagram::itemMoved()
 {
-    if (!m_loading)
+    if (!m_bLoading)
         setDirty(true);
 }
 
@@ -618,13 +618,13 @@ void frmRoomDiagram::setRoomSize(double width, double depth)
 {
     m_room->setRect(0, 0, width * kPx, depth * kPx);
     // Items that were beyond the new walls come back in (the position change clamps them).
-    const bool loading = m_loading;
-    m_loading = true;
+    const bool loading = m_bLoading;
+    m_bLoading = true;
     const QRectF room = m_room->rect();
     for (DiagramGraphic *g : std::as_const(m_graphics))
         g->setPos(std::clamp(g->pos().x(), room.left(), room.right()),
                   std::clamp(g->pos().y(), room.top(), room.bottom()));
-    m_loading = loading;
+    m_bLoading = loading;
     const double margin = 2 * kPx;
     m_scene->setSceneRect(m_room->rect().adjusted(-margin, -margin, margin, margin));
     fitRoom();
@@ -632,7 +632,7 @@ void frmRoomDiagram::setRoomSize(double width, double depth)
 
 void frmRoomDiagram::roomSizeEdited()
 {
-    if (m_loading)
+    if (m_bLoading)
         return;
     const RoomDiagram before = diagram();
     setRoomSize(dblRoomWidth->value(), dblRoomDepth->value());

@@ -93,7 +93,7 @@ private:
     QString m_path;
     roomviewer::RoomDiagram m_header;
     bool m_dirty = false;
-    bool m_loading = false;
+    bool m_bLoading = false;
     bool m_closed = false;
     QWidget *m_owner = nullptr;
     // In the order they were placed.
