@@ -172,68 +172,52 @@ void frmEvent::lvwReservations_MouseUp(int button, int x, int y)
 
 void frmEvent::mnuRoomViewerNew_Click()
 {
-    try {
-        // The command acts only in the state the menu offers it in.
-        mnuRoomViewer_Click();
-        if (!mnuRoomViewerNew->isEnabled())
-            return;
-        clsRoomViewerDiagram objDiagram;
-        const QDateTime eventDate = m_objThis->EventDate();
-        const QString name = (eventDate.isValid() ? vb::formatDateTime(eventDate, QStringLiteral("yyyymmdd")) : QString())
-            + vb::formatDateTime(Clock::now(), QStringLiteral("hhnnss"));
-        // A folder written the Windows way or relative is taken inside the program folder, never
-        // wherever the program happens to be started from.
-        QString folder = modCommon::g_objApp->Options()->DocumentPath();
-        folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString path = QDir(QDir(Paths::programFolder()).filePath(folder)).filePath(name);
-        const auto account = m_objThis->Account();
-        // Create hands back the file it made: a name taken in the same second gets "-2".
-        const QString made = objDiagram.Create(path, m_objThis->EventName(), account ? account->AccountName() : QString(),
-                                               m_objThis->EventDateText(), m_objThis->Time1());
-        AttachRoomViewerFile(made);
-    } catch (...) {
-        modCommon::HandleError(procedure(QStringLiteral("mnuRoomViewerNew")));
-    }
+    // The command acts only in the state the menu offers it in.
+    mnuRoomViewer_Click();
+    if (!mnuRoomViewerNew->isEnabled())
+        return;
+    clsRoomViewerDiagram objDiagram;
+    const QDateTime eventDate = m_objThis->EventDate();
+    const QString name = (eventDate.isValid() ? vb::formatDateTime(eventDate, QStringLiteral("yyyymmdd")) : QString())
+        + vb::formatDateTime(Clock::now(), QStringLiteral("hhnnss"));
+    // A folder written the Windows way or relative is taken inside the program folder, never
+    // wherever the program happens to be started from.
+    QString folder = modCommon::g_objApp->Options()->DocumentPath();
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString path = QDir(QDir(Paths::programFolder()).filePath(folder)).filePath(name);
+    const auto account = m_objThis->Account();
+    // Create hands back the file it made: a name taken in the same second gets "-2".
+    const QString made = objDiagram.Create(path, m_objThis->EventName(), account ? account->AccountName() : QString(),
+                                           m_objThis->EventDateText(), m_objThis->Time1());
+    AttachRoomViewerFile(made);
 }
 
 void frmEvent::mnuRoomViewerOpen_Click()
 {
-    try {
-        mnuRoomViewer_Click();
-        if (!mnuRoomViewerOpen->isEnabled())
-            return;
-        clsRoomViewerDiagram objDiagram;
-        objDiagram.Open(GetRoomViewerFile());
-    } catch (...) {
-        modCommon::HandleError(procedure(QStringLiteral("mnuRoomViewerOpen")));
-    }
+    mnuRoomViewer_Click();
+    if (!mnuRoomViewerOpen->isEnabled())
+        return;
+    clsRoomViewerDiagram objDiagram;
+    objDiagram.Open(GetRoomViewerFile());
 }
 
 void frmEvent::mnuRoomViewerAttach_Click()
 {
-    try {
-        mnuRoomViewer_Click();
-        if (!mnuRoomViewerAttach->isEnabled())
-            return;
-        QString path;
-        if (!modCommon::ShowOpenFileDialog(QStringLiteral("Attach Room Viewer Diagram"),
-                                           QStringLiteral("Room Viewer Diagrams (*.rv4)|*.rv4|All Files (*.*)|*.*"),
-                                           QString(), &path))
-            return;
-        AttachRoomViewerFile(path);
-    } catch (...) {
-        modCommon::HandleError(procedure(QStringLiteral("mnuRoomViewerAttach")));
-    }
+    mnuRoomViewer_Click();
+    if (!mnuRoomViewerAttach->isEnabled())
+        return;
+    QString path;
+    if (!modCommon::ShowOpenFileDialog(QStringLiteral("Attach Room Viewer Diagram"),
+                                       QStringLiteral("Room Viewer Diagrams (*.rv4)|*.rv4|All Files (*.*)|*.*"),
+                                       QString(), &path))
+        return;
+    AttachRoomViewerFile(path);
 }
 
 void frmEvent::mnuRoomViewerAbout_Click()
 {
-    try {
-        if (m_objRoomViewerApp)
-            m_objRoomViewerApp->ShowAbout();
-    } catch (...) {
-        modCommon::HandleError(procedure(QStringLiteral("mnuRoomViewerAbout")));
-    }
+    if (m_objRoomViewerApp)
+        m_objRoomViewerApp->ShowAbout();
 }
 
 bool frmEvent::IsReservationSelected()
