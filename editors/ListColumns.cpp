@@ -80,4 +80,15 @@ void FitColumn(KeyedListView *list, int column)
     tree->setColumnWidth(at, tree->columnWidth(at) + moved);
 }
 
+void SetTaskColumns(KeyedListView *list)
+{
+    list->ClearColumnHeaders();
+    list->AddColumnHeader(QStringLiteral("Description"), 0.5);
+    list->AddColumnHeader(QStringLiteral("Task Date"), 0.2, Qt::AlignRight);
+    list->AddColumnHeader(QStringLiteral("Task Time"), 0.2, Qt::AlignRight);
+    list->AddColumnHeader(QStringLiteral("Status"), 0.1);
+    // A tenth is too narrow for "Not Started": Status takes what it needs from Description.
+    SetFractions(list, {0.5, 0.2, 0.2, 0.1}, 4);
+}
+
 }

@@ -15,4 +15,7 @@ void SetFractions(KeyedListView *list, const QList<double> &fractions, int fitCo
 // from the first column, which keeps at least half its width. Called again after rows change.
 void FitColumn(KeyedListView *list, int column);
 
+// The columns of a task list (Description, Task Date, Task Time, Status) and their shares.
+void SetTaskColumns(KeyedListView *list);
+
 }

@@ -149,13 +149,7 @@ void frmContact::Saved()
 
 void frmContact::InitTaskColumns()
 {
-    lvwTasks->ClearColumnHeaders();
-    lvwTasks->AddColumnHeader(QStringLiteral("Description"), 0.5);
-    lvwTasks->AddColumnHeader(QStringLiteral("Task Date"), 0.2, Qt::AlignRight);
-    lvwTasks->AddColumnHeader(QStringLiteral("Task Time"), 0.2, Qt::AlignRight);
-    lvwTasks->AddColumnHeader(QStringLiteral("Status"), 0.1);
-    // A tenth is too narrow for "Not Started": Status takes what it needs from Description.
-    ListColumns::SetFractions(lvwTasks, {0.5, 0.2, 0.2, 0.1}, 4);
+    ListColumns::SetTaskColumns(lvwTasks);
 }
 
 void frmContact::LoadTaskList()

@@ -76,15 +76,7 @@ QWidget *frmEvent::buildTasksPage()
 void frmEvent::SetupTaskColumns()
 {
     lvwTasks->ClearItems();
-    lvwTasks->ClearColumnHeaders();
-    lvwTasks->AddColumnHeader(QStringLiteral("Description"), 0.5);
-    lvwTasks->AddColumnHeader(QStringLiteral("Task Date"), 0.2, Qt::AlignRight);
-    lvwTasks->AddColumnHeader(QStringLiteral("Task Time"), 0.2, Qt::AlignRight);
-    lvwTasks->AddColumnHeader(QStringLiteral("Status"), 0.1);
-    // The editor prepares itself before its window shows: the shares are taken of the width
-    // the list has once it shows. A tenth is too narrow for "Not Started": Status takes
-    // what it needs from Description.
-    ListColumns::SetFractions(lvwTasks, {0.5, 0.2, 0.2, 0.1}, 4);
+    ListColumns::SetTaskColumns(lvwTasks);
 }
 
 void frmEvent::EnableTaskButtons()
