@@ -35,6 +35,11 @@ private:
 
 }
 
+std::unique_ptr<ViewHost> MainWindowViewHost(frmMain *window)
+{
+    return std::make_unique<MainWindowHost>(window);
+}
+
 ListViewBase::ListViewBase(const QString &formName, const QString &title, QWidget *parent)
     : QWidget(parent), m_formName(formName)
 {
@@ -167,7 +172,7 @@ void ListViewBase::ArrangeOptionsPanel()
 
 void ListViewBase::Display(frmMain *objHost)
 {
-    m_ownHost = std::make_unique<MainWindowHost>(objHost);
+    m_ownHost = MainWindowViewHost(objHost);
     DisplayOn(m_ownHost.get());
 }
 

@@ -24,6 +24,9 @@ public:
     virtual void DisplayPopupMenu() = 0;
 };
 
+// The host that passes a view's reports to the main window.
+std::unique_ptr<ViewHost> MainWindowViewHost(frmMain *window);
+
 // The frame of every list view: a title strip, room for an options panel, one or more
 // list panes; the child-view protocol (Display, the document commands) with the command
 // states each pane's tool rules give, checked again when a command runs. Views with two

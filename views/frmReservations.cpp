@@ -14,7 +14,6 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/clsIObjectDialog.h"
-#include "shell/frmMain.h"
 #include "shell/modCommon.h"
 #include "shell/modCommonSession.h"
 #include "shell/modForms.h"
@@ -29,25 +28,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-
 namespace {
 
 const QString kSection = QStringLiteral("Options\\Reservations");
 const QString kEvents = QStringLiteral("Events");
 const QDate kDayZero(1900, 1, 1);
-
-class MainWindowHost : public ViewHost {
-public:
-    explicit MainWindowHost(frmMain *window) : m_window(window) {}
-    void SetMenuItemStates(const QString &toolName, bool enabled, bool visible) override
-    {
-        m_window->SetMenuItemStates(toolName, enabled, visible);
-    }
-    void DisplayPopupMenu() override { m_window->DisplayPopupMenu(); }
-
-private:
-    frmMain *m_window;
-};
 
 QString timeText(int minute)
 {
@@ -112,7 +97,7 @@ frmReservations::~frmReservations() = default;
 
 void frmReservations::Display(frmMain *objHost)
 {
-    m_ownHost = std::make_unique<MainWindowHost>(objHost);
+    m_ownHost = MainWindowViewHost(objHost);
     DisplayOn(m_ownHost.get());
 }
 
