@@ -303,7 +303,7 @@ QString EditorFrame::LetterText(const QString &fullName, const QString &company,
     return text + crlf + crlf;
 }
 
-void EditorFrame::MailMerge()
+void EditorFrame::RunMailMerge(const std::function<void(const QString &dataFile)> &writeData)
 {
     QString chosen;
     if (!modCommon::ShowOpenFileDialog(QStringLiteral("Select Merge Document"),
@@ -311,16 +311,26 @@ void EditorFrame::MailMerge()
                                        Paths::programFolder() + QStringLiteral("/Documents"), &chosen))
         return;
     const QString dataFile = OutputCalls::GetMergeDataFileName(QFileInfo(chosen).fileName());
-    CreateMergeData(dataFile, MergeCriterion());
+    writeData(dataFile);
     if (!OutputCalls::PerformMailMerge(chosen, dataFile))
         vb::MsgBox(QStringLiteral("Could not perform mail merge."), vb::vbOKOnly | vb::vbInformation);
 }
 
-void EditorFrame::NewMergeTemplate()
+void EditorFrame::RunNewMergeTemplate(const std::function<void(const QString &dataFile)> &writeData)
 {
     QString templateFile, dataFile;
     if (!OutputCalls::GetTemplateFileNames(templateFile, dataFile))
         return;
-    CreateMergeData(dataFile, MergeCriterion());
+    writeData(dataFile);
     OutputCalls::CreateMergeTemplate(templateFile, dataFile);
+}
+
+void EditorFrame::MailMerge()
+{
+    RunMailMerge([this](const QString &dataFile) { CreateMergeData(dataFile, MergeCriterion()); });
+}
+
+void EditorFrame::NewMergeTemplate()
+{
+    RunNewMergeTemplate([this](const QString &dataFile) { CreateMergeData(dataFile, MergeCriterion()); });
 }

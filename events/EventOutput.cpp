@@ -4,11 +4,7 @@
 #include "editors/OutputCalls.h"
 #include "ftora700/clsEvent.h"
 #include "output/modMAPI.h"
-#include "platform/runtime/Paths.h"
-#include "platform/ui/MessageBox.h"
 #include "shell/modCommon.h"
-
-#include <QFileInfo>
 
 namespace EventOutput {
 
@@ -54,15 +50,9 @@ void WriteLetter(clsEvent &event)
 void MailMerge(clsEvent &event, const QString &procedureName)
 {
     try {
-        QString chosen;
-        if (!modCommon::ShowOpenFileDialog(QStringLiteral("Select Merge Document"),
-                                           QStringLiteral("Word Templates (*.dot)| *.dot|All Files (*.*)| *.*"),
-                                           Paths::programFolder() + QStringLiteral("/Documents"), &chosen))
-            return;
-        const QString dataFile = OutputCalls::GetMergeDataFileName(QFileInfo(chosen).fileName());
-        event.CreateMergeData(dataFile, 1, true, true, QString(), criterion(event));
-        if (!OutputCalls::PerformMailMerge(chosen, dataFile))
-            vb::MsgBox(QStringLiteral("Could not perform mail merge."), vb::vbOKOnly | vb::vbInformation);
+        EditorFrame::RunMailMerge([&event](const QString &dataFile) {
+            event.CreateMergeData(dataFile, 1, true, true, QString(), criterion(event));
+        });
     } catch (...) {
         modCommon::HandleError(procedureName);
     }
@@ -71,11 +61,9 @@ void MailMerge(clsEvent &event, const QString &procedureName)
 void NewMergeTemplate(clsEvent &event, const QString &procedureName)
 {
     try {
-        QString templateFile, dataFile;
-        if (!OutputCalls::GetTemplateFileNames(templateFile, dataFile))
-            return;
-        event.CreateMergeData(dataFile, 1, true, true, QString(), criterion(event));
-        OutputCalls::CreateMergeTemplate(templateFile, dataFile);
+        EditorFrame::RunNewMergeTemplate([&event](const QString &dataFile) {
+            event.CreateMergeData(dataFile, 1, true, true, QString(), criterion(event));
+        });
     } catch (...) {
         modCommon::HandleError(procedureName);
     }
