@@ -908,11 +908,6 @@ QString toText(const QVariant &value)
     }
 }
 
-QString Format(const QVariant &value, const QString &format)
-{
-    return Format(value, format, 1);
-}
-
 QString Format(const QVariant &value, const QString &format, int firstDayOfWeek)
 {
     const int firstDay = firstDayOfWeek >= 1 && firstDayOfWeek <= 7 ? firstDayOfWeek : 1;

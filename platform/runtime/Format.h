@@ -32,9 +32,8 @@
 //   that cannot be read so comes back unchanged.
 namespace vb {
 
-QString Format(const QVariant &value, const QString &format = {});
-// With the first day of the week for "w" and "ww": 1 Sunday (also 0, the system's) ... 7 Saturday.
-QString Format(const QVariant &value, const QString &format, int firstDayOfWeek);
+// firstDayOfWeek counts "w" and "ww": 1 Sunday (also 0, the system's) ... 7 Saturday.
+QString Format(const QVariant &value, const QString &format = {}, int firstDayOfWeek = 1);
 
 // CStr: the plain text of a value (dates "M/d/yyyy h:mm:ss AM", numbers shortest form, ...).
 QString toText(const QVariant &value);
