@@ -10,6 +10,7 @@
 #include "views/OptionsPanel.h"
 #include "views/ViewOptions.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -60,7 +61,24 @@ ListViewBase::ListViewBase(const QString &formName, const QString &title, QWidge
     m_body->addWidget(lblTitle);
 }
 
-ListViewBase::~ListViewBase() = default;
+ListViewBase::~ListViewBase()
+{
+    // The focus moves while the widgets go: nothing of this window may answer then.
+    disconnect(m_focusWatch);
+}
+
+void ListViewBase::WatchFocus(std::function<void(QWidget *now)> gotFocus)
+{
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this, gotFocus = std::move(gotFocus)](QWidget *, QWidget *now) {
+                               vb::guarded(m_formName + QStringLiteral(".GotFocus"), [&] { gotFocus(now); });
+                           });
+}
+
+bool ListViewBase::Within(const QWidget *area, const QWidget *w)
+{
+    return area && w && (w == area || area->isAncestorOf(w));
+}
 
 ListPane *ListViewBase::AddPane(ListPaneConfig config, QWidget *gridParent)
 {

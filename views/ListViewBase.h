@@ -131,6 +131,11 @@ protected:
     // A pane's grid took the focus: it becomes the active pane and the states follow it.
     virtual void PaneFocused(ListPane *pane);
     void SetActivePane(ListPane *pane) { m_active = pane; }
+    // Hands gotFocus every widget of the application that takes the focus, under a guard
+    // named "<form>.GotFocus", until the view goes.
+    void WatchFocus(std::function<void(QWidget *now)> gotFocus);
+    // Whether w is the area or inside it.
+    static bool Within(const QWidget *area, const QWidget *w);
     // Runs f; a failure goes to HandleError under "<form>.<procedure>". False after a failure.
     bool Attempt(const QString &procedure, const std::function<void()> &f);
 
@@ -153,4 +158,5 @@ private:
     QString m_condition;  // of the conditional list, read when it queries
     std::unique_ptr<ViewHost> m_ownHost;
     bool m_unloaded = false;
+    QMetaObject::Connection m_focusWatch;
 };

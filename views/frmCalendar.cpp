@@ -15,7 +15,6 @@
 #include "views/ViewKit.h"
 #include "views/ViewOptions.h"
 
-#include <QApplication>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -71,11 +70,6 @@ ListPaneConfig tasksList()
     return c;
 }
 
-bool within(const QWidget *area, const QWidget *w)
-{
-    return area && w && (w == area || area->isAncestorOf(w));
-}
-
 }
 
 frmCalendar::frmCalendar(QWidget *parent)
@@ -119,22 +113,14 @@ frmCalendar::frmCalendar(QWidget *parent)
 
     // The active control is the one that last took the focus, whatever part of it holds
     // the focus; menus and other windows taking it change nothing.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        vb::guarded(QStringLiteral("frmCalendar.GotFocus"), [this, now] {
-            if (within(calEvents, now))
-                CalendarFocused();
-            else if (within(EventsPane()->grid(), now))
-                PaneFocused(EventsPane());
-            else if (within(TasksPane()->grid(), now))
-                PaneFocused(TasksPane());
-        });
+    WatchFocus([this](QWidget *now) {
+        if (Within(calEvents, now))
+            CalendarFocused();
+        else if (Within(EventsPane()->grid(), now))
+            PaneFocused(EventsPane());
+        else if (Within(TasksPane()->grid(), now))
+            PaneFocused(TasksPane());
     });
-}
-
-frmCalendar::~frmCalendar()
-{
-    // The focus moves while the widgets go: nothing of this window may answer then.
-    disconnect(m_focusWatch);
 }
 
 // ---------------------------------------------------------------- the calendar

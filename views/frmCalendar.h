@@ -11,7 +11,6 @@ class frmCalendar : public ListViewBase {
     Q_OBJECT
 public:
     explicit frmCalendar(QWidget *parent = nullptr);
-    ~frmCalendar() override;
 
     bool NewItem() override;
     bool CopyItem() override;
@@ -42,7 +41,6 @@ protected:
     void PaneFocused(ListPane *pane) override;
 
 private:
-    QMetaObject::Connection m_focusWatch;
     void CalendarFocused();
     void CreateEvent();
     void CreateTask();

@@ -10,7 +10,6 @@
 #include "shell/modDatabase.h"
 #include "views/ViewKit.h"
 
-#include <QApplication>
 #include <QMimeData>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -48,11 +47,6 @@ ListPaneConfig itemsList()
                                   {QStringLiteral("AutoPreview"), true, R::On, false},
                                   {QStringLiteral("Customize"), true, R::On, false}});
     return c;
-}
-
-bool within(const QWidget *area, const QWidget *w)
-{
-    return area && w && (w == area || area->isAncestorOf(w));
 }
 
 }
@@ -109,20 +103,12 @@ frmSelections::frmSelections(QWidget *parent)
 
     // The active pane is the one that last took the focus, whatever part of it holds the
     // focus; menus and other windows taking it change nothing.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        vb::guarded(QStringLiteral("frmSelections.GotFocus"), [this, now] {
-            if (within(tvwCategories, now))
-                TreeFocused();
-            else if (within(Pane()->grid(), now))
-                PaneFocused(Pane());
-        });
+    WatchFocus([this](QWidget *now) {
+        if (Within(tvwCategories, now))
+            TreeFocused();
+        else if (Within(Pane()->grid(), now))
+            PaneFocused(Pane());
     });
-}
-
-frmSelections::~frmSelections()
-{
-    // The focus moves while the widgets go: nothing of this window may answer then.
-    disconnect(m_focusWatch);
 }
 
 // ---------------------------------------------------------------- states

@@ -13,7 +13,6 @@ class frmSelections : public ListViewBase {
     Q_OBJECT
 public:
     explicit frmSelections(QWidget *parent = nullptr);
-    ~frmSelections() override;
 
     bool NewItem() override;
     bool EditItem() override;
@@ -45,7 +44,6 @@ protected:
     void PaneFocused(ListPane *pane) override;
 
 private:
-    QMetaObject::Connection m_focusWatch;
     static bool IsSubCategory(const TreeNode &node);
     bool Full() const;
     void CreateSubCategory();
