@@ -1,7 +1,7 @@
 #include "events/frmEventItem.h"
 
 #include "editors/EditorLayout.h"
-#include "events/FormCaption.h"
+#include "events/EventFormParts.h"
 #include "ftora700/clsEventItem.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/IndexTab.h"

@@ -1,7 +1,7 @@
 // The event editor's selection grids and charge summary pages.
 #include "events/frmEvent.h"
 
-#include "events/FormCaption.h"
+#include "events/EventFormParts.h"
 #include "events/frmEventItem.h"
 #include "events/frmSelectItems.h"
 #include "ftora700/LibraryErrors.h"

@@ -1,7 +1,7 @@
 #include "events/frmNewEvent.h"
 
 #include "editors/EditorLayout.h"
-#include "events/FormCaption.h"
+#include "events/EventFormParts.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsApplication.h"
@@ -36,10 +36,10 @@
 #include <QVBoxLayout>
 
 using EventForms::caption;
+using EventForms::timeEdit;
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("h:nn ap");
 constexpr int kDetailsPage = 0;
 constexpr int kLocationPage = 1;
 constexpr int kTimesPage = 2;
@@ -55,13 +55,6 @@ W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-DateTimeEdit *timeEdit(QWidget *parent, const char *name)
-{
-    auto *edit = named(new DateTimeEdit(parent), name);
-    edit->SetDisplayFormat(kTimeFormat);
-    return edit;
 }
 
 // A drop-down list showing one column; the key column stays hidden.

@@ -2,8 +2,8 @@
 
 #include "editors/CommandBars.h"
 #include "editors/EditorLayout.h"
+#include "events/EventFormParts.h"
 #include "events/EventOutput.h"
-#include "events/FormCaption.h"
 #include "events/modEvents.h"
 
 #include "ftora700/clsAccount.h"

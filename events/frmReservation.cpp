@@ -1,7 +1,7 @@
 #include "events/frmReservation.h"
 
 #include "editors/EditorLayout.h"
-#include "events/FormCaption.h"
+#include "events/EventFormParts.h"
 #include "ftora700/clsReservation.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ListCombo.h"
@@ -19,20 +19,7 @@
 #include <QPushButton>
 
 using EventForms::caption;
-
-namespace {
-
-const QString kTimeFormat = QStringLiteral("h:nn ap");
-
-DateTimeEdit *timeEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new DateTimeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDisplayFormat(kTimeFormat);
-    return edit;
-}
-
-}
+using EventForms::timeEdit;
 
 frmReservation::frmReservation(QWidget *parent) : QDialog(parent)
 {

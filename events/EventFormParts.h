@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/controls/DateTimeEdit.h"
+
 #include <QLabel>
 #include <QString>
 
@@ -13,6 +15,15 @@ inline QLabel *caption(QWidget *parent, const QString &text, QWidget *buddy, con
         label->setObjectName(QString::fromLatin1(name));
     label->setBuddy(buddy);
     return label;
+}
+
+// A time box showing hours and minutes the way the event windows show times.
+inline DateTimeEdit *timeEdit(QWidget *parent, const char *name)
+{
+    auto *edit = new DateTimeEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDisplayFormat(QStringLiteral("h:nn ap"));
+    return edit;
 }
 
 }
