@@ -78,6 +78,43 @@ QWidget *CreateMonthCalendar(QWidget *parent, int months)
     return calendar;
 }
 
+ListPaneConfig EventListConfig(const QString &layoutFile)
+{
+    ListPaneConfig c;
+    c.area = QStringLiteral("Events");
+    c.source = QStringLiteral("Events");
+    c.keyField = QStringLiteral("EventNum");
+    c.layoutFile = layoutFile;
+    c.deleteType = 1;
+    const char *stamp = "mm/dd/yyyy hh:nn:ss am/pm";
+    c.columns = {ListColumn("EventNum", "Event #", 80, 0),
+                 ListColumn("EventName", "Event Name", 300, 0),
+                 ListColumn("EventDate", "Event Date", 100, 1, "mm/dd/yyyy"),
+                 ListColumn("Status", "Status", 120, 0),
+                 ListColumn("EstCount", "Est. Count", 80, 1),
+                 ListColumn("GtyCount", "Gty. Count", 80, 1),
+                 ListColumn("AccountId", "Account I.D.", 120, 0),
+                 ListColumn("ContactFirstName", "Contact First Name", 120, 0),
+                 ListColumn("ContactLastName", "Contact Last Name", 120, 0),
+                 ListColumn("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@"),
+                 ListColumn("InvoiceNum", "Invoice #", 100, 1),
+                 ListColumn("PONmbr", "P.O. #", 100, 1),
+                 ListColumn("WhenAdded", "Date Added", 120, 1, stamp),
+                 ListColumn("WhenUpdated", "Last Modified", 69, 1, stamp)};
+    using R = ToolRule;
+    c.tools = WithoutPeopleTools({{QStringLiteral("New"), true, R::Level1, false},
+                                  {QStringLiteral("Edit"), true, R::NotNone, true},
+                                  {QStringLiteral("Copy"), true, R::Level1, true},
+                                  {QStringLiteral("Delete"), true, R::Level1, true},
+                                  {QStringLiteral("Print"), true, R::NotNone, true},
+                                  {QStringLiteral("Refresh"), true, R::On, false},
+                                  {QStringLiteral("Grouping"), true, R::On, false},
+                                  {QStringLiteral("Filtering"), true, R::On, false},
+                                  {QStringLiteral("AutoPreview"), true, R::Off, false},
+                                  {QStringLiteral("Customize"), true, R::On, false}});
+    return c;
+}
+
 QDate CalendarDate(QWidget *calendar)
 {
     return QDate(com::getProperty(calendar, QStringLiteral("Year")).toInt(),

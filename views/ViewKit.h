@@ -68,6 +68,10 @@ void RunPrintDialog(QWidget *owner, const QList<double> &eventNums);
 QString LetterText(const QDate &today, const QString &fullName, const QString &fullAddress,
                    const QString &company = {});
 
+// A list of events (the events view's and the calendar's), key EventNum, delete type 1, on
+// that layout file; the events view adds a hidden due date.
+ListPaneConfig EventListConfig(const QString &layoutFile);
+
 // The month-calendar control of the calendar views, named calEvents: that many months side
 // by side, the look both views share. Throws when the component makes no control.
 QWidget *CreateMonthCalendar(QWidget *parent, int months);

@@ -27,37 +27,6 @@ ToolRule rule(const char *tool, bool visible, ToolRule::Need need, bool selectio
     return ToolRule(QString::fromLatin1(tool), visible, need, selection);
 }
 
-ListPaneConfig eventsList()
-{
-    ListPaneConfig c;
-    c.area = QStringLiteral("Events");
-    c.source = QStringLiteral("Events");
-    c.keyField = QStringLiteral("EventNum");
-    c.layoutFile = QStringLiteral("CalEvents.glo");
-    c.deleteType = 1;
-    c.columns = {ListColumn("EventNum", "Event #", 80, 0),
-                 ListColumn("EventName", "Event Name", 300, 0),
-                 ListColumn("EventDate", "Event Date", 100, 1, "mm/dd/yyyy"),
-                 ListColumn("Status", "Status", 120, 0),
-                 ListColumn("EstCount", "Est. Count", 80, 1),
-                 ListColumn("GtyCount", "Gty. Count", 80, 1),
-                 ListColumn("AccountId", "Account I.D.", 120, 0),
-                 ListColumn("ContactFirstName", "Contact First Name", 120, 0),
-                 ListColumn("ContactLastName", "Contact Last Name", 120, 0),
-                 ListColumn("ContactPhone1", "Contact Phone", 160, 0, "!(@@@) @@@ - @@@@ ext. @@@@@"),
-                 ListColumn("InvoiceNum", "Invoice #", 100, 1),
-                 ListColumn("PONmbr", "P.O. #", 100, 1),
-                 ListColumn("WhenAdded", "Date Added", 120, 1, "mm/dd/yyyy hh:nn:ss am/pm"),
-                 ListColumn("WhenUpdated", "Last Modified", 69, 1, "mm/dd/yyyy hh:nn:ss am/pm")};
-    using R = ToolRule;
-    c.tools = WithoutPeopleTools({rule("New", true, R::Level1, false),   rule("Edit", true, R::NotNone, true),
-                                  rule("Copy", true, R::Level1, true),   rule("Delete", true, R::Level1, true),
-                                  rule("Print", true, R::NotNone, true), rule("Refresh", true, R::On, false),
-                                  rule("Grouping", true, R::On, false),  rule("Filtering", true, R::On, false),
-                                  rule("AutoPreview", true, R::Off, false), rule("Customize", true, R::On, false)});
-    return c;
-}
-
 ListPaneConfig tasksList()
 {
     ListPaneConfig c = views::TaskListConfig(QStringLiteral("CalTasks.glo"));
@@ -90,7 +59,7 @@ frmCalendar::frmCalendar(QWidget *parent)
     com::connectEvent(calEvents, QStringLiteral("ViewChanged"), this,
                       [this](QVariantList &) { RefreshCalendarDays(); });
 
-    ListPane *events = AddPane(eventsList(), split);
+    ListPane *events = AddPane(views::EventListConfig(QStringLiteral("CalEvents.glo")), split);
     ListPane *tasks = AddPane(tasksList(), top);
     events->grid()->setObjectName(QStringLiteral("dbgEvents"));
     tasks->grid()->setObjectName(QStringLiteral("dbgTasks"));
