@@ -240,7 +240,7 @@ TEST(ListPaneTest, AGridItsParentDeletesFirstLeavesThePaneWithoutOne)
 {
     QWidget parent;
     ListPaneConfig config;
-    config.columns = {DataGridColumn{QStringLiteral("Name"), QStringLiteral("Name"), 100}};
+    config.columns = {ListColumn("Name", "Name", 100)};
     auto *pane = new ListPane(config, &parent);
     delete pane->grid();  // as a splitter that holds the grid may do while the window goes
     EXPECT_EQ(pane->grid(), nullptr);
