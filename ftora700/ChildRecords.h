@@ -146,12 +146,8 @@ public:
     void addRules(clsBrokenRules &rules, const QString &noun) const
     {
         int n = 0;
-        for (const Ptr &c : *this) {
-            ++n;
-            for (const auto &r : *c->BrokenRules())
-                rules.Add(QStringLiteral("%1 %2 %3").arg(noun).arg(n).arg(r->Rule()),
-                          QStringLiteral("%1 %2: %3").arg(noun).arg(n).arg(r->Description()));
-        }
+        for (const Ptr &c : *this)
+            rules.AddNumbered(noun, ++n, *c->BrokenRules());
     }
 
 private:

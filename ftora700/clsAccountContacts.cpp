@@ -149,10 +149,7 @@ void clsAccountContacts::addRules(clsBrokenRules &rules, const QString &noun) co
     int n = 0;
     for (const Ptr &c : *this) {
         ++n;
-        if (!c->IsNew() && !c->IsDirty())
-            continue;
-        for (const auto &r : *c->BrokenRules())
-            rules.Add(QStringLiteral("%1 %2 %3").arg(noun).arg(n).arg(r->Rule()),
-                      QStringLiteral("%1 %2: %3").arg(noun).arg(n).arg(r->Description()));
+        if (c->IsNew() || c->IsDirty())
+            rules.AddNumbered(noun, n, *c->BrokenRules());
     }
 }

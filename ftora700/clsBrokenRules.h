@@ -37,6 +37,13 @@ public:
         if (condition)
             Add(rule, description);
     }
+    // The rules of the n-th item of a list, each prefixed with its position ("Contact 2: ...").
+    void AddNumbered(const QString &noun, int n, const clsBrokenRules &itemRules)
+    {
+        for (const auto &r : itemRules)
+            Add(QStringLiteral("%1 %2 %3").arg(noun).arg(n).arg(r->Rule()),
+                QStringLiteral("%1 %2: %3").arg(noun).arg(n).arg(r->Description()));
+    }
     // All descriptions, one per line (for logs and tests).
     QString Text() const
     {

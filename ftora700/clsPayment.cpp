@@ -137,9 +137,7 @@ void clsPayments::addRules(clsBrokenRules &rules) const
     for (const Ptr &p : *this) {
         ++n;
         if (p->IsNew() || p->IsDirty())
-            for (const auto &r : *p->BrokenRules())
-                rules.Add(QStringLiteral("Payment %1 %2").arg(n).arg(r->Rule()),
-                          QStringLiteral("Payment %1: %2").arg(n).arg(r->Description()));
+            rules.AddNumbered(QStringLiteral("Payment"), n, *p->BrokenRules());
     }
 }
 
