@@ -51,13 +51,23 @@ frmCalendar::frmCalendar(QWidget *parent)
 
     calEvents = views::CreateMonthCalendar(top, 2);
     calEvents->setMinimumWidth(440);
+    // Opening puts the stored day part by part, and the lists and day numbers are read
+    // once after it, not at every part.
     com::connectEvent(calEvents, QStringLiteral("DateSelected"), this, [this](QVariantList &) {
-        // The grids read the selected day from the calendar itself.
-        LoadEventsGrid();
-        LoadTasksGrid();
+        vb::guarded(QStringLiteral("frmCalendar.calEvents_DateSelected"), [this] {
+            if (m_bLoading)
+                return;
+            // The grids read the selected day from the calendar itself.
+            LoadEventsGrid();
+            LoadTasksGrid();
+        });
     });
-    com::connectEvent(calEvents, QStringLiteral("ViewChanged"), this,
-                      [this](QVariantList &) { RefreshCalendarDays(); });
+    com::connectEvent(calEvents, QStringLiteral("ViewChanged"), this, [this](QVariantList &) {
+        vb::guarded(QStringLiteral("frmCalendar.calEvents_ViewChanged"), [this] {
+            if (!m_bLoading)
+                RefreshCalendarDays();
+        });
+    });
 
     ListPane *events = AddPane(views::EventListConfig(QStringLiteral("CalEvents.glo")), split);
     ListPane *tasks = AddPane(tasksList(), top);
