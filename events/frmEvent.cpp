@@ -621,32 +621,43 @@ void frmEvent::cmdEditBillTo_Click()
     }
 }
 
-void frmEvent::cmdContactName_Click()
+void frmEvent::EditNamePart(clsName &name, QLineEdit *box, const QString &procedureName, int quietError)
 {
     try {
         std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNameDetails"), this));
         auto *dialog = modForms::As<clsIObjectDialog<clsName>>(window.get());
-        clsName &name = m_objThis->Contact().Name();
         dialog->SetObject(borrowed(name));
         if (dialog->DoModal() == 1)
-            txtContactName->setText(name.FullName());
+            box->setText(name.FullName());
     } catch (...) {
-        modCommon::HandleError(QStringLiteral("frmEventDetails.cmdContactName"));
+        if (quietError == 0 || AppError::fromCurrent().number() != quietError)
+            modCommon::HandleError(procedureName);
     }
 }
 
-void frmEvent::cmdContactAddress_Click()
+void frmEvent::EditAddressPart(clsAddress &address, QPlainTextEdit *box, const QString &procedureName, int quietError)
 {
     try {
         std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmAddressDetails"), this));
         auto *dialog = modForms::As<clsIObjectDialog<clsAddress>>(window.get());
-        clsAddress &address = m_objThis->Contact().Address();
         dialog->SetObject(borrowed(address));
         if (dialog->DoModal() == 1)
-            txtContactAddress->setPlainText(address.FullAddress());
+            box->setPlainText(address.FullAddress());
     } catch (...) {
-        modCommon::HandleError(QStringLiteral("frmEventDetails.cmdContactAddress"));
+        if (quietError == 0 || AppError::fromCurrent().number() != quietError)
+            modCommon::HandleError(procedureName);
     }
+}
+
+void frmEvent::cmdContactName_Click()
+{
+    EditNamePart(m_objThis->Contact().Name(), txtContactName, QStringLiteral("frmEventDetails.cmdContactName"));
+}
+
+void frmEvent::cmdContactAddress_Click()
+{
+    EditAddressPart(m_objThis->Contact().Address(), txtContactAddress,
+                    QStringLiteral("frmEventDetails.cmdContactAddress"));
 }
 
 // ---------------------------------------------------------------- the protocol

@@ -281,6 +281,10 @@ private:
     void cmdEditBillTo_Click();
     void cmdContactName_Click();
     void cmdContactAddress_Click();
+    // The name and address dialogs on a part of the event, which the event keeps; failures are
+    // reported under procedureName, except the error number quietError (0: none).
+    void EditNamePart(clsName &name, QLineEdit *box, const QString &procedureName, int quietError = 0);
+    void EditAddressPart(clsAddress &address, QPlainTextEdit *box, const QString &procedureName, int quietError = 0);
 
     // ---- selection grids and charge summary (frmEventSelections.cpp)
     QWidget *buildSelectionsPage();

@@ -39,13 +39,6 @@ constexpr int kDiagramIcon = 1;
 // The delivery location holds 40 characters; a longer text could never be saved.
 constexpr int kMaxLocation = 40;
 
-// The name and address dialogs edit the event's own part objects, which the event keeps.
-template <class T>
-std::shared_ptr<T> borrowedPart(T &part)
-{
-    return std::shared_ptr<T>(&part, [](T *) {});
-}
-
 // A block time as the list shows it.
 QString blockTime(const QString &time)
 {
@@ -261,34 +254,16 @@ void frmEvent::lvwReservations_DblClick()
 
 void frmEvent::cmdDTName_Click()
 {
-    try {
-        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNameDetails"), this));
-        auto *dialog = modForms::As<clsIObjectDialog<clsName>>(window.get());
-        clsName &name = m_objThis->DeliverTo().Name();
-        dialog->SetObject(borrowedPart(name));
-        if (dialog->DoModal() == 1)
-            txtDTName->setText(name.FullName());
-    } catch (...) {
-        // A name the name object cannot take is not reported here.
-        if (AppError::fromCurrent().number() != AppError::kObjectDefinedBase + ftora::kErrName)
-            modCommon::HandleError(QStringLiteral("frmEventDetails.cmdDTName"));
-    }
+    // A name the name object cannot take is not reported here.
+    EditNamePart(m_objThis->DeliverTo().Name(), txtDTName, QStringLiteral("frmEventDetails.cmdDTName"),
+                 AppError::kObjectDefinedBase + ftora::kErrName);
 }
 
 void frmEvent::cmdDTAddress_Click()
 {
-    try {
-        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmAddressDetails"), this));
-        auto *dialog = modForms::As<clsIObjectDialog<clsAddress>>(window.get());
-        clsAddress &address = m_objThis->DeliverTo().Address();
-        dialog->SetObject(borrowedPart(address));
-        if (dialog->DoModal() == 1)
-            txtDTAddress->setPlainText(address.FullAddress());
-    } catch (...) {
-        // An address the address object cannot take is not reported here.
-        if (AppError::fromCurrent().number() != AppError::kObjectDefinedBase + ftora::kErrAddress)
-            modCommon::HandleError(QStringLiteral("frmEventDetails.cmdDTAddress"));
-    }
+    // An address the address object cannot take is not reported here.
+    EditAddressPart(m_objThis->DeliverTo().Address(), txtDTAddress, QStringLiteral("frmEventDetails.cmdDTAddress"),
+                    AppError::kObjectDefinedBase + ftora::kErrAddress);
 }
 
 void frmEvent::tabLocation_BeforeSwitch(int oldTab, int newTab, bool *cancel)

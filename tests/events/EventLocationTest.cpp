@@ -253,3 +253,29 @@ TEST_F(EventLocationTest, TheLocationSwitchAsksFirstAndCancelChangesNothing)
 }
 
 } // namespace
+
+TEST_F(EventLocationTest, TheNameAndAddressButtonsShowWhatTheDialogsAccepted)
+{
+    auto event = storedEvent(false);
+    modals.expect(QStringLiteral("frmNameDetails"), [](QWidget *d) {
+        testkit::setText(d, QStringLiteral("txtFirstName"), QStringLiteral("Ann"));
+        testkit::setText(d, QStringLiteral("txtLastName"), QStringLiteral("Lee"));
+        click(d, QStringLiteral("cmdOK"));
+    });
+    modals.expect(QStringLiteral("frmAddressDetails"), [](QWidget *d) {
+        testkit::setText(d, QStringLiteral("txtCity"), QStringLiteral("Springfield"));
+        click(d, QStringLiteral("cmdOK"));
+    });
+    open(event, [&](QWidget *w) {
+        showLocation(w);
+        click(w, QStringLiteral("cmdDTName"));
+        EXPECT_EQ(event->DeliverTo().Name().FullName(), find<QLineEdit>(w, QStringLiteral("txtDTName"))->text());
+        EXPECT_TRUE(event->DeliverTo().Name().FullName().contains(QStringLiteral("Lee")));
+        click(w, QStringLiteral("cmdDTAddress"));
+        EXPECT_EQ(event->DeliverTo().Address().FullAddress(),
+                  find<QPlainTextEdit>(w, QStringLiteral("txtDTAddress"))->toPlainText());
+        EXPECT_TRUE(event->DeliverTo().Address().FullAddress().contains(QStringLiteral("Springfield")));
+        boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbNo);
+        click(w, QStringLiteral("mnuFileClose"));
+    });
+}
