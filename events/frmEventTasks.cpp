@@ -25,6 +25,14 @@ QString taskTime(const QString &time)
     return t ? vb::formatTime(*t, QStringLiteral("h:nn AM/PM")) : time;
 }
 
+// The date, time and status columns of a task's row; the time as given.
+void showTaskColumns(KeyedListView *list, int row, const clsTask &task, const QString &time)
+{
+    list->SetSubItem(row, 1, task.DueDate());
+    list->SetSubItem(row, 2, time);
+    list->SetSubItem(row, 3, task.Status());
+}
+
 // Opens the task editor on a task of this event, its New command hidden; its result.
 int editTask(QWidget *parent, const std::shared_ptr<clsTask> &task)
 {
@@ -96,9 +104,7 @@ void frmEvent::LoadTasks()
         // A task not stored yet has no number, so its row has no key.
         const QString key = task->TaskNum() > 0 ? QString::number(task->TaskNum()) + QLatin1Char('*') : QString();
         const int row = lvwTasks->AddItem(key, task->Description());
-        lvwTasks->SetSubItem(row, 1, task->DueDate());
-        lvwTasks->SetSubItem(row, 2, taskTime(task->DueTime()));
-        lvwTasks->SetSubItem(row, 3, task->Status());
+        showTaskColumns(lvwTasks, row, *task, taskTime(task->DueTime()));
         // The row finds its task by the task's key in the event's list, whatever the sort order.
         lvwTasks->SetTag(row, tasks.KeyAt(i));
     }
@@ -110,9 +116,7 @@ void frmEvent::AddTaskRow(const std::shared_ptr<clsTask> &task)
     clsTasks &tasks = m_objThis->Tasks();
     const int position = tasks.PositionOf(task.get());
     const int row = lvwTasks->AddItem(QString(), task->Description());
-    lvwTasks->SetSubItem(row, 1, task->DueDate());
-    lvwTasks->SetSubItem(row, 2, task->DueTime());
-    lvwTasks->SetSubItem(row, 3, task->Status());
+    showTaskColumns(lvwTasks, row, *task, task->DueTime());
     if (position > 0)
         lvwTasks->SetTag(row, tasks.KeyAt(position));
     ListColumns::FitColumn(lvwTasks, 4);
@@ -124,9 +128,7 @@ void frmEvent::RefreshTaskRow(const std::shared_ptr<clsTask> &task)
     if (row <= 0)
         return;
     lvwTasks->SetItemText(row, task->Description());
-    lvwTasks->SetSubItem(row, 1, task->DueDate());
-    lvwTasks->SetSubItem(row, 2, taskTime(task->DueTime()));
-    lvwTasks->SetSubItem(row, 3, task->Status());
+    showTaskColumns(lvwTasks, row, *task, taskTime(task->DueTime()));
     ListColumns::FitColumn(lvwTasks, 4);
 }
 
