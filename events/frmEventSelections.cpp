@@ -1,6 +1,7 @@
 // The event editor's selection grids and charge summary pages.
 #include "events/frmEvent.h"
 
+#include "editors/EditorLayout.h"
 #include "events/EventFormParts.h"
 #include "events/frmEventItem.h"
 #include "events/frmSelectItems.h"
@@ -602,10 +603,8 @@ QWidget *frmEvent::buildSummaryPage()
 
     auto *taxation = new QGroupBox(QStringLiteral("Taxation"), page);
     auto *t = new QGridLayout(taxation);
-    t->addWidget(caption(nullptr, QStringLiteral("Percentage:"), adblTaxRate), 0, 0);
-    t->addWidget(adblTaxRate, 0, 1);
-    t->addWidget(caption(nullptr, QStringLiteral("Taxable Amount:"), acurTaxable), 1, 0);
-    t->addWidget(acurTaxable, 1, 1);
+    EditorLayout::row(t, 0, caption(nullptr, QStringLiteral("Percentage:"), adblTaxRate), adblTaxRate);
+    EditorLayout::row(t, 1, caption(nullptr, QStringLiteral("Taxable Amount:"), acurTaxable), acurTaxable);
     t->addWidget(chkTaxFood, 0, 2);
     t->addWidget(chkTaxLabor, 1, 2);
     t->addWidget(chkTaxOnServiceChg, 2, 2);
@@ -614,16 +613,14 @@ QWidget *frmEvent::buildSummaryPage()
 
     auto *discount = new QGroupBox(QStringLiteral("Discount"), page);
     auto *d = new QGridLayout(discount);
-    d->addWidget(caption(nullptr, QStringLiteral("Percentage:"), adblDiscountPercent), 0, 0);
-    d->addWidget(adblDiscountPercent, 0, 1);
-    d->addWidget(caption(nullptr, QStringLiteral("Amount:"), acurDiscountAmt), 1, 0);
-    d->addWidget(acurDiscountAmt, 1, 1);
+    EditorLayout::row(d, 0, caption(nullptr, QStringLiteral("Percentage:"), adblDiscountPercent), adblDiscountPercent);
+    EditorLayout::row(d, 1, caption(nullptr, QStringLiteral("Amount:"), acurDiscountAmt), acurDiscountAmt);
     d->setColumnStretch(2, 1);
 
     auto *service = new QGroupBox(QStringLiteral("Service Charge"), page);
     auto *v = new QGridLayout(service);
-    v->addWidget(caption(nullptr, QStringLiteral("Percentage:"), adblServiceChgPercent), 0, 0);
-    v->addWidget(adblServiceChgPercent, 0, 1);
+    EditorLayout::row(v, 0, caption(nullptr, QStringLiteral("Percentage:"), adblServiceChgPercent),
+                      adblServiceChgPercent);
     v->addWidget(new QLabel(QStringLiteral("Charged On:"), service), 1, 0, Qt::AlignTop);
     auto *on = new QGridLayout;
     on->addWidget(achkFood, 0, 0);
