@@ -126,7 +126,10 @@ TEST_P(MoneyDocuments, EveryDocumentPrintsTheEventsFiguresToTheCent)
                 expectLine(text, QString::fromLatin1(f.category) + QStringLiteral(" total"), dollars(f.total), file);
         }
         if (perPerson && ev.PricePerPerson() != Currency())
-            expectLine(text, QStringLiteral("Price per person %1 Person %2").arg(ev.Guests()).arg(dollars(ev.PricePerPerson())),
+            expectLine(text,
+                       QStringLiteral("Price per person %1 Person %2")
+                           .arg(ev.Guests())
+                           .arg(vb::Format(QVariant::fromValue(ev.PricePerPerson()), QStringLiteral("$#,##0.00##"))),
                        dollars(ev.PricePerPerson() * ev.Guests()), file);
     }
 
@@ -171,4 +174,10 @@ TEST_F(OutputTest, DocumentsFormatTheContactPhoneAsTheListsDo)
         EXPECT_TRUE(text.contains(QStringLiteral("(207) 555 - 0199 ext."))) << file << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("2075550199"))) << file;
     }
+    // Without a phone the pattern's punctuation stays off the paper.
+    db().execute(QStringLiteral("UPDATE Events SET ContactPhone1 = '' WHERE EventNum = ?"), {eventNums.at(0)});
+    QString path;
+    ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("fsheet6.fad"), modPrint::EventSelectionFormula(eventNums.at(0)),
+                                          QStringLiteral("phone.pdf"), &path));
+    EXPECT_FALSE(pdfText(path).contains(QStringLiteral("ext."))) << pdfText(path).toStdString();
 }
