@@ -242,8 +242,7 @@ void EditorFrame::newRecord()
             if (answer == vb::vbYes) {
                 CopyToObject();
                 record().ApplyEdit();
-                // Stored while the window was open: the opener has something new to show.
-                m_iResult = 1;
+                // The result stays: only Save and Close gives 1.
                 Saved();
             }
         }
