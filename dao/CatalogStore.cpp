@@ -163,6 +163,10 @@ void Core::syncCatalog()
 void Core::saveCatalog()
 {
     translations.clear();
+    if (deferring()) {
+        deferred.catalog = true;
+        return;
+    }
     sqlite3 *h = handle();
     // The whole catalog is written from this copy: it must be the one stored, or what another
     // connection changed meanwhile would be lost. The caller's change is undone instead.
