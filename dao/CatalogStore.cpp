@@ -140,6 +140,16 @@ void Core::loadCatalog()
     dataVersion = version.step() ? version.int64(0) : -1;
 }
 
+void Core::refreshCatalog()
+{
+    if (!deferred.any()) {
+        loadCatalog();
+        return;
+    }
+    for (TableData &t : cat.tables)
+        sortCollection(t);
+}
+
 qint64 Core::storedStamp()
 {
     Statement st(handle(), QStringLiteral("SELECT value FROM _dao_info WHERE key = 'catalog'"));

@@ -226,6 +226,9 @@ struct Core : std::enable_shared_from_this<Core> {
     // The engine's own tables in a new file.
     void createCatalog(const QString &signature, int format);
     void loadCatalog();
+    // The refresh of the collections: the stored catalog read again, or in a schema batch
+    // that is ahead of it, the fields put in order of their positions again.
+    void refreshCatalog();
     void saveCatalog();
     // Reads the catalog again when another connection has changed it since.
     void syncCatalog();

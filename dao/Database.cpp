@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <mutex>
@@ -109,9 +108,8 @@ void checkIntegrity(sqlite3 *db, const QString &path)
 // Every writing session holds a marker file beside the database, locked while the session lives
 // and removed when it closes cleanly: a marker whose lock can be taken was left by a session that
 // ended otherwise. The last session to close cleanly writes the file's fingerprint (device, inode,
-// size, modification time) to the stamp file beside it.
+// size, modification time) into the lock file.
 QString markerPrefix(const QString &path) { return path + QStringLiteral(".s-"); }
-QString stampPath(const QString &path) { return path + QStringLiteral(".clean"); }
 
 struct Sessions {
     bool othersLive = false;
@@ -162,25 +160,28 @@ QByteArray fingerprint(int fd)
            + QByteArray::number(qint64(st.st_mtim.tv_nsec));
 }
 
-bool stampMatches(const QString &path)
+bool stampMatches(const QString &path, int lockFd)
 {
-    QFile stamp(stampPath(path));
-    if (!stamp.open(QIODevice::ReadOnly))
+    char stored[128];
+    const ssize_t n = lockFd < 0 ? -1 : ::pread(lockFd, stored, sizeof stored, 0);
+    if (n <= 0)
         return false;
-    const QByteArray stored = stamp.read(200).trimmed();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const QByteArray now = fingerprint(fd);
     ::close(fd);
-    return !stored.isEmpty() && stored == now;
+    return !now.isEmpty() && QByteArray(stored, int(n)) == now + '\n';
 }
 
-void writeStamp(const QString &path)
+void writeStamp(const QString &path, int lockFd)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0 || lockFd < 0) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     // A write in the same clock tick as the last one of the session would leave the time as it
     // is; set a nanosecond earlier, the time differs from any a later write gives the file.
     // (Only the owner may set it; others keep the time as it is.)
@@ -198,13 +199,10 @@ void writeStamp(const QString &path)
         }
         ::futimens(fd, times);
     }
-    const QByteArray print = fingerprint(fd);
+    const QByteArray print = fingerprint(fd) + '\n';
     ::close(fd);
-    QSaveFile stamp(stampPath(path));
-    if (print.isEmpty() || !stamp.open(QIODevice::WriteOnly))
-        return;
-    stamp.write(print + '\n');
-    stamp.commit();
+    if (print.size() > 1 && ::pwrite(lockFd, print.constData(), size_t(print.size()), 0) == print.size())
+        (void)::ftruncate(lockFd, print.size());
 }
 
 // Begins a session on the database at path: makes and locks its marker (not for a file that is
@@ -235,7 +233,7 @@ bool beginSession(Core &core, bool readOnly)
     scanSessions(path, core.sessionFile, sessions);
     // A writing session without a marker cannot vouch for its end: the file is checked.
     const bool check = (!readOnly && core.sessionFd < 0) || !sessions.stale.empty()
-                       || (!sessions.othersLive && !stampMatches(path));
+                       || (!sessions.othersLive && !stampMatches(path, core.lockFd));
     return check;
 }
 
@@ -384,7 +382,7 @@ void endSession(Core &core, bool clean)
         Sessions others;
         scanSessions(core.path, core.sessionFile, others);
         if (!others.othersLive && others.stale.empty())
-            writeStamp(core.path);
+            writeStamp(core.path, core.lockFd);
     }
     // Otherwise the marker stays: its lock goes with the descriptor, and the next open checks.
     ::close(core.sessionFd);
