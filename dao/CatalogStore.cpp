@@ -148,6 +148,7 @@ void Core::refreshCatalog()
     }
     for (TableData &t : cat.tables)
         sortCollection(t);
+    translations.clear();
 }
 
 qint64 Core::storedStamp()
