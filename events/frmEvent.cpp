@@ -2,6 +2,7 @@
 #include "events/frmEvent.h"
 
 #include "editors/CommandBars.h"
+#include "events/EventTasksPage.h"
 #include "events/frmSelectList.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
@@ -122,7 +123,7 @@ frmEvent::frmEvent(QWidget *parent)
     };
     place(PageSelections, buildSelectionsPage());
     place(PageNotes, buildNotesPage());
-    place(PageTasks, buildTasksPage());
+    place(PageTasks, m_tasks = new EventTasksPage(this));
     place(PageLocation, buildLocationPage());
     place(PageAccount, buildAccountPage());
     place(PageInvoicing, buildInvoicingPage());
@@ -697,6 +698,7 @@ void frmEvent::cmdContactAddress_Click()
 void frmEvent::SetObject(std::shared_ptr<clsEvent> object)
 {
     m_objThis = std::move(object);
+    m_tasks->setEvent(m_objThis);
     follow();
 }
 
@@ -785,8 +787,7 @@ void frmEvent::InitForm()
     tabNotes->SetCurrTab(0);
     tabAddresses->SetCurrTab(0);
 
-    SetupTaskColumns();
-    EnableTaskButtons();
+    m_tasks->clear();
 
     if (modCommon::IsComponentInstalled(QStringLiteral("bvIfaceA.clsApplication"))) {
         // A food-costing program keeps the units of food and beverage lines.
@@ -989,5 +990,5 @@ void frmEvent::reject()
 void frmEvent::tabDetails_Click()
 {
     if (tabDetails->CurrTab() == PageTasks && m_objThis)
-        LoadTasks();
+        m_tasks->display();
 }

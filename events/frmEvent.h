@@ -22,6 +22,7 @@ class clsName;
 class clsReservation;
 class clsTask;
 class CurrencyEdit;
+class EventTasksPage;
 class DateTimeEdit;
 class DoubleEdit;
 class IndexTab;
@@ -50,10 +51,11 @@ using clsRoomViewerDiagram = roomviewer::RoomViewerDiagram;
 // are dropped with the event when the opener lets it go. DoModal answers 1 when an event
 // was saved at least once while the window was open, 2 otherwise.
 //
-// The class is spread over several files, one per group of pages: frmEvent.cpp (frame,
+// The tasks page is a widget of its own (EventTasksPage). The rest of the class is spread
+// over several files, one per group of pages: frmEvent.cpp (frame,
 // general, notes, invoicing, account info), frmEventSelections.cpp (selection grids and
-// charge summary), frmEventLocation.cpp (event location and reservations),
-// frmEventTasks.cpp (tasks) and frmEventActions.cpp (printing, mail, letters, payments,
+// charge summary), frmEventLocation.cpp (event location and reservations) and
+// frmEventActions.cpp (printing, mail, letters, payments,
 // calculator, help and room diagrams).
 class frmEvent : public QDialog, public clsIObjectDialog<clsEvent>, protected BoundControls {
     Q_OBJECT
@@ -140,12 +142,6 @@ public:
     QPlainTextEdit *txtServiceNotes = nullptr;
     QPlainTextEdit *txtSetupNotes = nullptr;
     QPlainTextEdit *txtKitchenNotes = nullptr;
-
-    // Tasks
-    KeyedListView *lvwTasks = nullptr;
-    QPushButton *cmdAddTask = nullptr;
-    QPushButton *cmdEditTask = nullptr;
-    QPushButton *cmdDeleteTask = nullptr;
 
     // Event location
     KeyedListView *lvwReservations = nullptr;
@@ -349,21 +345,6 @@ private:
     void tabLocation_BeforeSwitch(int oldTab, int newTab, bool *cancel);
     void tabLocation_Click();
 
-    // ---- tasks (frmEventTasks.cpp)
-    QWidget *buildTasksPage();
-    void SetupTaskColumns();
-    void EnableTaskButtons();
-    void LoadTasks();
-    void AddTaskRow(const std::shared_ptr<clsTask> &task);
-    void RefreshTaskRow(const std::shared_ptr<clsTask> &task);
-    // The task the selected row stands for (null when no row is selected).
-    std::shared_ptr<clsTask> SelectedTask() const;
-    void cmdAddTask_Click();
-    void cmdEditTask_Click();
-    void cmdDeleteTask_Click();
-    void lvwTasks_ColumnClick(int column);
-    void lvwTasks_DblClick();
-
     // ---- actions and room diagrams (frmEventActions.cpp)
     void BrowseWebPage();
     void CreateMailMessage();
@@ -391,9 +372,12 @@ private:
     // The Room Viewer menu as a context menu of the reservation list (right button).
     void lvwReservations_MouseUp(int button, int x, int y);
 
+    // ---- pages of their own
+    EventTasksPage *m_tasks = nullptr;
+
     // ---- state
     std::shared_ptr<clsEvent> m_objThis;
-    // The pointer at the last mouse-down on the reservation or the task list.
+    // The pointer at the last mouse-down on the reservation list.
     int m_iListMouseX = 0;
     int m_iListMouseY = 0;
     int m_iResult = 2;

@@ -14,6 +14,7 @@
 #include "platform/controls/KeyedListView.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -75,6 +76,13 @@ protected:
     {
         QWidget *vp = view->treeWidget()->viewport();
         QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFrom(view, view->itemCenter(row)));
+    }
+    // Clicks a column's heading (1-based), as the user sorts by it.
+    static void clickHeading(KeyedListView *view, int column)
+    {
+        QHeaderView *header = view->treeWidget()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column - 1) + 5, header->height() / 2));
     }
     // A marker reminder list: replaced when the reminders are reloaded.
     std::shared_ptr<clsAlarms> markReminders()
@@ -165,11 +173,11 @@ TEST_F(EventTasksTest, SortedRowsStillEditAndDeleteTheirOwnTask)
     open(event, [&](QWidget *w) {
         showTasks(w);
         auto *l = list(w);
-        emit l->ColumnClick(2);   // "Task Date", descending (compared as text)
+        clickHeading(l, 2);   // "Task Date", descending (compared as text)
         EXPECT_EQ(column(l, 1), (QStringList{"3/2/2027", "3/1/2027", "2/20/2027"}));
-        emit l->ColumnClick(2);
+        clickHeading(l, 2);
         EXPECT_EQ(column(l, 1), (QStringList{"2/20/2027", "3/1/2027", "3/2/2027"}));
-        emit l->ColumnClick(4);   // "Status", descending
+        clickHeading(l, 4);   // "Status", descending
         EXPECT_EQ(column(l, 3), (QStringList{"Not Started", "In Progress", "Completed"}));
 
         clickRow(l, 3);   // "Order linen"

@@ -1,5 +1,5 @@
 // The event editor's tasks page.
-#include "events/frmEvent.h"
+#include "events/EventTasksPage.h"
 
 #include "editors/ListColumns.h"
 #include "ftora700/clsEvent.h"
@@ -46,9 +46,10 @@ int editTask(QWidget *parent, const std::shared_ptr<clsTask> &task)
 
 }
 
-QWidget *frmEvent::buildTasksPage()
+EventTasksPage::EventTasksPage(QWidget *parent)
+    : QWidget(parent), BoundControls(this, QStringLiteral("frmEvent"))
 {
-    auto *page = new QWidget(this);
+    setObjectName(QStringLiteral("fraTasks"));
     lvwTasks = new KeyedListView(this);
     lvwTasks->setObjectName(QStringLiteral("lvwTasks"));
     cmdAddTask = button("cmdAddTask", QStringLiteral("Add..."), [this] { cmdAddTask_Click(); });
@@ -58,7 +59,7 @@ QWidget *frmEvent::buildTasksPage()
     cmdEditTask->setToolTip(QStringLiteral("Edit Task"));
     cmdDeleteTask = button("cmdDeleteTask", QStringLiteral("Delete"), [this] { cmdDeleteTask_Click(); });
     cmdDeleteTask->setToolTip(QStringLiteral("Delete Task"));
-    auto *l = new QHBoxLayout(page);
+    auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(lvwTasks, 1);
     auto *buttons = new QVBoxLayout;
@@ -78,16 +79,21 @@ QWidget *frmEvent::buildTasksPage()
             vb::guard(procedure(QStringLiteral("lvwTasks_DblClick")), [this] { lvwTasks_DblClick(); }));
     connect(lvwTasks, &KeyedListView::ItemClick, this,
             vb::guard(procedure(QStringLiteral("lvwTasks_ItemClick")), [this] { EnableTaskButtons(); }));
-    return page;
 }
 
-void frmEvent::SetupTaskColumns()
+void EventTasksPage::setEvent(std::shared_ptr<clsEvent> event)
+{
+    m_objThis = std::move(event);
+}
+
+void EventTasksPage::clear()
 {
     lvwTasks->ClearItems();
     ListColumns::SetTaskColumns(lvwTasks);
+    EnableTaskButtons();
 }
 
-void frmEvent::EnableTaskButtons()
+void EventTasksPage::EnableTaskButtons()
 {
     const bool selected = lvwTasks->SelectedIndex() > 0;
     cmdAddTask->setEnabled(true);
@@ -95,7 +101,7 @@ void frmEvent::EnableTaskButtons()
     cmdDeleteTask->setEnabled(selected);
 }
 
-void frmEvent::LoadTasks()
+void EventTasksPage::display()
 {
     lvwTasks->ClearItems();
     clsTasks &tasks = m_objThis->Tasks();
@@ -111,7 +117,7 @@ void frmEvent::LoadTasks()
     ListColumns::FitColumn(lvwTasks, 4);
 }
 
-void frmEvent::AddTaskRow(const std::shared_ptr<clsTask> &task)
+void EventTasksPage::AddTaskRow(const std::shared_ptr<clsTask> &task)
 {
     clsTasks &tasks = m_objThis->Tasks();
     const int position = tasks.PositionOf(task.get());
@@ -122,7 +128,7 @@ void frmEvent::AddTaskRow(const std::shared_ptr<clsTask> &task)
     ListColumns::FitColumn(lvwTasks, 4);
 }
 
-void frmEvent::RefreshTaskRow(const std::shared_ptr<clsTask> &task)
+void EventTasksPage::RefreshTaskRow(const std::shared_ptr<clsTask> &task)
 {
     const int row = lvwTasks->SelectedIndex();
     if (row <= 0)
@@ -132,7 +138,7 @@ void frmEvent::RefreshTaskRow(const std::shared_ptr<clsTask> &task)
     ListColumns::FitColumn(lvwTasks, 4);
 }
 
-std::shared_ptr<clsTask> frmEvent::SelectedTask() const
+std::shared_ptr<clsTask> EventTasksPage::SelectedTask() const
 {
     const int row = lvwTasks->SelectedIndex();
     if (row <= 0)
@@ -142,7 +148,7 @@ std::shared_ptr<clsTask> frmEvent::SelectedTask() const
     return !key.isEmpty() && tasks.Exists(key) ? tasks.Item(key) : nullptr;
 }
 
-void frmEvent::cmdAddTask_Click()
+void EventTasksPage::cmdAddTask_Click()
 {
     try {
         clsTasks &tasks = m_objThis->Tasks();
@@ -158,7 +164,7 @@ void frmEvent::cmdAddTask_Click()
     }
 }
 
-void frmEvent::cmdEditTask_Click()
+void EventTasksPage::cmdEditTask_Click()
 {
     const auto task = SelectedTask();
     if (!task)
@@ -169,7 +175,7 @@ void frmEvent::cmdEditTask_Click()
     modCommon::ReloadAlarms();
 }
 
-void frmEvent::cmdDeleteTask_Click()
+void EventTasksPage::cmdDeleteTask_Click()
 {
     const auto task = SelectedTask();
     if (!task)
@@ -183,7 +189,7 @@ void frmEvent::cmdDeleteTask_Click()
     modCommon::ReloadAlarms();
 }
 
-void frmEvent::lvwTasks_ColumnClick(int column)
+void EventTasksPage::lvwTasks_ColumnClick(int column)
 {
     lvwTasks->SetSortKey(column - 1);
     lvwTasks->SetSortOrder(lvwTasks->SortOrder() == KeyedListView::SortAscending ? KeyedListView::SortDescending
@@ -191,7 +197,7 @@ void frmEvent::lvwTasks_ColumnClick(int column)
     lvwTasks->SetSorted(true);
 }
 
-void frmEvent::lvwTasks_DblClick()
+void EventTasksPage::lvwTasks_DblClick()
 {
     if (lvwTasks->ListItemCount() > 0 && lvwTasks->HitTest(m_iListMouseX, m_iListMouseY) > 0)
         cmdEditTask_Click();
