@@ -62,19 +62,20 @@ QString perPersonAmount(const QString &e)
 
 QString eventMoneySource()
 {
-    const QString paid = QStringLiteral("IIF(IsNull(P.PaidAmount), 0, P.PaidAmount)");
+    // Each sum reads the event's own payments, so a statement that picks one event reads
+    // only its rows.
+    const auto sumOf = [](const QString &amount) {
+        return QStringLiteral("CCur((SELECT IIF(IsNull(Sum(%1)), 0, Sum(%1)) FROM Payments AS PP"
+                              " WHERE PP.EventNum = E.EventNum))")
+            .arg(amount);
+    };
+    const QString paid = sumOf(signedAmount(QStringLiteral("PP")));
     return QStringLiteral("SELECT E.EventNum, E.SubTotal, E.DiscountRate, CCur(%1) AS DiscountAmt, %2 AS Sales,"
-                          " E.SalesTax, %3 AS TotalDue,"
-                          " CCur(IIF(IsNull(P.Payments), 0, P.Payments)) AS Payments,"
-                          " CCur(IIF(IsNull(P.Credits), 0, P.Credits)) AS Credits, CCur(%4) AS PaidAmount,"
-                          " CCur(%3 - %4) AS BalanceDue"
-                          " FROM Events AS E LEFT JOIN (SELECT PP.EventNum,"
-                          " Sum(IIF(PP.Type = 'Credit', 0, PP.Amount)) AS Payments,"
-                          " Sum(IIF(PP.Type = 'Credit', PP.Amount, 0)) AS Credits,"
-                          " Sum(%5) AS PaidAmount"
-                          " FROM Payments AS PP GROUP BY PP.EventNum) AS P ON E.EventNum = P.EventNum")
-        .arg(discountAmt(QStringLiteral("E")), sales(QStringLiteral("E")), totalDue(QStringLiteral("E")), paid,
-             signedAmount(QStringLiteral("PP")));
+                          " E.SalesTax, %3 AS TotalDue, %4 AS Payments, %5 AS Credits, %6 AS PaidAmount,"
+                          " CCur(%3 - %6) AS BalanceDue FROM Events AS E")
+        .arg(discountAmt(QStringLiteral("E")), sales(QStringLiteral("E")), totalDue(QStringLiteral("E")),
+             sumOf(QStringLiteral("IIF(PP.Type = 'Credit', 0, PP.Amount)")),
+             sumOf(QStringLiteral("IIF(PP.Type = 'Credit', PP.Amount, 0)")), paid);
 }
 
 QString eventLinesSource()
