@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,12 @@ public:
     struct Section {
         QString name;
         QList<Entry> entries;
+        // Folded key -> place in entries: a file of many keys loads in linear time.
+        QHash<QString, qsizetype> places;
+
+        Entry *find(const QString &key);
+        void set(const QString &key, const QString &value);
+        void reindex();
     };
 
     explicit IniFile(QString path, QString headerComment = {});
@@ -53,8 +60,11 @@ public:
 private:
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
+    Section &sectionFor(const QString &name);
 
     QString m_path;
     QString m_header;
     QList<Section> m_sections;
+    // Folded section name -> place in m_sections.
+    QHash<QString, qsizetype> m_sectionPlaces;
 };
