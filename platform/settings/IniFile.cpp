@@ -182,25 +182,38 @@ void IniFile::parse(const QByteArray &bytes)
     }
 }
 
-IniFile::Entry *IniFile::Section::find(const QString &key)
+// A section of a few keys is searched in turn; a larger one through its index.
+constexpr qsizetype kIndexedFrom = 16;
+
+qsizetype IniFile::Section::indexOf(const QString &key) const
 {
-    const auto it = places.constFind(folded(key));
-    return it == places.cend() ? nullptr : &entries[*it];
+    if (entries.size() < kIndexedFrom) {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i].key.compare(key, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    return places.value(folded(key), -1);
 }
 
 void IniFile::Section::set(const QString &key, const QString &value)
 {
-    if (Entry *e = find(key)) {
-        e->value = value;
+    if (const qsizetype i = indexOf(key); i >= 0) {
+        entries[i].value = value;
         return;
     }
-    places.insert(folded(key), entries.size());
     entries.append(Entry{key, value});
+    if (entries.size() == kIndexedFrom)
+        reindex();
+    else if (entries.size() > kIndexedFrom)
+        places.insert(folded(key), entries.size() - 1);
 }
 
 void IniFile::Section::reindex()
 {
     places.clear();
+    if (entries.size() < kIndexedFrom)
+        return;
     for (qsizetype i = 0; i < entries.size(); ++i)
         places.insert(folded(entries[i].key), i);
 }
@@ -245,11 +258,9 @@ IniFile::Section &IniFile::sectionFor(const QString &name)
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
 {
-    if (const Section *s = findSection(section)) {
-        const auto it = s->places.constFind(folded(key));
-        if (it != s->places.cend())
-            return s->entries[*it].value;
-    }
+    if (const Section *s = findSection(section))
+        if (const qsizetype i = s->indexOf(key); i >= 0)
+            return s->entries[i].value;
     return std::nullopt;
 }
 
@@ -263,10 +274,10 @@ bool IniFile::remove(const QString &section, const QString &key)
     Section *s = findSection(section);
     if (!s)
         return false;
-    const auto it = s->places.constFind(folded(key));
-    if (it == s->places.cend())
+    const qsizetype i = s->indexOf(key);
+    if (i < 0)
         return false;
-    s->entries.removeAt(*it);
+    s->entries.removeAt(i);
     s->reindex();
     return true;
 }

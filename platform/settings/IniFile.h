@@ -21,10 +21,12 @@ public:
     struct Section {
         QString name;
         QList<Entry> entries;
-        // Folded key -> place in entries: a file of many keys loads in linear time.
+        // Folded key -> place in entries, kept once a section has many keys: a file
+        // of many keys loads in linear time.
         QHash<QString, qsizetype> places;
 
-        Entry *find(const QString &key);
+        // The place of the key in entries, or -1.
+        qsizetype indexOf(const QString &key) const;
         void set(const QString &key, const QString &value);
         void reindex();
     };
