@@ -149,6 +149,18 @@ TEST_F(SignInTest, AFailureWhileTheMainWindowLoadsIsShownAfterTheSplashIsGone)
 
 // ---------------------------------------------------------------- one copy
 
+// The program run as a process on the folders, every box answered unattended.
+QProcessEnvironment unattended(const testkit::TempFolders &folders)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FEASTORA_HOME"), folders.programFolder());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folders.configHome());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folders.dataHome());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1"));
+    return env;
+}
+
 TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
 {
     const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
@@ -156,12 +168,7 @@ TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
         << "the program is not built beside the tests";
     testkit::TempFolders folders;
     QDir().mkpath(folders.programFolder());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FEASTORA_HOME"), folders.programFolder());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folders.configHome());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), folders.dataHome());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1"));
+    QProcessEnvironment env = unattended(folders);
 
     QProcess first;
     env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), folders.root() + QStringLiteral("/first.jsonl"));
@@ -228,12 +235,7 @@ TEST(DamagedDatabase, IsRefusedWithAMessageAndAFailureStatus)
         QDir().mkpath(folders.programFolder());
         const QString database = folders.programFile(QStringLiteral("ftora700.mdb"));
         c.make(database);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FEASTORA_HOME"), folders.programFolder());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folders.configHome());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), folders.dataHome());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1"));
+        QProcessEnvironment env = unattended(folders);
         const QString journal = folders.root() + QStringLiteral("/journal.jsonl");
         env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), journal);
         QProcess vintra;
