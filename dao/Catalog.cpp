@@ -263,7 +263,7 @@ void TableState::refresh()
 {
     // Re-reads the stored definitions: fields are listed by ordinal position again.
     if (stored)
-        lockCore()->loadCatalog();
+        lockCore()->refreshCatalog();
 }
 
 }  // namespace detail
@@ -549,7 +549,7 @@ void Indexes::remove(const QString &name)
 void Indexes::refresh()
 {
     if (m_table->stored)
-        m_table->lockCore()->loadCatalog();
+        m_table->lockCore()->refreshCatalog();
 }
 
 // ---- Relation --------------------------------------------------------------------------------
@@ -627,7 +627,7 @@ void Relations::append(const Relation &relation)
     s->fieldStates.clear();
 }
 void Relations::remove(const QString &name) { lockCore(m_core)->deleteRelation(name); }
-void Relations::refresh() { lockCore(m_core)->loadCatalog(); }
+void Relations::refresh() { lockCore(m_core)->refreshCatalog(); }
 
 // ---- TableDef --------------------------------------------------------------------------------
 TableDef::TableDef() : m_s(std::make_shared<TableState>()) {}
@@ -712,7 +712,7 @@ void TableDefs::append(const TableDef &table)
     s->indexStates.clear();
 }
 void TableDefs::remove(const QString &name) { lockCore(m_core)->deleteTable(name); }
-void TableDefs::refresh() { lockCore(m_core)->loadCatalog(); }
+void TableDefs::refresh() { lockCore(m_core)->refreshCatalog(); }
 
 // ---- QueryDef --------------------------------------------------------------------------------
 QueryDef::QueryDef() : m_s(std::make_shared<QueryState>()) {}
@@ -802,6 +802,6 @@ void QueryDefs::append(const QueryDef &query)
     s->core = m_core;
 }
 void QueryDefs::remove(const QString &name) { lockCore(m_core)->deleteQuery(name); }
-void QueryDefs::refresh() { lockCore(m_core)->loadCatalog(); }
+void QueryDefs::refresh() { lockCore(m_core)->refreshCatalog(); }
 
 }  // namespace dao

@@ -156,6 +156,7 @@ void Core::deleteTable(const QString &name)
     const QString physical = t.name;
     atomically([&] {
         exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(physical)));
+        deferred.tables.remove(physical.toLower());
         cat.tables.erase(std::remove_if(cat.tables.begin(), cat.tables.end(),
                                         [&](const TableData &x) { return sameName(x.name, physical); }),
                          cat.tables.end());
@@ -166,6 +167,7 @@ void Core::deleteTable(const QString &name)
 
 void Core::renameTable(const QString &oldName, const QString &newName)
 {
+    flushDeferred();
     TableData &t = tableOrRaise(oldName);
     if (t.name == newName)
         return;
@@ -211,7 +213,7 @@ void Core::addField(const QString &table, FieldDef field)
         sources.push_back(sameName(f.name, field.name) ? QString() : f.name);
     const QString physical = t.name;
     atomically([&] {
-        rebuildTable(def, physical, sources);
+        restructure(def, physical, sources);
         *cat.table(physical) = def;
         saveCatalog();
         rebuildTriggers();
@@ -245,7 +247,7 @@ void Core::deleteField(const QString &table, const QString &field)
         sources.push_back(x.name);
     const QString physical = t.name;
     atomically([&] {
-        rebuildTable(def, physical, sources);
+        restructure(def, physical, sources);
         *cat.table(physical) = def;
         saveCatalog();
         rebuildTriggers();
@@ -284,7 +286,7 @@ void Core::renameField(const QString &table, const QString &oldName, const QStri
                 if (sameName(r.foreignTable, physical) && sameName(rf.foreignName, old))
                     rf.foreignName = newName;
             }
-        rebuildTable(def, physical, sources);
+        restructure(def, physical, sources);
         *cat.table(physical) = def;
         saveCatalog();
         rebuildTriggers();
@@ -325,7 +327,7 @@ void Core::changeField(const QString &table, const QString &field, const std::fu
     const QString physical = t.name;
     atomically([&] {
         if (!sameLayout)
-            rebuildTable(def, physical, sources);
+            restructure(def, physical, sources);
         *cat.table(physical) = def;
         saveCatalog();
         if (!sameLayout)
@@ -333,8 +335,96 @@ void Core::changeField(const QString &table, const QString &field, const std::fu
     });
 }
 
+void Core::restructure(const TableData &def, const QString &physical, const std::vector<QString> &sources)
+{
+    if (!deferring()) {
+        rebuildTable(def, physical, sources);
+        return;
+    }
+    QHash<QString, QString> &columns = deferredTable(*cat.table(physical));
+    QHash<QString, QString> next;
+    for (size_t i = 0; i < def.fields.size(); ++i)
+        next.insert(def.fields[i].name.toLower(), sources[i].isEmpty() ? QString() : columns.value(sources[i].toLower()));
+    columns = next;
+}
+
+namespace {
+
+// The rank of a number type: a field takes a type of the same rank or higher in place.
+int numberRank(int type)
+{
+    switch (type) {
+    case dbByte:
+        return 1;
+    case dbInteger:
+        return 2;
+    case dbLong:
+        return 3;
+    case dbSingle:
+        return 4;
+    case dbDouble:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+void Core::alterField(const QString &table, const QString &field, int type, int size)
+{
+    TableData &t = tableOrRaise(table);
+    const FieldDef *f = t.field(field);
+    if (!f)
+        raise(errItemNotFound, field);
+    for (const RelationDef &r : cat.relations)
+        for (const RelationFieldDef &rf : r.fields)
+            if ((sameName(r.table, t.name) && sameName(rf.name, f->name))
+                || (sameName(r.foreignTable, t.name) && sameName(rf.foreignName, f->name)))
+                raise(errFieldInRelation, f->name);
+    for (const IndexDef &i : t.indexes)
+        for (const IndexFieldDef &x : i.fields)
+            if (sameName(x.name, f->name))
+                raise(errFieldInIndex, f->name);
+    FieldDef changed = *f;
+    changed.type = type;
+    changed.size = size;
+    checkField(t, changed);
+    const bool texts = isTextType(f->type) && isTextType(type);
+    const bool numbers = numberRank(f->type) > 0 && numberRank(type) >= numberRank(f->type);
+    if ((f->attributes & dbAutoIncrField) || !(texts || numbers))
+        raise(errInvalidOperation, QStringLiteral("the values of field '%1' cannot be kept as type %2").arg(f->name).arg(type));
+    // The column that holds the values now: another one while a batch has the table rebuilt.
+    QString column = f->name;
+    const auto pending = deferred.tables.constFind(t.name.toLower());
+    if (pending != deferred.tables.cend())
+        column = pending->value(f->name.toLower());
+    if (changed.type == dbText && !column.isEmpty()) {
+        Statement st(handle(), QStringLiteral("SELECT 1 FROM %1 WHERE length(%2) > %3 LIMIT 1")
+                                   .arg(quoteIdent(t.name), quoteIdent(column))
+                                   .arg(changed.size));
+        if (st.step())
+            raise(errFieldTooSmall, f->name);
+    }
+    TableData def = t;
+    *def.field(field) = changed;
+    std::vector<QString> sources;
+    for (const FieldDef &x : def.fields)
+        sources.push_back(x.name);
+    const QString physical = t.name;
+    atomically([&] {
+        restructure(def, physical, sources);
+        *cat.table(physical) = def;
+        saveCatalog();
+        rebuildTriggers();
+    });
+}
+
 void Core::addIndex(const QString &table, IndexDef index)
 {
+    // Fields that may not be empty are looked for in the rows, which must be stored for it.
+    if ((index.primary || index.required) && deferred.tables.contains(table.toLower()))
+        flushDeferred();
     TableData &t = tableOrRaise(table);
     checkName(index.name);
     if (t.index(index.name))
@@ -372,9 +462,12 @@ void Core::addIndex(const QString &table, IndexDef index)
                 raise(errNullInIndex, index.name);
         }
         tt.indexes.push_back(index);
-        TableData one = tt;
-        one.indexes = {index};
-        createIndexesOf(one);
+        // A table that a batch rebuilds gets its indexes after its rows.
+        if (!deferred.tables.contains(physical.toLower())) {
+            TableData one = tt;
+            one.indexes = {index};
+            createIndexesOf(one);
+        }
         saveCatalog();
         rebuildTriggers();
     });
@@ -433,6 +526,7 @@ void Core::deleteIndex(const QString &table, const QString &name)
 
 void Core::addRelation(RelationDef r)
 {
+    flushDeferred();  // the rows are looked at
     checkName(r.name);
     if (cat.relation(r.name))
         raise(errObjectExists, r.name);

@@ -140,6 +140,17 @@ void Core::loadCatalog()
     dataVersion = version.step() ? version.int64(0) : -1;
 }
 
+void Core::refreshCatalog()
+{
+    if (!deferred.any()) {
+        loadCatalog();
+        return;
+    }
+    for (TableData &t : cat.tables)
+        sortCollection(t);
+    translations.clear();
+}
+
 qint64 Core::storedStamp()
 {
     Statement st(handle(), QStringLiteral("SELECT value FROM _dao_info WHERE key = 'catalog'"));
@@ -163,6 +174,10 @@ void Core::syncCatalog()
 void Core::saveCatalog()
 {
     translations.clear();
+    if (deferring()) {
+        deferred.catalog = true;
+        return;
+    }
     sqlite3 *h = handle();
     // The whole catalog is written from this copy: it must be the one stored, or what another
     // connection changed meanwhile would be lost. The caller's change is undone instead.

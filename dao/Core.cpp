@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace dao::detail {
 
@@ -85,17 +86,26 @@ void Core::closeAll()
         sqlite3_close_v2(db);
         db = nullptr;
     }
+    endSession(*this, damageSeen() == damageAtOpen);
     if (lockFd >= 0) {
         ::close(lockFd);
         lockFd = -1;
     }
     cat = {};
     txDepth = 0;
+    batchDepth = 0;
+    deferred = {};
 }
 
 void Core::atomically(const std::function<void()> &fn)
 {
     const QString sp = QStringLiteral("dao_op%1").arg(++savepointCounter);
+    // In a schema batch the catalog in memory is ahead of the stored one: a failure goes back
+    // to it as it was, unless the whole transaction is gone.
+    std::optional<std::pair<CatalogData, Deferred>> before;
+    if (batchDepth > 0)
+        before.emplace(cat, deferred);
+    const bool outer = txDepth > 0 || !sqlite3_get_autocommit(db);
     exec(QStringLiteral("SAVEPOINT ") + sp);
     try {
         fn();
@@ -109,19 +119,69 @@ void Core::atomically(const std::function<void()> &fn)
             } catch (const AppError &) {
             }
         }
+        const bool lost = outer && sqlite3_get_autocommit(db);
         if (sqlite3_get_autocommit(db))
             txDepth = 0;  // the storage engine ended the transaction itself
-        try {
-            loadCatalog();
-        } catch (const AppError &) {
+        if (before && !lost) {
+            cat = std::move(before->first);
+            deferred = std::move(before->second);
+            translations.clear();
+        } else {
+            deferred = {};
+            try {
+                loadCatalog();
+            } catch (const AppError &) {
+            }
         }
         throw;
     }
 }
 
+QHash<QString, QString> &Core::deferredTable(const TableData &t)
+{
+    const QString key = t.name.toLower();
+    auto it = deferred.tables.find(key);
+    if (it == deferred.tables.end()) {
+        QHash<QString, QString> columns;
+        for (const FieldDef &f : t.fields)
+            columns.insert(f.name.toLower(), f.name);
+        it = deferred.tables.insert(key, columns);
+    }
+    return it.value();
+}
+
+void Core::flushDeferred()
+{
+    if (!deferred.any())
+        return;
+    flushing = true;
+    try {
+        atomically([this] {
+            dropTriggers();
+            for (auto it = deferred.tables.cbegin(); it != deferred.tables.cend(); ++it) {
+                const TableData &t = tableOrRaise(it.key());
+                std::vector<QString> sources;
+                for (const FieldDef &f : t.fields)
+                    sources.push_back(it.value().value(f.name.toLower()));
+                rebuildTable(t, t.name, sources);
+            }
+            saveCatalog();
+            rebuildTriggers();
+        });
+    } catch (...) {
+        flushing = false;
+        throw;
+    }
+    flushing = false;
+    deferred = {};
+}
+
 // ---- transactions -----------------------------------------------------------------------------
 void Core::beginTrans()
 {
+    // A savepoint inside a schema batch starts from a stored schema, so that its rollback
+    // can read the catalog back.
+    flushDeferred();
     if (txDepth == 0)
         exec(QStringLiteral("BEGIN"));
     else
@@ -139,8 +199,10 @@ void Core::commitTrans()
         return;
     }
     try {
+        flushDeferred();
         exec(QStringLiteral("COMMIT"));
     } catch (...) {
+        deferred = {};
         // A commit that fails ends the transaction all the same: what it held is undone,
         // and the next begin starts afresh instead of nesting in a transaction that is gone.
         if (!sqlite3_get_autocommit(db))
@@ -159,6 +221,7 @@ void Core::rollback()
 {
     if (txDepth == 0)
         raise(errNoTransaction);
+    deferred = {};
     if (txDepth == 1) {
         if (!sqlite3_get_autocommit(handle()))
             exec(QStringLiteral("ROLLBACK"));

@@ -150,6 +150,10 @@ private:
 // Turns an SQLite failure into the engine's error (constraint names and RAISE texts carry numbers).
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context = {});
 [[noreturn]] void raiseFromMessage(const QString &message, int rc);
+// Damage met while reading (in any connection of the program): a session that met some does
+// not count as closed cleanly, so the next open checks the file.
+void noteDamage();
+int damageSeen();
 // Currency is stored as a real holding the value rounded to four places. These convert
 // without the rounding errors of scaling a large real by 10,000.
 bool currencyInRange(double value);
@@ -176,6 +180,11 @@ struct Core : std::enable_shared_from_this<Core> {
     QString path;
     OpenMode mode = OpenMode::Shared;
     int lockFd = -1;
+    // The marker of this session beside the database (see Database.cpp), and the count of
+    // damage met in the program when it began.
+    int sessionFd = -1;
+    QString sessionFile;
+    int damageAtOpen = 0;
     CatalogData cat;
     int txDepth = 0;
     qint64 lastAutoNumber = 0;
@@ -185,6 +194,26 @@ struct Core : std::enable_shared_from_this<Core> {
     qint64 dataVersion = -1;
     // Statements already translated against the current catalog.
     QHash<QString, std::shared_ptr<const Translation>> translations;
+
+    // Schema batches (Database::beginSchemaBatch): field changes only change the catalog in
+    // memory; each changed table is rebuilt once, before rows are next read or written or when
+    // the batch ends, and the catalog and the rule triggers are written then.
+    struct Deferred {
+        // Per changed table (lower-case name): its fields (lower-case) and the column of the
+        // stored table each takes its values from (empty: a new field).
+        QHash<QString, QHash<QString, QString>> tables;
+        bool catalog = false;   // the catalog in memory differs from the stored one
+        bool triggers = false;  // the rule triggers are dropped and must be written again
+        bool any() const { return !tables.isEmpty() || catalog || triggers; }
+    };
+    int batchDepth = 0;
+    bool flushing = false;
+    Deferred deferred;
+    bool deferring() const { return batchDepth > 0 && !flushing; }
+    // The stored columns of a table's fields, recording it as changed.
+    QHash<QString, QString> &deferredTable(const TableData &t);
+    // Carries out what a batch deferred (all or nothing).
+    void flushDeferred();
 
     std::shared_ptr<const Translation> translation(const QString &sql,
                                                    const std::function<std::vector<QVariant>(const Translation &)> &fetch);
@@ -197,6 +226,9 @@ struct Core : std::enable_shared_from_this<Core> {
     // The engine's own tables in a new file.
     void createCatalog(const QString &signature, int format);
     void loadCatalog();
+    // The refresh of the collections: the stored catalog read again, or in a schema batch
+    // that is ahead of it, the fields put in order of their positions again.
+    void refreshCatalog();
     void saveCatalog();
     // Reads the catalog again when another connection has changed it since.
     void syncCatalog();
@@ -213,6 +245,8 @@ struct Core : std::enable_shared_from_this<Core> {
     void renameField(const QString &table, const QString &oldName, const QString &newName);
     void changeField(const QString &table, const QString &field,
                      const std::function<void(FieldDef &)> &change);
+    // Another type or size for a stored field, values kept (see Database::alterField).
+    void alterField(const QString &table, const QString &field, int type, int size);
     void addIndex(const QString &table, IndexDef index);
     void deleteIndex(const QString &table, const QString &name);
     void addRelation(RelationDef relation);
@@ -247,6 +281,8 @@ private:
     void checkNewName(const QString &name, bool tableOrQuery);
     void rebuildTable(const TableData &def, const QString &oldPhysical,
                       const std::vector<QString> &sourceColumns);
+    // rebuildTable, or in a schema batch the note of it for the batch's rebuild.
+    void restructure(const TableData &def, const QString &physical, const std::vector<QString> &sources);
     void createIndexesOf(const TableData &t);
     void dropIndexesOf(const QString &physicalTable);
     void dropTriggers();
@@ -354,6 +390,10 @@ struct QueryState {
     QString sql;
     QHash<QString, QVariant> parameters;  // keys in lower case
 };
+
+// Ends the session of an open database: a clean end removes its marker and, for the last
+// session, stamps the file as closed cleanly; otherwise the marker is left for the next open.
+void endSession(Core &core, bool clean);
 
 std::shared_ptr<Core> lockCore(const std::weak_ptr<Core> &core);
 

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
@@ -95,6 +97,163 @@ void checkIntegrity(sqlite3 *db, const QString &path)
         raise(errLocked, path);
     if (result != QLatin1String("ok"))
         raise(errUnrecognizedFormat, QStringLiteral("%1| The database engine reports: %2").arg(path, result));
+}
+
+// ---- clean closes ------------------------------------------------------------------------------
+// SQLite's integrity check reads the whole file, so an open runs it only when the file may be
+// damaged: after a session that did not end with a clean close, or when the file is no longer as
+// the last clean close left it (written by another program, copied back, ...). Damage met while
+// reading is reported when it is met.
+//
+// Every writing session holds a marker file beside the database, locked while the session lives
+// and removed when it closes cleanly: a marker whose lock can be taken was left by a session that
+// ended otherwise. The last session to close cleanly writes the file's fingerprint (device, inode,
+// size, modification time) into the lock file.
+QString markerPrefix(const QString &path) { return path + QStringLiteral(".s-"); }
+
+struct Sessions {
+    bool othersLive = false;
+    std::vector<std::pair<int, QString>> stale;  // locked by us, to be removed after the check
+    ~Sessions()
+    {
+        for (const auto &s : stale)
+            ::close(s.first);
+    }
+};
+
+// The markers of other sessions: live (locked) or left behind.
+void scanSessions(const QString &path, const QString &own, Sessions &out)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString prefix = QFileInfo(markerPrefix(path)).fileName();
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QString file = folder + QLatin1Char('/') + name;
+        if (file == own)
+            continue;
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;  // removed meanwhile: closed cleanly
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            out.othersLive = true;
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(fd);  // its session removed it between the listing and the lock
+            continue;
+        }
+        out.stale.emplace_back(fd, file);
+    }
+}
+
+QByteArray fingerprint(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' '
+           + QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + ' '
+           + QByteArray::number(qint64(st.st_mtim.tv_nsec));
+}
+
+bool stampMatches(const QString &path, int lockFd)
+{
+    char stored[128];
+    const ssize_t n = lockFd < 0 ? -1 : ::pread(lockFd, stored, sizeof stored, 0);
+    if (n <= 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const QByteArray now = fingerprint(fd);
+    ::close(fd);
+    return !now.isEmpty() && QByteArray(stored, int(n)) == now + '\n';
+}
+
+void writeStamp(const QString &path, int lockFd)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || lockFd < 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    // A write in the same clock tick as the last one of the session would leave the time as it
+    // is; set a nanosecond earlier, the time differs from any a later write gives the file.
+    // (Only the owner may set it; others keep the time as it is.)
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT;
+        times[1] = st.st_mtim;
+        if (times[1].tv_nsec > 0) {
+            --times[1].tv_nsec;
+        } else {
+            --times[1].tv_sec;
+            times[1].tv_nsec = 999999999;
+        }
+        ::futimens(fd, times);
+    }
+    const QByteArray print = fingerprint(fd) + '\n';
+    ::close(fd);
+    if (print.size() > 1 && ::pwrite(lockFd, print.constData(), size_t(print.size()), 0) == print.size())
+        (void)::ftruncate(lockFd, print.size());
+}
+
+// Begins a session on the database at path: makes and locks its marker (not for a file that is
+// only read) and tells whether the file must be checked before it is used.
+bool beginSession(Core &core, bool readOnly)
+{
+    const QString path = core.path;
+    if (!readOnly) {
+        const QString tag = QString::number(QRandomGenerator::system()->generate64(), 36);
+        const QString temporary = path + QStringLiteral(".t-") + tag;
+        const QString marker = markerPrefix(path) + tag;
+        // Made under another name and renamed once locked, so that no one takes it for a
+        // marker left behind.
+        const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0
+                && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(marker).constData()) == 0) {
+                core.sessionFd = fd;
+                core.sessionFile = marker;
+            } else {
+                ::close(fd);
+                ::unlink(QFile::encodeName(temporary).constData());
+            }
+        }
+    }
+    core.damageAtOpen = damageSeen();
+    Sessions sessions;
+    scanSessions(path, core.sessionFile, sessions);
+    // A writing session without a marker cannot vouch for its end: the file is checked.
+    const bool check = (!readOnly && core.sessionFd < 0) || !sessions.stale.empty()
+                       || (!sessions.othersLive && !stampMatches(path, core.lockFd));
+    return check;
+}
+
+// A file that failed to open or to be made is not vouched for: no stamp, and no marker left.
+void abandonSession(Core &core)
+{
+    sqlite3_close_v2(core.db);
+    core.db = nullptr;
+    if (core.sessionFd >= 0)
+        ::unlink(QFile::encodeName(core.sessionFile).constData());
+    endSession(core, false);
+}
+
+// After a check that found the file sound, the markers left behind are done with.
+void clearStaleSessions(const QString &path, const QString &own)
+{
+    Sessions sessions;
+    scanSessions(path, own, sessions);
+    for (const auto &s : sessions.stale)
+        ::unlink(QFile::encodeName(s.second).constData());
 }
 
 // A database of this engine, in a format this build knows.
@@ -228,6 +387,23 @@ int columnTypeFor(const CatalogData &cat, sqlite3_stmt *st, int i)
 
 namespace detail {
 
+void endSession(Core &core, bool clean)
+{
+    if (core.sessionFd < 0)
+        return;
+    if (clean) {
+        ::unlink(QFile::encodeName(core.sessionFile).constData());
+        Sessions others;
+        scanSessions(core.path, core.sessionFile, others);
+        if (!others.othersLive && others.stale.empty())
+            writeStamp(core.path, core.lockFd);
+    }
+    // Otherwise the marker stays: its lock goes with the descriptor, and the next open checks.
+    ::close(core.sessionFd);
+    core.sessionFd = -1;
+    core.sessionFile.clear();
+}
+
 std::shared_ptr<const Translation> Core::translation(const QString &sql, const ValueFetcher &fetch)
 {
     const auto it = translations.constFind(sql);
@@ -284,6 +460,7 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
     case Translation::Action:
         break;
     }
+    flushDeferred();
     int changes = 0;
     // Without the fail-on-error option the rows that break a rule are left out (the storage
     // engine's IGNORE for keys, sizes and required fields; the rule triggers for relations).
@@ -413,6 +590,7 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
             raiseSqlite(h, rc);
         return out;
     };
+    flushDeferred();
     const auto translated = translation(sql, fetch);
     const Translation &tr = *translated;
     if (tr.kind != Translation::Select)
@@ -530,8 +708,13 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     const bool readOnly = ::access(native.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
     core->lockFd = takeLock(core->path, mode == OpenMode::Exclusive, readOnly);
     try {
+        const bool check = beginSession(*core, readOnly);
         core->db = openSqlite(core->path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-        checkIntegrity(core->db, path);
+        if (check) {
+            checkIntegrity(core->db, path);
+            if (!readOnly)
+                clearStaleSessions(core->path, core->sessionFile);
+        }
         checkSignature(core->db, path);
         registerFunctions(core->db);
         core->loadCatalog();
@@ -542,6 +725,7 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
             }
         }
     } catch (...) {
+        abandonSession(*core);
         core->closeAll();
         throw;
     }
@@ -562,12 +746,14 @@ std::unique_ptr<Database> Database::create(const QString &path)
     try {
         core->db = openSqlite(core->path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
         made = true;
+        beginSession(*core, false);
         registerFunctions(core->db);
         core->exec(QStringLiteral("BEGIN"));
         core->createCatalog(QLatin1String(kEngineSignature), kFormatVersion);
         core->exec(QStringLiteral("COMMIT"));
         core->loadCatalog();
     } catch (...) {
+        abandonSession(*core);
         core->closeAll();
         if (made)
             QFile::remove(core->path);
@@ -711,6 +897,13 @@ QString Database::translate(const QString &sql) const
     return m_core->translate(sql);
 }
 
+void Database::alterField(const QString &table, const QString &field, int type, int size)
+{
+    m_core->handle();
+    m_core->syncCatalog();
+    m_core->alterField(table, field, type, size);
+}
+
 QStringList QueryDef::parameterNames() const { return declaredParameters(sql()); }
 
 // ---- Transaction ------------------------------------------------------------------------------
@@ -728,6 +921,33 @@ void Transaction::commit()
 {
     m_db.commitTrans();
     m_done = true;
+}
+
+// ---- SchemaBatch ------------------------------------------------------------------------------
+SchemaBatch::SchemaBatch(Database &db) : m_db(db)
+{
+    m_db.beginTrans();
+    ++m_db.m_core->batchDepth;
+}
+SchemaBatch::~SchemaBatch()
+{
+    if (m_done)
+        return;
+    --m_db.m_core->batchDepth;
+    try {
+        if (m_db.isOpen() && m_db.inTransaction())
+            m_db.rollback();
+    } catch (...) {
+    }
+}
+void SchemaBatch::commit()
+{
+    // Gathered changes are carried out first, while the batch still stands for a failure.
+    m_db.m_core->handle();
+    m_db.m_core->flushDeferred();
+    --m_db.m_core->batchDepth;
+    m_done = true;
+    m_db.commitTrans();
 }
 
 }  // namespace dao

@@ -76,7 +76,14 @@ public:
     // The text of a statement as it is run on SQLite (for checks and the tool).
     QString translate(const QString &sql) const;
 
+    // Gives a stored field another size, or a type that holds its values as they are (a text
+    // type for a text, a wider number type for a number), keeping its place, its other
+    // properties and its values. A text longer than a new text size fails (3163) and changes
+    // nothing. The field may be in no index (3280) and no relation (3303).
+    void alterField(const QString &table, const QString &field, int type, int size);
+
 private:
+    friend class SchemaBatch;
     explicit Database(std::shared_ptr<detail::Core> core);
     std::shared_ptr<detail::Core> m_core;
 };
@@ -88,6 +95,22 @@ public:
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// A transaction in which changes of fields gather: each changed table is rebuilt once, with its
+// indexes after its rows, before its rows are next read or written or at the commit; the catalog
+// and the rule triggers are written then too. Rolls back in the destructor unless committed.
+class SchemaBatch {
+public:
+    explicit SchemaBatch(Database &db);
+    ~SchemaBatch();
+    SchemaBatch(const SchemaBatch &) = delete;
+    SchemaBatch &operator=(const SchemaBatch &) = delete;
     void commit();
 
 private:

@@ -174,6 +174,13 @@ void Core::dropTriggers()
 
 void Core::rebuildTriggers()
 {
+    // In a schema batch they are written once, at its end; they go now, as they name the tables.
+    if (deferring()) {
+        if (!deferred.triggers)
+            dropTriggers();
+        deferred.triggers = true;
+        return;
+    }
     dropTriggers();
 
     int n = 0;

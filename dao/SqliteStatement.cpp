@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace dao::detail {
@@ -29,6 +30,13 @@ QString quoteText(const QString &text)
     out.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
+
+namespace {
+std::atomic<int> g_damageSeen{0};
+}
+
+void noteDamage() { ++g_damageSeen; }
+int damageSeen() { return g_damageSeen.load(); }
 
 void raiseFromMessage(const QString &message, int rc)
 {
@@ -61,6 +69,7 @@ void raiseFromMessage(const QString &message, int rc)
         raise(errReadOnly);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
+        noteDamage();
         raise(errUnrecognizedFormat, message);
     default:
         break;

@@ -46,14 +46,39 @@ void rebuildField(dao::Database &db, const QString &table, const QString &field,
     const QString name = old.name();
     const int type = newType ? newType : old.type();
     const int size = newSize ? newSize : old.size();
-    if (type == dao::dbText && size > 0)
-        CheckFits(db, table, name, size, bracket(name));
-    AddField(db, table, QLatin1String(kDummyField), type, size, old.defaultValue(), old.attributes(),
-             old.allowZeroLength(), old.required(), name);
-    db.execute(QStringLiteral("UPDATE %1 SET %2 = %3").arg(bracket(table), QLatin1String(kDummyField), bracket(name)),
-               {}, dao::dbFailOnError);
-    DeleteField(db, table, name);
-    RenameField(db, table, QLatin1String(kDummyField), name);
+    bool inPlace = true;
+    try {
+        // The engine changes the field where it is: one rebuild of the table (in a schema
+        // batch, together with the other changes of the step).
+        db.alterField(table, name, type, size);
+    } catch (const AppError &e) {
+        if (e.number() == dao::errFieldTooSmall)
+            CheckFits(db, table, name, size, bracket(name));  // names the record
+        if (e.number() != dao::errInvalidOperation)
+            throw;
+        inPlace = false;
+    }
+    if (inPlace) {
+        // The fields after it move up one place, as the rebuild through a spare field leaves them.
+        dao::Fields fields = db.tableDefs().item(table).fields();
+        fields.refresh();
+        for (int i = fields.count() - 1; i >= 0; --i) {
+            dao::Field f = fields.item(i);
+            if (sameText(f.name(), name))
+                break;
+            f.setOrdinalPosition(f.ordinalPosition() + 1);
+        }
+    } else {
+        // A type the values cannot keep: through a spare field, converting each value.
+        if (type == dao::dbText && size > 0)
+            CheckFits(db, table, name, size, bracket(name));
+        AddField(db, table, QLatin1String(kDummyField), type, size, old.defaultValue(), old.attributes(),
+                 old.allowZeroLength(), old.required(), name);
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = %3").arg(bracket(table), QLatin1String(kDummyField), bracket(name)),
+                   {}, dao::dbFailOnError);
+        DeleteField(db, table, name);
+        RenameField(db, table, QLatin1String(kDummyField), name);
+    }
     RestoreIndexes(db, table, indexes);
     RestoreRelations(db, relations);
 }

@@ -329,18 +329,13 @@ Outcome UpdateDatabase(const QString &path)
             }
             if (version == QLatin1String(kCurrentVersion) || NextVersion(version).isEmpty())
                 break;
-            // One transaction per step: a step that fails leaves the file as it was.
+            // One transaction per step: a step that fails leaves the file as it was. Each table
+            // is rebuilt once per step with all its field changes.
             dao::Database &db = *g_db;
-            db.beginTrans();
-            try {
-                RunStep(db, version, DocumentListPath());
-                CheckRelations(db);
-                db.commitTrans();
-            } catch (...) {
-                if (db.inTransaction())
-                    db.rollback();
-                throw;
-            }
+            dao::SchemaBatch step(db);
+            RunStep(db, version, DocumentListPath());
+            CheckRelations(db);
+            step.commit();
         }
         CloseDatabase();
         // Every step has committed: a compaction that fails (a full disk) leaves an

@@ -1,7 +1,6 @@
 #include "editors/EditorFrame.h"
 
 #include "editors/CommandBars.h"
-#include "editors/OutputCalls.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsName.h"
 #include "ftora700/clsRecord.h"
@@ -243,8 +242,7 @@ void EditorFrame::newRecord()
             if (answer == vb::vbYes) {
                 CopyToObject();
                 record().ApplyEdit();
-                // Stored while the window was open: the opener has something new to show.
-                m_iResult = 1;
+                // The result stays: only Save and Close gives 1.
                 Saved();
             }
         }
@@ -310,19 +308,19 @@ void EditorFrame::RunMailMerge(const std::function<void(const QString &dataFile)
                                        QStringLiteral("Word Templates (*.dot)| *.dot|All Files (*.*)| *.*"),
                                        Paths::programFolder() + QStringLiteral("/Documents"), &chosen))
         return;
-    const QString dataFile = OutputCalls::GetMergeDataFileName(QFileInfo(chosen).fileName());
+    const QString dataFile = modForms::GetMergeDataFileName(QFileInfo(chosen).fileName());
     writeData(dataFile);
-    if (!OutputCalls::PerformMailMerge(chosen, dataFile))
+    if (!modForms::PerformMailMerge(chosen, dataFile))
         vb::MsgBox(QStringLiteral("Could not perform mail merge."), vb::vbOKOnly | vb::vbInformation);
 }
 
 void EditorFrame::RunNewMergeTemplate(const std::function<void(const QString &dataFile)> &writeData)
 {
     QString templateFile, dataFile;
-    if (!OutputCalls::GetTemplateFileNames(templateFile, dataFile))
+    if (!modForms::GetTemplateFileNames(templateFile, dataFile))
         return;
     writeData(dataFile);
-    OutputCalls::CreateMergeTemplate(templateFile, dataFile);
+    modForms::CreateMergeTemplate(templateFile, dataFile);
 }
 
 void EditorFrame::MailMerge()

@@ -3,7 +3,6 @@
 #include "editors/CodeList.h"
 #include "editors/EditorLayout.h"
 #include "editors/ListColumns.h"
-#include "editors/OutputCalls.h"
 #include "ftora700/clsAccountStatistics.h"
 #include "ftora700/clsContact.h"
 #include "platform/controls/CheckEdit.h"
@@ -552,13 +551,13 @@ void frmAccount::BrowseWebPage()
 void frmAccount::CreateMailMessage()
 {
     if (const auto c = actingContact())
-        OutputCalls::MAPISendMail(c->EMail(), QString(), QString(), QString());
+        modForms::MAPISendMail(c->EMail(), QString(), QString(), QString());
 }
 
 void frmAccount::WriteLetter()
 {
     const auto c = actingContact();
-    OutputCalls::CreateWordDocument(c ? LetterText(c->Name()->FullName(), c->Company(), c->Address()->FullAddress()) : QString());
+    modForms::CreateWordDocument(c ? LetterText(c->Name()->FullName(), c->Company(), c->Address()->FullAddress()) : QString());
 }
 
 QString frmAccount::MergeCriterion()

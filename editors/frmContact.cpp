@@ -2,7 +2,6 @@
 
 #include "editors/EditorLayout.h"
 #include "editors/ListColumns.h"
-#include "editors/OutputCalls.h"
 #include "ftora700/clsTask.h"
 #include "ftora700/clsTasks.h"
 #include "platform/controls/IndexTab.h"
@@ -250,7 +249,7 @@ void frmContact::lvwTasks_DblClick()
 void frmContact::CreateMailMessage()
 {
     m_objThis->setEMail(txtEMail->text());
-    OutputCalls::MAPISendMail(m_objThis->EMail(), QString(), QString(), QString());
+    modForms::MAPISendMail(m_objThis->EMail(), QString(), QString(), QString());
 }
 
 void frmContact::BrowseWebPage()
@@ -261,7 +260,7 @@ void frmContact::BrowseWebPage()
 
 void frmContact::WriteLetter()
 {
-    OutputCalls::CreateWordDocument(
+    modForms::CreateWordDocument(
         LetterText(m_objThis->Name()->FullName(), m_objThis->Company(), m_objThis->Address()->FullAddress()));
 }
 

@@ -1,12 +1,12 @@
 #include "editors/frmEmployee.h"
 
 #include "editors/EditorLayout.h"
-#include "editors/OutputCalls.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
+#include "shell/modForms.h"
 
 #include <QLineEdit>
 #include <QPalette>
@@ -131,10 +131,10 @@ void frmEmployee::DisplayObject()
 void frmEmployee::CreateMailMessage()
 {
     m_objThis->setEMail(txtEMail->text());
-    OutputCalls::MAPISendMail(m_objThis->EMail(), QString(), QString(), QString());
+    modForms::MAPISendMail(m_objThis->EMail(), QString(), QString(), QString());
 }
 
 void frmEmployee::WriteLetter()
 {
-    OutputCalls::CreateWordDocument(LetterText(m_objThis->Name()->FullName(), QString(), m_objThis->Address()->FullAddress()));
+    modForms::CreateWordDocument(LetterText(m_objThis->Name()->FullName(), QString(), m_objThis->Address()->FullAddress()));
 }

@@ -1,10 +1,10 @@
 #include "events/EventOutput.h"
 
 #include "editors/EditorFrame.h"
-#include "editors/OutputCalls.h"
 #include "ftora700/clsEvent.h"
 #include "output/modMAPI.h"
 #include "shell/modCommon.h"
+#include "shell/modForms.h"
 
 namespace EventOutput {
 
@@ -43,7 +43,7 @@ void SendDocument(clsEvent &event, QWidget *caller, const QString &procedureName
 void WriteLetter(clsEvent &event)
 {
     clsEventContact &contact = event.Contact();
-    OutputCalls::CreateWordDocument(
+    modForms::CreateWordDocument(
         EditorFrame::LetterText(contact.Name().FullName(), QString(), contact.Address().FullAddress()));
 }
 

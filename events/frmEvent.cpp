@@ -36,6 +36,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +48,29 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Editing of a number box that ends on an empty text (Return, Enter or leaving it) sends no
+// editingFinished: the box refuses an empty text as a number. This tells its owner.
+class EmptyEditEnd : public QObject {
+public:
+    EmptyEditEnd(QLineEdit *edit, std::function<void()> ended) : QObject(edit), m_ended(std::move(ended))
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
+        if ((event->type() == QEvent::FocusOut || key == Qt::Key_Return || key == Qt::Key_Enter)
+            && static_cast<QLineEdit *>(watched)->text().trimmed().isEmpty())
+            m_ended();
+        return false;
+    }
+
+private:
+    std::function<void()> m_ended;
+};
 
 const QString kPhoneMask = QStringLiteral("(###) ###-#### ext #####");
 const QString kFaxMask = QStringLiteral("(###) ###-####");
@@ -268,14 +292,14 @@ QWidget *frmEvent::buildGeneralArea()
         auto *e = new LongEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->SetRange(0, 30000);
-        connect(e->lineEdit(), &QLineEdit::editingFinished, this,
-                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                          [this, e, stored = std::move(stored), write = std::move(write)] {
-                              if (m_bLoading || !m_objThis || e->IsEmpty())
-                                  return;
-                              if (e->LongValue() != stored())
-                                  write(e->LongValue());
-                          }));
+        m_countBoxes.push_back({e, std::move(stored), std::move(write)});
+        const auto ended = vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
+                                     [this, box = m_countBoxes.back()] {
+                                         if (!m_bLoading && m_objThis)
+                                             commitCount(box);
+                                     });
+        connect(e->lineEdit(), &QLineEdit::editingFinished, this, ended);
+        new EmptyEditEnd(e->lineEdit(), ended);
         return e;
     };
     alngEstCount = countBox("alngEstCount", [this] { return m_objThis->EstCount(); },
@@ -343,14 +367,22 @@ QWidget *frmEvent::buildGeneralArea()
     return area;
 }
 
+void frmEvent::commitCount(const CountBox &count)
+{
+    // An emptied box takes no count: it shows the event's again, so box and event agree.
+    // While the box is edited its value is the last number typed, not what it shows.
+    if (count.box->IsEmpty() || count.box->lineEdit()->text().trimmed().isEmpty())
+        count.box->SetValue(double(count.stored()));
+    else if (count.box->LongValue() != count.stored())
+        count.write(count.box->LongValue());
+}
+
 void frmEvent::commitCounts()
 {
     if (m_bLoading || !m_objThis)
         return;
-    if (!alngEstCount->IsEmpty() && alngEstCount->LongValue() != m_objThis->EstCount())
-        m_objThis->setEstCount(alngEstCount->LongValue());
-    if (!alngGtyCount->IsEmpty() && alngGtyCount->LongValue() != m_objThis->GtyCount())
-        m_objThis->setGtyCount(alngGtyCount->LongValue());
+    for (const CountBox &count : m_countBoxes)
+        commitCount(count);
 }
 
 void frmEvent::SetTimeLabels()

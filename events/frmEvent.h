@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CheckBox;
 class clsAccount;
@@ -269,6 +270,14 @@ private:
     void follow();
     // Guest counts typed but not yet written (the box still has the focus) go into the event.
     void commitCounts();
+    // A guest-count box with the event's count it shows and writes.
+    struct CountBox {
+        LongEdit *box;
+        std::function<int()> stored;
+        std::function<void(int)> write;
+    };
+    void commitCount(const CountBox &count);
+    std::vector<CountBox> m_countBoxes;
     // The controls come from BoundControls: each writes into the event on a change, not while loading.
     // Display-only boxes with the greyed background.
     void displayOnly(QWidget *box);
@@ -376,6 +385,8 @@ private:
     // The save question of Print and Send: false when the command stops (a refused save,
     // reported under procedureName).
     bool SaveBeforeOutput(const QString &question, const QString &procedureName);
+    // False, after telling the user, for an event never stored.
+    bool StoredForOutput(const QString &done);
     std::unique_ptr<clsRoomViewerApp> CreateRoomViewerApp();
     // The Room Viewer menu as a context menu of the reservation list (right button).
     void lvwReservations_MouseUp(int button, int x, int y);

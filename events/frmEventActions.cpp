@@ -64,6 +64,15 @@ bool frmEvent::SaveBeforeOutput(const QString &question, const QString &procedur
     return true;
 }
 
+// Printing and sending read the stored event: one never stored has nothing to give them.
+bool frmEvent::StoredForOutput(const QString &done)
+{
+    if (!m_objThis->IsNew())
+        return true;
+    vb::MsgBox(QStringLiteral("This event must be saved before it can be %1.").arg(done), vb::vbOKOnly | vb::vbInformation);
+    return false;
+}
+
 void frmEvent::PrintEvent()
 {
     const QString name = procedure(QStringLiteral("mnuFilePrint"));
@@ -71,8 +80,7 @@ void frmEvent::PrintEvent()
         if (!SaveBeforeOutput(
                 QStringLiteral("This event has changed.  Do you want to save the changes before printing?"), name))
             return;
-        // An event never stored has nothing to print.
-        if (m_objThis->IsNew())
+        if (!StoredForOutput(QStringLiteral("printed")))
             return;
         std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmPrint"), this));
         auto *dialog = modForms::As<clsIPrintDialog>(window.get());
@@ -90,7 +98,7 @@ void frmEvent::mnuFileSendMail_Click()
         if (!SaveBeforeOutput(
                 QStringLiteral("This event has changed.  Do you want to save the changes before sending?"), name))
             return;
-        if (m_objThis->IsNew())
+        if (!StoredForOutput(QStringLiteral("sent")))
             return;
     } catch (...) {
         modCommon::HandleError(name);
@@ -103,7 +111,6 @@ void frmEvent::mnuViewPayments_Click()
 {
     try {
         frmPayments dialog(this);
-        dialog.SetPermissionArea(QStringLiteral("Events"));
         dialog.SetObject(m_objThis);
         if (dialog.DoModal() == 1)
             m_objThis->Payments().ApplyEdit();

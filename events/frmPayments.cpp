@@ -416,7 +416,8 @@ bool frmPayments::Writable() const
 
 void frmPayments::SetMenuState()
 {
-    m_writable = modCommon::GetUserPermission(m_area) == 1;
+    // Payments belong to the event, wherever the dialog was opened from.
+    m_writable = modCommon::GetUserPermission(QStringLiteral("Events")) == 1;
     mnuFileSaveClose->setEnabled(m_writable);
     for (QAction *a : tlbToolbar->actions())
         if (a->objectName() == QLatin1String("Save"))

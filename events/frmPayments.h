@@ -36,10 +36,6 @@ public:
     void SetObject(std::shared_ptr<clsEvent> object) override;
     int DoModal() override;
 
-    // The permission area whose level 1 lets the user change payments here: "Receivables"
-    // for the receivables view (the default), "Events" for the event editor.
-    void SetPermissionArea(const QString &area) { m_area = area; }
-
     // Controls, by their names.
     QGroupBox *fraGeneral;
     QLineEdit *txtAccountName;
@@ -110,7 +106,6 @@ private:
     void m_objEvent_SummaryChanged();
 
     std::shared_ptr<clsEvent> m_objEvent;
-    QString m_area = QStringLiteral("Receivables");
     bool m_writable = false;
     int m_iResult = 2;
 };

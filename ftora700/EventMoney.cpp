@@ -37,4 +37,9 @@ Currency times(Currency unit, std::int64_t count)
     return roundCents(Currency::fromRaw(unit.raw() * count));
 }
 
+Currency totalDue(Currency subTotal, Currency discountRate, Currency salesTax)
+{
+    return subTotal - percentOf(subTotal, discountRate) + salesTax;
+}
+
 } // namespace ftora::money

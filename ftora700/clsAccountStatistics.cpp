@@ -5,6 +5,7 @@
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
+#include "dao/schema/Schema700.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
 
@@ -61,8 +62,10 @@ clsAccountStatistics::clsAccountStatistics(const QString &accountId)
 clsAccountStatistics::Period clsAccountStatistics::period(const QString &accountId, const QDate &from, const QDate &to)
 {
     Period p;
-    // The saved query takes its parameters in the order it declares them.
-    auto rs = ftora::database().openRecordset(QStringLiteral("qryStatisticsForPeriod"),
+    // The text of the saved query qryStatisticsForPeriod as this version writes it, so that a
+    // database that still stores the first text (unrounded discounts) counts the same sales.
+    // It takes its parameters in the order it declares them.
+    auto rs = ftora::database().openRecordset(dao::schema::Queries::statisticsForPeriodSql(),
                                               {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0)), accountId});
     if (rs->eof())
         return p;

@@ -403,7 +403,7 @@ Currency clsEvent::DiscountAmt() const
 
 Currency clsEvent::TotalCharges() const
 {
-    return Subtotal() - DiscountAmt() + SalesTax();
+    return money::totalDue(Subtotal(), DiscountRate(), SalesTax());
 }
 
 // ---- copy --------------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #include "ftora700/clsReceivables.h"
 
+#include "ftora700/EventMoney.h"
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/Session.h"
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
+#include "dao/schema/MoneySql.h"
 #include "platform/runtime/Clock.h"
 
 #include <QDateTime>
@@ -20,21 +22,6 @@ Currency money(const QVariant &v)
     return Currency::fromDouble(v.toDouble());
 }
 
-// Halves away from zero, to the cent.
-Currency toCents(Currency c)
-{
-    const std::int64_t unit = Currency::kScale / 100;
-    const std::int64_t raw = c.raw();
-    const std::int64_t half = unit / 2;
-    const std::int64_t cents = raw >= 0 ? (raw + half) / unit : -((-raw + half) / unit);
-    return Currency::fromRaw(cents * unit);
-}
-
-}
-
-Currency clsReceivables::TotalDue(Currency subTotal, double discountRate, Currency salesTax)
-{
-    return subTotal - toCents(subTotal * (discountRate / 100.0)) + salesTax;
 }
 
 void clsReceivables::Refresh()
@@ -48,12 +35,11 @@ void clsReceivables::Refresh()
                    {tomorrow});
         auto rs = db.openRecordset(QStringLiteral(
             "SELECT E.EventNum, E.SubTotal, E.DiscountRate, E.SalesTax, E.PaidInFull, P.Paid "
-            "FROM Events AS E LEFT JOIN (SELECT PP.EventNum, "
-            "Sum(IIF(PP.Type = 'Credit', -PP.Amount, PP.Amount)) AS Paid "
+            "FROM Events AS E LEFT JOIN (SELECT PP.EventNum, Sum(%1) AS Paid "
             "FROM Payments AS PP GROUP BY PP.EventNum) AS P ON E.EventNum = P.EventNum "
-            "WHERE E.Status = 4"));
+            "WHERE E.Status = 4").arg(dao::schema::money::signedAmount(QStringLiteral("PP"))));
         for (; !rs->eof(); rs->moveNext()) {
-            const Currency due = TotalDue(money(rs->value(1)), money(rs->value(2)).toDouble(), money(rs->value(3)));
+            const Currency due = ftora::money::totalDue(money(rs->value(1)), money(rs->value(2)), money(rs->value(3)));
             const int paid = money(rs->value(5)) >= due ? 1 : 0;
             const QVariant stored = rs->value(4);
             if (stored.isNull() || !stored.isValid() || stored.toInt() != paid)

@@ -5,6 +5,7 @@
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
+#include "dao/schema/MoneySql.h"
 
 #include <QRegularExpression>
 
@@ -40,6 +41,27 @@ QString skeleton(const QString &sql)
     return out;
 }
 
+}
+
+QString clsReportRows::WithMoneySources(const QString &statement)
+{
+    static const QRegularExpression name(QStringLiteral("(?<![\\w.])(EventMoney|EventLines|EventPayments)(?![\\w.])"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString bare = skeleton(statement);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = name.globalMatch(bare); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString which = m.captured(1).toLower();
+        namespace sql = dao::schema::money;
+        const QString source = which == QLatin1String("eventmoney")   ? sql::eventMoneySource()
+                               : which == QLatin1String("eventlines") ? sql::eventLinesSource()
+                                                                      : sql::eventPaymentsSource();
+        out += statement.mid(last, m.capturedStart() - last) + QLatin1Char('(') + source + QLatin1Char(')');
+        last = m.capturedEnd();
+    }
+    out += statement.mid(last);
+    return out;
 }
 
 clsReportRows::clsReportRows(int documentType) : m_documentType(documentType) {}
@@ -107,7 +129,7 @@ void clsReportRows::Open(const QString &statement, const QVariantMap &values)
     QList<QVariantList> rows;
     dao::Database &db = ftora::database();
     ftora::guardEngine(QStringLiteral("Reading the rows of a report"), [&] {
-        auto rs = db.openRecordset(statement, bound);
+        auto rs = db.openRecordset(WithMoneySources(statement), bound);
         columns = rs->fieldNames();
         for (; !rs->eof(); rs->moveNext()) {
             QVariantList row;

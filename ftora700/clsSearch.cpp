@@ -88,8 +88,16 @@ void clsSearch::Load(const QString &sourceKey)
     m_results.clear();
 }
 
+void clsSearch::requireReadRight() const
+{
+    if (!m_area.isEmpty())  // nothing loaded: the other refusals say what is missing
+        ftora::requireLevel(m_area, 2, QStringLiteral("search the %1").arg(m_area.toLower()));
+}
+
 void clsSearch::setField(const std::shared_ptr<clsSearchField> &field)
 {
+    // A user who may not read the area hears that first, whatever the field.
+    requireReadRight();
     const auto own = field ? m_fields.find(field->FieldName()) : nullptr;
     if (!own || own->Hidden())
         refuse(QStringLiteral("This field cannot be searched on."));
@@ -134,6 +142,7 @@ QVariant clsSearch::convert(const QVariant &value, int dataType, const QString &
 void clsSearch::Execute()
 {
     m_results.clear();
+    requireReadRight();
     if (!m_field)
         refuse(QStringLiteral("Please choose a field to search in."));
     if (m_operator < kEqual || m_operator > kBetween)
@@ -144,7 +153,6 @@ void clsSearch::Execute()
         refuse(QStringLiteral("Please enter a value to search %1 for.").arg(caption));
     if (m_operator == kBetween && !given(m_value2))
         refuse(QStringLiteral("Please enter both values to search %1 between.").arg(caption));
-    ftora::requireLevel(m_area, 2, QStringLiteral("search the %1").arg(m_area.toLower()));
 
     QVariantList params{convert(m_value1, m_field->DataType(), caption)};
     if (m_operator == kBetween)

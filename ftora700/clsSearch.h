@@ -51,6 +51,9 @@ public:
     static QVariant convert(const QVariant &value, int dataType, const QString &caption);
 
 private:
+    // Raises the library's no-permission error for a user who may not read the area.
+    void requireReadRight() const;
+
     QString m_name, m_source, m_area, m_keyField;
     clsSearchFields m_fields;
     std::shared_ptr<clsSearchField> m_field;

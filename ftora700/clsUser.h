@@ -18,7 +18,8 @@ class Database;
 class clsUser {
 public:
     static constexpr int kMaxUserName = 20;
-    static constexpr int kMaxPassword = 64;
+    // What the sign-in box takes: a longer password could never be typed to sign in.
+    static constexpr int kMaxPassword = 20;
 
     clsUser();
 

@@ -138,7 +138,10 @@ bool PerformMailMerge(const QString &templateFile, const QString &dataFile)
         const QByteArray merged = word::merge(readAll(templateFile), word::readMergeData(dataFile));
         const QString path = newDocumentPath(LettersFolder(), QFileInfo(templateFile).completeBaseName());
         write(path, merged);
-        return show(path);
+        // A word processor that could not be started has been reported already: the
+        // caller's own message would be a second one.
+        show(path);
+        return true;
     } catch (...) {
         modCommon::HandleError(QStringLiteral("modMSWord.PerformMailMerge"));
         return false;

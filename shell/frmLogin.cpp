@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+// Every name and password the library stores can be typed here.
+static_assert(frmLogin::kMaxLength >= clsUser::kMaxUserName && frmLogin::kMaxLength >= clsUser::kMaxPassword);
+
 frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLogin"));

@@ -869,6 +869,10 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
         m_unloaded = true;
+        // The views save their layouts and options now: nothing deferred runs once the
+        // program's last window is closed.
+        for (QWidget *view : LoadedChildren())
+            view->close();
         timAlarms->stop();
         modHelp::CloseHelp();
         delete m_frmIcons.data();

@@ -355,8 +355,8 @@ void frmOptions::DisplayObject()
     chkTaxOnFood->SetValue(options.TaxOnFood());
     chkTaxOnLabor->SetValue(options.TaxOnLabor());
     chkTaxOnServiceChg->SetValue(options.TaxOnServiceChg());
-    // The frame is hidden; the stored location is kept, not chosen here.
-    (options.DefaultOnPremise() ? optOnPremise : optOffPremise)->setChecked(true);
+    // The location frame is hidden: the stored default is not shown, and OK stores Off Premise.
+    optOffPremise->setChecked(true);
     achkUseItemPricing->SetValue(options.UseItemPricing());
     m_sFunctionSheet = options.DefaultFunctionSheetDocument();
     m_sInvoice = options.DefaultInvoiceDocument();
@@ -483,6 +483,7 @@ void frmOptions::cmdOK_Click()
         options.setServiceChgOnRental(achkRental->Value());
         options.setServiceChgOnMiscellaneous(achkMiscellaneous->Value());
         options.setServiceChgOnLabor(achkLabor->Value());
+        options.setDefaultOnPremise(optOnPremise->isChecked());
         options.setUseItemPricing(achkUseItemPricing->Value());
         options.setTaxOnFood(chkTaxOnFood->Value());
         options.setTaxOnLabor(chkTaxOnLabor->Value());

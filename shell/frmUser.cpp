@@ -14,6 +14,19 @@
 #include <QVBoxLayout>
 
 namespace {
+// The new password and its verification; the first box takes a user name or, to change
+// a password, the old one (as long as the sign-in box takes).
+constexpr int kNewPasswordBox = 10;
+constexpr int kFirstBox = 20;
+static_assert(kNewPasswordBox <= clsUser::kMaxPassword && kFirstBox >= clsUser::kMaxPassword
+              && kFirstBox >= clsUser::kMaxUserName);
+
+void maskWithStars(QLineEdit *edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}
+
 QLineEdit *box(QWidget *parent, const char *name, int maxLength)
 {
     auto *edit = new QLineEdit(parent);
@@ -37,13 +50,11 @@ frmUser::frmUser(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUser"));
     setWindowTitle(QStringLiteral("New User"));
-    // The password boxes take what the library takes: a shorter box would make a stored
-    // longer password impossible to type as the old one.
-    txtUsernameOrPwd = box(this, "txtUsernameOrPwd", clsUser::kMaxPassword);
-    txtPassword = box(this, "txtPassword", clsUser::kMaxPassword);
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtVerify = box(this, "txtVerify", clsUser::kMaxPassword);
-    txtVerify->setEchoMode(QLineEdit::Password);
+    txtUsernameOrPwd = box(this, "txtUsernameOrPwd", kFirstBox);
+    txtPassword = box(this, "txtPassword", kNewPasswordBox);
+    maskWithStars(txtPassword);
+    txtVerify = box(this, "txtVerify", kNewPasswordBox);
+    maskWithStars(txtVerify);
     lblUsernameOrPwd = label(txtUsernameOrPwd, "lblUsernameOrPwd");
     lblPassword = label(txtPassword, "lblPassword");
     lblVerify = label(txtVerify, "lblVerify", QStringLiteral("Verify Password:"));
@@ -97,14 +108,12 @@ void frmUser::InitForm()
         setWindowTitle(QStringLiteral("Set Password - ") + m_user->UserName());
         lblUsernameOrPwd->setText(QStringLiteral("&Old Password:"));
         lblPassword->setText(QStringLiteral("&New Password:"));
-        txtUsernameOrPwd->setEchoMode(QLineEdit::Password);
-        txtUsernameOrPwd->setMaxLength(clsUser::kMaxPassword);
+        maskWithStars(txtUsernameOrPwd);
     } else {
         setWindowTitle(QStringLiteral("New User"));
         lblUsernameOrPwd->setText(QStringLiteral("&Username:"));
         lblPassword->setText(QStringLiteral("&Password:"));
         txtUsernameOrPwd->setEchoMode(QLineEdit::Normal);
-        txtUsernameOrPwd->setMaxLength(clsUser::kMaxUserName);
     }
     txtUsernameOrPwd->clear();
     txtPassword->clear();

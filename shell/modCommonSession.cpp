@@ -103,8 +103,10 @@ int GetUserPermission(const QString &area)
 
 bool IsComponentInstalled(const QString &progId)
 {
+    // A registration alone is not enough: its library or program may be gone.
     try {
-        return com::isRegistered(progId);
+        com::createObject(progId);  // released at once
+        return true;
     } catch (...) {
         return false;
     }

@@ -12,9 +12,12 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QXmlStreamWriter>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 namespace modToday {
 
@@ -51,11 +54,6 @@ QString text(const QVariant &value)
     return value.isNull() ? QString() : vb::toText(value);
 }
 
-QString attribute(const char *name, const QString &value)
-{
-    return QStringLiteral(" %1=\"%2\"").arg(QString::fromLatin1(name), AttributeText(value));
-}
-
 // XML 1.0 allows no control characters but tab, line feed and carriage return,
 // no lone surrogates and not U+FFFE/U+FFFF: they are left out.
 QString xmlChars(const QString &text)
@@ -77,25 +75,96 @@ QString xmlChars(const QString &text)
     return out;
 }
 
+// The page's writer: no indenting of its own, the page's line ends where the layout has them.
+class PageWriter {
+public:
+    explicit PageWriter(QString *out) : m_w(out) {}
+
+    void lineEnd() { m_w.writeCharacters(kLineEnd); }
+    void start(const char *name) { m_w.writeStartElement(QLatin1String(name)); }
+    void attribute(const char *name, const QString &value) { m_w.writeAttribute(QLatin1String(name), xmlChars(value)); }
+    // A start tag with its attributes in order, and a line end.
+    void start(const char *name, std::initializer_list<std::pair<const char *, QString>> attributes)
+    {
+        start(name);
+        for (const auto &[attributeName, value] : attributes)
+            attribute(attributeName, value);
+        lineEnd();
+    }
+    // Closes the start tag even when nothing follows, so an empty element keeps its end tag.
+    void end()
+    {
+        m_w.writeCharacters(QString());
+        m_w.writeEndElement();
+    }
+    // The writer splits a "]]>" across two sections.
+    void cdata(const QString &text) { m_w.writeCDATA(xmlChars(text)); }
+    void textElement(const char *name, const QString &text)
+    {
+        start(name);
+        cdata(text);
+        end();
+    }
+    // The writer takes an instruction's data as it is: its pseudo-attributes are escaped here.
+    void styleSheet(const QString &href)
+    {
+        QString value = xmlChars(href);
+        value.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+        value.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+        value.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+        value.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+        m_w.writeProcessingInstruction(QStringLiteral("xml-stylesheet"),
+                                       QStringLiteral("type=\"text/xsl\" href=\"%1\" ").arg(value));
+    }
+
+private:
+    QXmlStreamWriter m_w;
+};
+
+// A section element of the page: start tag and line end, the rows, end tag and line end.
+template <class Row, class WriteRow>
+void section(PageWriter &w, const char *name, const QList<Row> &rows, WriteRow writeRow)
+{
+    w.start(name);
+    w.lineEnd();
+    for (const Row &row : rows)
+        writeRow(row);
+    w.end();
+    w.lineEnd();
 }
 
-QString CData(const QString &text)
+void writeEvents(PageWriter &w, const QList<TodayEvent> &events)
 {
-    // "]]>" would end the section early: it is split across two sections.
-    QString body = xmlChars(text);
-    body.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-    return QStringLiteral("<![CDATA[") + body + QStringLiteral("]]>");
+    section(w, "events", events, [&w](const TodayEvent &e) {
+        w.start("event", {{"id", e.id}, {"date", e.date}, {"time", e.time}, {"estCount", e.estCount},
+                          {"gtyCount", e.gtyCount}, {"paymentNeeded", e.paymentNeeded}});
+        w.textElement("name", e.name);
+        w.lineEnd();
+        w.start("locations");
+        for (const QString &location : e.locations) {
+            w.textElement("location", location);
+            // Only the reserved venues end their lines.
+            if (e.onPremise)
+                w.lineEnd();
+        }
+        w.end();
+        w.lineEnd();
+        w.end();
+        w.lineEnd();
+    });
 }
 
-QString AttributeText(const QString &text)
+void writeTasks(PageWriter &w, const QList<TodayTask> &tasks)
 {
-    QString out = xmlChars(text);
-    out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    // Not needed in an element's attribute, but a "?>" would end the style-sheet instruction.
-    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    return out;
+    section(w, "tasks", tasks, [&w](const TodayTask &t) {
+        w.start("task", {{"id", t.id}, {"date", t.date}, {"time", t.time}, {"type", t.type}, {"priority", t.priority}});
+        w.cdata(t.description);
+        w.lineEnd();
+        w.end();
+        w.lineEnd();
+    });
+}
+
 }
 
 QString TodayFile()
@@ -113,9 +182,9 @@ QString GetGreeting()
     return QStringLiteral("Evening");
 }
 
-QString GetEventLocations(std::int32_t eventNum, bool onPremise, const QString &deliveryLocation)
+QStringList GetEventLocations(std::int32_t eventNum, bool onPremise, const QString &deliveryLocation)
 {
-    QString out;
+    QStringList out;
     if (onPremise) {
         clsQuery query;
         query.setSource(QStringLiteral(
@@ -125,20 +194,18 @@ QString GetEventLocations(std::int32_t eventNum, bool onPremise, const QString &
         query.setWhere(QStringLiteral(" e.EventNum = %1").arg(eventNum));
         if (query.Open()) {
             for (; !query.IsEOF(); query.MoveNext())
-                out += QStringLiteral("<location>") + CData(text(query.Fields().Item(QStringLiteral("v.VenueName")).Value()))
-                    + QStringLiteral("</location>") + kLineEnd;
+                out << text(query.Fields().Item(QStringLiteral("v.VenueName")).Value());
         }
     } else if (!deliveryLocation.isEmpty()) {
-        out = QStringLiteral("<location>") + CData(deliveryLocation) + QStringLiteral("</location>");
+        out << deliveryLocation;
     }
     return out;
 }
 
-QString GetEvents()
+std::optional<QList<TodayEvent>> GetEvents()
 {
     // Events are added whole, so a failure part way still leaves a well-formed section.
-    QString events;
-    bool any = false;
+    std::optional<QList<TodayEvent>> events;
     try {
         const int days = daySetting("Event Days") - 1;
         clsQuery query;
@@ -160,40 +227,34 @@ QString GetEvents()
         query.setWhere(dateWindow("EventDate", days) + QStringLiteral(" AND ") + QStringLiteral(" Status IN (0, 1, 2) ")
                        + QStringLiteral(" ORDER BY EventDate, Time1"));
         if (!query.Open())
-            return {};
-        any = true;
+            return std::nullopt;
+        events.emplace();
         const clsQueryFields &f = query.Fields();
         for (; !query.IsEOF(); query.MoveNext()) {
             const QVariant eventNum = f.Item("EventNum").Value();
             const QVariant time = f.Item("Time1").Value();
-            QString event = QStringLiteral("<event") + attribute("id", text(eventNum))
-                + attribute("date", text(f.Item("EventDate").Value()))
-                + attribute("time", time.isNull() ? QString() : vb::Format(time, QStringLiteral("h:nn am/pm")))
-                + attribute("estCount", text(f.Item("estCount").Value()))
-                + attribute("gtyCount", text(f.Item("gtyCount").Value()))
-                + attribute("paymentNeeded", text(f.Item(f.Count()).Value())) + QStringLiteral(">") + kLineEnd;
-            event += QStringLiteral("<name>") + CData(text(f.Item("EventName").Value())) + QStringLiteral("</name>")
-                + kLineEnd;
             const QVariant onPremise = f.Item("OnPremise").Value();
-            event += QStringLiteral("<locations>")
-                + GetEventLocations(eventNum.toInt(), !onPremise.isNull() && onPremise.toInt() != 0,
-                                    text(f.Item("DeliverToLocation").Value()))
-                + QStringLiteral("</locations>") + kLineEnd;
-            event += QStringLiteral("</event>") + kLineEnd;
-            events += event;
+            TodayEvent e;
+            e.id = text(eventNum);
+            e.date = text(f.Item("EventDate").Value());
+            e.time = time.isNull() ? QString() : vb::Format(time, QStringLiteral("h:nn am/pm"));
+            e.estCount = text(f.Item("estCount").Value());
+            e.gtyCount = text(f.Item("gtyCount").Value());
+            e.paymentNeeded = text(f.Item(f.Count()).Value());
+            e.name = text(f.Item("EventName").Value());
+            e.onPremise = !onPremise.isNull() && onPremise.toInt() != 0;
+            e.locations = GetEventLocations(eventNum.toInt(), e.onPremise, text(f.Item("DeliverToLocation").Value()));
+            events->append(e);
         }
     } catch (...) {
         modCommon::HandleError(QStringLiteral("modToday.GetEvents"));
     }
-    if (!any)
-        return {};
-    return QStringLiteral("<events>") + kLineEnd + events + QStringLiteral("</events>") + kLineEnd;
+    return events;
 }
 
-QString GetTasks()
+std::optional<QList<TodayTask>> GetTasks()
 {
-    QString tasks;
-    bool any = false;
+    std::optional<QList<TodayTask>> tasks;
     try {
         const int days = daySetting("Task Days") - 1;
         clsQuery query;
@@ -202,24 +263,18 @@ QString GetTasks()
             query.Fields().Add(QString::fromLatin1(field), QString::fromLatin1(field), QString(), 0);
         query.setWhere(dateWindow("TaskDate", days) + QStringLiteral("  ORDER BY TaskDate, TaskTime"));
         if (!query.Open())
-            return {};
-        any = true;
+            return std::nullopt;
+        tasks.emplace();
         const clsQueryFields &f = query.Fields();
         for (; !query.IsEOF(); query.MoveNext()) {
-            QString task = QStringLiteral("<task") + attribute("id", text(f.Item("TaskNum").Value()))
-                + attribute("date", text(f.Item("TaskDate").Value())) + attribute("time", text(f.Item("TaskTime").Value()))
-                + attribute("type", text(f.Item("Type").Value()))
-                + attribute("priority", text(f.Item("Priority").Value())) + QStringLiteral(">") + kLineEnd;
-            task += CData(text(f.Item("Description").Value())) + kLineEnd;
-            task += QStringLiteral("</task>") + kLineEnd;
-            tasks += task;
+            tasks->append({text(f.Item("TaskNum").Value()), text(f.Item("TaskDate").Value()),
+                           text(f.Item("TaskTime").Value()), text(f.Item("Type").Value()),
+                           text(f.Item("Priority").Value()), text(f.Item("Description").Value())});
         }
     } catch (...) {
         modCommon::HandleError(QStringLiteral("modToday.GetTasks"));
     }
-    if (!any)
-        return {};
-    return QStringLiteral("<tasks>") + kLineEnd + tasks + QStringLiteral("</tasks>") + kLineEnd;
+    return tasks;
 }
 
 QString GetLogoFile()
@@ -265,15 +320,18 @@ QString BuildToday()
     if (!logo.isEmpty())
         logo.prepend(QLatin1Char('.'));
 
+    // The page's declaration has single quotes and names no encoding, unlike the writer's own.
     QString xml = QStringLiteral("<?xml version='1.0'?>") + kLineEnd;
-    xml += QStringLiteral("<?xml-stylesheet") + attribute("type", QStringLiteral("text/xsl")) + attribute("href", layout)
-        + QStringLiteral(" ?>") + kLineEnd;
-    const QString greeting = GetGreeting();
-    xml += QStringLiteral("<today") + attribute("greeting", greeting) + attribute("css", css) + attribute("logo", logo)
-        + QStringLiteral(">") + kLineEnd;
-    xml += GetEvents();
-    xml += GetTasks();
-    xml += QStringLiteral("</today>") + kLineEnd;
+    PageWriter w(&xml);
+    w.styleSheet(layout);
+    w.lineEnd();
+    w.start("today", {{"greeting", GetGreeting()}, {"css", css}, {"logo", logo}});
+    if (const auto events = GetEvents())
+        writeEvents(w, *events);
+    if (const auto tasks = GetTasks())
+        writeTasks(w, *tasks);
+    w.end();
+    w.lineEnd();
     return xml;
 }
 

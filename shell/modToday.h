@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class WebBrowser;
 class clsITodayHost;
@@ -31,9 +34,23 @@ bool HandleTodayLink(WebBrowser *browser, const QString &url, clsITodayHost *hos
 // The whole today.xml as it is written (CR LF line ends, UTF-8 when encoded).
 QString BuildToday();
 QString GetGreeting();
-QString GetEvents();
-QString GetEventLocations(std::int32_t eventNum, bool onPremise, const QString &deliveryLocation);
-QString GetTasks();
+
+// One event of the page: its attribute texts, its name and where it is held.
+struct TodayEvent {
+    QString id, date, time, estCount, gtyCount, paymentNeeded, name;
+    bool onPremise = false;
+    QStringList locations;
+};
+// One task of the page: its attribute texts and its description.
+struct TodayTask {
+    QString id, date, time, type, priority, description;
+};
+// The rows of the page's window; nullopt when the query could not be opened. A failure part way
+// is reported and leaves the rows read before it.
+std::optional<QList<TodayEvent>> GetEvents();
+std::optional<QList<TodayTask>> GetTasks();
+// The reserved venues of an event held on the premises, else its delivery location if any.
+QStringList GetEventLocations(std::int32_t eventNum, bool onPremise, const QString &deliveryLocation);
 // "/falogo.BMP" and the like, relative to the program folder; "" when there is no logo.
 QString GetLogoFile();
 // The whole number right after the first prefix in the URL, or 0.
@@ -42,10 +59,5 @@ std::int32_t ParseLinkId(const QString &url, const QString &prefix);
 void NavigateTo(WebBrowser *browser, const QString &fileName);
 // The path of the generated page.
 QString TodayFile();
-
-// Text as a CDATA section that stays well formed whatever it holds.
-QString CData(const QString &text);
-// Text as an attribute value between double quotes (also of the style-sheet instruction).
-QString AttributeText(const QString &text);
 
 }

@@ -3,6 +3,7 @@
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
 #include "platform/runtime/Clock.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/modCommon.h"
 #include "views/ViewKit.h"
 
@@ -74,12 +75,15 @@ bool frmAccounts::NewItem()
     return false;
 }
 
+// Mail, web and letter go to the account's default contact; without one the user is told so.
 std::shared_ptr<clsContact> frmAccounts::DefaultContact() const
 {
-    return views::LoadRecord<clsAccount>(Pane()->FirstSelectedKey())->DefaultContact();
+    auto contact = views::LoadRecord<clsAccount>(Pane()->FirstSelectedKey())->DefaultContact();
+    if (!contact)
+        vb::MsgBox(QStringLiteral("The selected account has no default contact."), vb::vbOKOnly | vb::vbInformation);
+    return contact;
 }
 
-// Without a default contact there is nobody to write to: mail, web and letter do nothing.
 void frmAccounts::ComposeMail()
 {
     if (Allowed(QStringLiteral("ComposeMail")))

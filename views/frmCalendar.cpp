@@ -185,15 +185,16 @@ void frmCalendar::PaneFocused(ListPane *pane)
         return;
     m_calendarActive = false;
     SetActivePane(pane);
+    // New stays as the last list left it while the calendar has the focus.
+    m_newEnabled = pane == TasksPane() || Permission(EventsPane()) == 1;
     if (Host())
         ReportToolStates();
 }
 
 bool frmCalendar::ToolEnabled(const QString &tool) const
 {
-    // New makes an event or, without the right to, a task: there is always something to make.
     if (tool == QLatin1String("New"))
-        return true;
+        return m_newEnabled;
     if (tool == QLatin1String("Print"))
         return Allowed(tool, EventsPane());
     if (m_calendarActive && tool == QLatin1String("Delete"))

@@ -48,4 +48,6 @@ private:
     void loadPane(ListPane *pane);
 
     bool m_calendarActive = true;
+    // Off until a list takes the focus.
+    bool m_newEnabled = false;
 };

@@ -1,5 +1,7 @@
 #include "dao/schema/Schema700.h"
 
+#include "dao/schema/MoneySql.h"
+
 #include "platform/runtime/AppError.h"
 
 #include <algorithm>
@@ -546,9 +548,9 @@ std::vector<RelationSpec> updateChainRelations()
 std::vector<QuerySpec> queries()
 {
     return {
-        {QString::fromLatin1(Queries::BalanceDue), QString::fromLatin1(Queries::BalanceDueSql)},
+        {QString::fromLatin1(Queries::BalanceDue), Queries::balanceDueSql()},
         {QString::fromLatin1(Queries::GetPrimaryContacts), QString::fromLatin1(Queries::GetPrimaryContactsSql)},
-        {QString::fromLatin1(Queries::StatisticsForPeriod), QString::fromLatin1(Queries::StatisticsForPeriodSql)},
+        {QString::fromLatin1(Queries::StatisticsForPeriod), Queries::statisticsForPeriodSql()},
         {QString::fromLatin1(Queries::UpdateStatusToExecuted),
          QString::fromLatin1(Queries::UpdateStatusToExecutedSql)},
     };
@@ -1049,6 +1051,39 @@ const SchemaSpec &schema700()
         return sp;
     }();
     return spec;
+}
+
+}  // namespace dao::schema
+
+namespace dao::schema {
+
+QString Queries::balanceDueSql()
+{
+    return QStringLiteral(" PARAMETERS strAccountId Text; "
+                          " SELECT (Sum(E.SubTotal) - Sum(%1)"
+                          " + Sum(E.SalesTax)) AS TotalDue, Sum(P.PaidAmount) AS TotalPayments "
+                          " FROM Events AS E LEFT JOIN (SELECT PP.EventNum,"
+                          " Sum(%2) AS PaidAmount"
+                          " FROM Payments AS PP GROUP BY PP.EventNum) AS P ON E.EventNum = P.EventNum "
+                          " Where E.AccountId = strAccountId "
+                          " And E.Status = 4 "
+                          " And E.EventDate < Date(); ")
+        .arg(money::discountAmt(QStringLiteral("E")), money::signedAmount(QStringLiteral("PP")));
+}
+
+QString Queries::statisticsForPeriodSql()
+{
+    return QStringLiteral(
+               " PARAMETERS datStart DateTime, datEnd DateTime, strAccountId Text; "
+               " SELECT (Sum(SubTotal) - Sum(%1)) AS SalesYTD,"
+               " Count(EventNum) AS EventsYTD, Sum(IIF(IsNull(GtyCount) OR GtyCount = 0, IIF(IsNull(EstCount) OR"
+               " EstCount = 0, 1, EstCount), GtyCount)) AS GuestsYTD, (SalesYTD/GuestsYTD) AS AvgPerPersonYTD,"
+               " (SalesYTD/EventsYTD) AS AvgPerEventYTD "
+               " From Events "
+               " Where AccountId = strAccountId "
+               " AND (EventDate BETWEEN datStart AND datEnd)"
+               " AND Status = 4; ")
+        .arg(money::discountAmt(QStringLiteral("Events")));
 }
 
 }  // namespace dao::schema

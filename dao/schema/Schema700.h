@@ -61,38 +61,19 @@ inline constexpr char GetPrimaryContacts[] = "qryGetPrimaryContacts";
 inline constexpr char StatisticsForPeriod[] = "qryStatisticsForPeriod";
 inline constexpr char UpdateStatusToExecuted[] = "qryUpdateStatusToExecuted";
 
-// Each text is its pieces joined in order, every piece with its own blanks.
 // The balance joins every event to the total of its payments (a credit counts
 // negative), so an event with several payments is counted once. Each event's
-// discount is rounded to cents half away from zero from the exact product of
-// subtotal cents and rate (in ten-thousandths), as the event object rounds it,
+// discount is rounded to cents as the event object rounds it (dao/schema/MoneySql.h),
 // so both arrive at the same balance.
-inline constexpr char BalanceDueSql[] =
-    " PARAMETERS strAccountId Text; "
-    " SELECT (Sum(E.SubTotal) - Sum(IIF(IsNull(E.DiscountRate), 0,"
-    " Sgn(E.SubTotal * E.DiscountRate) * Int((Abs(Round(E.SubTotal * 100) * Round(E.DiscountRate * 10000))"
-    " + 500000) / 1000000) / 100))"
-    " + Sum(E.SalesTax)) AS TotalDue, Sum(P.PaidAmount) AS TotalPayments "
-    " FROM Events AS E LEFT JOIN (SELECT PP.EventNum,"
-    " Sum(IIF(PP.Type = 'Credit', -PP.Amount, PP.Amount)) AS PaidAmount"
-    " FROM Payments AS PP GROUP BY PP.EventNum) AS P ON E.EventNum = P.EventNum "
-    " Where E.AccountId = strAccountId "
-    " And E.Status = 4 "
-    " And E.EventDate < Date(); ";
+QString balanceDueSql();
+// Each text is its pieces joined in order, every piece with its own blanks.
 inline constexpr char GetPrimaryContactsSql[] =
     " SELECT * "
     " From Contacts "
     " WHERE Contacts.Default = -1; ";
-inline constexpr char StatisticsForPeriodSql[] =
-    " PARAMETERS datStart DateTime, datEnd DateTime, strAccountId Text; "
-    " SELECT (Sum(SubTotal) - Sum(IIF(IsNull(DiscountRate), 0, (DiscountRate/100) * SubTotal))) AS SalesYTD,"
-    " Count(EventNum) AS EventsYTD, Sum(IIF(IsNull(GtyCount) OR GtyCount = 0, IIF(IsNull(EstCount) OR"
-    " EstCount = 0, 1, EstCount), GtyCount)) AS GuestsYTD, (SalesYTD/GuestsYTD) AS AvgPerPersonYTD,"
-    " (SalesYTD/EventsYTD) AS AvgPerEventYTD "
-    " From Events "
-    " Where AccountId = strAccountId "
-    " AND (EventDate BETWEEN datStart AND datEnd)"
-    " AND Status = 4; ";
+// The sales of an account's executed events in a period: subtotals less the discounts,
+// each discount rounded to cents as the balance rounds it.
+QString statisticsForPeriodSql();
 inline constexpr char UpdateStatusToExecutedSql[] =
     " UPDATE Events SET Status = 4 "
     " Where Status > 0 "

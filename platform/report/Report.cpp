@@ -238,7 +238,7 @@ QString renderSection(const Section &s, Context c)
 const QString kStyle = QStringLiteral(
     "<style>body { font-family: 'DejaVu Sans'; font-size: 9pt; } h1 { font-size: 15pt; } h2 { font-size: 12pt; }"
     " table { border-collapse: collapse; } td, th { padding: 2px 4px; } th { background: #dde3ea; text-align: left; }"
-    " .num { text-align: right; } .small { font-size: 7.5pt; color: #444; }</style>");
+    " .num { text-align: right; white-space: nowrap; } .small { font-size: 7.5pt; color: #444; }</style>");
 
 }
 

@@ -2,6 +2,7 @@
 #include "tests/dao/DaoFixture.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,6 +330,114 @@ TEST_F(FileTest, ADamagedFileIsFoundAtOpen)
         EXPECT_TRUE(e.description().contains(path())) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QLatin1String("reports"))) << e.description().toStdString();
     }
+}
+
+// The whole-file check runs only when the file may be damaged: after a session that did not
+// close cleanly, or when the file changed since the last clean close. Damage the check does not
+// look for is reported when a read meets it, and the next open checks the file.
+class CleanCloseTest : public FileTest {
+protected:
+    // Rows enough for pages that opening the database does not read.
+    void fill()
+    {
+        table(QStringLiteral("T"), {{"Notes", dao::dbMemo}, {"N", dao::dbLong}});
+        dao::Transaction tx(db());
+        for (int i = 0; i < 300; ++i)
+            db().execute(QStringLiteral("INSERT INTO T (Notes, N) VALUES (?, ?)"), {QString(300, QLatin1Char('n')), i});
+        tx.commit();
+    }
+    // Overwrites pages in the middle of the file; with keepTime the file keeps its modification
+    // time, as if the damage came from below the file system.
+    void damage(bool keepTime)
+    {
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+        {
+            QFile f(path());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_GT(f.size(), 16 * 4096);
+            f.seek(f.size() / 2 / 4096 * 4096);
+            f.write(QByteArray(3 * 4096, '\xA5'));
+        }
+        if (keepTime) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+        }
+    }
+    // A session of another process that ends without closing the database.
+    void openAndDie()
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                dao::Database::open(path()).release();
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int readAll()
+    {
+        return errorOf([&] {
+            auto db = dao::Database::open(path());
+            db->openRecordset(QStringLiteral("SELECT Sum(Len(Notes)) FROM T"));
+        });
+    }
+};
+
+TEST_F(CleanCloseTest, TheFileIsCheckedOnlyWhenItMayBeDamaged)
+{
+    fill();
+    m_db.reset();
+    // Closed cleanly and not changed since: the open does not read the whole file, so damage
+    // that kept the file's time is found by the first read of the damaged rows...
+    damage(true);
+    {
+        std::unique_ptr<dao::Database> opened;
+        EXPECT_EQ(errorOf([&] { opened = dao::Database::open(path()); }), 0);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(errorOf([&] { opened->openRecordset(QStringLiteral("SELECT Sum(Len(Notes)) FROM T")); }),
+                  dao::errUnrecognizedFormat);
+    }
+    // ... and the session that met it does not count as closed cleanly: the next open refuses it.
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errUnrecognizedFormat);
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errUnrecognizedFormat);
+}
+
+TEST_F(CleanCloseTest, ASessionThatDidNotCloseMakesTheNextOpenCheck)
+{
+    fill();
+    m_db.reset();
+    // Another session is still open when this one closes; then it ends without closing.
+    auto other = dao::Database::open(path());
+    openAndDie();
+    other.reset();
+    damage(true);
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errUnrecognizedFormat);
+}
+
+TEST_F(CleanCloseTest, SessionsThatCloseCleanlyLeaveNoMarkers)
+{
+    fill();
+    m_db.reset();
+    {
+        auto a = dao::Database::open(path());
+        auto b = dao::Database::open(path());
+        a->execute(QStringLiteral("INSERT INTO T (N) VALUES (1000)"));
+    }
+    const QStringList left = QDir(m_dir.path()).entryList({QFileInfo(path()).fileName() + QStringLiteral(".[st]-*")},
+                                                          QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    // A sound file whose last session died is checked once, then opens without the check.
+    openAndDie();
+    EXPECT_EQ(readAll(), 0);
+    damage(true);
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), 0);
 }
 
 }  // namespace

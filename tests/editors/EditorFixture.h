@@ -3,7 +3,6 @@
 // Editors on a fresh database: g_objApp signed in as the built-in administrator (or a user
 // a test signs in), the editors registered, the mail and letter calls recorded.
 
-#include "editors/OutputCalls.h"
 #include "editors/RegisterEditors.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/Passwords.h"
@@ -29,35 +28,43 @@
 #include <functional>
 #include <memory>
 
-// Records the mail and word-processor calls.
-struct RecordingOutput : OutputCalls::Backend {
+// Records the mail and word-processor calls in place of the output part's procedures.
+struct RecordingOutput {
     QStringList calls;
     bool mergeSucceeds = true;
     QString templateFile = QStringLiteral("/tmp/new.dot");
     QString dataFile = QStringLiteral("/tmp/new.dat");
     bool chooseTemplate = true;
 
-    void MAPISendMail(const QString &r, const QString &s, const QString &p, const QString &n) override
+    void install()
     {
-        calls << QStringLiteral("MAPISendMail(%1|%2|%3|%4)").arg(r, s, p, n);
+        modForms::RegisterSendMail([this](const QString &r, const QString &s, const QString &p, const QString &n) {
+            calls << QStringLiteral("MAPISendMail(%1|%2|%3|%4)").arg(r, s, p, n);
+        });
+        modForms::RegisterWordDocument(
+            [this](const QString &text) { calls << QStringLiteral("CreateWordDocument(%1)").arg(text); });
+        modForms::RegisterMailMerge({
+            [this](QString &t, QString &d) {
+                calls << QStringLiteral("GetTemplateFileNames");
+                t = templateFile;
+                d = dataFile;
+                return chooseTemplate;
+            },
+            [](const QString &title) { return title + QStringLiteral(".dat"); },
+            [this](const QString &t, const QString &d) {
+                calls << QStringLiteral("CreateMergeTemplate(%1|%2)").arg(t, d);
+            },
+            [this](const QString &t, const QString &d) {
+                calls << QStringLiteral("PerformMailMerge(%1|%2)").arg(t, d);
+                return mergeSucceeds;
+            },
+        });
     }
-    void CreateWordDocument(const QString &text) override { calls << QStringLiteral("CreateWordDocument(%1)").arg(text); }
-    bool GetTemplateFileNames(QString &t, QString &d) override
+    static void uninstall()
     {
-        calls << QStringLiteral("GetTemplateFileNames");
-        t = templateFile;
-        d = dataFile;
-        return chooseTemplate;
-    }
-    void CreateMergeTemplate(const QString &t, const QString &d) override
-    {
-        calls << QStringLiteral("CreateMergeTemplate(%1|%2)").arg(t, d);
-    }
-    QString GetMergeDataFileName(const QString &title) override { return title + QStringLiteral(".dat"); }
-    bool PerformMailMerge(const QString &t, const QString &d) override
-    {
-        calls << QStringLiteral("PerformMailMerge(%1|%2)").arg(t, d);
-        return mergeSucceeds;
+        modForms::RegisterSendMail({});
+        modForms::RegisterWordDocument({});
+        modForms::RegisterMailMerge({});
     }
 };
 
@@ -69,11 +76,11 @@ protected:
         testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         startApp();
         RegisterEditors::RegisterForms();
-        OutputCalls::setBackend(&output);
+        output.install();
     }
     void TearDown() override
     {
-        OutputCalls::setBackend(nullptr);
+        RecordingOutput::uninstall();
         modCommon::g_colAlarms.reset();
         modCommon::g_objApp.reset();
         testkit::AppTest::TearDown();

@@ -1,9 +1,12 @@
 #include "EditorFixture.h"
 
 #include "editors/frmEmployee.h"
+#include "ftora700/Session.h"
 #include "ftora700/clsEmployee.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/ui/MessageBox.h"
+
+#include "dao/Database.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -93,18 +96,28 @@ TEST_F(EmployeeEditorTest, EscAfterChangesReturns2WithTheLoadedValuesBack)
     EXPECT_EQ(db(QStringLiteral("SELECT Position FROM Employees")), "Chef");
 }
 
-TEST_F(EmployeeEditorTest, YesToNewThenCloseWithoutSavingReturns1)
+TEST_F(EmployeeEditorTest, ARecordStoredByYesToNewLeavesTheResultAt2)
 {
-    boxes.expect(QStringLiteral("Save changes to this employee?")).answer(vb::vbYes);
-    const int result = edit(QStringLiteral("frmEmployee"), std::make_shared<clsEmployee>(), [](QWidget *w) {
-        typing::into(w, "txtName", QStringLiteral("Ann Lee"));
-        click(w, QStringLiteral("New"));    // the toolbar button runs File > New
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
-        typing::into(w, "txtName", QStringLiteral("Bob Ray"));
-        click(w, QStringLiteral("Close"));
-    });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(db(QStringLiteral("SELECT FirstName || ' ' || LastName FROM Employees")), "Ann Lee");
+    const std::pair<const char *, std::function<void(QWidget *)>> leaves[] = {
+        {"Close Without Saving", [](QWidget *w) { click(w, QStringLiteral("Close")); }},
+        {"close box", [](QWidget *w) { w->close(); }},
+        {"Esc", [](QWidget *w) { QTest::keyClick(find<QWidget>(w, QStringLiteral("txtName")), Qt::Key_Escape); }},
+    };
+    for (const auto &[way, leave] : leaves) {
+        SCOPED_TRACE(way);
+        ftora::database().execute(QStringLiteral("DELETE FROM Employees"));
+        boxes.expect(QStringLiteral("Save changes to this employee?")).answer(vb::vbYes);
+        const int result = edit(QStringLiteral("frmEmployee"), std::make_shared<clsEmployee>(), [&](QWidget *w) {
+            typing::into(w, "txtName", QStringLiteral("Ann Lee"));
+            click(w, QStringLiteral("New"));    // the toolbar button runs File > New
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
+            typing::into(w, "txtName", QStringLiteral("Bob Ray"));
+            leave(w);
+            EXPECT_FALSE(w->isVisible());
+        });
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(db(QStringLiteral("SELECT FirstName || ' ' || LastName FROM Employees")), "Ann Lee");
+    }
 }
 
 TEST_F(EmployeeEditorTest, EveryControlWritesItsColumn)

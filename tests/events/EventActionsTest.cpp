@@ -76,17 +76,44 @@ TEST_F(EventActionsTest, PrintAsksToSaveAndAnsweredNoPrintsTheStoredEvent)
     });
 }
 
-TEST_F(EventActionsTest, ANeverStoredEventAnsweredNoIsNotPrintedAndAReadOnlyUserIsNotAsked)
+TEST_F(EventActionsTest, ANeverStoredEventIsNeitherPrintedNorSentAndTheUserIsToldWhy)
 {
-    auto fresh = std::make_shared<clsEvent>();
-    fresh->setEventName(QStringLiteral("New One"));
-    boxes.expect(kPrintQuestion).answer(vb::vbNo);
-    edit(QStringLiteral("frmEvent"), fresh, [&](QWidget *w) {
-        testkit::click(w, QStringLiteral("mnuFilePrint"));
-        EXPECT_TRUE(PrintStandIn::printed.isEmpty());
-    });
-    boxes.verify();
+    struct Case {
+        const char *command;
+        const char *question;  // asked of a user with full rights, answered No
+        const char *sentence;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"mnuFilePrint", "This event has changed.  Do you want to save the changes before printing?",
+         "This event must be saved before it can be printed.", false},
+        {"mnuFileSendMail", "This event has changed.  Do you want to save the changes before sending?",
+         "This event must be saved before it can be sent.", false},
+        {"mnuFilePrint", nullptr, "This event must be saved before it can be printed.", true},
+        {"mnuFileSendMail", nullptr, "This event must be saved before it can be sent.", true},
+    };
+    bool readOnly = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.readOnly ? " read only" : " answered No"));
+        if (c.readOnly && !readOnly) {
+            signInWith({{QStringLiteral("Events"), 2}});
+            readOnly = true;
+        }
+        auto fresh = std::make_shared<clsEvent>();
+        fresh->setEventName(QStringLiteral("New One"));
+        if (c.question)
+            boxes.expect(QString::fromLatin1(c.question)).answer(vb::vbNo);
+        boxes.expect(QString::fromLatin1(c.sentence)).buttons(vb::vbOKOnly).icon(vb::vbInformation);
+        edit(QStringLiteral("frmEvent"), fresh, [&](QWidget *w) {
+            testkit::click(w, QString::fromLatin1(c.command));
+            EXPECT_TRUE(PrintStandIn::printed.isEmpty());
+        });
+        boxes.verify();
+    }
+}
 
+TEST_F(EventActionsTest, AReadOnlyUserIsNotAskedToSaveBeforePrinting)
+{
     auto event = storedEvent();
     signInWith({{QStringLiteral("Events"), 2}});
     modals.expect(QStringLiteral("frmPrint"), [](QWidget *) {});

@@ -400,6 +400,41 @@ TEST_F(EventEditorTest, GuestCountsAreWrittenWhenEditingEnds)
     });
 }
 
+TEST_F(EventEditorTest, AnEmptiedCountBoxShowsTheEventsCountAgain)
+{
+    struct Case {
+        const char *box;
+        bool bySave;  // editing ends with Save, the focus still in the box
+    };
+    for (const Case &c : {Case{"alngEstCount", false}, Case{"alngGtyCount", false}, Case{"alngGtyCount", true}}) {
+        SCOPED_TRACE(std::string(c.box) + (c.bySave ? " save" : " return"));
+        auto event = storedEvent([](clsEvent &e) {
+            e.setEstCount(40);
+            e.setGtyCount(35);
+        });
+        const int count = QLatin1String(c.box) == QLatin1String("alngEstCount") ? 40 : 35;
+        open(event, [&](QWidget *w) {
+            auto *box = find<LongEdit>(w, QString::fromLatin1(c.box));
+            box->lineEdit()->setFocus();
+            box->lineEdit()->selectAll();
+            // A number typed and taken back before editing ends is no count either.
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("125"));
+            box->lineEdit()->selectAll();
+            QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+            ASSERT_EQ(box->lineEdit()->text(), QString());
+            if (c.bySave)
+                click(w, QStringLiteral("mnuFileSave"));
+            else
+                QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            EXPECT_EQ(box->lineEdit()->text(), QString::number(count));
+            EXPECT_EQ(box->LongValue(), count);
+            EXPECT_EQ(event->EstCount(), 40);
+            EXPECT_EQ(event->GtyCount(), 35);
+            w->hide();
+        });
+    }
+}
+
 TEST_F(EventEditorTest, NotesAndInvoicingFieldsWriteTheirMembers)
 {
     auto event = storedEvent();

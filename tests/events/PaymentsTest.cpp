@@ -23,12 +23,9 @@ protected:
     }
 
     // Runs the dialog on the event; the hook plays the user.
-    int run(const std::shared_ptr<clsEvent> &event, const std::function<void(frmPayments *)> &user,
-            const QString &area = QString())
+    int run(const std::shared_ptr<clsEvent> &event, const std::function<void(frmPayments *)> &user)
     {
         frmPayments dialog;
-        if (!area.isEmpty())
-            dialog.SetPermissionArea(area);
         dialog.SetObject(event);
         modals.expect(QStringLiteral("frmPayments"), [&](QWidget *w) { user(static_cast<frmPayments *>(w)); });
         return dialog.DoModal();
@@ -37,7 +34,7 @@ protected:
     // What the event editor does with the result.
     int runFromEditor(const std::shared_ptr<clsEvent> &event, const std::function<void(frmPayments *)> &user)
     {
-        const int result = run(event, user, QStringLiteral("Events"));
+        const int result = run(event, user);
         if (result == 1)
             event->Payments().ApplyEdit();
         else
@@ -201,23 +198,20 @@ TEST_F(PaymentsTest, SaveAndCloseListsThePaymentsBrokenRulesAndStaysOpen)
     EXPECT_EQ(event->Payments().Count(), 1);
 }
 
-TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheOpenersArea)
+TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheEventsRight)
 {
     exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
          {eventNum});
     struct Case {
-        const char *area;
         int events;
         int receivables;
         bool writable;
     };
-    const Case cases[] = {
-        {"Receivables", 3, 1, true},  {"Receivables", 1, 2, false}, {"Events", 1, 3, true},
-        {"Events", 2, 1, false},
-    };
+    // The right to receivables alone changes nothing here.
+    const Case cases[] = {{3, 1, false}, {1, 2, true}, {1, 3, true}, {2, 1, false}};
     signInWithLevels({{QStringLiteral("Events"), 2}, {QStringLiteral("Receivables"), 2}});
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.area)).arg(c.events).arg(c.receivables).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.events).arg(c.receivables).toStdString());
         signInAs(QStringLiteral("Anna"), kAdminPassword);
         auto security = modCommon::g_objApp->Security();
         auto levels = security->Users()->Item(QStringLiteral("Clerk"))->Permissions();
@@ -241,11 +235,9 @@ TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheOpenersArea)
                 EXPECT_EQ(event->Payments().Count(), c.writable ? 2 : 1);
                 editCell(g, 3, 2, QDate(2026, 12, 9));
                 testkit::click(w, QString::fromLatin1(c.writable ? "mnuFileSaveClose" : "mnuFileCloseNoSave"));
-            },
-            QString::fromLatin1(c.area));
+            });
         EXPECT_EQ(result, c.writable ? 1 : 2);
         if (result == 1) {
-            // The library lets the opener store the payments with that area alone.
             event->Payments().ApplyEdit();
             event->ApplyEdit();
             EXPECT_EQ(storedPayments(), 2);

@@ -84,3 +84,27 @@ TEST_F(AccountStatisticsTest, AnAccountWithoutEventsHasZerosAndNoDates)
 }
 
 } // namespace
+
+// A database that still stores the first text of qryStatisticsForPeriod (unrounded discounts)
+// counts the same sales: each event's subtotal less its discount rounded to the cent.
+TEST_F(AccountStatisticsTest, SalesTakeEachDiscountToTheCentWhateverTextTheDatabaseStores)
+{
+    event(QDate(2026, 2, 10), 4, 1230.15, 3.3, 10, 0);   // discount 40.59495 -> 40.59
+    event(QDate(2026, 3, 10), 4, 1.07, 8.875, 10, 0);    // discount 0.0949625 -> 0.09
+    const QString firstText = QStringLiteral(
+        " PARAMETERS datStart DateTime, datEnd DateTime, strAccountId Text; "
+        " SELECT (Sum(SubTotal) - Sum(IIF(IsNull(DiscountRate), 0, (DiscountRate/100) * SubTotal))) AS SalesYTD,"
+        " Count(EventNum) AS EventsYTD, Sum(IIF(IsNull(GtyCount) OR GtyCount = 0, IIF(IsNull(EstCount) OR"
+        " EstCount = 0, 1, EstCount), GtyCount)) AS GuestsYTD, (SalesYTD/GuestsYTD) AS AvgPerPersonYTD,"
+        " (SalesYTD/EventsYTD) AS AvgPerEventYTD "
+        " From Events Where AccountId = strAccountId AND (EventDate BETWEEN datStart AND datEnd) AND Status = 4; ");
+    for (bool stored : {false, true}) {
+        if (stored) {
+            ftora::database().queryDefs().item(QStringLiteral("qryStatisticsForPeriod")).setSql(firstText);
+            ASSERT_EQ(ftora::database().queryDefs().item(QStringLiteral("qryStatisticsForPeriod")).sql(), firstText);
+        }
+        const clsAccountStatistics s(QStringLiteral("ACME"));
+        EXPECT_EQ(s.TotalChargesYTD(), Currency::fromString(QStringLiteral("1190.54"))) << stored;
+        EXPECT_EQ(s.AvgPerEventYTD(), Currency::fromString(QStringLiteral("595.27"))) << stored;
+    }
+}

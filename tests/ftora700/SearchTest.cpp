@@ -121,15 +121,23 @@ TEST_F(SearchTest, OnlyItsOwnVisibleFieldsCanBeSearched)
     EXPECT_EQ(libraryError([&] { contacts.Execute(); }), QStringLiteral("Contact Last Name cannot be searched on in the contacts."));
 }
 
-TEST_F(SearchTest, ARestrictedUserCannotSearchAnAreaHeMayNotRead)
+TEST_F(SearchTest, ARestrictedUserIsToldHeMayNotSearchAnAreaHeMayNotRead)
 {
     signInClerk({{QStringLiteral("Events"), 3}, {QStringLiteral("Accounts"), 2}});
     EXPECT_EQ(run("E", "AccountID", 1, QStringLiteral("ACM")).size(), 1);
     clsSearch s;
     s.Load(QStringLiteral("A"));
-    s.setField(s.Fields().Item(QStringLiteral("EventName")));
-    s.setValue1(QStringLiteral("Gala"));
-    libraryError([&] { s.Execute(); });
+    const QString refusal = QStringLiteral("You do not have permission to search the events (Events).");
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"a listed field", [&] { s.setField(s.Fields().Item(QStringLiteral("EventName"))); }},
+        {"the key field", [&] { s.setField(s.Fields().Item(QStringLiteral("EventNum"))); }},
+        {"Execute", [&] { s.Execute(); }},
+    };
+    for (const auto &[what, step] : steps) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(libraryError(step), refusal);
+    }
+    EXPECT_TRUE(s.Results().isEmpty());
 }
 
 } // namespace

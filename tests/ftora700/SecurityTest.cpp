@@ -219,6 +219,31 @@ TEST_F(SecurityTest, ChangingOnesOwnPasswordNeedsTheOldOne)
                  ftora::kErrPasswordMismatch);
 }
 
+TEST_F(SecurityTest, NoPathStoresAPasswordLongerThanTheSignInBoxTakes)
+{
+    addUsersAndSwitchOn();
+    const QString longest = QStringLiteral("Tulip#Garden9Tulip#G");
+    const QString tooLong = longest + QLatin1Char('x');
+    ASSERT_EQ(longest.size(), clsUser::kMaxPassword);
+    auto security = app->Security();
+    auto users = security->Users();
+    const std::function<void(const QString &)> paths[] = {
+        [&](const QString &pw) { users->Add(QStringLiteral("Dora"), pw, pw); },
+        [&](const QString &pw) { users->Item(QStringLiteral("Bob"))->ChangePassword(QString(), pw, pw); },
+    };
+    for (const auto &store : paths) {
+        const AppError e = libraryError([&] { store(tooLong); }, ftora::kErrPassword);
+        EXPECT_EQ(e.description(), QStringLiteral("A password can have at most 20 characters."));
+        store(longest);
+    }
+    security->Save();
+    for (const char *name : {"Bob", "Dora"}) {
+        SCOPED_TRACE(name);
+        signInAs(QString::fromLatin1(name), longest);
+        EXPECT_EQ(app->CurrentUser()->UserName(), QString::fromLatin1(name));
+    }
+}
+
 TEST_F(SecurityTest, SavesOfSecurityCompanyOptionsAndCodesNeedAnAdministrator)
 {
     addUsersAndSwitchOn();

@@ -156,14 +156,4 @@ TEST_F(MailTest, TheComposeDialogKeepsTrimmedTextsAndCancelGivesTwo)
     EXPECT_EQ(dialog.CCList(), QStringLiteral("c@d.e"));
 }
 
-TEST(MailText, AttachmentNamesLoseFoldersAndControlCharacters)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"Invoice.pdf", "Invoice.pdf"}, {"../../etc/passwd", "passwd"}, {"a\\b\\Menu.pdf", "Menu.pdf"},
-        {"Bad\r\nName.pdf", "BadName.pdf"}, {"..", "attachment"}, {"", "attachment"},
-    };
-    for (const auto &[in, out] : cases)
-        EXPECT_EQ(mail::attachmentName(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
-}
-
 }

@@ -61,7 +61,7 @@ protected:
         };
         for (const auto &e : events) {
             db().execute(QStringLiteral("INSERT INTO Events (AccountID, EventName, EventDate, SubTotal, SalesTax, FoodTotal, "
-                                        "GtyCount, ContactFirstName, ContactLastName) VALUES ('ACME', ?, ?, ?, 0, ?, ?, ?, ?)"),
+                                        "GtyCount, ContactFirstName, ContactLastName, UseDefaultPricing) VALUES ('ACME', ?, ?, ?, 0, ?, ?, ?, ?, 1)"),
                          {QString::fromLatin1(e[0]), QDateTime::fromString(QString::fromLatin1(e[1]), Qt::ISODate),
                           QString::fromLatin1(e[2]).toDouble(), QString::fromLatin1(e[2]).toDouble(),
                           QString::fromLatin1(e[3]).toInt(), QString::fromLatin1(e[4]), QString::fromLatin1(e[5])});

@@ -128,14 +128,16 @@ TEST_F(WordProcessorTest, ANewTemplateListsTheEventsColumnsAndTheMergeLeavesItUn
     EXPECT_TRUE(word::mergeFields(merged).isEmpty());
 }
 
-TEST_F(WordProcessorTest, AMergeThatCannotBeShownOrReadIsFalseAfterAMessage)
+TEST_F(WordProcessorTest, AMergeThatCannotBeReadIsFalseAfterAMessageAndOneNotShownIsTrue)
 {
     const QString data = eventData(QStringLiteral("Gala.dat"));
     const QString templ = documents(QStringLiteral("Gala.dot"));
     testkit::TempFolders::writeFile(templ, word::newTemplate({QStringLiteral("EventName")}, QStringLiteral("Gala")));
     shell.succeed = false;
+    // That message is the only one: the caller adds its own only for False.
     boxes.expect(QStringLiteral("Microsoft Word could not be started.")).icon(vbInformation);
-    EXPECT_FALSE(modMSWord::PerformMailMerge(templ, data));
+    EXPECT_TRUE(modMSWord::PerformMailMerge(templ, data));
+    boxes.verify();
     shell.succeed = true;
     testkit::TempFolders::writeFile(templ, "not a document");
     boxes.expectContaining(QStringLiteral("The template is not a document that can be merged"));

@@ -16,6 +16,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -83,6 +84,7 @@ TEST_F(OptionsDialogTest, OpensOnTheCompanyPageWithTheStoredValues)
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtTerms")), QStringLiteral("Net 30"));
         EXPECT_EQ(combo(w, "acboTypes")->Text(), QStringLiteral("Function Sheets"));
         EXPECT_FALSE(testkit::find<QWidget>(w, QStringLiteral("fraLocation"))->isVisibleTo(w));
+        EXPECT_TRUE(testkit::find<QRadioButton>(w, QStringLiteral("optOffPremise"))->isChecked());
         for (int i = 1; i <= 4; ++i) {
             auto *label = testkit::find<QLineEdit>(w, QStringLiteral("txtTime%1Label").arg(i));
             EXPECT_EQ(label->maxLength(), 10);
@@ -91,9 +93,9 @@ TEST_F(OptionsDialogTest, OpensOnTheCompanyPageWithTheStoredValues)
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtTime1Label")), QStringLiteral("Guests arr"));
         testkit::click(w, QStringLiteral("cmdOK"));
     });
-    // The hidden location frame does not overwrite the stored default.
-    EXPECT_TRUE(modCommon::g_objApp->Options()->DefaultOnPremise());
-    EXPECT_EQ(stored("Options", "DefaultOnPremise").toInt(), -1);
+    // The location frame is hidden and opens on Off Premise, which OK stores.
+    EXPECT_FALSE(modCommon::g_objApp->Options()->DefaultOnPremise());
+    EXPECT_EQ(stored("Options", "DefaultOnPremise").toInt(), 0);
     EXPECT_EQ(stored("Master", "Time1Label").toString(), QStringLiteral("Guests arr"));
 }
 

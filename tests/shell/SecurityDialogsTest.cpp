@@ -8,11 +8,15 @@
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/SpreadGrid.h"
 #include "shell/frmPermissions.h"
+#include "shell/frmLogin.h"
 #include "shell/frmSecurity.h"
+#include "shell/frmUser.h"
 
 #include <QFile>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -23,6 +27,8 @@ namespace {
 const QColor kGreen(0, 255, 0);
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
+// The new-password boxes take ten characters.
+const QString kTypedPassword = QStringLiteral("Tulip#Gar9");
 
 class SecurityDialogsTest : public MainShellTest {
 protected:
@@ -81,7 +87,7 @@ protected:
 TEST_F(SecurityDialogsTest, ANewAdministratorCanSignInAtTheNextStartAndNoPasswordTextIsStored)
 {
     loadMainWindow();
-    newUser(QStringLiteral("Anna"), kAnnaPassword, kAnnaPassword);
+    newUser(QStringLiteral("Anna"), kTypedPassword, kTypedPassword);
     modals.expect(QStringLiteral("frmPermissions"), [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Permissions - Anna"));
         testkit::click(w, QStringLiteral("chkSysAdmin"));
@@ -104,9 +110,9 @@ TEST_F(SecurityDialogsTest, ANewAdministratorCanSignInAtTheNextStartAndNoPasswor
 
     // The file holds a hash, never the password.
     const QByteArray file = testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.mdb")));
-    EXPECT_FALSE(file.contains(kAnnaPassword.toUtf8()));
+    EXPECT_FALSE(file.contains(kTypedPassword.toUtf8()));
     EXPECT_TRUE(file.contains("$argon2id$"));
-    signInAs(QStringLiteral("Anna"), kAnnaPassword);
+    signInAs(QStringLiteral("Anna"), kTypedPassword);
     EXPECT_EQ(modCommon::g_objApp->CurrentUser()->UserName(), QStringLiteral("Anna"));
 }
 
@@ -115,8 +121,8 @@ TEST_F(SecurityDialogsTest, AVerificationMismatchKeepsTheUserDialogOpenWithTheEn
     loadMainWindow();
     modals.expect(QStringLiteral("frmUser"), [](QWidget *w) {
         testkit::setText(w, QStringLiteral("txtUsernameOrPwd"), QStringLiteral("Carl"));
-        testkit::setText(w, QStringLiteral("txtPassword"), kUserPassword);
-        testkit::setText(w, QStringLiteral("txtVerify"), QStringLiteral("Violet*Road5"));
+        testkit::setText(w, QStringLiteral("txtPassword"), kTypedPassword);
+        testkit::setText(w, QStringLiteral("txtVerify"), QStringLiteral("Violet*Ro5"));
         testkit::click(w, QStringLiteral("cmdOK"));
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtUsernameOrPwd")), QStringLiteral("Carl"));
@@ -134,7 +140,7 @@ TEST_F(SecurityDialogsTest, AVerificationMismatchKeepsTheUserDialogOpenWithTheEn
 TEST_F(SecurityDialogsTest, CancelLeavesTheDatabaseAsItWas)
 {
     loadMainWindow();
-    newUser(QStringLiteral("Dora"), kUserPassword, kUserPassword);
+    newUser(QStringLiteral("Dora"), kTypedPassword, kTypedPassword);
     modals.expect(QStringLiteral("frmPermissions"), [](QWidget *w) { testkit::click(w, QStringLiteral("cmdOK")); });
     runSecurity([](QWidget *w) {
         testkit::click(w, QStringLiteral("cmdAdd"));
@@ -143,6 +149,47 @@ TEST_F(SecurityDialogsTest, CancelLeavesTheDatabaseAsItWas)
     EXPECT_EQ(storedCount("SELECT COUNT(*) FROM [Users]"), 0);
     EXPECT_EQ(storedCount("SELECT COUNT(*) FROM [Permissions]"), 0);
     EXPECT_FALSE(modCommon::g_objApp->Security()->Enabled());
+}
+
+// The boxes of both modes: what each takes and how it shows what is typed.
+TEST_F(SecurityDialogsTest, ThePasswordBoxesTakeTenCharactersAndShowStars)
+{
+    auto user = modCommon::g_objApp->Security()->Users()->Add(QStringLiteral("Carl"), kUserPassword, kUserPassword);
+    struct Box {
+        const char *name;
+        int maxLength;
+        bool masked;
+    };
+    struct Mode {
+        bool setPassword;
+        std::vector<Box> boxes;
+    };
+    const Mode modes[] = {
+        {false, {{"txtUsernameOrPwd", 20, false}, {"txtPassword", 10, true}, {"txtVerify", 10, true}}},
+        {true, {{"txtUsernameOrPwd", 20, true}, {"txtPassword", 10, true}, {"txtVerify", 10, true}}},
+    };
+    for (const Mode &mode : modes) {
+        frmUser dialog;
+        if (mode.setPassword)
+            dialog.SetObject(user);
+        else
+            dialog.SetCollection(modCommon::g_objApp->Security()->Users());
+        modals.expect(QStringLiteral("frmUser"), [&](QWidget *w) {
+            for (const Box &b : mode.boxes) {
+                SCOPED_TRACE(std::string(b.name) + (mode.setPassword ? " set password" : " new user"));
+                auto *edit = testkit::find<QLineEdit>(w, QString::fromLatin1(b.name));
+                EXPECT_EQ(edit->maxLength(), b.maxLength);
+                EXPECT_EQ(edit->echoMode(), b.masked ? QLineEdit::Password : QLineEdit::Normal);
+                if (b.masked)
+                    EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*');
+            }
+            testkit::click(w, QStringLiteral("cmdCancel"));
+        });
+        EXPECT_EQ(dialog.DoModal(), 2);
+    }
+    // Whatever the library stores can be typed into the sign-in box.
+    frmLogin login;
+    EXPECT_GE(testkit::find<QLineEdit>(&login, QStringLiteral("txtPassword"))->maxLength(), clsUser::kMaxPassword);
 }
 
 // Two administrators and a clerk, stored.
@@ -284,7 +331,7 @@ TEST_F(StoredUsersTest, SignInWithoutAnAdministratorPasswordIsRefusedAndTheDialo
 
 TEST_F(StoredUsersTest, SetPasswordChangesTheHashAndADoubleClickOnEmptySpaceDoesNothing)
 {
-    const QString newPassword = QStringLiteral("Maple!Lane77");
+    const QString newPassword = QStringLiteral("Maple!La77");
     modals.expect(QStringLiteral("frmUser"), [&](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Set Password - Clerk"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("lblUsernameOrPwd")), QStringLiteral("&Old Password:"));

@@ -273,6 +273,39 @@ protected:
     }
 };
 
+TEST_F(InterfacesTest, AComponentCountsAsInstalledOnlyWhenAnObjectCanBeMade)
+{
+    install("bvIfaceA.clsApplication");
+    // A class whose factory makes nothing, and a library file that does not load.
+    com::registerBuiltInFactory(QStringLiteral("NoObject"), [](QObject *) -> QObject * { return nullptr; });
+    com::registerComponent({QStringLiteral("bvIfaceB.clsApplication"), QStringLiteral("NoObject"),
+                            com::ProviderKind::BuiltIn, {}, {}});
+    const QString damaged = folders.programFile(QStringLiteral("interfaces/damaged.so"));
+    testkit::TempFolders::writeFile(damaged, "not a library");
+    com::registerComponent({QStringLiteral("bvIfaceC.clsApplication"), QStringLiteral("clsApplication"),
+                            com::ProviderKind::Library, damaged, {}});
+    struct Case {
+        const char *progId;
+        bool registered, installed;
+    };
+    const Case cases[] = {
+        {"bvIfaceA.clsApplication", true, true},
+        {"bvIfaceB.clsApplication", true, false},
+        {"bvIfaceC.clsApplication", true, false},
+        {"bvIfaceD.clsApplication", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.progId);
+        EXPECT_EQ(com::isRegistered(QString::fromLatin1(c.progId)), c.registered);
+        EXPECT_EQ(modCommon::IsComponentInstalled(QString::fromLatin1(c.progId)), c.installed);
+    }
+    loadMainWindow();
+    const QList<BarTool *> entries = window->abrMain->band(QStringLiteral("mnuInterfaces"))->tools();
+    com::unregisterBuiltInFactory(QStringLiteral("NoObject"));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.at(0)->tag(), QStringLiteral("bvIfaceA.clsApplication"));
+}
+
 TEST_F(InterfacesTest, NoProgramInstalledDisablesTheEntry)
 {
     loadMainWindow();

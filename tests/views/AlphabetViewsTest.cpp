@@ -109,7 +109,7 @@ TEST_F(AlphabetViewsTest, AContactLetterWithoutCompanyAndAddress)
     EXPECT_EQ(letters.front().toStdString(), "July 15, 2002\r\n\r\nAnn Lee\r\n\r\n\r\n");
 }
 
-TEST_F(AlphabetViewsTest, AnAccountWithoutADefaultContactMakesNoCallAndNoBox)
+TEST_F(AlphabetViewsTest, AnAccountWithoutADefaultContactMakesNoCallAndSaysWhy)
 {
     const qint64 acme = addAccount(QStringLiteral("Acme"));
     addContact(QStringLiteral("Lee"), acme, false, QStringLiteral("Ann"), {}, QStringLiteral("ann@example.com"),
@@ -117,13 +117,20 @@ TEST_F(AlphabetViewsTest, AnAccountWithoutADefaultContactMakesNoCallAndNoBox)
     frmAccounts accounts;
     accounts.DisplayOn(&host);
     accounts.Pane()->grid()->SelectRecord(0);
-    accounts.ComposeMail();
-    accounts.GoToWeb();
-    accounts.WriteLetter();
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"ComposeMail", [&] { accounts.ComposeMail(); }},
+        {"GoToWeb", [&] { accounts.GoToWeb(); }},
+        {"WriteLetter", [&] { accounts.WriteLetter(); }},
+    };
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        boxes.expect(QStringLiteral("The selected account has no default contact.")).icon(vb::vbInformation);
+        command();
+        boxes.verify();
+    }
     EXPECT_TRUE(mails.isEmpty());
     EXPECT_TRUE(letters.isEmpty());
     EXPECT_TRUE(shell.calls.isEmpty());
-    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST_F(AlphabetViewsTest, AnAccountsDefaultContactGetsMailWebAndLetter)

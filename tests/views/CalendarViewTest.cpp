@@ -163,6 +163,7 @@ TEST_F(CalendarViewTest, RowToolsFollowTheActiveControlAndTheEventsLevel)
         const char *user;
         QStringList calendar, events, tasks;
     };
+    // The calendar is focused after the tasks list: New stays as that list left it.
     const QList<Case> cases = {
         {"Full",
          {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 0 1", "Print 1 1"},
@@ -170,11 +171,11 @@ TEST_F(CalendarViewTest, RowToolsFollowTheActiveControlAndTheEventsLevel)
          {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 1 1", "Print 1 1"}},
         {"Reader",
          {"New 1 1", "Edit 1 1", "Copy 0 1", "Delete 0 1", "Print 1 1"},
-         {"New 1 1", "Edit 1 1", "Copy 0 1", "Delete 0 1", "Print 1 1"},
+         {"New 0 1", "Edit 1 1", "Copy 0 1", "Delete 0 1", "Print 1 1"},
          {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 1 1", "Print 1 1"}},
         {"Nobody",
          {"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"},
-         {"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"},
+         {"New 0 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"},
          {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 1 1", "Print 0 1"}},
     };
     for (const Case &c : cases) {
@@ -182,7 +183,7 @@ TEST_F(CalendarViewTest, RowToolsFollowTheActiveControlAndTheEventsLevel)
         signInAs(QString::fromLatin1(c.user));
         host.calls.clear();
         auto view = open();
-        EXPECT_EQ(rowTools(), (QStringList{"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"}));
+        EXPECT_EQ(rowTools(), (QStringList{"New 0 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"}));
         view->EventsPane()->grid()->SelectRecord(0);
         view->TasksPane()->grid()->SelectRecord(0);
         focus(view.get(), view->TasksPane()->grid()->view());

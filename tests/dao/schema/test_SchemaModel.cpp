@@ -211,7 +211,10 @@ TEST(Schema700, SavedQueryTextsAreThePiecesJoined)
     EXPECT_EQ(sp.queries[1].sql, primaryContacts.join(QString()));
     const QStringList statistics = {
         " PARAMETERS datStart DateTime, datEnd DateTime, strAccountId Text; ",
-        " SELECT (Sum(SubTotal) - Sum(IIF(IsNull(DiscountRate), 0, (DiscountRate/100) * SubTotal))) AS SalesYTD, "
+        // Each event's discount rounded to cents half away from zero, as the balance rounds it.
+        " SELECT (Sum(SubTotal) - Sum(IIF(IsNull(Events.DiscountRate), 0, Sgn(Events.SubTotal * Events.DiscountRate)"
+        " * Int((Abs(Round(Events.SubTotal * 100) * Round(Events.DiscountRate * 10000)) + 500000) / 1000000) / 100)))"
+        " AS SalesYTD, "
         "Count(EventNum) AS EventsYTD, Sum(IIF(IsNull(GtyCount) OR GtyCount = 0, IIF(IsNull(EstCount) OR "
         "EstCount = 0, 1, EstCount), GtyCount)) AS GuestsYTD, (SalesYTD/GuestsYTD) AS AvgPerPersonYTD, "
         "(SalesYTD/EventsYTD) AS AvgPerEventYTD ",

@@ -1,0 +1,112 @@
+#include "dao/schema/MoneySql.h"
+
+namespace dao::schema::money {
+
+namespace {
+
+// tenThousandths x count / divisor in cents, half away from zero; `sign` gives the sign.
+QString centsOf(const QString &sign, const QString &product, const QString &half, const QString &divisor)
+{
+    return QStringLiteral("Sgn(%1) * Int((Abs(%2) + %3) / %4) / 100").arg(sign, product, half, divisor);
+}
+
+}
+
+QString discountAmt(const QString &e)
+{
+    return QStringLiteral("IIF(IsNull(%1.DiscountRate), 0, ").arg(e)
+           + centsOf(QStringLiteral("%1.SubTotal * %1.DiscountRate").arg(e),
+                     QStringLiteral("Round(%1.SubTotal * 100) * Round(%1.DiscountRate * 10000)").arg(e),
+                     QStringLiteral("500000"), QStringLiteral("1000000"))
+           + QLatin1Char(')');
+}
+
+QString sales(const QString &e)
+{
+    return QStringLiteral("CCur(%1.SubTotal - %2)").arg(e, discountAmt(e));
+}
+
+QString totalDue(const QString &e)
+{
+    return QStringLiteral("CCur(%1.SubTotal - %2 + %1.SalesTax)").arg(e, discountAmt(e));
+}
+
+QString signedAmount(const QString &p)
+{
+    return QStringLiteral("IIF(%1.Type = 'Credit', -%1.Amount, %1.Amount)").arg(p);
+}
+
+QString lineAmount(const QString &i, const QString &priceField)
+{
+    const QString price = i + QLatin1Char('.') + priceField;
+    return QStringLiteral("CCur(")
+           + centsOf(QStringLiteral("%1.Qty * %2").arg(i, price),
+                     QStringLiteral("Int(Abs(%1.Qty) * 100 + 0.5) * Round(%2 * 10000)").arg(i, price),
+                     QStringLiteral("5000"), QStringLiteral("10000"))
+           + QLatin1Char(')');
+}
+
+QString guests(const QString &e)
+{
+    return QStringLiteral("IIF(%1.GtyCount > 0, %1.GtyCount, IIF(IsNull(%1.EstCount), 0, %1.EstCount))").arg(e);
+}
+
+QString perPersonAmount(const QString &e)
+{
+    return QStringLiteral("CCur(")
+           + centsOf(QStringLiteral("%1.PricePerPerson").arg(e),
+                     QStringLiteral("Round(%1.PricePerPerson * 10000) * %2").arg(e, guests(e)), QStringLiteral("50"),
+                     QStringLiteral("100"))
+           + QLatin1Char(')');
+}
+
+QString eventMoneySource()
+{
+    const QString paid = QStringLiteral("IIF(IsNull(P.PaidAmount), 0, P.PaidAmount)");
+    return QStringLiteral("SELECT E.EventNum, E.SubTotal, E.DiscountRate, CCur(%1) AS DiscountAmt, %2 AS Sales,"
+                          " E.SalesTax, %3 AS TotalDue,"
+                          " CCur(IIF(IsNull(P.Payments), 0, P.Payments)) AS Payments,"
+                          " CCur(IIF(IsNull(P.Credits), 0, P.Credits)) AS Credits, CCur(%4) AS PaidAmount,"
+                          " CCur(%3 - %4) AS BalanceDue"
+                          " FROM Events AS E LEFT JOIN (SELECT PP.EventNum,"
+                          " Sum(IIF(PP.Type = 'Credit', 0, PP.Amount)) AS Payments,"
+                          " Sum(IIF(PP.Type = 'Credit', PP.Amount, 0)) AS Credits,"
+                          " Sum(%5) AS PaidAmount"
+                          " FROM Payments AS PP GROUP BY PP.EventNum) AS P ON E.EventNum = P.EventNum")
+        .arg(discountAmt(QStringLiteral("E")), sales(QStringLiteral("E")), totalDue(QStringLiteral("E")), paid,
+             signedAmount(QStringLiteral("PP")));
+}
+
+QString eventLinesSource()
+{
+    const QString perPerson = QStringLiteral("(IIF(IsNull(E.UseDefaultPricing), 0, E.UseDefaultPricing) = 0)");
+    // Per-person pricing covers the food lines; those typed in by hand ("az") come on top.
+    const QString covered = QStringLiteral("(%1 AND Left(I.CategoryCode, 1) = 'a' AND I.CategoryCode <> 'az')")
+                                .arg(perPerson);
+    const QString categoryTotal = QStringLiteral(
+        "IIF(Left(%1, 1) = 'a', E.FoodTotal, IIF(Left(%1, 1) = 'b', E.BeverageTotal,"
+        " IIF(Left(%1, 1) = 'c', E.RentalTotal, IIF(Left(%1, 1) = 'd', E.LaborTotal,"
+        " IIF(Left(%1, 1) = 'e', E.MiscTotal, Null)))))");
+    return QStringLiteral(
+               "SELECT I.EventItemNum, I.EventNum, I.LineNum, I.CategoryCode, C.Description AS Category,"
+               " I.Description, I.Qty, I.UOM, IIF(%1, Null, I.Price) AS Price, IIF(%1, Null, %2) AS Amount, I.PrepNotes, I.Department,"
+               " I.Cost, %3 AS CostAmount, %4 AS CategoryTotal"
+               " FROM (EventItems AS I INNER JOIN Events AS E ON I.EventNum = E.EventNum)"
+               " LEFT JOIN ItemCategories AS C ON Left(I.CategoryCode, 1) = C.[Key]"
+               " UNION ALL SELECT 0, E.EventNum, 0, 'a', C.Description, 'Price per person', %5, 'Person',"
+               " E.PricePerPerson, %6, '', '', 0, 0, E.FoodTotal"
+               " FROM Events AS E LEFT JOIN ItemCategories AS C ON C.[Key] = 'a'"
+               " WHERE %7 AND E.PricePerPerson <> 0")
+        .arg(covered, lineAmount(QStringLiteral("I")), lineAmount(QStringLiteral("I"), QStringLiteral("Cost")),
+             categoryTotal.arg(QStringLiteral("I.CategoryCode")), guests(QStringLiteral("E")),
+             perPersonAmount(QStringLiteral("E")), perPerson);
+}
+
+QString eventPaymentsSource()
+{
+    return QStringLiteral("SELECT P.PaymentNum, P.EventNum, P.Type, P.Date, P.Method, P.ReferenceNum,"
+                          " CCur(%1) AS Amount FROM Payments AS P")
+        .arg(signedAmount(QStringLiteral("P")));
+}
+
+}  // namespace dao::schema::money
