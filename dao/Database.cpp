@@ -265,6 +265,20 @@ void checkSignature(sqlite3 *db, const QString &path)
     const int format = infoValue(db, "format").toInt(&ok);
     if (!ok || format < 1 || format > kFormatVersion)
         raise(errUnrecognizedFormat, path);
+    // A file that lost a table of the catalog is no database this engine can read.
+    sqlite3_stmt *st = nullptr;
+    int found = 0;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('_dao_tables', "
+                           "'_dao_fields', '_dao_indexes', '_dao_index_fields', '_dao_relations', "
+                           "'_dao_relation_fields', '_dao_queries')",
+                           -1, &st, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        found = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (found != 7)
+        raise(errUnrecognizedFormat, path);
 }
 
 sqlite3 *openSqlite(const QString &path, int flags)
@@ -788,8 +802,10 @@ void Database::compact(const QString &source, const QString &target)
     } catch (...) {
         sqlite3_close_v2(db);
         ::close(fd);
-        // A copy cut short (a full disk) must not pass for a database or block the next try.
-        QFile::remove(target);
+        // A copy cut short (a full disk) must not pass for a database or block the next try,
+        // and neither may the journal SQLite kept beside it.
+        for (const char *companion : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(target + QLatin1String(companion));
         throw;
     }
     sqlite3_close_v2(db);

@@ -432,7 +432,7 @@ qint64 ConvertEvents(dao::Database &db)
     add(db, t, QStringLiteral("RoomViewerFile"), dao::dbMemo, 0);
 
     // The four times: starts, set by and serve at keep their captions' places;
-    // the fourth takes the end time (the bar time has no place in the new table).
+    // the fourth takes the end time (the bar time is kept in the service notes).
     renameFields(db, t, {{"EvNmbr", "EventNum"}, {"Created", "WhenAdded"}, {"LastModified", "WhenUpdated"},
                          {"EvName", "EventName"}, {"EvDate", "EventDate"},
                          {"Starts", "Time1"}, {"SetBy", "Time2"}, {"ServeAt", "Time3"}, {"BarAt", "Time4"},
@@ -446,6 +446,11 @@ qint64 ConvertEvents(dao::Database &db)
                          {"GratuityTotal", "ServiceCharge"}, {"InvoiceNumber", "InvoiceNum"}});
     resizeFields(db, t, {{"AccountID", 10}, {"ContactCity", 40}, {"ContactState", 40}, {"ContactZip", 10},
                          {"DeliverToCity", 40}, {"DeliverToState", 40}, {"DeliverToZip", 10}});
+    // The bar time has no field of its own any more: it stays readable as the last
+    // line of the event's service notes before the fourth time takes the end time.
+    exec(db, QStringLiteral("UPDATE Events SET ServiceNotes = IIf(IsNull(ServiceNotes) Or ServiceNotes = '', '',"
+                            " ServiceNotes & Chr(13) & Chr(10)) & 'Bar at: ' & Format$(Time4, 'h:nn AM/PM')"
+                            " WHERE Not IsNull(Time4)"));
     exec(db, QStringLiteral(" UPDATE Events SET Time4 = Ends "));
     setText(db, t, QStringLiteral("ContactStreet"), 80, streetJoin(QStringLiteral("Contact")));
     setText(db, t, QStringLiteral("DeliverToStreet"), 80, streetJoin(QStringLiteral("DeliverTo")));
@@ -595,8 +600,15 @@ void CreateQueries(dao::Database &db)
 
 void LoadDocuments(dao::Database &db, const QString &path)
 {
+    // The list is read whole before the table is emptied; a list without one
+    // document fails the step, so the table keeps the documents it has.
+    const QList<sch::DocumentListEntry> documents = sch::readDocumentList(path);
+    if (documents.isEmpty())
+        throw AppError(AppError::kInvalidProcedureCall,
+                       QStringLiteral("The document list '%1' holds no document; the documents were not replaced.")
+                           .arg(path));
     exec(db, QStringLiteral("DELETE FROM Documents "));
-    sch::insertDocuments(db, sch::readDocumentList(path));
+    sch::insertDocuments(db, documents);
 }
 
 // ---------------------------------------------------------------------------

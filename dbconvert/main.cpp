@@ -1,6 +1,7 @@
 #include "dbconvert/modUpdate.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/MessageBox.h"
 
 int main(int argc, char **argv)
 {
@@ -8,5 +9,7 @@ int main(int argc, char **argv)
     const modUpdate::CommandLine commandLine = modUpdate::ParseCommandLine(modUpdate::JoinArguments(argc, argv));
     ui::Application app(argc, argv);
     app.setApplicationName(QString::fromLatin1(modUpdate::kProgramTitle));
+    // An unattended update must never wait on a box nobody sees.
+    ui::installAutoAnswerFromEnvironment();
     return modUpdate::Main(commandLine);
 }

@@ -26,6 +26,7 @@ namespace {
 
 std::unique_ptr<dao::Database> g_db;
 std::function<void(int)> g_progress;
+Compactor g_compactor;
 
 QString title()
 {
@@ -50,6 +51,12 @@ void copyThroughTemporary(const QString &src, const QString &dst)
         throw AppError(57, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
     if (!out.commit())
         throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, out.errorString()));
+}
+
+QString describe(const AppError &error)
+{
+    const QString description = error.description();
+    return description.isEmpty() ? dao::errorDescription(error.number()) : description;
 }
 
 QString fileNameUpToFirstDot(const QString &path)
@@ -134,12 +141,9 @@ void ShowError(const AppError &error)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    QString description = error.description();
-    if (description.isEmpty())
-        description = dao::errorDescription(error.number());
     vb::MsgBox(QStringLiteral("An error has ocurred in this application.\n"
                               "Please record the following information for technical support.\n\n")
-                   + description + QStringLiteral("\nError number: ") + QString::number(error.number())
+                   + describe(error) + QStringLiteral("\nError number: ") + QString::number(error.number())
                    + QLatin1Char('\n'),
                vb::vbInformation, title());
 }
@@ -227,14 +231,23 @@ void CompactDatabase(const QString &path)
     for (int n = 0; temporary.isEmpty() || QFileInfo::exists(temporary); ++n)
         temporary = info.absolutePath() + QStringLiteral("/.%1.compact%2.tmp").arg(info.fileName()).arg(n);
     try {
-        dao::Database::compact(path, temporary);
+        if (g_compactor)
+            g_compactor(path, temporary);
+        else
+            dao::Database::compact(path, temporary);
         if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
             throw AppError(75, QStringLiteral("The compacted copy cannot replace '%1': %2")
                                    .arg(path, QString::fromLocal8Bit(strerror(errno))));
     } catch (...) {
-        QFile::remove(temporary);
+        for (const char *companion : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(temporary + QLatin1String(companion));
         throw;
     }
+}
+
+void SetCompactor(Compactor compactor)
+{
+    g_compactor = std::move(compactor);
 }
 
 bool CreateBackup(const QString &path)
@@ -325,7 +338,16 @@ Outcome UpdateDatabase(const QString &path)
             step.commit();
         }
         CloseDatabase();
-        CompactDatabase(target);
+        // Every step has committed: a compaction that fails (a full disk) leaves an
+        // updated database that works, only larger than it need be.
+        try {
+            CompactDatabase(target);
+        } catch (...) {
+            const AppError e = AppError::fromCurrent();
+            vb::MsgBox(QStringLiteral("The database has been updated and can be used, but it could not be compacted:\n")
+                           + describe(e) + QStringLiteral("\nError number: ") + QString::number(e.number()),
+                       vb::vbExclamation, title());
+        }
         return Outcome::Updated;
     } catch (...) {
         ShowError(AppError::fromCurrent());

@@ -50,8 +50,12 @@ bool OpenDatabase(const QString &path);
 void CloseDatabase();
 dao::Database *OpenedDatabase();
 // Compacts the closed file through a temporary file in its own folder that
-// replaces it in one rename.
+// replaces it in one rename. A failure leaves the file and no temporary file.
 void CompactDatabase(const QString &path);
+// What writes the compacted copy (dao::Database::compact unless set; tests put a
+// full disk in its way).
+using Compactor = std::function<void(const QString &source, const QString &target)>;
+void SetCompactor(Compactor compactor);
 // Copies the file to the backup name in the program folder; an older backup is
 // kept under a name with the time of this run.
 bool CreateBackup(const QString &path);

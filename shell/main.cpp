@@ -28,8 +28,9 @@ int main(int argc, char **argv)
     views::RegisterForms();
     // The splash may close before the main window is up; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!modMain::Main())
-        return 0;  // a second copy, a cancelled sign-in or a reported failure
+    bool failed = false;
+    if (!modMain::Main(&failed))
+        return failed ? 1 : 0;  // a reported failure, or a second copy or a cancelled sign-in
     QApplication::setQuitOnLastWindowClosed(true);
     return app.exec();
 }

@@ -38,17 +38,6 @@ std::unique_ptr<QLockFile> &instanceLock()
     return lock;
 }
 
-// Unattended runs (outside checks) answer every message box with its default button.
-void installAutoAnswer()
-{
-    if (qEnvironmentVariableIsEmpty("FEASTORA_UI_AUTOANSWER"))
-        return;
-    ui::setMessageBoxHook([](const ui::MessageBoxRequest &request) {
-        const QList<int> results = ui::possibleResults(request.buttonGroup());
-        return results.value(request.defaultButtonIndex(), results.first());
-    });
-}
-
 // Loads the main window; a window whose loading failed is taken down again.
 bool loadMainWindow()
 {
@@ -152,9 +141,11 @@ void CloseSplash()
         splash->close();
 }
 
-bool Main()
+bool Main(bool *failed)
 {
-    installAutoAnswer();
+    if (failed)
+        *failed = false;
+    ui::installAutoAnswerFromEnvironment();
     // Every window of the program carries its icon.
     QApplication::setWindowIcon(ProgramIcons::ProgramIcon());
     bool loaded = false;
@@ -177,6 +168,8 @@ bool Main()
         // The splash stays on top of everything: it goes first, so the message can be seen.
         CloseSplash();
         modCommon::HandleError(QStringLiteral("Main"));
+        if (failed)
+            *failed = true;
     }
     CloseSplash();
     return loaded;

@@ -10,8 +10,10 @@ namespace modMain {
 
 // Refuses a second copy, shows the splash, creates the application object, signs
 // the user in when the library asks for it and loads the main window. True when
-// the main window is up (the program then lives in its event loop).
-bool Main();
+// the main window is up (the program then lives in its event loop). `failed` tells
+// a reported failure (a database that cannot be opened) from a second copy or a
+// cancelled sign-in.
+bool Main(bool *failed = nullptr);
 
 // Closes the splash window (when it is still up). The main window calls it once it
 // shows, so the splash, which stays on top, cannot hide the tip of the day.

@@ -18,6 +18,18 @@ QString column(const QString &line, int firstColumn, int width)
     return line.mid(firstColumn - 1, width).trimmed();
 }
 
+// The windows open a document by its name inside the document folder, so a name
+// that leads elsewhere (a folder, a drive, "..") is never stored.
+bool isPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 QString decodeWindows1252(const QByteArray &bytes)
@@ -53,7 +65,14 @@ QList<DocumentListEntry> parseDocumentList(const QByteArray &bytes)
             throw AppError(AppError::kTypeMismatch,
                            QStringLiteral("Line %1 of the document list has no document type in columns 12 to 14.")
                                .arg(lineNumber));
-        entries.append({type, column(line, 15, 40), column(line, 55, 20), column(line, 75, 255)});
+        const QString fileName = column(line, 15, 40);
+        if (!isPlainFileName(fileName))
+            throw AppError(AppError::kInvalidProcedureCall,
+                           QStringLiteral("Line %1 of the document list has no plain file name in columns 15 to 54: "
+                                          "\"%2\".")
+                               .arg(lineNumber)
+                               .arg(fileName));
+        entries.append({type, fileName, column(line, 55, 20), column(line, 75, 255)});
     }
     return entries;
 }

@@ -20,7 +20,8 @@ struct DocumentListEntry {
 
 // Lines end at CR, CR LF or LF; a break after the last line adds no record.
 // A line whose type columns hold no whole number (an empty line among them)
-// throws AppError 13 naming the line.
+// throws AppError 13 naming the line; a file name that is empty or not a plain
+// name (a folder, a drive, "." or "..") throws AppError 5 naming the line.
 QList<DocumentListEntry> parseDocumentList(const QByteArray &bytes);
 // Throws AppError 53 when the file cannot be read.
 QList<DocumentListEntry> readDocumentList(const QString &path);

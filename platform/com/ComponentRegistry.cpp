@@ -134,7 +134,7 @@ void registerComponent(const Registration &r)
     reg.removePath(path);
     reg.setValue(path, QStringLiteral("Class"), r.className);
     reg.setValue(path, QStringLiteral("Kind"), kindText(r.kind));
-    reg.setValue(path, QStringLiteral("Provider"), r.provider);
+    reg.setValue(path, QStringLiteral("Provider"), storedProviderPath(r.provider));
     if (!r.classId.isEmpty())
         reg.setValue(path, QStringLiteral("ClassId"), r.classId);
 }
@@ -159,7 +159,7 @@ std::optional<Registration> lookup(const QString &progId)
     r.progId = progId;
     r.className = reg.value(path, QStringLiteral("Class")).toString();
     r.kind = *kind;
-    r.provider = reg.value(path, QStringLiteral("Provider")).toString();
+    r.provider = resolveProviderPath(reg.value(path, QStringLiteral("Provider")).toString());
     r.classId = reg.value(path, QStringLiteral("ClassId")).toString();
     return r;
 }
@@ -192,6 +192,25 @@ bool isAllowedProviderPath(const QString &path)
         if (isUnder(canonical, QString::fromLatin1(folder)))
             return true;
     return false;
+}
+
+QString storedProviderPath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(Paths::programFolder()).canonicalFilePath();
+    const QString canonical = info.canonicalFilePath();
+    if (!folder.isEmpty() && !canonical.isEmpty() && isUnder(canonical, folder))
+        return QDir(folder).relativeFilePath(canonical);
+    return info.isAbsolute() ? QDir::cleanPath(path) : path;
+}
+
+QString resolveProviderPath(const QString &stored)
+{
+    if (stored.isEmpty() || QFileInfo(stored).isAbsolute())
+        return stored;
+    return QDir::cleanPath(QDir(Paths::programFolder()).filePath(stored));
 }
 
 bool isRegistered(const QString &progId)

@@ -29,6 +29,7 @@ struct Registration {
     QString className;
     ProviderKind kind = ProviderKind::Library;
     QString provider;  // absolute path of the library or program; empty for built-in classes
+                       // (stored relative to the program folder when inside it)
     QString classId;   // optional class identifier text
 };
 
@@ -51,6 +52,14 @@ bool isRegistered(const QString &progId);
 // Only libraries and programs below the program folder or the system's library
 // folders are ever loaded or started (symbolic links are resolved first).
 bool isAllowedProviderPath(const QString &path);
+
+// A provider inside the program folder is registered by its path relative to the
+// folder ("libZAZIZEZE2.so"), so a copied or moved program folder keeps its
+// components; any other provider by its absolute path.
+QString storedProviderPath(const QString &path);
+// The absolute path of a stored provider path: a relative one is taken inside the
+// program folder, the full-path form of earlier registrations as it stands.
+QString resolveProviderPath(const QString &stored);
 
 // A symbol of a component library at an allowed path (the library is loaded and
 // stays loaded). nullptr when the path is not allowed or the symbol is missing.

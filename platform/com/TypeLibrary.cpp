@@ -88,7 +88,7 @@ void registerTypeLibrary(const TypeLibraryDesc &lib, const QString &libraryPath)
     reg.setValue(path, QStringLiteral("HelpString"), QLatin1String(lib.helpString));
     reg.setValue(path, QStringLiteral("HelpFile"), QLatin1String(lib.helpFile));
     reg.setValue(path, QStringLiteral("Lcid"), QString::number(lib.lcid));
-    reg.setValue(path, QStringLiteral("Path"), libraryPath);
+    reg.setValue(path, QStringLiteral("Path"), storedProviderPath(libraryPath));
     for (int i = 0; i < lib.interfaceCount; ++i) {
         const InterfaceDesc &itf = lib.interfaces[i];
         const QString ipath = QStringLiteral("Interface\\") + QLatin1String(itf.guid);
@@ -135,7 +135,7 @@ void registerClass(const TypeLibraryDesc &lib, const ClassDesc &cls, const QStri
     reg.setValue(path, QStringLiteral("TypeLib"), QLatin1String(lib.guid));
     reg.setValue(path, QStringLiteral("Version"), version(lib.major, lib.minor));
     reg.setValue(path, QStringLiteral("Threading"), QStringLiteral("Apartment"));
-    reg.setValue(path, QStringLiteral("Provider"), libraryPath);
+    reg.setValue(path, QStringLiteral("Provider"), storedProviderPath(libraryPath));
     if (cls.control) {
         reg.setValue(path, QStringLiteral("Control"), QStringLiteral("1"));
         reg.setValue(path, QStringLiteral("MiscStatus"), QString::number(cls.miscStatus));
@@ -152,8 +152,8 @@ void unregisterClass(const ClassDesc &cls)
 
 const TypeLibraryDesc *loadTypeLibrary(const QString &guid, int major, int minor)
 {
-    const QString libraryPath =
-        MachineRegistry().value(typeLibPath(guid.toLatin1().constData(), major, minor), QStringLiteral("Path")).toString();
+    const QString libraryPath = resolveProviderPath(
+        MachineRegistry().value(typeLibPath(guid.toLatin1().constData(), major, minor), QStringLiteral("Path")).toString());
     if (libraryPath.isEmpty())
         return nullptr;
     static QMutex mutex;

@@ -127,6 +127,10 @@ ReportFile ReportFile::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(75, QStringLiteral("The report file %1 cannot be read: %2")
                                .arg(QFileInfo(path).fileName(), file.errorString()));
+    if (file.size() > kMaxFileSize)
+        invalid(path, QStringLiteral("at %1 MB it is larger than the %2 MB a report file may have.")
+                          .arg(QString::number(double(file.size()) / (1024 * 1024), 'f', 1))
+                          .arg(kMaxFileSize / (1024 * 1024)));
     return parse(file.readAll(), path);
 }
 

@@ -63,8 +63,12 @@ struct ReportFile {
     bool hasKey() const { return !keyField.isEmpty(); }
     const DataSet *dataSet(const QString &name) const;
 
+    // Report files are a few kilobytes; a damaged or hostile file larger than this is
+    // refused before it is read.
+    static constexpr qint64 kMaxFileSize = 8 * 1024 * 1024;
+
     // Reads and checks a report file; AppError 53 (missing), 75 (unreadable) or 31037
-    // (not a report file, with the reason) on failure.
+    // (not a report file, with the reason: too large, or what is wrong) on failure.
     static ReportFile load(const QString &path);
     static ReportFile parse(const QByteArray &xml, const QString &path = {});
 };

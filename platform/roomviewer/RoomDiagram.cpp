@@ -190,7 +190,10 @@ ReadResult readFile(const QString &path)
         return result;
     }
     if (f.size() > kMaxFileSize) {
-        result.problem = ReadProblem::Foreign;
+        result.problem = ReadProblem::TooLarge;
+        result.detail = QStringLiteral("It is %1 MB; a room diagram may have at most %2 MB.")
+                            .arg(QString::number(double(f.size()) / (1024 * 1024), 'f', 1))
+                            .arg(kMaxFileSize / (1024 * 1024));
         return result;
     }
     return fromXml(f.readAll());

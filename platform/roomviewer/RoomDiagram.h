@@ -65,7 +65,7 @@ QString kindName(ItemKind kind);
 QByteArray toXml(const RoomDiagram &diagram);
 
 // Why a file could not be read.
-enum class ReadProblem { None, Missing, Unreadable, Foreign, Damaged };
+enum class ReadProblem { None, Missing, Unreadable, Foreign, Damaged, TooLarge };
 
 struct ReadResult {
     RoomDiagram diagram;

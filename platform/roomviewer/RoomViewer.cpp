@@ -161,6 +161,9 @@ frmRoomDiagram *RoomViewerDiagram::Open(const QString &path)
     case ReadProblem::Damaged:
         message = QStringLiteral("The room diagram \"%1\" is damaged and could not be read.\n%2").arg(shown, read.detail);
         break;
+    case ReadProblem::TooLarge:
+        message = QStringLiteral("The room diagram \"%1\" is too large to be opened.\n%2").arg(shown, read.detail);
+        break;
     }
     if (!message.isEmpty()) {
         vb::MsgBox(message, vb::vbOKOnly | vb::vbExclamation, messageTitle());

@@ -12,9 +12,10 @@ namespace {
 
 constexpr int kPathFileAccessError = 75;
 
-bool sameName(const QString &a, const QString &b)
+// Names compare without regard to case: they are looked up by their folded form.
+QString folded(const QString &name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
 }
 
 // Names: characters that would break the line structure become %XX.
@@ -130,6 +131,7 @@ IniFile::IniFile(QString path, QString headerComment)
 bool IniFile::load(QString *error)
 {
     m_sections.clear();
+    m_sectionPlaces.clear();
     QFile file(m_path);
     if (!file.exists())
         return true;
@@ -150,47 +152,70 @@ bool IniFile::save(QString *error) const
 void IniFile::parse(const QByteArray &bytes)
 {
     m_sections.clear();
+    m_sectionPlaces.clear();
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))  // a byte order mark left by a text editor
         text.remove(0, 1);
     Section *current = nullptr;
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        const QString trimmed = line.trimmed();
+        const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
             continue;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            const QString name = decodeName(trimmed.mid(1, trimmed.size() - 2));
-            current = findSection(name);
-            if (!current) {
-                m_sections.append(Section{name, {}});
-                current = &m_sections.last();
-            }
+            current = &sectionFor(decodeName(trimmed.mid(1, trimmed.size() - 2).toString()));
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!current || eq < 0)
             continue;
-        const QString key = decodeName(line.left(eq).trimmed());
-        QString raw = line.mid(eq + 1);
+        const QString key = decodeName(line.left(eq).trimmed().toString());
         // Blanks around '=' are layout; blanks that belong to the value are quoted.
-        while (!raw.isEmpty() && raw.front() == QLatin1Char(' '))
-            raw.remove(0, 1);
-        while (!raw.isEmpty() && raw.back() == QLatin1Char(' '))
-            raw.chop(1);
-        const QString value = decodeValue(raw);
-        bool replaced = false;
-        for (Entry &e : current->entries) {
-            if (sameName(e.key, key)) {
-                e.value = value;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            current->entries.append(Entry{key, value});
+        QStringView raw = line.mid(eq + 1);
+        qsizetype first = 0, last = raw.size();
+        while (first < last && raw[first] == QLatin1Char(' '))
+            ++first;
+        while (last > first && raw[last - 1] == QLatin1Char(' '))
+            --last;
+        current->set(key, decodeValue(raw.mid(first, last - first).toString()));
     }
+}
+
+// A section of a few keys is searched in turn; a larger one through its index.
+constexpr qsizetype kIndexedFrom = 16;
+
+qsizetype IniFile::Section::indexOf(const QString &key) const
+{
+    if (entries.size() < kIndexedFrom) {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i].key.compare(key, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    return places.value(folded(key), -1);
+}
+
+void IniFile::Section::set(const QString &key, const QString &value)
+{
+    if (const qsizetype i = indexOf(key); i >= 0) {
+        entries[i].value = value;
+        return;
+    }
+    entries.append(Entry{key, value});
+    if (entries.size() == kIndexedFrom)
+        reindex();
+    else if (entries.size() > kIndexedFrom)
+        places.insert(folded(key), entries.size() - 1);
+}
+
+void IniFile::Section::reindex()
+{
+    places.clear();
+    if (entries.size() < kIndexedFrom)
+        return;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        places.insert(folded(entries[i].key), i);
 }
 
 QByteArray IniFile::serialize() const
@@ -212,43 +237,36 @@ QByteArray IniFile::serialize() const
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (const Section &s : m_sections)
-        if (sameName(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = m_sectionPlaces.constFind(folded(name));
+    return it == m_sectionPlaces.cend() ? nullptr : &m_sections[*it];
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
 {
-    for (Section &s : m_sections)
-        if (sameName(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = m_sectionPlaces.constFind(folded(name));
+    return it == m_sectionPlaces.cend() ? nullptr : &m_sections[*it];
+}
+
+IniFile::Section &IniFile::sectionFor(const QString &name)
+{
+    if (Section *s = findSection(name))
+        return *s;
+    m_sectionPlaces.insert(folded(name), m_sections.size());
+    m_sections.append(Section{name, {}, {}});
+    return m_sections.last();
 }
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
 {
     if (const Section *s = findSection(section))
-        for (const Entry &e : s->entries)
-            if (sameName(e.key, key))
-                return e.value;
+        if (const qsizetype i = s->indexOf(key); i >= 0)
+            return s->entries[i].value;
     return std::nullopt;
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    Section *s = findSection(section);
-    if (!s) {
-        m_sections.append(Section{section, {}});
-        s = &m_sections.last();
-    }
-    for (Entry &e : s->entries) {
-        if (sameName(e.key, key)) {
-            e.value = value;
-            return;
-        }
-    }
-    s->entries.append(Entry{key, value});
+    sectionFor(section).set(key, value);
 }
 
 bool IniFile::remove(const QString &section, const QString &key)
@@ -256,20 +274,24 @@ bool IniFile::remove(const QString &section, const QString &key)
     Section *s = findSection(section);
     if (!s)
         return false;
-    for (qsizetype i = 0; i < s->entries.size(); ++i) {
-        if (sameName(s->entries[i].key, key)) {
-            s->entries.removeAt(i);
-            return true;
-        }
-    }
-    return false;
+    const qsizetype i = s->indexOf(key);
+    if (i < 0)
+        return false;
+    s->entries.removeAt(i);
+    s->reindex();
+    return true;
 }
 
 bool IniFile::removeSections(const std::function<bool(const QString &)> &predicate)
 {
     const qsizetype before = m_sections.size();
     m_sections.removeIf([&](const Section &s) { return predicate(s.name); });
-    return m_sections.size() != before;
+    if (m_sections.size() == before)
+        return false;
+    m_sectionPlaces.clear();
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        m_sectionPlaces.insert(folded(m_sections[i].name), i);
+    return true;
 }
 
 QStringList IniFile::sectionNames() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,14 @@ public:
     struct Section {
         QString name;
         QList<Entry> entries;
+        // Folded key -> place in entries, kept once a section has many keys: a file
+        // of many keys loads in linear time.
+        QHash<QString, qsizetype> places;
+
+        // The place of the key in entries, or -1.
+        qsizetype indexOf(const QString &key) const;
+        void set(const QString &key, const QString &value);
+        void reindex();
     };
 
     explicit IniFile(QString path, QString headerComment = {});
@@ -53,8 +62,11 @@ public:
 private:
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
+    Section &sectionFor(const QString &name);
 
     QString m_path;
     QString m_header;
     QList<Section> m_sections;
+    // Folded section name -> place in m_sections.
+    QHash<QString, qsizetype> m_sectionPlaces;
 };

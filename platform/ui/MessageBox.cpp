@@ -184,4 +184,14 @@ bool hasMessageBoxHook()
     return bool(messageBoxHook());
 }
 
+void installAutoAnswerFromEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("FEASTORA_UI_AUTOANSWER"))
+        return;
+    setMessageBoxHook([](const MessageBoxRequest &request) {
+        const QList<int> results = possibleResults(request.buttonGroup());
+        return results.value(request.defaultButtonIndex(), results.first());
+    });
+}
+
 }

@@ -73,4 +73,8 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest &request)>;
 void setMessageBoxHook(MessageBoxHook hook);
 bool hasMessageBoxHook();
 
+// Unattended runs: with FEASTORA_UI_AUTOANSWER set, every box is answered with its
+// default button. Each program calls it once at its start.
+void installAutoAnswerFromEnvironment();
+
 }

@@ -157,9 +157,9 @@ TEST_F(CalendarTest, RegisteringTwiceLeavesTheSameEntriesAndUnregisteringRemoves
     EXPECT_EQ(testkit::TempFolders::readFile(ini), once);
 
     MachineRegistry reg;
-    const QString canonical = QFileInfo(s_library).canonicalFilePath();
+    // Inside the program folder the library is registered by its path relative to it.
     EXPECT_EQ(reg.value(QStringLiteral("TypeLib\\") + kLibGuid + QStringLiteral("\\1.0"), QStringLiteral("Path")).toString(),
-              canonical);
+              QStringLiteral("libZAZIZEZE2.so"));
     EXPECT_EQ(reg.value(QStringLiteral("Classes\\{252181D0-1661-11D6-9C44-002078191AD9}"), QStringLiteral("ProgID"))
                   .toString(),
               kProgId);

@@ -69,6 +69,24 @@ TEST_F(FileTest, OpenTellsMissingForeignAndHeldFilesApart)
     EXPECT_EQ(errorOf([&] { dao::Database::create(path(QStringLiteral("text.mdb"))); }), dao::errDatabaseExists);
 }
 
+// A file of this engine that lost a table of its catalog is not read as a database.
+TEST_F(FileTest, AFileWithoutAPartOfItsCatalogIsNoDatabase)
+{
+    m_db.reset();
+    for (const char *table : {"_dao_tables", "_dao_fields", "_dao_indexes", "_dao_index_fields", "_dao_relations",
+                              "_dao_relation_fields", "_dao_queries"}) {
+        const QString copy = path(QStringLiteral("without%1.mdb").arg(QLatin1String(table)));
+        ASSERT_TRUE(QFile::copy(path(), copy));
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(copy).constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, QByteArray("DROP TABLE ").append(table).constData(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+        EXPECT_EQ(errorOf([&] { dao::Database::open(copy); }), dao::errUnrecognizedFormat) << table;
+    }
+    EXPECT_NO_THROW(dao::Database::open(path()));
+}
+
 TEST_F(FileTest, SharedAndExclusiveOpensThroughAnotherDescriptor)
 {
     // create() holds the file exclusively.

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace testkit::oldversions;
 using modUpdate::Outcome;
 
@@ -252,4 +255,56 @@ TEST_F(DriverTest, StepsFrom300To330)
     EXPECT_EQ(qty.type(), int(dao::dbDouble));
     EXPECT_EQ(qty.defaultValue(), QStringLiteral("0"));
     EXPECT_EQ(qty.ordinalPosition(), 6);
+}
+
+namespace {
+
+// A disk that fills up: no file this process writes may grow past `bytes`
+// while it lives (the write fails instead of raising SIGXFSZ).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+};
+
+}  // namespace
+
+// The steps have committed when the final compaction runs out of space: the
+// database is updated and usable, the user is warned, the run counts as done
+// and no temporary file stays behind.
+TEST_F(DriverTest, AFailedCompactionAfterTheStepsIsAWarning)
+{
+    build(live(), Version::V500);
+    modUpdate::SetCompactor([](const QString &source, const QString &target) {
+        FileSizeLimit full(4096);
+        dao::Database::compact(source, target);
+    });
+    boxes.expectContaining(QStringLiteral("The database has been updated and can be used, but it could not be "
+                                          "compacted:\n"))
+        .title(kTitle)
+        .icon(vb::vbExclamation);
+    const Outcome outcome = modUpdate::UpdateDatabase(live());
+    modUpdate::SetCompactor({});
+    EXPECT_EQ(outcome, Outcome::Updated);
+    EXPECT_EQ(modUpdate::ExitStatus(outcome), 0);
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.bak"),
+                                           QStringLiteral("ftora700.mdb")}));
+    auto db = dao::Database::open(live());
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
 }

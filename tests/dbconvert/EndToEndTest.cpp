@@ -280,3 +280,42 @@ TEST_P(EndToEndTest, ReachesTheCurrentSchema)
 INSTANTIATE_TEST_SUITE_P(EveryVersion, EndToEndTest,
                          ::testing::Values(Version::V300, Version::V300QtyAt5, Version::V320, Version::V330,
                                            Version::V500, Version::V520));
+
+// The bar time of "3.30" has no field in "5.00"; it stays readable as the last
+// line of the event's service notes.
+using BarTimeTest = testkit::AppTest;
+
+TEST_F(BarTimeTest, IsKeptAsALineOfTheServiceNotes)
+{
+    clock.set(2026, 3, 2, 10, 0, 0);
+    const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
+    build(live, Version::V330);
+    const QVariant null;
+    const struct {
+        int event;
+        QVariant notes, barAt;
+        QVariant expected;
+    } cases[] = {
+        {1, null, QDateTime(QDate(1899, 12, 30), QTime(17, 0)), QStringLiteral("Bar at: 5:00 PM")},
+        {2, QStringLiteral("Bring ice\r\nTwo bars"), QDateTime(QDate(1899, 12, 30), QTime(9, 5)),
+         QStringLiteral("Bring ice\r\nTwo bars\r\nBar at: 9:05 AM")},
+        {3, QStringLiteral(""), QDateTime(QDate(1899, 12, 30), QTime(0, 30)), QStringLiteral("Bar at: 12:30 AM")},
+        {4, QStringLiteral("No bar"), null, QStringLiteral("No bar")},
+        {5, null, null, null},
+    };
+    {
+        auto db = dao::Database::open(live);
+        for (const auto &c : cases)
+            db->execute(QStringLiteral("UPDATE EventHeader SET ServiceNotes = ?, BarAt = ? WHERE EvNmbr = ?"),
+                        {c.notes, c.barAt, c.event});
+    }
+    ASSERT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
+    auto db = dao::Database::open(live);
+    for (const auto &c : cases) {
+        const QVariant notes =
+            dbtest::scalar(*db, QStringLiteral("SELECT ServiceNotes FROM Events WHERE EventNum = ?"), {c.event});
+        EXPECT_EQ(notes.isNull(), c.expected.isNull()) << c.event;
+        EXPECT_EQ(notes.toString().toStdString(), c.expected.toString().toStdString()) << c.event;
+    }
+}

@@ -22,11 +22,12 @@ protected:
     QString live() const { return folders.programFile(QStringLiteral("ftora700.mdb")); }
     void expectUnchanged(const QString &before, const QString &messagePiece)
     {
+        const qsizetype earlier = boxes.shown().size();
         boxes.expectContaining(QStringLiteral("An error has ocurred in this application.")).icon(vb::vbInformation);
         EXPECT_EQ(modUpdate::UpdateDatabase(live()), modUpdate::Outcome::Failed);
         EXPECT_EQ(dbtest::dump(live()).toStdString(), before.toStdString());
-        ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_TRUE(boxes.shown()[0].prompt.contains(messagePiece)) << boxes.shown()[0].prompt.toStdString();
+        ASSERT_EQ(boxes.shown().size(), earlier + 1);
+        EXPECT_TRUE(boxes.shown().last().prompt.contains(messagePiece)) << boxes.shown().last().prompt.toStdString();
     }
 };
 
@@ -55,4 +56,34 @@ TEST_F(StepFailureTest, ABlankLineAmongTheDocumentsFailsTheStep)
     expectUnchanged(expected, QStringLiteral("Error number: 13\n"));
     for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(f.endsWith(QStringLiteral(".tmp"))) << f.toStdString();
+}
+
+// A document list that gives no document, or names a file outside the document
+// folder, fails the step: the Documents table keeps what it had.
+TEST_F(StepFailureTest, ADocumentListWithoutAValidLineKeepsTheDocuments)
+{
+    QByteArray outside = sampleDocumentList();
+    outside.replace("invoice.fad", "../../x.fad");
+    QByteArray absolute = sampleDocumentList();
+    absolute.replace("byvenue.far", "/etc/passwd");
+    const struct {
+        const char *what;
+        QByteArray list;
+        const char *message;
+    } cases[] = {
+        {"empty", QByteArray(), "holds no document; the documents were not replaced.\nError number: 5"},
+        {"blank lines only", QByteArray("\r\n   \r\n\r\n"), "holds no document"},
+        {"a name with ..", outside, "Line 2 of the document list has no plain file name"},
+        {"an absolute name", absolute, "Line 3 of the document list has no plain file name"},
+    };
+    const QString before = dbtest::dump(live());
+    {
+        auto db = dao::Database::open(live());
+        ASSERT_GT(dbtest::scalar(*db, QStringLiteral("SELECT Count(*) FROM Documents")).toInt(), 0);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), c.list);
+        expectUnchanged(before, QString::fromLatin1(c.message));
+    }
 }

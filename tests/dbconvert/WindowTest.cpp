@@ -91,15 +91,18 @@ QString schemora()
            + QStringLiteral("/schemora");
 }
 
-int run(const QStringList &arguments, const QString &home)
+int run(const QStringList &arguments, const QString &home, const QList<QPair<QString, QString>> &more = {},
+        int waitMs = 120000)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FEASTORA_HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto &[name, value] : more)
+        env.insert(name, value);
     p.setProcessEnvironment(env);
     p.start(schemora(), arguments);
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(waitMs)) {
         p.kill();
         p.waitForFinished();
         return -1;
@@ -123,4 +126,18 @@ TEST_F(WindowTest, TheProgramConvertsSilentlyFromItsCommandLine)
     }
     // An "S" on a line shorter than four characters runs nothing.
     EXPECT_NE(run({QStringLiteral("XS")}, folders.programFolder()), 0);
+}
+
+// Unattended, every box the program meets is answered with its default button.
+TEST_F(WindowTest, TheProgramAnswersItsBoxesUnattended)
+{
+    const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
+    dao::schema::createNewDatabase(live);
+    const QString journal = folders.root() + QStringLiteral("/journal.jsonl");
+    EXPECT_EQ(run({QStringLiteral("/S"), live}, folders.programFolder(),
+                  {{QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1")},
+                   {QStringLiteral("FEASTORA_UI_JOURNAL"), journal}},
+                  60000),
+              0);
+    EXPECT_TRUE(testkit::TempFolders::readFile(journal).contains("The database is up to date."));
 }

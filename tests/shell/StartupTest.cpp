@@ -1,6 +1,7 @@
 // Start-up and sign-in, one copy per user and program folder, tip of the day, about window.
 #include "MainShellFixture.h"
 
+#include "dao/schema/NewDatabase.h"
 #include "platform/runtime/Paths.h"
 #include "platform/settings/Settings.h"
 #include "shell/frmAbout.h"
@@ -19,6 +20,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 using namespace vb;
 
@@ -61,7 +66,9 @@ protected:
 TEST_F(SignInTest, CancelEndsSilently)
 {
     modals.expect(QStringLiteral("frmLogin"), [](QWidget *w) { testkit::click(w, QStringLiteral("cmdCancel")); });
-    EXPECT_FALSE(modMain::Main());
+    bool failed = true;
+    EXPECT_FALSE(modMain::Main(&failed));
+    EXPECT_FALSE(failed);
     EXPECT_FALSE(mainWindowIsUp());
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_TRUE(errorLog().isEmpty());
@@ -142,6 +149,18 @@ TEST_F(SignInTest, AFailureWhileTheMainWindowLoadsIsShownAfterTheSplashIsGone)
 
 // ---------------------------------------------------------------- one copy
 
+// The program run as a process on the folders, every box answered unattended.
+QProcessEnvironment unattended(const testkit::TempFolders &folders)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FEASTORA_HOME"), folders.programFolder());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folders.configHome());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folders.dataHome());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1"));
+    return env;
+}
+
 TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
 {
     const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
@@ -149,12 +168,7 @@ TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
         << "the program is not built beside the tests";
     testkit::TempFolders folders;
     QDir().mkpath(folders.programFolder());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FEASTORA_HOME"), folders.programFolder());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folders.configHome());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), folders.dataHome());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1"));
+    QProcessEnvironment env = unattended(folders);
 
     QProcess first;
     env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), folders.root() + QStringLiteral("/first.jsonl"));
@@ -192,6 +206,48 @@ TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
     EXPECT_EQ(boxes.first().value(QStringLiteral("buttons")).toString(), ui::buttonGroupName(vbOKOnly));
     // The refused copy made no database of its own and opened no window.
     EXPECT_FALSE(testkit::TempFolders::readFile(journal).contains("\"modal\""));
+}
+
+// A database the program refuses ends the program with a failure status after
+// the message that says why.
+TEST(DamagedDatabase, IsRefusedWithAMessageAndAFailureStatus)
+{
+    const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
+    ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
+        << "the program is not built beside the tests";
+    const struct {
+        const char *what;
+        std::function<void(const QString &path)> make;
+    } cases[] = {
+        {"a text file", [](const QString &path) { testkit::TempFolders::writeFile(path, "not a database"); }},
+        {"a database without its catalog of fields",
+         [](const QString &path) {
+             dao::schema::createNewDatabase(path);
+             sqlite3 *raw = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(raw, "DROP TABLE _dao_fields", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(raw);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::TempFolders folders;
+        QDir().mkpath(folders.programFolder());
+        const QString database = folders.programFile(QStringLiteral("ftora700.mdb"));
+        c.make(database);
+        QProcessEnvironment env = unattended(folders);
+        const QString journal = folders.root() + QStringLiteral("/journal.jsonl");
+        env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), journal);
+        QProcess vintra;
+        vintra.setProcessEnvironment(env);
+        vintra.start(bin + QStringLiteral("/vintra"), {});
+        ASSERT_TRUE(vintra.waitForFinished(60000));
+        EXPECT_EQ(vintra.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(vintra.exitCode(), 0);
+        const QByteArray boxes = testkit::TempFolders::readFile(journal);
+        EXPECT_TRUE(boxes.contains("is not a database of this program.")) << boxes.toStdString();
+        EXPECT_FALSE(boxes.contains("_dao_fields")) << boxes.toStdString();
+    }
 }
 
 TEST(SingleInstance, OnlyAnotherCopysLockRefusesTheStart)

@@ -80,6 +80,23 @@ TEST(DocumentList, AnEmptyLineOrAMissingTypeIsRefusedWithItsLineNumber)
     }
 }
 
+TEST(DocumentList, AFileNameThatLeadsOutOfTheDocumentFolderIsRefusedWithItsLineNumber)
+{
+    const QByteArray a = record("1", "a.fad", "A", "x");
+    for (const char *name : {"../ftora700.mdb", "..", ".", "/etc/passwd", "..\\..\\boot.ini", "C:evil.far",
+                             "sub/x.far", ""}) {
+        try {
+            parseDocumentList(a + "\r\n" + record("4", name, "B", "y"));
+            ADD_FAILURE() << "accepted " << name;
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), AppError::kInvalidProcedureCall) << name;
+            EXPECT_TRUE(e.description().contains(QLatin1String("Line 2"))) << e.description().toStdString();
+        }
+    }
+    // Dots inside a plain name lead nowhere.
+    EXPECT_EQ(parseDocumentList(record("4", "menu..v2.far", "B", "y")).value(0).fileName, QStringLiteral("menu..v2.far"));
+}
+
 TEST(DocumentList, WindowsCodePageIsDecoded)
 {
     const auto entries = parseDocumentList(record("6", "caf\xe9.fad", "\x93Quoted\x94 \x80", "na\xefve"));

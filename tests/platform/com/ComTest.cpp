@@ -3,7 +3,11 @@
 #include "platform/runtime/AppError.h"
 #include "tests/support/TestKit.h"
 
+#include "platform/settings/Settings.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -95,6 +99,60 @@ TEST_F(ComTest, LibrariesLoadOnlyFromAllowedFolders)
     com::registerComponent({QStringLiteral("Test.Missing"), QStringLiteral("Nobody"),
                             com::ProviderKind::Library, inside, {}});
     EXPECT_EQ(testkit::errorNumber([] { com::createObject(QStringLiteral("Test.Missing")); }), 429);
+}
+
+// A library inside the program folder is registered by its path relative to the
+// folder, so a copy of the whole folder keeps its components; the full-path form of
+// earlier registrations is still read, and a relative path cannot lead out.
+TEST_F(ComTest, AComponentInsideTheProgramFolderFollowsACopiedFolder)
+{
+    const QString built = qEnvironmentVariable("FEASTORA_TEST_COMPONENT");
+    ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("lib/libGreeter.so")),
+                                    testkit::TempFolders::readFile(built));
+    com::registerComponent({QStringLiteral("Test.Greeter"), QStringLiteral("Greeter"), com::ProviderKind::Library,
+                            folders.programFile(QStringLiteral("lib/libGreeter.so")), {}});
+    EXPECT_EQ(MachineRegistry().value(QStringLiteral("Components\\Test.Greeter"), QStringLiteral("Provider")).toString(),
+              QStringLiteral("lib/libGreeter.so"));
+
+    // The folder is copied elsewhere and the original goes.
+    const QString copy = folders.root() + QStringLiteral("/copied");
+    for (const char *file : {"machine.ini", "lib/libGreeter.so"})
+        testkit::TempFolders::writeFile(copy + QLatin1Char('/') + QLatin1String(file),
+                                        testkit::TempFolders::readFile(folders.programFile(QLatin1String(file))));
+    ASSERT_TRUE(QDir(folders.programFolder()).removeRecursively());
+    testkit::ScopedEnv home("FEASTORA_HOME", copy);
+    const QString copied = QFileInfo(copy + QStringLiteral("/lib/libGreeter.so")).canonicalFilePath();
+    MachineRegistry reg;
+    const auto stored = [&reg](const char *progId, const QString &provider) {
+        const QString path = QStringLiteral("Components\\") + QLatin1String(progId);
+        reg.setValue(path, QStringLiteral("Class"), QStringLiteral("Greeter"));
+        reg.setValue(path, QStringLiteral("Kind"), QStringLiteral("Library"));
+        reg.setValue(path, QStringLiteral("Provider"), provider);
+    };
+    stored("Test.FullPath", copied);
+    testkit::TempFolders::writeFile(folders.root() + QStringLiteral("/elsewhere/libGreeter.so"),
+                                    testkit::TempFolders::readFile(built));
+    stored("Test.Escaping", QStringLiteral("../elsewhere/libGreeter.so"));
+    const struct {
+        const char *progId;
+        bool installed;
+    } cases[] = {{"Test.Greeter", true}, {"Test.FullPath", true}, {"Test.Escaping", false}};
+    for (const auto &c : cases) {
+        const QString progId = QLatin1String(c.progId);
+        EXPECT_EQ(com::isRegistered(progId), c.installed) << c.progId;
+        if (!c.installed) {
+            EXPECT_EQ(testkit::errorNumber([&] { com::createObject(progId); }), 429) << c.progId;
+            continue;
+        }
+        EXPECT_EQ(com::lookup(progId)->provider, copied) << c.progId;
+        auto greeter = com::createObject(progId);
+        EXPECT_EQ(com::callMethod(greeter.get(), QStringLiteral("Greet"), {QStringLiteral("Ann")}).toString(),
+                  QStringLiteral("Hello, Ann"))
+            << c.progId;
+    }
+    // A provider outside the program folder keeps its full path.
+    EXPECT_EQ(com::storedProviderPath(QStringLiteral("/usr/lib/x/libY.so")), QStringLiteral("/usr/lib/x/libY.so"));
 }
 
 TEST_F(ComTest, ProgramComponentStartsTheProgramWithArguments)

@@ -7,6 +7,7 @@
 #include "tests/support/TestKit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -118,6 +119,38 @@ TEST(ReportFile, BrokenFilesAreRefusedWithTheirReason)
         }
     }
     EXPECT_THROW(report::ReportFile::load(QStringLiteral("/nonexistent/missing.fad")), AppError);
+}
+
+// A report file past the size limit is refused before it is read, however
+// sound its content.
+TEST(ReportFile, AFileAboveTheSizeLimitIsRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray report = "<report><band>x</band></report>";
+    const struct {
+        const char *name;
+        qint64 commentSize;
+        bool loads;
+    } cases[] = {
+        {"small.far", 10, true},
+        {"padded.far", report::ReportFile::kMaxFileSize, false},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(report + "<!--" + QByteArray(c.commentSize, 'x') + "-->");
+        f.close();
+        try {
+            report::ReportFile::load(path);
+            EXPECT_TRUE(c.loads) << c.name;
+        } catch (const AppError &e) {
+            EXPECT_FALSE(c.loads) << c.name;
+            EXPECT_EQ(e.number(), 31037) << c.name;
+            EXPECT_EQ(e.description(), QStringLiteral("padded.far is not a report file: at 8.0 MB it is larger than "
+                                                      "the 8 MB a report file may have."));
+        }
+    }
 }
 
 TEST(ReportRender, BandsAreFilledWithEscapedValuesGroupsAndSums)

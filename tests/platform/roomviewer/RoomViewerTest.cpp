@@ -228,6 +228,19 @@ TEST_F(RoomViewerTest, OpeningAMissingOrForeignFileShowsAMessageAndNoWindow)
     EXPECT_EQ(testkit::TempFolders::readFile(foreign), "<html><body>not a diagram</body></html>");
 }
 
+// A diagram past the size limit is refused with its size, however sound its content.
+TEST_F(RoomViewerTest, OpeningAFileAboveTheSizeLimitSaysSo)
+{
+    const QString big = docs() + QStringLiteral("/big.rv4");
+    testkit::TempFolders::writeFile(big, toXml(sample()) + "<!--" + QByteArray(kMaxFileSize, 'x') + "-->");
+    EXPECT_EQ(readFile(big).problem, ReadProblem::TooLarge);
+    boxes.expect(QStringLiteral("The room diagram \"%1\" is too large to be opened.\n"
+                                "It is 8.0 MB; a room diagram may have at most 8 MB.")
+                     .arg(big))
+        .icon(vb::vbExclamation);
+    EXPECT_EQ(openWindow(big), nullptr);
+}
+
 TEST_F(RoomViewerTest, OpenShowsTheDiagramOnceAndKeepsTheFileUntilSaved)
 {
     const QString path = docs() + QStringLiteral("/a.rv4");

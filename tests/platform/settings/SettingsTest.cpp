@@ -1,3 +1,4 @@
+#include "platform/settings/IniFile.h"
 #include "platform/settings/Settings.h"
 
 #include "platform/runtime/AppError.h"
@@ -174,6 +175,34 @@ TEST_F(SettingsTest, ReadsAHandEditedFile)
     store.setValue(QStringLiteral("Options\\Today"), QStringLiteral("New"), QStringLiteral("3"));
     EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Later")).toString(), QStringLiteral("2"));
     EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Quoted")).toString(), QStringLiteral(" kept "));
+}
+
+// Keys and sections are found by name however many there are, and stay found
+// after others are removed.
+TEST(IniFileTest, LooksUpByNameAfterRepeatsAndRemovals)
+{
+    IniFile ini(QString{});
+    QByteArray bytes = "[A]\nk0=first\n";
+    for (int i = 1; i < 2000; ++i)
+        bytes += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    bytes += "K0=last\n[b]\nx=1\n[B]\ny=2\n[C]\nz=3\n";
+    ini.parse(bytes);
+    EXPECT_EQ(ini.value(QStringLiteral("a"), QStringLiteral("k0")), QStringLiteral("last"));  // the last one wins
+    EXPECT_EQ(ini.keys(QStringLiteral("A")).size(), 2000);
+    EXPECT_EQ(ini.keys(QStringLiteral("b")), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    for (int i = 0; i < 2000; i += 2)
+        EXPECT_TRUE(ini.remove(QStringLiteral("A"), QStringLiteral("K%1").arg(i)));
+    EXPECT_FALSE(ini.remove(QStringLiteral("A"), QStringLiteral("k0")));
+    EXPECT_EQ(ini.keys(QStringLiteral("A")).size(), 1000);
+    EXPECT_EQ(ini.value(QStringLiteral("A"), QStringLiteral("k1999")), QStringLiteral("1999"));
+    ini.setValue(QStringLiteral("A"), QStringLiteral("K1999"), QStringLiteral("changed"));
+    EXPECT_EQ(ini.value(QStringLiteral("a"), QStringLiteral("k1999")), QStringLiteral("changed"));
+    EXPECT_TRUE(ini.removeSections([](const QString &name) { return name == QLatin1String("A"); }));
+    EXPECT_FALSE(ini.value(QStringLiteral("A"), QStringLiteral("k1")).has_value());
+    EXPECT_EQ(ini.value(QStringLiteral("c"), QStringLiteral("Z")), QStringLiteral("3"));
+    ini.setValue(QStringLiteral("b"), QStringLiteral("w"), QStringLiteral("4"));
+    EXPECT_EQ(ini.sectionNames(), (QStringList{QStringLiteral("b"), QStringLiteral("C")}));
+    EXPECT_EQ(ini.value(QStringLiteral("B"), QStringLiteral("W")), QStringLiteral("4"));
 }
 
 TEST_F(SettingsTest, ANewMajorVersionStartsEmpty)
