@@ -4,6 +4,7 @@
 
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
+#include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ protected:
 
     QString path(const QString &name = QStringLiteral("test.mdb")) const { return m_dir.filePath(name); }
     dao::Database &db() { return *m_db; }
+
+    testkit::TestClock clock;
 
     struct F {
         QString name;

@@ -1,7 +1,6 @@
 // The dialect's expressions, one table of cases evaluated on a one-row table.
 #include "tests/dao/DaoFixture.h"
 
-#include "platform/runtime/Clock.h"
 #include "platform/runtime/Currency.h"
 
 namespace {
@@ -11,7 +10,7 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(8, 15, 30)));
+        clock.set(2024, 6, 1, 8, 15, 30);
         table(QStringLiteral("T"),
               {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField},
                {"Name", dao::dbText, 30},
@@ -32,7 +31,6 @@ protected:
             "INSERT INTO T (Name, Code, Qty, Price, Rate, [When], Flag, Key, Default, [Value], Type, [Date]) "
             "VALUES ('Mary Ann Smith', 'dA', 3, 2.5, 0.5, #2024-03-15 10:30:00#, True, 'k1', -1, 'v', 't', #1/1/2024#)"));
     }
-    void TearDown() override { Clock::reset(); }
 
     QString eval(const QString &expression)
     {

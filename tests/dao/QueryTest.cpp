@@ -2,7 +2,6 @@
 // snapshots.
 #include "tests/dao/DaoFixture.h"
 
-#include "platform/runtime/Clock.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        clock.set(2024, 6, 1, 9, 0);
         table(QStringLiteral("P"), {{"PNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 20},
                                     {"Age", dao::dbLong}, {"Born", dao::dbDate}, {"City", dao::dbText, 20},
                                     {"Score", dao::dbDouble}},
@@ -33,8 +32,6 @@ protected:
         for (const char *i : {"'cake', 'food'", "'tea', 'drink'", "'wine', 'drink'"})
             db().execute(QStringLiteral("INSERT INTO Items (Item, Kind) VALUES (%1)").arg(QString::fromUtf8(i)));
     }
-    void TearDown() override { Clock::reset(); }
-
     QString names(const QString &where)
     {
         return rows(QStringLiteral("SELECT Name FROM P WHERE ") + where + QStringLiteral(" ORDER BY PNum")).join(QLatin1Char(','));

@@ -1,7 +1,6 @@
 // The statement forms the update steps and the main program send, on small tables.
 #include "tests/dao/DaoFixture.h"
 
-#include "platform/runtime/Clock.h"
 
 namespace {
 
@@ -10,9 +9,8 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        clock.set(2024, 6, 1, 9, 0);
     }
-    void TearDown() override { Clock::reset(); }
 
     static QString num(const QVariant &v)
     {

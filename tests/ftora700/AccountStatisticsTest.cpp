@@ -4,7 +4,6 @@
 #include "ftora700/clsAccountStatistics.h"
 
 #include "dao/Database.h"
-#include "platform/runtime/Clock.h"
 
 namespace {
 
@@ -13,15 +12,10 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+        clock.set(2026, 6, 15, 10, 0);
         auto &db = ftora::database();
         db.execute(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES ('ACME', 'Acme')"));
         db.execute(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES ('NONE', 'Nobody')"));
-    }
-    void TearDown() override
-    {
-        Clock::setFixed(QDateTime());
-        LibraryTest::TearDown();
     }
     qint64 event(const QDate &date, int status, double subTotal, double discount, int gty, int est)
     {

@@ -1,9 +1,8 @@
-#include "Ftora2Fixture.h"
+#include "tests/ftora700/LibraryFixture.h"
 
 #include "ftora700/clsAlarms.h"
 #include "ftora700/clsTask.h"
 
-using namespace ftora2test;
 
 namespace {
 
@@ -56,7 +55,7 @@ TEST_F(Reminders, AListKeptPastMidnightFiresTheNextDaysReminders)
 {
     clsAlarms alarms;
     alarms.Load();
-    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(14, 5)));
+    clock.set(2026, 12, 16, 14, 5);
     EXPECT_EQ(alarms.Item(QStringLiteral("%1*").arg(tomorrow))->AlarmTime(), QStringLiteral("02:05 PM"));
 }
 
@@ -83,7 +82,7 @@ TEST_F(Reminders, FinishedTasksRemindNobody)
 
 TEST_F(Reminders, SnoozeIsStoredAtOnceAndStaysOnItsOwnDay)
 {
-    Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 5, 30)));
+    clock.set(2026, 12, 15, 14, 5, 30);
     clsAlarms alarms;
     alarms.Load();
     const auto a = alarms.Item(QStringLiteral("%1*").arg(twoFive));
@@ -108,7 +107,7 @@ TEST_F(Reminders, SnoozeIsStoredAtOnceAndStaysOnItsOwnDay)
     reloaded.Load();
     ASSERT_TRUE(reloaded.Exists(QStringLiteral("%1*").arg(twoFive)));
     EXPECT_EQ(reloaded.Item(QStringLiteral("%1*").arg(twoFive))->AlarmTime(), QString());
-    Clock::setFixed(QDateTime(QDate(2026, 12, 22), QTime(8, 0)));
+    clock.set(2026, 12, 22, 8, 0);
     reloaded.Load();
     ASSERT_TRUE(reloaded.Exists(QStringLiteral("%1*").arg(twoFive)));
     EXPECT_EQ(reloaded.Item(QStringLiteral("%1*").arg(twoFive))->AlarmTime(), QStringLiteral("02:05 PM"));
@@ -118,7 +117,7 @@ TEST_F(Reminders, AListKeptPastMidnightDoesNotFireYesterdaysReminders)
 {
     clsAlarms alarms;
     alarms.Load();
-    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(0, 1)));
+    clock.set(2026, 12, 16, 0, 1);
     for (const qint64 task : {twoFive, morning})
         EXPECT_EQ(alarms.Item(QStringLiteral("%1*").arg(task))->AlarmTime(), QString()) << task;
 }
@@ -205,7 +204,7 @@ TEST_F(LibraryDb, StatusChangesKeepTheWorkDatesAndTheCompletedFlag)
         {"Not Started", 19, "", "", 0},
     };
     for (const auto &s : steps) {
-        Clock::setFixed(QDateTime(QDate(2026, 12, s.day), QTime(9, 0)));
+        clock.set(2026, 12, s.day, 9, 0);
         task.setStatus(QString::fromUtf8(s.status));
         EXPECT_EQ(task.StartedOn(), QString::fromUtf8(s.startedOn)) << s.status;
         EXPECT_EQ(task.CompletedOn(), QString::fromUtf8(s.completedOn)) << s.status;

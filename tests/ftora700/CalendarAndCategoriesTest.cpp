@@ -1,4 +1,4 @@
-#include "Ftora2Fixture.h"
+#include "tests/ftora700/LibraryFixture.h"
 
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/clsCalendarSummary.h"
@@ -6,7 +6,6 @@
 #include "ftora700/clsQuery.h"
 #include "ftora700/clsSelectionCategories.h"
 
-using namespace ftora2test;
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "Ftora2Fixture.h"
+#include "tests/ftora700/LibraryFixture.h"
 
 #include "ftora700/clsDeleter.h"
 
-using namespace ftora2test;
 
 namespace {
 

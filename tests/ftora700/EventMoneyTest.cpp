@@ -3,7 +3,7 @@
 // receivables' paid-in-full mark. All must arrive at the same cent. The printed documents
 // are checked against the same table in tests/output/MoneyDocumentsTest.cpp.
 
-#include "Ftora2Fixture.h"
+#include "tests/ftora700/LibraryFixture.h"
 
 #include "MoneyCases.h"
 
@@ -14,7 +14,6 @@
 
 #include "dao/schema/Schema700.h"
 
-using namespace ftora2test;
 
 namespace {
 

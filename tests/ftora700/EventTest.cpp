@@ -1,7 +1,7 @@
 // The event object: keys of its children, IsDirty and CancelEdit, Copy, ChangeAccount, the
 // location switch, the events it raises, rights, and a round trip through the database.
 
-#include "Ftora2Fixture.h"
+#include "tests/ftora700/LibraryFixture.h"
 
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
@@ -11,7 +11,6 @@
 
 #include <QSignalSpy>
 
-using namespace ftora2test;
 
 namespace {
 

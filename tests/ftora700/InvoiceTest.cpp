@@ -1,10 +1,9 @@
-#include "Ftora2Fixture.h"
+#include "tests/ftora700/LibraryFixture.h"
 
 #include "ftora700/clsCompany.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsItem.h"
 
-using namespace ftora2test;
 
 namespace {
 
@@ -20,7 +19,7 @@ TEST_F(LibraryDb, InvoiceNumbersAreConsecutiveAndAReprintKeepsItsNumber)
     EXPECT_EQ(scalar(QStringLiteral("SELECT NextInvoice FROM Master")), QVariant(1003));
 
     // A reprint on another day keeps number and date.
-    Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    clock.set(2026, 12, 20, 9, 0);
     clsEvent event;
     event.Load(gala);
     EXPECT_TRUE(event.AssignInvoiceNumber(gala));

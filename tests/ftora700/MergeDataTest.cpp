@@ -1,5 +1,5 @@
 // Merge data of an event, read back by python3's csv module.
-#include "Ftora2Fixture.h"
+#include "tests/ftora700/LibraryFixture.h"
 
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/clsEvent.h"
@@ -8,7 +8,6 @@
 
 #include <QProcess>
 
-using namespace ftora2test;
 
 namespace {
 

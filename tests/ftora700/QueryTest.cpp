@@ -1,4 +1,4 @@
-#include "Ftora2Fixture.h"
+#include "tests/ftora700/LibraryFixture.h"
 
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/clsQuery.h"
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-using namespace ftora2test;
 
 namespace {
 

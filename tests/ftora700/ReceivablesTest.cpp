@@ -7,7 +7,6 @@
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
 #include "ftora700/clsUsers.h"
-#include "platform/runtime/Clock.h"
 
 namespace {
 
@@ -16,12 +15,7 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
-    }
-    void TearDown() override
-    {
-        Clock::reset();
-        LibraryTest::TearDown();
+        clock.set(2026, 12, 15, 10, 30);
     }
     qint64 addEvent(int status, const QDate &date, double subTotal = 0, double discountRate = 0, double tax = 0)
     {

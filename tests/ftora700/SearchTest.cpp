@@ -1,10 +1,9 @@
 // The stored searches: their fields, the strict conversion of values and what Execute finds.
-#include "Ftora2Fixture.h"
+#include "tests/ftora700/LibraryFixture.h"
 
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/clsSearch.h"
 
-using namespace ftora2test;
 
 namespace {
 

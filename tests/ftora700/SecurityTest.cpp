@@ -335,7 +335,7 @@ TEST_F(SecurityTest, TwoSecurityObjectsCannotTogetherLeaveNoAdministrator)
         SCOPED_TRACE(c.name);
         {
             auto s = app->Security();
-            for (const QString name : {QStringLiteral("A1"), QStringLiteral("A2")})
+            for (const QString &name : {QStringLiteral("A1"), QStringLiteral("A2")})
                 if (!s->Users()->Exists(name))
                     s->Users()->Add(name, kAnnaPassword, kAnnaPassword)->setSysAdmin(1);
             s->Save();

@@ -5,8 +5,8 @@
 #include "dao/schema/Schema700.h"
 
 #include "platform/runtime/AppError.h"
-#include "platform/runtime/Clock.h"
 #include "platform/runtime/Currency.h"
+#include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
         f.write(documentLine(6, "menu.fad", "Chef's Menu", "The \"menu\" of the day") + "\r\n");
         f.close();
     }
-    void TearDown() override { Clock::reset(); }
+    testkit::TestClock clock;
 
     std::unique_ptr<dao::Database> makeAndOpen()
     {
@@ -272,7 +272,7 @@ protected:
     void SetUp() override
     {
         NewDatabase::SetUp();
-        Clock::setFixed(QDateTime(m_today, QTime(10, 30)));
+        clock.set(QDateTime(m_today, QTime(10, 30)));
         m_db = makeAndOpen();
         m_db->execute(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES ('ACME', 'Acme')"));
         m_db->execute(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES ('ZETA', 'Zeta')"));
