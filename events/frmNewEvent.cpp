@@ -407,7 +407,7 @@ void frmNewEvent::LoadAccountsCombo(int accountType)
         acboAccounts->SetText(QString());
         clsQuery query;
         query.setSource(QStringLiteral("Accounts"));
-        query.setWhere(QStringLiteral("Type = ") + QString::number(accountType));
+        query.setWhere(QStringLiteral("Type = ?"), {accountType});
         query.Fields().Add(QStringLiteral("AccountNum"), QStringLiteral("Account Number"), QString(), 0);
         query.Fields().Add(QStringLiteral("AccountID"), QStringLiteral("Account I.D."), QString(), 0);
         query.Fields().Add(QStringLiteral("AccountName"), QStringLiteral("Account Name"), QString(), 0);

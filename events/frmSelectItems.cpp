@@ -29,14 +29,6 @@ bool isTopLevel(const QString &code)
     return code.size() == 1 && code.at(0) >= QLatin1Char('a') && code.at(0) <= QLatin1Char('e');
 }
 
-// A text literal for a condition: the query layer binds it, the doubled quotes keep it one literal.
-QString literal(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 qint64 numberOfKey(const QString &key)
 {
     int digits = 0;
@@ -173,7 +165,7 @@ void frmSelectItems::GetSelections(const QString &categoryCode)
         query.Fields().Add(QStringLiteral("UOM"), QStringLiteral("UOM"), QString(), 0);
         query.Fields().Add(QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("currency"), 1);
         query.Fields().Add(QStringLiteral("Price"), QStringLiteral("Price"), QStringLiteral("currency"), 1);
-        query.setWhere(QStringLiteral("CategoryCode = ") + literal(categoryCode));
+        query.setWhere(QStringLiteral("CategoryCode = ?"), {categoryCode});
         if (query.Open())
             FillItemsList(query);
     });

@@ -160,7 +160,7 @@ QString displayName(const dao::ExpressionText::Name &n)
 }
 
 // The engine reads the text; the library then checks what it uses against its lists.
-dao::ExpressionText parse(const QString &text, dao::ExpressionForm form, const QString &what)
+dao::ExpressionText parse(const QString &text, dao::ExpressionForm form, const QString &what, int markers = 0)
 {
     dao::ExpressionText parsed;
     try {
@@ -172,9 +172,11 @@ dao::ExpressionText parse(const QString &text, dao::ExpressionForm form, const Q
     if (parsed.subquery)
         refuse(QStringLiteral("The %1 \"%2\" reads another list, which the library does not allow.")
                    .arg(what, shortened(text)));
-    if (parsed.markers > 0)
-        refuse(QStringLiteral("The %1 \"%2\" holds a parameter marker, which the library does not take.")
-                   .arg(what, shortened(text)));
+    if (parsed.markers != markers)
+        refuse(QStringLiteral("The %1 \"%2\" holds %3 parameter markers for %4 values.")
+                   .arg(what, shortened(text))
+                   .arg(parsed.markers)
+                   .arg(markers));
     for (const QString &f : parsed.functions)
         if (!functions().contains(fold(f)))
             refuse(QStringLiteral("The %1 calls \"%2\", which the library does not allow.").arg(what, shortened(f)));
@@ -248,12 +250,16 @@ FieldItem translateField(const SourceDef &source, const QString &fieldText)
     return item;
 }
 
-Condition translateWhere(const SourceDef &source, const QString &whereText)
+Condition translateWhere(const SourceDef &source, const QString &whereText, int markers)
 {
     Condition c;
-    if (whereText.trimmed().isEmpty())
+    if (whereText.trimmed().isEmpty()) {
+        if (markers != 0)
+            refuse(QStringLiteral("%1 values were given for an empty condition.").arg(markers));
         return c;
-    const dao::ExpressionText parsed = parse(whereText, dao::ExpressionForm::Condition, QStringLiteral("condition"));
+    }
+    const dao::ExpressionText parsed =
+        parse(whereText, dao::ExpressionForm::Condition, QStringLiteral("condition"), markers);
     if (parsed.hasExpression)
         c.where = rewrite(source, whereText, parsed, parsed.expression, QStringLiteral("condition"));
     QStringList items;

@@ -42,11 +42,12 @@ struct FieldItem {
 };
 FieldItem translateField(const SourceDef &source, const QString &fieldText);
 
-// A Where text: the condition and the order, each rewritten (empty when absent).
+// A Where text: the condition and the order, each rewritten (empty when absent). The text
+// holds exactly `markers` "?" markers, for values the caller binds.
 struct Condition {
     QString where;
     QString orderBy;
 };
-Condition translateWhere(const SourceDef &source, const QString &whereText);
+Condition translateWhere(const SourceDef &source, const QString &whereText, int markers = 0);
 
 } // namespace ftora::query

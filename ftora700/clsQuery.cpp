@@ -155,7 +155,7 @@ QString clsQuery::StatementText() const
     for (const auto &f : m_fields)
         items << ftora::query::translateField(*def, f->m_fieldName).sql;
     QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + def->from;
-    const ftora::query::Condition c = ftora::query::translateWhere(*def, m_where);
+    const ftora::query::Condition c = ftora::query::translateWhere(*def, m_where, static_cast<int>(m_whereValues.size()));
     if (!c.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + c.where;
     if (!c.orderBy.isEmpty())
@@ -168,7 +168,7 @@ bool clsQuery::Open()
     Close();
     const QString sql = StatementText();
     dao::Database &db = ftora::database();
-    m_rows->rs = ftora::guardEngine(QStringLiteral("Reading the list"), [&] { return db.openRecordset(sql); });
+    m_rows->rs = ftora::guardEngine(QStringLiteral("Reading the list"), [&] { return db.openRecordset(sql, m_whereValues); });
     return m_rows->hasRow();
 }
 

@@ -93,7 +93,8 @@ private:
 // one of the join texts the windows use); Where is a condition in the database's dialect
 // (without the word WHERE, possibly ending in ORDER BY). Field names, the condition and the
 // order are checked against the source's columns and handed to the engine, whose values are
-// always bound, never pasted into the statement.
+// always bound, never pasted into the statement. A condition may hold "?" markers for values
+// given with it: callers pass values that way instead of writing them as literals.
 class clsQuery {
 public:
     clsQuery();
@@ -104,7 +105,18 @@ public:
     QString Source() const { return m_source; }
     void setSource(const QString &source) { m_source = source; }
     QString Where() const { return m_where; }
-    void setWhere(const QString &where) { m_where = where; }
+    void setWhere(const QString &where)
+    {
+        m_where = where;
+        m_whereValues.clear();
+    }
+    // The condition with one value for each "?" marker, in text order.
+    void setWhere(const QString &where, const QVariantList &values)
+    {
+        m_where = where;
+        m_whereValues = values;
+    }
+    QVariantList WhereValues() const { return m_whereValues; }
     clsQueryFields &Fields() { return m_fields; }
     const clsQueryFields &Fields() const { return m_fields; }
 
@@ -131,6 +143,7 @@ public:
 private:
     QString m_source;
     QString m_where;
+    QVariantList m_whereValues;
     clsQueryFields m_fields;
     std::shared_ptr<ftora::detail::QueryRows> m_rows;
 };

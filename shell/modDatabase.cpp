@@ -32,14 +32,6 @@ void loadSystemCodes(ListCombo &combo, const QString &codeType)
     selectFirstRow(combo);
 }
 
-// A text literal for a condition; the engine binds it, the doubled quotes keep it one literal.
-QString quoted(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 QString fieldText(const clsQuery &query, const char *name)
 {
     return vb::toText(query.Fields().Item(name).Value());
@@ -73,7 +65,7 @@ void LoadSelectionSubCategoriesCombo(ListCombo &combo, const QString &parentKey,
         query.setSource(QStringLiteral("ItemCategories"));
         query.Fields().Add(QStringLiteral("Key"), QStringLiteral("Key"), QString(), 0);
         query.Fields().Add(QStringLiteral("Description"), QStringLiteral("Description"), QString(), 0);
-        query.setWhere(QStringLiteral("ParentKey = ") + quoted(parentKey));
+        query.setWhere(QStringLiteral("ParentKey = ?"), {parentKey});
         if (query.Open()) {
             while (!query.BOF() && !query.IsEOF()) {
                 combo.AddItem(fieldText(query, "Key") + kTab + fieldText(query, "Description"));

@@ -40,13 +40,14 @@ int daySetting(const char *key)
     return modCommon::GetRegistryEntry(section(), QString::fromLatin1(key), 1).toInt();
 }
 
-// The query's date window: today through today + days, in the form the query's dialect reads.
-QString dateWindow(const char *column, int days)
+// The query's date window, today through today + days: its condition and its two dates.
+QString dateWindow(const char *column)
 {
-    const QDateTime now = Clock::now();
-    return QStringLiteral(" %1 BETWEEN #%2# AND #%3#")
-        .arg(QString::fromLatin1(column), vb::Format(QDateTime(Clock::today(), QTime(0, 0)), QStringLiteral("yyyy-mm-dd")),
-             vb::Format(now.addDays(days), QStringLiteral("yyyy-mm-dd")));
+    return QStringLiteral(" %1 BETWEEN ? AND ?").arg(QString::fromLatin1(column));
+}
+QVariantList dateWindowValues(int days)
+{
+    return {Clock::today(), Clock::now().addDays(days).date()};
 }
 
 QString text(const QVariant &value)
@@ -191,7 +192,7 @@ QStringList GetEventLocations(std::int32_t eventNum, bool onPremise, const QStri
             " (Events e INNER JOIN Reservations r ON e.EventNum = r.EventNum) INNER JOIN Venues v ON r.VenueNum = "
             "v.VenueNum"));
         query.Fields().Add(QStringLiteral("v.VenueName"), QStringLiteral("VenueName"), QString(), 0);
-        query.setWhere(QStringLiteral(" e.EventNum = %1").arg(eventNum));
+        query.setWhere(QStringLiteral(" e.EventNum = ?"), {eventNum});
         if (query.Open()) {
             for (; !query.IsEOF(); query.MoveNext())
                 out << text(query.Fields().Item(QStringLiteral("v.VenueName")).Value());
@@ -224,8 +225,9 @@ std::optional<QList<TodayEvent>> GetEvents()
                       {" DueDate <= Now() AND PaidInFull=0 as paymentNeeded", "paymentNeeded"}};
         for (const auto &f : fields)
             query.Fields().Add(QString::fromLatin1(f.field), QString::fromLatin1(f.display), QString(), 0);
-        query.setWhere(dateWindow("EventDate", days) + QStringLiteral(" AND ") + QStringLiteral(" Status IN (0, 1, 2) ")
-                       + QStringLiteral(" ORDER BY EventDate, Time1"));
+        query.setWhere(dateWindow("EventDate") + QStringLiteral(" AND ") + QStringLiteral(" Status IN (0, 1, 2) ")
+                           + QStringLiteral(" ORDER BY EventDate, Time1"),
+                       dateWindowValues(days));
         if (!query.Open())
             return std::nullopt;
         events.emplace();
@@ -261,7 +263,7 @@ std::optional<QList<TodayTask>> GetTasks()
         query.setSource(QStringLiteral("Tasks"));
         for (const char *field : {"TaskNum", "TaskDate", "TaskTime", "Description", "Type", "Priority"})
             query.Fields().Add(QString::fromLatin1(field), QString::fromLatin1(field), QString(), 0);
-        query.setWhere(dateWindow("TaskDate", days) + QStringLiteral("  ORDER BY TaskDate, TaskTime"));
+        query.setWhere(dateWindow("TaskDate") + QStringLiteral("  ORDER BY TaskDate, TaskTime"), dateWindowValues(days));
         if (!query.Open())
             return std::nullopt;
         tasks.emplace();

@@ -244,8 +244,7 @@ void frmReservations::LoadReservations()
         const QDate to = kDayZero.addDays(schReservations->LastDay());
         clsQuery query;
         query.setSource(QStringLiteral("Events INNER JOIN Reservations ON Events.EventNum = Reservations.EventNum"));
-        query.setWhere(QStringLiteral("EventDate BETWEEN #") + from.toString(QStringLiteral("MM/dd/yyyy")) +
-                       QStringLiteral("# AND #") + to.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('#'));
+        query.setWhere(QStringLiteral("EventDate BETWEEN ? AND ?"), {from, to});
         const char *fields[][2] = {{"EventName", "Event Name"},
                                    {"EventDate", "Event Date"},
                                    {"Status", "Status"},
