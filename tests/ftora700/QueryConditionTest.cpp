@@ -5,6 +5,8 @@
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/clsQuery.h"
 
+#include <tuple>
+
 namespace {
 
 QStringList names(const QString &where, const QVariantList &values)
@@ -21,11 +23,8 @@ QStringList names(const QString &where, const QVariantList &values)
 
 TEST_F(LibraryDb, MarkedConditionsBindTheirValues)
 {
-    const struct {
-        const char *where;
-        QVariantList values;
-        QStringList expected;
-    } cases[] = {
+    // The condition, its values, the events found in number order.
+    const std::tuple<const char *, QVariantList, QStringList> cases[] = {
         {"EventName = ?", {QStringLiteral("O'Brien's")}, {QStringLiteral("O'Brien's")}},
         {"EventName = ?", {QStringLiteral("x' OR 'a' = 'a")}, {}},
         {"EventName = ?", {QStringLiteral("#12/15/2026#")}, {}},
@@ -36,8 +35,8 @@ TEST_F(LibraryDb, MarkedConditionsBindTheirValues)
          {QStringLiteral("Brunch"), QStringLiteral("Wedding"), QStringLiteral("Breakfast"), QStringLiteral("Reunion"),
           QStringLiteral("Paid Party")}},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(names(QString::fromLatin1(c.where), c.values), c.expected) << c.where;
+    for (const auto &[where, values, expected] : cases)
+        EXPECT_EQ(names(QString::fromLatin1(where), values), expected) << where;
 }
 
 TEST_F(LibraryDb, MarkersAndValuesMustPairUp)
