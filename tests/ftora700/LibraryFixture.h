@@ -134,20 +134,7 @@ protected:
 
     dao::Database &db() { return app->database(); }
 
-    qint64 insert(const QString &table, const QVariantMap &values)
-    {
-        QStringList cols, marks;
-        QVariantList params;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            cols << QLatin1Char('[') + it.key() + QLatin1Char(']');
-            marks << QStringLiteral("?");
-            params << it.value();
-        }
-        db().execute(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                         .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                     params);
-        return db().lastAutoNumber();
-    }
+    qint64 insert(const QString &table, const QVariantMap &values) { return testkit::insertRow(db(), table, values); }
     QVariant scalar(const QString &sql, const QVariantList &params = {})
     {
         auto rs = db().openRecordset(sql, params);

@@ -7,6 +7,7 @@
 #include "shell/frmTodayOptions.h"
 #include "shell/modCommon.h"
 #include "shell/modToday.h"
+#include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 
 #include <QComboBox>
@@ -77,18 +78,7 @@ protected:
 
     qint64 insert(const char *table, const QVariantMap &values)
     {
-        QStringList cols, marks;
-        QVariantList params;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            cols << QLatin1Char('[') + it.key() + QLatin1Char(']');
-            marks << QStringLiteral("?");
-            params << it.value();
-        }
-        dao::Database &db = modCommon::g_objApp->database();
-        db.execute(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                       .arg(QLatin1String(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                   params);
-        return db.lastAutoNumber();
+        return testkit::insertRow(modCommon::g_objApp->database(), QLatin1String(table), values);
     }
 
     qint64 gala()
