@@ -9,6 +9,7 @@
 #include "events/modEvents.h"
 #include "output/OutputForms.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/ShellForms.h"
 #include "shell/frmLogo.h"
@@ -115,6 +116,9 @@ int startProgram(int argc, char **argv, const char *folder)
     qputenv("FEASTORA_HOME", folder);
     ui::Application app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // As the program's own main sets it up.
+    QApplication::setApplicationName(ui::applicationTitle());
+    modCommon::InstallErrorReporter();
     modForms::RegisterForm(QStringLiteral("frmLogo"), [](QWidget *parent) -> QWidget * { return new frmLogo(parent); });
     RegisterEditors::RegisterForms();
     modEvents::RegisterForms();

@@ -117,6 +117,24 @@ void checkField(const TableData &t, FieldDef &f)
     }
 }
 
+// A field of t that no index and no relation uses (it may be deleted or changed), or raises.
+const FieldDef &unboundField(const CatalogData &cat, const TableData &t, const QString &field)
+{
+    const FieldDef *f = t.field(field);
+    if (!f)
+        raise(errItemNotFound, field);
+    for (const RelationDef &r : cat.relations)
+        for (const RelationFieldDef &rf : r.fields)
+            if ((sameName(r.table, t.name) && sameName(rf.name, f->name))
+                || (sameName(r.foreignTable, t.name) && sameName(rf.foreignName, f->name)))
+                raise(errFieldInRelation, f->name);
+    for (const IndexDef &i : t.indexes)
+        for (const IndexFieldDef &x : i.fields)
+            if (sameName(x.name, f->name))
+                raise(errFieldInIndex, f->name);
+    return *f;
+}
+
 }  // namespace
 
 void Core::createTable(TableData def)
@@ -223,18 +241,7 @@ void Core::addField(const QString &table, FieldDef field)
 void Core::deleteField(const QString &table, const QString &field)
 {
     TableData &t = tableOrRaise(table);
-    const FieldDef *f = t.field(field);
-    if (!f)
-        raise(errItemNotFound, field);
-    for (const RelationDef &r : cat.relations)
-        for (const RelationFieldDef &rf : r.fields)
-            if ((sameName(r.table, t.name) && sameName(rf.name, f->name))
-                || (sameName(r.foreignTable, t.name) && sameName(rf.foreignName, f->name)))
-                raise(errFieldInRelation, f->name);
-    for (const IndexDef &i : t.indexes)
-        for (const IndexFieldDef &x : i.fields)
-            if (sameName(x.name, f->name))
-                raise(errFieldInIndex, f->name);
+    const FieldDef *f = &unboundField(cat, t, field);
     if (t.fields.size() == 1)
         raise(errInvalidOperation, QStringLiteral("the last field of table '%1' cannot be deleted").arg(t.name));
     TableData def = t;
@@ -242,16 +249,7 @@ void Core::deleteField(const QString &table, const QString &field)
     def.fields.erase(std::remove_if(def.fields.begin(), def.fields.end(),
                                     [&](const FieldDef &x) { return sameName(x.name, name); }),
                      def.fields.end());
-    std::vector<QString> sources;
-    for (const FieldDef &x : def.fields)
-        sources.push_back(x.name);
-    const QString physical = t.name;
-    atomically([&] {
-        restructure(def, physical, sources);
-        *cat.table(physical) = def;
-        saveCatalog();
-        rebuildTriggers();
-    });
+    replaceTable(t.name, def);
 }
 
 void Core::renameField(const QString &table, const QString &oldName, const QString &newName)
@@ -335,6 +333,19 @@ void Core::changeField(const QString &table, const QString &field, const std::fu
     });
 }
 
+void Core::replaceTable(QString physical, const TableData &def)
+{
+    std::vector<QString> sources;
+    for (const FieldDef &x : def.fields)
+        sources.push_back(x.name);
+    atomically([&] {
+        restructure(def, physical, sources);
+        *cat.table(physical) = def;
+        saveCatalog();
+        rebuildTriggers();
+    });
+}
+
 void Core::restructure(const TableData &def, const QString &physical, const std::vector<QString> &sources)
 {
     if (!deferring()) {
@@ -374,18 +385,7 @@ int numberRank(int type)
 void Core::alterField(const QString &table, const QString &field, int type, int size)
 {
     TableData &t = tableOrRaise(table);
-    const FieldDef *f = t.field(field);
-    if (!f)
-        raise(errItemNotFound, field);
-    for (const RelationDef &r : cat.relations)
-        for (const RelationFieldDef &rf : r.fields)
-            if ((sameName(r.table, t.name) && sameName(rf.name, f->name))
-                || (sameName(r.foreignTable, t.name) && sameName(rf.foreignName, f->name)))
-                raise(errFieldInRelation, f->name);
-    for (const IndexDef &i : t.indexes)
-        for (const IndexFieldDef &x : i.fields)
-            if (sameName(x.name, f->name))
-                raise(errFieldInIndex, f->name);
+    const FieldDef *f = &unboundField(cat, t, field);
     FieldDef changed = *f;
     changed.type = type;
     changed.size = size;
@@ -408,16 +408,7 @@ void Core::alterField(const QString &table, const QString &field, int type, int 
     }
     TableData def = t;
     *def.field(field) = changed;
-    std::vector<QString> sources;
-    for (const FieldDef &x : def.fields)
-        sources.push_back(x.name);
-    const QString physical = t.name;
-    atomically([&] {
-        restructure(def, physical, sources);
-        *cat.table(physical) = def;
-        saveCatalog();
-        rebuildTriggers();
-    });
+    replaceTable(t.name, def);
 }
 
 void Core::addIndex(const QString &table, IndexDef index)

@@ -283,6 +283,8 @@ private:
                       const std::vector<QString> &sourceColumns);
     // rebuildTable, or in a schema batch the note of it for the batch's rebuild.
     void restructure(const TableData &def, const QString &physical, const std::vector<QString> &sources);
+    // The table physical becomes def, whose fields keep their columns (all or nothing).
+    void replaceTable(QString physical, const TableData &def);
     void createIndexesOf(const TableData &t);
     void dropIndexesOf(const QString &physicalTable);
     void dropTriggers();
