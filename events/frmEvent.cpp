@@ -1,7 +1,10 @@
-// The event editor: frame, general area, notes, invoicing and the account info page.
+// The event editor: frame, general area and the account info page.
 #include "events/frmEvent.h"
 
 #include "editors/CommandBars.h"
+#include "events/EventFormParts.h"
+#include "events/EventInvoicingPage.h"
+#include "events/EventNotesPage.h"
 #include "events/EventTasksPage.h"
 #include "events/frmSelectList.h"
 #include "events/modEvents.h"
@@ -122,11 +125,11 @@ frmEvent::frmEvent(QWidget *parent)
         l->addWidget(content);
     };
     place(PageSelections, buildSelectionsPage());
-    place(PageNotes, buildNotesPage());
+    place(PageNotes, m_notes = new EventNotesPage(this));
     place(PageTasks, m_tasks = new EventTasksPage(this));
     place(PageLocation, buildLocationPage());
     place(PageAccount, buildAccountPage());
-    place(PageInvoicing, buildInvoicingPage());
+    place(PageInvoicing, m_invoicing = new EventInvoicingPage(this));
     place(PageSummary, buildSummaryPage());
     layout->addWidget(tabDetails, 1);
     connect(tabDetails, &IndexTab::Click, this,
@@ -243,23 +246,7 @@ void frmEvent::tlbToolbar_ButtonClick(const QString &key)
 
 void frmEvent::displayOnly(QWidget *box)
 {
-    if (auto *e = qobject_cast<QLineEdit *>(box))
-        e->setReadOnly(true);
-    else if (auto *p = qobject_cast<QPlainTextEdit *>(box))
-        p->setReadOnly(true);
-    else if (auto *m = qobject_cast<MaskEdit *>(box))
-        m->SetReadOnly(true);
-    else if (auto *n = qobject_cast<NumberEdit *>(box))
-        n->SetReadOnly(true);
-    else if (auto *d = qobject_cast<DateTimeEdit *>(box))
-        d->SetReadOnly(true);
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Base, palette().color(QPalette::Button));
-    box->setPalette(grey);
-    // Tab moves past what cannot be typed into; a click still selects the text for copying.
-    box->setFocusPolicy(Qt::ClickFocus);
-    for (QWidget *child : box->findChildren<QWidget *>())
-        child->setFocusPolicy(Qt::ClickFocus);
+    EventForms::displayOnly(box, palette());
 }
 
 // ---------------------------------------------------------------- general area
@@ -424,86 +411,6 @@ void frmEvent::acboSalesperson_Click()
         m_objThis->setSalespersonID(acboSalesperson->ColText(row, 0));
 }
 
-// ---------------------------------------------------------------- notes and invoicing
-
-QWidget *frmEvent::buildNotesPage()
-{
-    auto *page = new QWidget(this);
-    tabNotes = new IndexTab(page);
-    tabNotes->setObjectName(QStringLiteral("tabNotes"));
-    tabNotes->SetCaption(QStringLiteral("Clien&t|Sa&les|Se&rvice|Set&up|&Kitchen"));
-    txtClientNotes = memoBox("txtClientNotes", 0, [this](const QString &t) { m_objThis->setClientNotes(t); });
-    txtSalesNotes = memoBox("txtSalesNotes", 0, [this](const QString &t) { m_objThis->setSalesNotes(t); });
-    txtServiceNotes = memoBox("txtServiceNotes", 0, [this](const QString &t) { m_objThis->setServiceNotes(t); });
-    txtSetupNotes = memoBox("txtSetupNotes", 0, [this](const QString &t) { m_objThis->setSetupNotes(t); });
-    txtKitchenNotes = memoBox("txtKitchenNotes", 0, [this](const QString &t) { m_objThis->setKitchenNotes(t); });
-    const QList<QPlainTextEdit *> boxes = {txtClientNotes, txtSalesNotes, txtServiceNotes, txtSetupNotes, txtKitchenNotes};
-    for (int i = 0; i < boxes.size(); ++i) {
-        auto *l = new QVBoxLayout(tabNotes->Page(i));
-        l->setContentsMargins(4, 4, 4, 4);
-        l->addWidget(boxes[i]);
-    }
-    auto *l = new QVBoxLayout(page);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(tabNotes);
-    return page;
-}
-
-QWidget *frmEvent::buildInvoicingPage()
-{
-    auto *page = new QWidget(this);
-    txtPONum = textBox("txtPONum", 0, [this](const QString &t) { m_objThis->setPONmbr(t); });
-    txtExemptNum = textBox("txtExemptNum", 20, nullptr);
-    displayOnly(txtExemptNum);
-    alngInvoiceNum = new LongEdit(this);
-    alngInvoiceNum->setObjectName(QStringLiteral("alngInvoiceNum"));
-    alngInvoiceNum->SetThousands(false);
-    displayOnly(alngInvoiceNum);
-    adatInvoiceDate = dateBox("adatInvoiceDate", nullptr);
-    displayOnly(adatInvoiceDate);
-    adatDueDate = dateBox("adatDueDate", [this](const QString &t) { m_objThis->setDueDate(t); });
-    alngAged = new LongEdit(this);
-    alngAged->setObjectName(QStringLiteral("alngAged"));
-    displayOnly(alngAged);
-    txtInvoiceTerms = textBox("txtInvoiceTerms", 0, [this](const QString &t) { m_objThis->setInvoiceTerms(t); });
-    txtInvoiceMsg = textBox("txtInvoiceMsg", 0, [this](const QString &t) { m_objThis->setInvoiceMsg(t); });
-    btnUseDefaults = button("btnUseDefaults", QStringLiteral("&Use Defaults"), [this] { btnUseDefaults_Click(); });
-
-    auto *g = new QGridLayout(page);
-    g->addWidget(label(QStringLiteral("P.O.#:"), txtPONum), 0, 0);
-    g->addWidget(txtPONum, 0, 1);
-    g->addWidget(label(QStringLiteral("Exempt #:"), txtExemptNum), 0, 2);
-    g->addWidget(txtExemptNum, 0, 3);
-    g->addWidget(label(QStringLiteral("Invoice #:"), alngInvoiceNum), 1, 0);
-    g->addWidget(alngInvoiceNum, 1, 1);
-    g->addWidget(label(QStringLiteral("Invoice Date:"), adatInvoiceDate), 1, 2);
-    g->addWidget(adatInvoiceDate, 1, 3);
-    g->addWidget(label(QStringLiteral("Due Date:"), adatDueDate), 2, 0);
-    g->addWidget(adatDueDate, 2, 1);
-    g->addWidget(label(QStringLiteral("Aged:"), alngAged), 2, 2);
-    g->addWidget(alngAged, 2, 3);
-    g->addWidget(label(QStringLiteral("Terms:"), txtInvoiceTerms), 3, 0);
-    g->addWidget(txtInvoiceTerms, 3, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("Message:"), txtInvoiceMsg), 4, 0);
-    g->addWidget(txtInvoiceMsg, 4, 1, 1, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnUseDefaults);
-    g->addLayout(buttons, 5, 0, 1, 4);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    g->setRowStretch(6, 1);
-    return page;
-}
-
-void frmEvent::btnUseDefaults_Click()
-{
-    const auto options = modCommon::g_objApp->Options();
-    // Not loading: both boxes write their members as for a typed change.
-    txtInvoiceMsg->setText(options->InvoiceMessage());
-    txtInvoiceTerms->setText(options->Terms());
-}
-
 // ---------------------------------------------------------------- account info
 
 QWidget *frmEvent::buildAccountPage()
@@ -602,7 +509,7 @@ void frmEvent::DisplayAccount()
     amskBTPhone1->SetText(account->BillToPhone1());
     amskBTPhone2->SetText(account->BillToPhone2());
     amskBTFax->SetText(account->BillToFax());
-    txtExemptNum->setText(account->ExemptNum());
+    m_invoicing->displayAccount();
 }
 
 void frmEvent::DisplayContact()
@@ -629,7 +536,7 @@ bool frmEvent::ApplyAccountChange(qint64 accountNum)
     if (!m_objThis->OnPremise())
         DisplayDeliverTo();
     DisplayAccount();
-    txtInvoiceTerms->setText(m_objThis->InvoiceTerms());
+    m_invoicing->displayTerms();
     DisplayAccountPricing();
     return true;
 }
@@ -699,6 +606,8 @@ void frmEvent::SetObject(std::shared_ptr<clsEvent> object)
 {
     m_objThis = std::move(object);
     m_tasks->setEvent(m_objThis);
+    m_notes->setEvent(m_objThis);
+    m_invoicing->setEvent(m_objThis);
     follow();
 }
 
@@ -722,6 +631,13 @@ void frmEvent::follow()
     });
 }
 
+void frmEvent::setLoading(bool loading)
+{
+    m_bLoading = loading;
+    m_notes->setLoading(loading);
+    m_invoicing->setLoading(loading);
+}
+
 int frmEvent::DoModal()
 {
     if (!m_objThis)
@@ -736,7 +652,7 @@ int frmEvent::DoModal()
 
 void frmEvent::InitForm()
 {
-    m_bLoading = true;
+    setLoading(true);
     setWindowTitle((m_objThis->IsNew() ? QStringLiteral("New") : QStringLiteral("Edit")) + QStringLiteral(" Event - ") +
                    m_objThis->EventName() + QStringLiteral(" - Order #") + QString::number(m_objThis->EventNum()));
     // The location page follows the event; the user cannot pick it.
@@ -753,8 +669,7 @@ void frmEvent::InitForm()
     alngEstCount->Clear();
     alngGtyCount->Clear();
     ClearSummary();
-    for (QPlainTextEdit *n : {txtClientNotes, txtSalesNotes, txtServiceNotes, txtSetupNotes, txtKitchenNotes})
-        n->clear();
+    m_notes->clear();
     achkUseDefaultPrices->SetValue(0);
     for (QLineEdit *e : {txtContactName, txtContactPosition, txtContactEMail, txtContactWebsite, txtBTName, txtBTDepartment})
         e->clear();
@@ -764,14 +679,7 @@ void frmEvent::InitForm()
         m->SetText(QString());
     tabLocation->SetCurrTab(0);
     ClearDeliverTo();
-    txtPONum->clear();
-    txtExemptNum->clear();
-    txtInvoiceTerms->clear();
-    txtInvoiceMsg->clear();
-    alngInvoiceNum->Clear();
-    adatDueDate->Clear();
-    alngAged->SetValue(0.0);
-    adatInvoiceDate->Clear();
+    m_invoicing->clear();
 
     modDatabase::LoadEventStatusCombo(*acboStatus);
     modDatabase::LoadSalespersonCombo(*acboSalesperson);
@@ -784,7 +692,6 @@ void frmEvent::InitForm()
 
     tabDetails->SetCurrTab(0);
     tabSelections->SetCurrTab(0);
-    tabNotes->SetCurrTab(0);
     tabAddresses->SetCurrTab(0);
 
     m_tasks->clear();
@@ -813,11 +720,7 @@ void frmEvent::DisplayObject()
     fpList20::SelectListItem(*acboSalesperson, 0, e.SalespersonID());
     alngEstCount->SetValue(double(e.EstCount()));
     alngGtyCount->SetValue(double(e.GtyCount()));
-    txtClientNotes->setPlainText(e.ClientNotes());
-    txtSalesNotes->setPlainText(e.SalesNotes());
-    txtServiceNotes->setPlainText(e.ServiceNotes());
-    txtSetupNotes->setPlainText(e.SetupNotes());
-    txtKitchenNotes->setPlainText(e.KitchenNotes());
+    m_notes->display();
     DisplayPricing();
     DisplayContact();
     txtContactPosition->setText(e.ContactPosition());
@@ -826,17 +729,7 @@ void frmEvent::DisplayObject()
         LoadReservations();
     else
         DisplayDeliverTo();
-    adatDueDate->SetText(e.DueDate());
-    adatInvoiceDate->SetText(e.InvoiceDate().isValid() ? e.InvoiceDate().date().toString(QStringLiteral("M/d/yyyy"))
-                                                       : QString());
-    alngAged->SetValue(double(e.Aged()));
-    if (e.InvoiceNum() > 0)
-        alngInvoiceNum->SetValue(double(e.InvoiceNum()));
-    else
-        alngInvoiceNum->Clear();
-    txtPONum->setText(e.PONmbr());
-    txtInvoiceTerms->setText(e.InvoiceTerms());
-    txtInvoiceMsg->setText(e.InvoiceMsg());
+    m_invoicing->display();
     FillSpread(spsFood, e.FoodItems());
     FillSpread(spsBeverages, e.BeverageItems());
     FillSpread(spsRental, e.RentalItems());
@@ -847,7 +740,7 @@ void frmEvent::DisplayObject()
     EnableReservationButtons();
     for (SpreadGrid *grid : {spsFood, spsBeverages, spsRental, spsLabor, spsMiscellaneous})
         EnableItemButtons(grid);
-    m_bLoading = false;
+    setLoading(false);
     txtEventName->setFocus();
 }
 
@@ -923,13 +816,13 @@ void frmEvent::mnuFileNew_Click()
             return;
         NewEvent();
     } catch (const AppError &e) {
-        m_bLoading = false;
+        setLoading(false);
         if (e.number() == AppError::kBrokenRules)
             modCommon::ShowBrokenRules(*m_objThis->BrokenRules());
         else
             modCommon::HandleError(procedure(QStringLiteral("mnuFileNew")));
     } catch (...) {
-        m_bLoading = false;
+        setLoading(false);
         modCommon::HandleError(procedure(QStringLiteral("mnuFileNew")));
     }
 }
@@ -968,7 +861,7 @@ void frmEvent::mnuFileCopy_Click()
             DisplayObject();
         }
     } catch (...) {
-        m_bLoading = false;
+        setLoading(false);
         ui::restoreDefaultCursor();
         modCommon::HandleError(procedure(QStringLiteral("mnuFileCopy")));
     }

@@ -22,6 +22,8 @@ class clsName;
 class clsReservation;
 class clsTask;
 class CurrencyEdit;
+class EventInvoicingPage;
+class EventNotesPage;
 class EventTasksPage;
 class DateTimeEdit;
 class DoubleEdit;
@@ -51,9 +53,9 @@ using clsRoomViewerDiagram = roomviewer::RoomViewerDiagram;
 // are dropped with the event when the opener lets it go. DoModal answers 1 when an event
 // was saved at least once while the window was open, 2 otherwise.
 //
-// The tasks page is a widget of its own (EventTasksPage). The rest of the class is spread
-// over several files, one per group of pages: frmEvent.cpp (frame,
-// general, notes, invoicing, account info), frmEventSelections.cpp (selection grids and
+// The notes, tasks and invoicing pages are widgets of their own (EventNotesPage,
+// EventTasksPage, EventInvoicingPage). The rest of the class is spread over several files,
+// one per group of pages: frmEvent.cpp (frame, general area, account info), frmEventSelections.cpp (selection grids and
 // charge summary), frmEventLocation.cpp (event location and reservations) and
 // frmEventActions.cpp (printing, mail, letters, payments,
 // calculator, help and room diagrams).
@@ -120,7 +122,6 @@ public:
     // ---- pages
     IndexTab *tabDetails = nullptr;
     IndexTab *tabSelections = nullptr;
-    IndexTab *tabNotes = nullptr;
     IndexTab *tabLocation = nullptr;
     IndexTab *tabAddresses = nullptr;
 
@@ -135,13 +136,6 @@ public:
     QPushButton *cmdDeleteItem = nullptr;
     QPushButton *cmdMoveItemUp = nullptr;
     QPushButton *cmdMoveItemDown = nullptr;
-
-    // Notes
-    QPlainTextEdit *txtClientNotes = nullptr;
-    QPlainTextEdit *txtSalesNotes = nullptr;
-    QPlainTextEdit *txtServiceNotes = nullptr;
-    QPlainTextEdit *txtSetupNotes = nullptr;
-    QPlainTextEdit *txtKitchenNotes = nullptr;
 
     // Event location
     KeyedListView *lvwReservations = nullptr;
@@ -176,17 +170,6 @@ public:
     MaskEdit *amskBTPhone2 = nullptr;
     MaskEdit *amskBTFax = nullptr;
     QPushButton *cmdEditBillTo = nullptr;
-
-    // Invoicing
-    QLineEdit *txtPONum = nullptr;
-    QLineEdit *txtExemptNum = nullptr;
-    LongEdit *alngInvoiceNum = nullptr;
-    DateTimeEdit *adatInvoiceDate = nullptr;
-    DateTimeEdit *adatDueDate = nullptr;
-    LongEdit *alngAged = nullptr;
-    QLineEdit *txtInvoiceTerms = nullptr;
-    QLineEdit *txtInvoiceMsg = nullptr;
-    QPushButton *btnUseDefaults = nullptr;
 
     // Charge summary
     CurrencyEdit *acurFoodTotal = nullptr;
@@ -244,9 +227,7 @@ private:
     void buildMenus();
     void buildToolbar();
     QWidget *buildGeneralArea();
-    QWidget *buildNotesPage();
     QWidget *buildAccountPage();
-    QWidget *buildInvoicingPage();
     void InitForm();
     void DisplayObject();
     void SetMenuState();
@@ -262,7 +243,6 @@ private:
     void tabDetails_Click();
     void acboStatus_Click();
     void acboSalesperson_Click();
-    void btnUseDefaults_Click();
     void follow();
     // Guest counts typed but not yet written (the box still has the focus) go into the event.
     void commitCounts();
@@ -374,6 +354,10 @@ private:
 
     // ---- pages of their own
     EventTasksPage *m_tasks = nullptr;
+    EventNotesPage *m_notes = nullptr;
+    EventInvoicingPage *m_invoicing = nullptr;
+    // The frame and the pages write nothing into the event while it is being shown.
+    void setLoading(bool loading);
 
     // ---- state
     std::shared_ptr<clsEvent> m_objThis;
