@@ -9,6 +9,7 @@
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/Paths.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
@@ -50,7 +51,11 @@ QString reportPath(const QString &reportFile)
 {
     if (!clsDocument::IsValidFileName(reportFile))
         throw AppError(52, QStringLiteral("Bad file name: \"%1\".").arg(reportFile));
-    return QDir(modCommon::g_objApp->Options()->DocumentPath()).filePath(reportFile);
+    // A folder written the Windows way or relative lies inside the program folder, as the
+    // event editor's diagrams do, never wherever the program was started from.
+    QString folder = modCommon::g_objApp->Options()->DocumentPath();
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir(QDir(Paths::programFolder()).filePath(folder)).filePath(reportFile);
 }
 
 report::Rows rowsFor(int documentType, const report::DataSet &dataSet, const QVariantMap &parameters)

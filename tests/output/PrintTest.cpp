@@ -68,6 +68,22 @@ TEST_F(OutputTest, AnExportThatCannotBeMadeSaysSoOnceAndReturnsFalse)
     EXPECT_FALSE(QFileInfo::exists(folders.dataHome() + QStringLiteral("/escape.pdf")));
 }
 
+// A document folder set relative (or the Windows way) lies inside the program
+// folder, wherever the program was started from.
+TEST_F(OutputTest, ARelativeDocumentFolderLiesInsideTheProgramFolder)
+{
+    QDir().mkpath(folders.programFile(QStringLiteral("Reports/Current")));
+    ASSERT_TRUE(QFile::copy(folders.programFile(QStringLiteral("Documents/invoice.fad")),
+                            folders.programFile(QStringLiteral("Reports/Current/invoice.fad"))));
+    for (const char *folder : {"Reports\\Current", "Reports/Current"}) {
+        SCOPED_TRACE(folder);
+        modCommon::g_objApp->Options()->setDocumentPath(QString::fromLatin1(folder));
+        previews.clear();
+        EXPECT_TRUE(modPrint::PrintDocument(eventNums.at(0), *document(documentId("invoice.fad")), modPrint::kPreview, 1));
+        EXPECT_EQ(previews, QStringList{QStringLiteral("Invoice")});
+    }
+}
+
 TEST_F(OutputTest, PrintingWithoutAPrinterSaysSo)
 {
     report::clearFakePrinters();
