@@ -183,7 +183,7 @@ void Core::beginTrans()
     // can read the catalog back.
     flushDeferred();
     if (txDepth == 0)
-        exec(QStringLiteral("BEGIN"));
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
     else
         exec(QStringLiteral("SAVEPOINT dao_tx%1").arg(txDepth));
     ++txDepth;
@@ -231,6 +231,67 @@ void Core::rollback()
     }
     --txDepth;
     loadCatalog();
+}
+
+// ---- auto-numbers taken ahead ------------------------------------------------------------------
+qint64 Core::reserveAutoNumbers(const TableData &t, qint64 count)
+{
+    // The counter moves past the block: AUTOINCREMENT never gives a number at or below it.
+    sqlite3 *h = handle();
+    qint64 first = 1;
+    {
+        Statement st(h, QStringLiteral("SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                                       "COALESCE((SELECT MAX(rowid) FROM %1), 0))")
+                            .arg(quoteIdent(t.name)));
+        st.bind(1, t.name);
+        if (st.step())
+            first = st.int64(0) + 1;
+    }
+    Statement up(h, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"));
+    up.bind(1, first + count - 1);
+    up.bind(2, t.name);
+    up.step();
+    if (sqlite3_changes(h) == 0) {
+        Statement ins(h, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+        ins.bind(1, t.name);
+        ins.bind(2, first + count - 1);
+        ins.step();
+    }
+    return first;
+}
+
+qint64 Core::takeAutoNumber(const QString &table)
+{
+    syncCatalog();
+    const TableData &t = tableOrRaise(table);
+    if (!t.autoNumber())
+        raise(errInvalidArgument, QStringLiteral("the table %1 has no auto-number field").arg(t.name));
+    const QString key = t.name.toLower();
+    auto &block = numberBlocks[key];
+    if (block.first < block.second)
+        return block.first++;
+    if (txDepth > 0) {
+        // What this transaction reserves is undone with it; nothing is kept for later.
+        qint64 n = 0;
+        atomically([&] { n = reserveAutoNumbers(t, 1); });
+        return n;
+    }
+    // Blocks grow while a program keeps adding, so a long list costs a few commits and a
+    // program that adds one line leaves small gaps.
+    qint64 &size = numberBlockSizes[key];
+    size = size == 0 ? 16 : std::min<qint64>(size * 2, 1024);
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    qint64 first = 0;
+    try {
+        first = reserveAutoNumbers(t, size);
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    block = {first + 1, first + size};
+    return first;
 }
 
 }  // namespace dao::detail

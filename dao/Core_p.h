@@ -192,6 +192,9 @@ struct Core : std::enable_shared_from_this<Core> {
     // The catalog's change count as last read, and SQLite's count of commits by others.
     qint64 catalogStamp = 0;
     qint64 dataVersion = -1;
+    // Blocks of auto-numbers reserved for this connection, by table (lower case): next, end.
+    QHash<QString, std::pair<qint64, qint64>> numberBlocks;
+    QHash<QString, qint64> numberBlockSizes;
     // Statements already translated against the current catalog.
     QHash<QString, std::shared_ptr<const Translation>> translations;
 
@@ -275,8 +278,10 @@ struct Core : std::enable_shared_from_this<Core> {
     void beginTrans();
     void commitTrans();
     void rollback();
+    qint64 takeAutoNumber(const QString &table);
 
 private:
+    qint64 reserveAutoNumbers(const TableData &t, qint64 count);
     qint64 storedStamp();
     void checkNewName(const QString &name, bool tableOrQuery);
     void rebuildTable(const TableData &def, const QString &oldPhysical,

@@ -837,6 +837,12 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &sql, const QVa
 
 qint64 Database::lastAutoNumber() const { return m_core->lastAutoNumber; }
 
+qint64 Database::takeAutoNumber(const QString &table)
+{
+    m_core->handle();
+    return m_core->takeAutoNumber(table);
+}
+
 void Database::beginTrans()
 {
     m_core->handle();

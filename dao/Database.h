@@ -53,9 +53,17 @@ public:
                                              int type = dbOpenSnapshot);
     // The auto-number given by the last INSERT on this connection.
     qint64 lastAutoNumber() const;
+    // A number of the table's auto-number counter that no insert of any connection will
+    // give: taken from a block this connection reserved (the counter moved past it in a
+    // committed step of its own), so most calls touch no file. The caller inserts its row
+    // with that key. Numbers of a block the connection never uses stay gaps. Inside a
+    // transaction a new block is reserved in that transaction (one number).
+    qint64 takeAutoNumber(const QString &table);
 
-    // Transactions nest (savepoints inside an outer transaction). A rollback also
-    // re-reads the catalog: catalog objects taken before it must be fetched again.
+    // Transactions nest (savepoints inside an outer transaction). The outermost one takes the
+    // write lock at once (BEGIN IMMEDIATE), so two programs saving at the same moment wait for
+    // each other instead of one failing half-way. A rollback also re-reads the catalog:
+    // catalog objects taken before it must be fetched again.
     void beginTrans();
     void commitTrans();
     void rollback();

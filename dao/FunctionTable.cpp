@@ -41,7 +41,7 @@ const FuncSpec *scalarFunction(const QString &upperName)
         {QStringLiteral("FORMAT"), {1, 3}},   {QStringLiteral("ABS"), {1, 1}},
         {QStringLiteral("INT"), {1, 1}},      {QStringLiteral("FIX"), {1, 1}},
         {QStringLiteral("ROUND"), {1, 2}},    {QStringLiteral("SGN"), {1, 1}},
-        {QStringLiteral("SQR"), {1, 1}},
+        {QStringLiteral("SQR"), {1, 1}},      {QStringLiteral("STRCOMP"), {2, 3}},
     };
     const auto it = scalars.constFind(upperName);
     return it == scalars.constEnd() ? nullptr : &it.value();

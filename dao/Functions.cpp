@@ -610,6 +610,15 @@ void fnInstr(Ctx *ctx, int argc, Val **a)
     sqlite3_result_int64(ctx, s.indexOf(f, from, binary ? Qt::CaseSensitive : Qt::CaseInsensitive) + 1);
 }
 
+// StrComp(a, b[, compare]): -1, 0 or 1; compare 0 (the default) is binary, 1 ignores case.
+void fnStrComp(Ctx *ctx, int argc, Val **a)
+{
+    NULL_GUARD(2)
+    const bool binary = argc < 3 || isNull(a[2]) || sqlite3_value_int(a[2]) == 0;
+    const int c = text(a[0]).compare(text(a[1]), binary ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    sqlite3_result_int(ctx, c < 0 ? -1 : (c > 0 ? 1 : 0));
+}
+
 void fnTimeValue(Ctx *ctx, int, Val **a)
 {
     NULL_GUARD(1)
@@ -1230,6 +1239,8 @@ void registerFunctions(sqlite3 *db)
         {"dao_datediff_days", 2, fnDateDiffDays, true},
         {"dao_instr", 3, fnInstr, true},
         {"dao_instr", 4, fnInstr, true},
+        {"dao_strcomp", 2, fnStrComp, true},
+        {"dao_strcomp", 3, fnStrComp, true},
         {"dao_timevalue", 1, fnTimeValue, true},
         {"dao_weekday", 2, fnPart<6>, true},
         {"dao_datediff", 4, fnDateDiff, true},

@@ -202,8 +202,28 @@ void EditorFrame::reportSaveFailure(const QString &what)
             modCommon::ShowBrokenRules(*record().BrokenRules());
             return;
         }
+        if (modCommon::IsChangedByAnotherUser()) {
+            // The window stays open with the user's values unless the user drops them.
+            if (modCommon::AskReloadChangedRecord())
+                reloadRecord(what);
+            return;
+        }
         modCommon::HandleError(procedure(what));
     } catch (...) {
+        modCommon::HandleError(procedure(what));
+    }
+}
+
+void EditorFrame::reloadRecord(const QString &what)
+{
+    try {
+        if (!ReloadObject())
+            return;
+        initForm();
+        displayObject();
+        record().BeginEdit();
+    } catch (...) {
+        m_bLoading = false;
         modCommon::HandleError(procedure(what));
     }
 }

@@ -82,6 +82,9 @@ protected:
     virtual void CopyToObject() {}
     // After every successful save of the record.
     virtual void Saved() {}
+    // Reads the record again from the database (after another user changed it); False
+    // when the editor cannot.
+    virtual bool ReloadObject() { return false; }
     // Actions.
     virtual void BrowseWebPage() {}
     virtual void CreateMailMessage() {}
@@ -140,8 +143,11 @@ private:
     void buildMenus();
     void buildToolbar();
     void SetMenuState();
-    // Inside a catch block: broken rules are listed, anything else goes to HandleError.
+    // Inside a catch block: broken rules are listed; a change another user stored meanwhile
+    // is told and the record reloaded when the user chooses so; anything else goes to
+    // HandleError.
     void reportSaveFailure(const QString &what);
+    void reloadRecord(const QString &what);
     QAction *tool(const QString &key) const;
 
     Setup m_setup;
@@ -158,6 +164,16 @@ public:
 
 protected:
     using EditorFrame::EditorFrame;
+    bool ReloadObject() override
+    {
+        if constexpr (requires(T &t) { t.Load(qint64()); }) {
+            if (!m_objThis || m_objThis->IsNew())
+                return false;
+            m_objThis->Load(m_objThis->RecordKey());
+            return true;
+        }
+        return false;
+    }
     clsRecord &record() override { return *m_objThis; }
     void NewObject() override { m_objThis = std::make_shared<T>(); }
 

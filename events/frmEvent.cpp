@@ -774,6 +774,8 @@ bool frmEvent::mnuFileSave_Click()
     } catch (const AppError &e) {
         if (e.number() == AppError::kBrokenRules)
             modCommon::ShowBrokenRules(*m_objThis->BrokenRules());
+        else if (modCommon::IsChangedByAnotherUser())
+            ReloadAfterConflict();
         else
             modCommon::HandleError(procedure(QStringLiteral("mnuFileSave")));
         return false;
@@ -785,6 +787,22 @@ bool frmEvent::mnuFileSave_Click()
     // Copy needs a stored event.
     SetMenuState();
     return true;
+}
+
+void frmEvent::ReloadAfterConflict()
+{
+    // Another user stored this event after it was opened: the user's changes stay in the
+    // window unless the user chooses to take the stored event instead.
+    if (!modCommon::AskReloadChangedRecord())
+        return;
+    try {
+        m_objThis->Load(m_objThis->EventNum());
+        InitForm();
+        DisplayObject();
+    } catch (...) {
+        m_bLoading = false;
+        modCommon::HandleError(procedure(QStringLiteral("mnuFileSave")));
+    }
 }
 
 bool frmEvent::savePrompt(const QString &prompt)

@@ -91,9 +91,9 @@ public:
     // Writes removals and every new or changed child inside the parent's transaction.
     void store(dao::Database &db, qint64 parentKey)
     {
+        // A child another user changed meanwhile is not deleted unseen.
         for (const Ptr &c : m_removed)
-            db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(bracket(c->table()), bracket(c->keyField())),
-                       {c->RecordKey()});
+            c->deleteStored(db);
         for (const Ptr &c : *this) {
             if (c->value(m_foreignKey).toLongLong() != parentKey)
                 c->setValue(m_foreignKey, parentKey);

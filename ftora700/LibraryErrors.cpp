@@ -17,6 +17,15 @@ void raise(int n, const QString &sentence, const QString &source)
     throw AppError::objectDefined(n, sentence, source.isEmpty() ? QStringLiteral("ftora700") : source);
 }
 
+void raiseChangedMeanwhile(const QString &noun, const QString &source)
+{
+    raise(kErrChangedMeanwhile,
+          QStringLiteral("This record was changed by another user after you opened it. Your changes to this %1 "
+                         "were not saved.")
+              .arg(noun),
+          source);
+}
+
 void raiseFromEngine(const QString &action, const QString &source)
 {
     const AppError e = AppError::fromCurrent();

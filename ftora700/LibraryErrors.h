@@ -18,6 +18,7 @@ enum ErrorCode : int {
     kErrInUse = 1103,            // other records still refer to this one
     kErrDeletedMeanwhile = 1104, // a save found its row deleted by another user
     kErrNotChangeable = 1105,    // the data may not be changed (system code types users may not change)
+    kErrChangedMeanwhile = 1106, // a save would overwrite what another user stored after the record was read
     kErrNoPermission = 1201,     // the signed-in user may not do this
     kErrLoginRefused = 1301,     // unknown user or wrong password (one sentence for both)
     kErrPasswordMismatch = 1302, // password and verification differ
@@ -35,6 +36,8 @@ enum ErrorCode : int {
 };
 
 [[noreturn]] void raise(int n, const QString &sentence, const QString &source = {});
+// kErrChangedMeanwhile for a record of that kind ("event", "account", ...).
+[[noreturn]] void raiseChangedMeanwhile(const QString &noun, const QString &source = {});
 
 // Runs f; an engine failure (any AppError that is not already one of ours, or a plain
 // C++ exception) becomes a library error with the given sentence plus the engine's reason.

@@ -6,10 +6,8 @@
 
 #include "dao/Database.h"
 
-clsNumberedRecord::clsNumberedRecord(QString table, QString keyField, QString noun, QString area,
-                                     QString spareColumn)
-    : clsRecord(std::move(table), std::move(keyField), std::move(noun), std::move(area)),
-      m_spareColumn(std::move(spareColumn))
+clsNumberedRecord::clsNumberedRecord(QString table, QString keyField, QString noun, QString area)
+    : clsRecord(std::move(table), std::move(keyField), std::move(noun), std::move(area))
 {
 }
 
@@ -18,19 +16,8 @@ void clsNumberedRecord::takeNumber()
     if (RecordKey() > 0)
         return;
     dao::Database &db = ftora::database();
-    const qint64 number = ftora::guardEngine(QStringLiteral("Numbering the new %1").arg(noun()), [&] {
-        // An inserted and deleted row moves the table's counter on for good: the number is
-        // ours and no later insert can take it.
-        dao::Transaction t(db);
-        db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                       .arg(ftora::bracket(table()), ftora::bracket(m_spareColumn)),
-                   {QVariant()});
-        const qint64 n = db.lastAutoNumber();
-        db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(ftora::bracket(table()), ftora::bracket(keyField())),
-                   {n});
-        t.commit();
-        return n;
-    });
+    const qint64 number = ftora::guardEngine(QStringLiteral("Numbering the new %1").arg(noun()),
+                                             [&] { return db.takeAutoNumber(table()); });
     setValue(keyField(), number);
     markCreated();
 }

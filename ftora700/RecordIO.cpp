@@ -97,4 +97,91 @@ int updateRow(dao::Database &db, const QString &table, const QString &keyField, 
                       params);
 }
 
+QString sameValueCondition(const FieldDef &def, const QVariant &value, QVariantList &params)
+{
+    const QString col = bracket(def.name);
+    switch (def.kind) {
+    case FieldKind::Text:
+        params << value.toString();
+        return QStringLiteral("StrComp(Nz(%1, ''), ?, 0) = 0").arg(col);
+    case FieldKind::Bool:
+        return value.toBool() ? QStringLiteral("Nz(%1, 0) <> 0").arg(col) : QStringLiteral("Nz(%1, 0) = 0").arg(col);
+    case FieldKind::Date:
+        break;
+    default:
+        if (def.nullable)
+            break;
+        // A number the row holds as null reads as 0.
+        params << toDb(def, value);
+        return QStringLiteral("Nz(%1, 0) = ?").arg(col);
+    }
+    if (value.isNull() || !value.isValid())
+        return QStringLiteral("%1 Is Null").arg(col);
+    params << toDb(def, value);
+    return QStringLiteral("%1 = ?").arg(col);
+}
+
+namespace {
+
+bool rowExists(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key)
+{
+    const QString where = keyField.isEmpty() ? QString() : QStringLiteral(" WHERE %1 = ?").arg(bracket(keyField));
+    auto rs = db.openRecordset(QStringLiteral("SELECT Count(*) AS [N] FROM %1").arg(bracket(table)) + where,
+                               keyField.isEmpty() ? QVariantList() : QVariantList{key});
+    return !rs->eof() && rs->value(0).toInt() > 0;
+}
+
+} // namespace
+
+WriteOutcome updateChecked(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
+                           const FieldStore &store, const FieldValues &stored, const QStringList &unchecked)
+{
+    QStringList sets, conditions;
+    QVariantList params, conditionParams;
+    for (const FieldDef &d : store.defs()) {
+        if (d.name.compare(keyField, Qt::CaseInsensitive) == 0)
+            continue;
+        const QVariant v = store.get(d.name);
+        const QVariant was = stored.value(d.name, FieldStore::emptyValue(d));
+        if (FieldStore::same(d, v, was))
+            continue;
+        sets << bracket(d.name) + QStringLiteral(" = ?");
+        params << toDb(d, v);
+        if (unchecked.contains(d.name, Qt::CaseInsensitive))
+            continue;
+        // Another program that stored the very value this one writes loses nothing.
+        const QString before = sameValueCondition(d, was, conditionParams);
+        const QString now = sameValueCondition(d, v, conditionParams);
+        conditions << QStringLiteral("(%1 OR %2)").arg(before, now);
+    }
+    if (sets.isEmpty())
+        return rowExists(db, table, keyField, key) ? WriteOutcome::Written : WriteOutcome::Gone;
+    if (!keyField.isEmpty()) {
+        conditions.prepend(QStringLiteral("%1 = ?").arg(bracket(keyField)));
+        params << key;
+    }
+    params += conditionParams;
+    const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (db.execute(QStringLiteral("UPDATE %1 SET %2").arg(bracket(table), sets.join(QStringLiteral(", "))) + where,
+                   params)
+        > 0)
+        return WriteOutcome::Written;
+    return rowExists(db, table, keyField, key) ? WriteOutcome::Changed : WriteOutcome::Gone;
+}
+
+WriteOutcome deleteChecked(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
+                           const FieldStore &store, const FieldValues &stored)
+{
+    QStringList conditions{QStringLiteral("%1 = ?").arg(bracket(keyField))};
+    QVariantList params{key};
+    for (const FieldDef &d : store.defs())
+        if (d.name.compare(keyField, Qt::CaseInsensitive) != 0)
+            conditions << sameValueCondition(d, stored.value(d.name, FieldStore::emptyValue(d)), params);
+    if (db.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(bracket(table)) + conditions.join(QStringLiteral(" AND ")),
+                   params)
+        > 0)
+        return WriteOutcome::Written;
+    return rowExists(db, table, keyField, key) ? WriteOutcome::Changed : WriteOutcome::Gone;
+}
+
 } // namespace ftora

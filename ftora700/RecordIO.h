@@ -3,6 +3,7 @@
 #include "ftora700/FieldStore.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace dao {
@@ -32,6 +33,26 @@ qint64 insertRow(dao::Database &db, const QString &table, const QString &autoKey
 // number of rows the key matched (0: the row is gone), also when nothing had to be written.
 int updateRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
               const FieldStore &store, const FieldValues *stored = nullptr);
+// What a checked write found.
+enum class WriteOutcome {
+    Written,   // the row was there as it was read, and is written (or deleted) now
+    Gone,      // no row with that key any more
+    Changed,   // another program changed a field this write would overwrite; nothing written
+};
+// Optimistic update: like updateRow with `stored`, but each written field must still hold
+// in the database the value it held when read (or already the new one); the test is part
+// of the UPDATE's condition, so nothing can slip in between. Fields named in `unchecked`
+// (stamps, totals worked out afresh) are written without that test. Without a key field
+// (single-row tables) the one row is meant; Gone then means the table is empty.
+WriteOutcome updateChecked(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
+                           const FieldStore &store, const FieldValues &stored, const QStringList &unchecked = {});
+// Deletes the row when every field still holds its stored value.
+WriteOutcome deleteChecked(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
+                           const FieldStore &store, const FieldValues &stored);
+// A condition that the column holds the value (in the store's normal form: an empty text
+// matches null too, and text is compared case for case); appends the value to params.
+QString sameValueCondition(const FieldDef &def, const QVariant &value, QVariantList &params);
+
 // The value as dao takes it (null dates stay null, an empty optional text becomes null).
 QVariant toDb(const FieldDef &def, const QVariant &value);
 

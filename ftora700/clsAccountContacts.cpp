@@ -1,7 +1,11 @@
 #include "ftora700/clsAccountContacts.h"
 
+#include "ftora700/LibraryErrors.h"
+
 #include "dao/Database.h"
 #include "dao/Recordset.h"
+
+#include <QSet>
 
 const clsAccountContacts::Ptr &clsAccountContacts::Add(Ptr contact)
 {
@@ -86,7 +90,7 @@ void clsAccountContacts::restore(const State &state)
 
 void clsAccountContacts::load(dao::Database &db, qint64 accountNum)
 {
-    m_accountNum = accountNum;
+    m_accountNum = m_accountNumRead = accountNum;
     std::vector<Entry> list;
     auto rs = db.openRecordset(QStringLiteral("SELECT ContactNum FROM Contacts WHERE AccountNum = ? ORDER BY ContactNum"),
                                {accountNum});
@@ -107,11 +111,28 @@ void clsAccountContacts::store(dao::Database &db, qint64 accountNum)
     for (const Ptr &c : m_removed)
         db.execute(QStringLiteral("UPDATE Contacts SET AccountNum = NULL, [Default] = 0 WHERE ContactNum = ? AND AccountNum = ?"),
                    {c->ContactNum(), accountNum});
+    QSet<const clsContact *> linked;
+    for (const Entry &e : m_stored.entries)
+        linked.insert(e.item.get());
     for (const Ptr &c : *this) {
         if (c->IsNew())
             c->ApplyEdit();   // a contact added before it was stored
-        db.execute(QStringLiteral("UPDATE Contacts SET AccountNum = ?, [Default] = ? WHERE ContactNum = ?"),
-                   {accountNum, c->IsDefault() ? -1 : 0, c->ContactNum()});
+        const bool wasLinked = linked.contains(c.get()) && accountNum == m_accountNumRead;
+        const bool wasDefault = m_stored.defaults.value(c.get());
+        if (!wasLinked) {
+            db.execute(QStringLiteral("UPDATE Contacts SET AccountNum = ?, [Default] = ? WHERE ContactNum = ?"),
+                       {accountNum, c->IsDefault() ? -1 : 0, c->ContactNum()});
+            continue;
+        }
+        if (wasDefault == c->IsDefault())
+            continue;
+        // The default contact another user chose meanwhile is not overwritten unseen.
+        const int n = db.execute(QStringLiteral("UPDATE Contacts SET [Default] = ? WHERE ContactNum = ? AND AccountNum = ? "
+                                                "AND Nz([Default], 0) %1 0")
+                                     .arg(wasDefault ? QStringLiteral("<>") : QStringLiteral("=")),
+                                 {c->IsDefault() ? -1 : 0, c->ContactNum(), accountNum});
+        if (n == 0)
+            ftora::raiseChangedMeanwhile(QStringLiteral("account"), QStringLiteral("clsAccount"));
     }
 }
 
@@ -129,6 +150,7 @@ void clsAccountContacts::committed()
     m_removed.clear();
     m_editStart.reset();
     m_stored = snapshot();
+    m_accountNumRead = m_accountNum;
 }
 
 void clsAccountContacts::beginEdit()

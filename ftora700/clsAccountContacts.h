@@ -57,4 +57,5 @@ private:
     std::optional<State> m_editStart;
     QList<Ptr> m_removed;
     qint64 m_accountNum = 0;
+    qint64 m_accountNumRead = 0;   // the account whose links the stored state holds
 };

@@ -2,6 +2,7 @@
 
 #include "ftora700/EventMoney.h"
 #include "ftora700/LibraryErrors.h"
+#include "ftora700/RecordIO.h"
 #include "ftora700/Session.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsApplication.h"
@@ -97,11 +98,36 @@ clsEvent::clsEvent()
     auto onChange = [this] { summaryChanged(); };
     forEachItems([&](clsEventItems &items) { items.setNotify(this, onChange); });
     m_payments.setNotify(this, onChange);
+    // The stamp and the totals are written at every save: the totals are worked out again
+    // from the rows stored then (storeTotals), so overwriting them loses nothing.
+    QStringList unchecked = totalFields();
+    unchecked << QStringLiteral("WhenUpdated") << QStringLiteral("InvoiceNum") << QStringLiteral("InvoiceDate");
+    setUncheckedFields(unchecked);
     applyDefaults();
     markCreated();
 }
 
 clsEvent::~clsEvent() = default;
+
+QStringList clsEvent::totalFields()
+{
+    return {QStringLiteral("FoodTotal"),     QStringLiteral("BeverageTotal"), QStringLiteral("RentalTotal"),
+            QStringLiteral("LaborTotal"),    QStringLiteral("MiscTotal"),     QStringLiteral("ServiceCharge"),
+            QStringLiteral("SubTotal"),      QStringLiteral("SalesTax"),      QStringLiteral("PaidInFull")};
+}
+
+void clsEvent::setStoredTotals()
+{
+    setCurrency(QStringLiteral("FoodTotal"), FoodTotal());
+    setCurrency(QStringLiteral("BeverageTotal"), BeverageTotal());
+    setCurrency(QStringLiteral("RentalTotal"), RentalTotal());
+    setCurrency(QStringLiteral("LaborTotal"), LaborTotal());
+    setCurrency(QStringLiteral("MiscTotal"), MiscTotal());
+    setCurrency(QStringLiteral("ServiceCharge"), ServiceCharge());
+    setCurrency(QStringLiteral("SubTotal"), Subtotal());
+    setCurrency(QStringLiteral("SalesTax"), SalesTax());
+    setValue(QStringLiteral("PaidInFull"), Balance() <= Currency());
+}
 
 void clsEvent::applyDefaults()
 {
@@ -542,16 +568,38 @@ void clsEvent::storeRecord(dao::Database &db)
     if (IsNew())
         setValue(QStringLiteral("WhenAdded"), now);
     setValue(QStringLiteral("WhenUpdated"), now);
-    setCurrency(QStringLiteral("FoodTotal"), FoodTotal());
-    setCurrency(QStringLiteral("BeverageTotal"), BeverageTotal());
-    setCurrency(QStringLiteral("RentalTotal"), RentalTotal());
-    setCurrency(QStringLiteral("LaborTotal"), LaborTotal());
-    setCurrency(QStringLiteral("MiscTotal"), MiscTotal());
-    setCurrency(QStringLiteral("ServiceCharge"), ServiceCharge());
-    setCurrency(QStringLiteral("SubTotal"), Subtotal());
-    setCurrency(QStringLiteral("SalesTax"), SalesTax());
-    setValue(QStringLiteral("PaidInFull"), Balance() <= Currency());
+    // A new event starts with its own totals; storeTotals puts right what other rows change.
+    if (IsNew())
+        setStoredTotals();
     clsRecord::storeRecord(db);
+}
+
+void clsEvent::storeTotals(dao::Database &db)
+{
+    // Another program may have stored lines, payments or header fields since this object
+    // was read: the totals come from the rows as they stand inside this save, never from
+    // this copy alone.
+    clsEvent stored;
+    stored.m_loading = true;
+    if (!ftora::loadRow(db, table(), keyField(), EventNum(), stored.store()))
+        raiseDeleted();
+    const QString order = QStringLiteral("[LineNum], [EventItemNum]");
+    stored.forEachItems([&](clsEventItems &items) {
+        items.load(db, EventNum(), order, QStringLiteral("Left([CategoryCode], 1) = ?"), {QString(items.Letter())});
+    });
+    stored.m_payments.load(db, EventNum());
+    stored.setStoredTotals();
+    QStringList sets;
+    QVariantList params;
+    for (const QString &f : totalFields()) {
+        const QVariant v = stored.value(f);
+        setValue(f, v);
+        sets << ftora::bracket(f) + QStringLiteral(" = ?");
+        params << ftora::toDb(*store().def(f), v);
+    }
+    params << EventNum();
+    db.execute(QStringLiteral("UPDATE [Events] SET %1 WHERE [EventNum] = ?").arg(sets.join(QStringLiteral(", "))),
+               params);
 }
 
 void clsEvent::loadChildren(dao::Database &db)
@@ -580,6 +628,7 @@ void clsEvent::storeChildren(dao::Database &db)
     m_reservations.store(db, key);
     m_payments.store(db, key);
     m_tasks.store(db, key);
+    storeTotals(db);
 }
 
 bool clsEvent::childrenDirty() const

@@ -229,6 +229,10 @@ private:
     void applyDefaults();
     void forEachItems(const std::function<void(clsEventItems &)> &f);
     bool onlyPaymentsChanged() const;
+    // The stored totals (FoodTotal ... SalesTax, PaidInFull) and their fields.
+    static QStringList totalFields();
+    void setStoredTotals();
+    void storeTotals(dao::Database &db);
 
     clsEventItems m_food{QLatin1Char('a')};
     clsEventItems m_beverage{QLatin1Char('b')};

@@ -10,7 +10,7 @@ using ftora::FieldKind;
 
 clsEventItem::clsEventItem()
     : clsNumberedRecord(QStringLiteral("EventItems"), QStringLiteral("EventItemNum"), QStringLiteral("line"),
-                        QStringLiteral("Events"), QStringLiteral("EventNum"))
+                        QStringLiteral("Events"))
 {
     defineFields({
         {QStringLiteral("EventItemNum"), FieldKind::Long, 0, QStringLiteral("line number")},

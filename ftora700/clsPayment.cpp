@@ -10,7 +10,7 @@ using ftora::FieldKind;
 
 clsPayment::clsPayment()
     : clsNumberedRecord(QStringLiteral("Payments"), QStringLiteral("PaymentNum"), QStringLiteral("payment"),
-                        QStringLiteral("Events"), QStringLiteral("EventNum"))
+                        QStringLiteral("Events"))
 {
     defineFields({
         {QStringLiteral("PaymentNum"), FieldKind::Long, 0, QStringLiteral("payment number")},

@@ -22,6 +22,7 @@ public:
     void setLevel(int level);
 
     bool IsDirty() const { return m_level != m_storedLevel; }
+    int storedLevel() const { return m_storedLevel; }
     void markStored() { m_storedLevel = m_level; }
     static int normalLevel(int level) { return level >= kFull && level <= kNone ? level : kNone; }
 

@@ -91,9 +91,24 @@ void clsRecord::storeRecord(dao::Database &db)
         const qint64 key = ftora::insertRow(db, m_table, m_keyField, *m_store);
         if (!m_keyField.isEmpty())
             m_store->set(m_keyField, key);
-    } else if (ftora::updateRow(db, m_table, m_keyField, RecordKey(), *m_store, &m_stored) == 0) {
-        raiseDeleted();
+    } else {
+        switch (ftora::updateChecked(db, m_table, m_keyField, RecordKey(), *m_store, m_stored, m_unchecked)) {
+        case ftora::WriteOutcome::Written: break;
+        case ftora::WriteOutcome::Gone: raiseDeleted();
+        case ftora::WriteOutcome::Changed: raiseChanged();
+        }
     }
+}
+
+void clsRecord::deleteStored(dao::Database &db) const
+{
+    if (ftora::deleteChecked(db, m_table, m_keyField, RecordKey(), *m_store, m_stored) == ftora::WriteOutcome::Changed)
+        raiseChanged();
+}
+
+void clsRecord::raiseChanged() const
+{
+    ftora::raiseChangedMeanwhile(m_noun, metaObject()->className());
 }
 
 void clsRecord::raiseDeleted() const

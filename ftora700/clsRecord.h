@@ -101,10 +101,18 @@ protected:
     // The right a save needs; the default asks for level 1 in the record's area.
     virtual void checkSaveRights() const;
     // Writes the record's row: the default inserts every declared field, or updates the
-    // fields changed since the record was read or last stored. An update of a row that
-    // is gone raises raiseDeleted().
+    // fields changed since the record was read or last stored, provided the row still holds
+    // the values read for them. An update of a row that is gone raises raiseDeleted(); one
+    // that would overwrite another user's change raises raiseChanged().
     virtual void storeRecord(dao::Database &db);
     [[noreturn]] void raiseDeleted() const;
+    [[noreturn]] void raiseChanged() const;
+    // Fields the record writes at every save whatever another user stored in them (a stamp,
+    // totals worked out afresh): they take no part in the test for another user's change.
+    void setUncheckedFields(const QStringList &fields) { m_unchecked = fields; }
+    // Deletes the record's row (a child removed from its parent) unless another user changed
+    // it since it was read; a row that is gone already is fine.
+    void deleteStored(dao::Database &db) const;
     // The values last read or stored (what the row held then).
     const ftora::FieldValues &storedValues() const { return m_stored; }
     virtual void loadChildren(dao::Database &) {}
@@ -135,6 +143,7 @@ private:
     QString m_keyField;
     QString m_noun;
     QString m_area;
+    QStringList m_unchecked;
     std::shared_ptr<ftora::FieldStore> m_store;
     ftora::FieldValues m_stored;
     std::optional<ftora::FieldValues> m_editStart;

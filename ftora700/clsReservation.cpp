@@ -11,7 +11,7 @@ using ftora::FieldKind;
 
 clsReservation::clsReservation()
     : clsNumberedRecord(QStringLiteral("Reservations"), QStringLiteral("ReservationNum"), QStringLiteral("reservation"),
-                        QStringLiteral("Events"), QStringLiteral("EventNum"))
+                        QStringLiteral("Events"))
 {
     defineFields({
         {QStringLiteral("ReservationNum"), FieldKind::Long, 0, QStringLiteral("reservation number")},

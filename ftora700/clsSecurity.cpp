@@ -1,6 +1,7 @@
 #include "ftora700/clsSecurity.h"
 
 #include "ftora700/LibraryErrors.h"
+#include "ftora700/RecordIO.h"
 #include "ftora700/Session.h"
 #include "ftora700/clsApplication.h"
 
@@ -15,6 +16,16 @@ int countOf(dao::Database &db, const QString &sql, const QVariantList &params = 
     auto rs = db.openRecordset(sql, params);
     return rs->eof() ? 0 : rs->value(0).toInt();
 }
+// The user fields a save writes, as the record base compares them.
+ftora::FieldStore userStore(const QString &hash, int sysAdmin)
+{
+    ftora::FieldStore store({{QStringLiteral("PasswordHash"), ftora::FieldKind::Text, 0, {}, true},
+                             {QStringLiteral("SysAdmin"), ftora::FieldKind::Long, 0, {}}});
+    store.set(QStringLiteral("PasswordHash"), hash);
+    store.set(QStringLiteral("SysAdmin"), sysAdmin);
+    return store;
+}
+
 const QString kAdmins = QStringLiteral("SELECT Count(*) AS [N] FROM [Users] WHERE [SysAdmin] <> 0");
 const QString kAdminsWithPassword = QStringLiteral(
     "SELECT Count(*) AS [N] FROM [Users] WHERE [SysAdmin] <> 0 AND [PasswordHash] IS NOT NULL "
@@ -63,52 +74,61 @@ void clsSecurity::Save()
     ftora::guardEngine(QStringLiteral("Saving the security settings"), [&] {
         dao::Transaction t(db);
         const int adminsBefore = countOf(db, kAdmins);
-        for (qint64 id : m_users->m_removed) {
-            db.execute(QStringLiteral("DELETE FROM [Permissions] WHERE [UserId] = ?"), {id});
-            db.execute(QStringLiteral("DELETE FROM [Users] WHERE [UserId] = ?"), {id});
+        for (const auto &removed : m_users->m_removed) {
+            // A user another administrator changed meanwhile is not removed unseen (the
+            // transaction takes the levels back then).
+            db.execute(QStringLiteral("DELETE FROM [Permissions] WHERE [UserId] = ?"), {removed->m_id});
+            if (ftora::deleteChecked(db, QStringLiteral("Users"), QStringLiteral("UserId"), removed->m_id,
+                                     userStore(removed->m_storedHash, removed->m_storedSysAdmin),
+                                     userStore(removed->m_storedHash, removed->m_storedSysAdmin).values())
+                == ftora::WriteOutcome::Changed)
+                ftora::raiseChangedMeanwhile(QStringLiteral("user"), QStringLiteral("clsSecurity.Save"));
         }
         for (const auto &u : *m_users) {
-            const QVariant hash = u->m_hash.isEmpty() ? QVariant() : QVariant(u->m_hash);
             qint64 id = u->m_id;
             if (id == 0) {
+                const QVariant hash = u->m_hash.isEmpty() ? QVariant() : QVariant(u->m_hash);
                 db.execute(QStringLiteral("INSERT INTO [Users] ([UserName], [PasswordHash], [SysAdmin]) "
                                           "VALUES (?, ?, ?)"),
                            {u->m_name, hash, u->m_sysAdmin});
                 id = db.lastAutoNumber();
                 newIds.append({u.get(), id});
-            } else if (u->m_hash != u->m_storedHash || u->m_sysAdmin != u->m_storedSysAdmin) {
-                // Only what changed, so that two security objects do not undo each other.
-                int n = 0;
-                if (u->m_hash != u->m_storedHash)
-                    n = db.execute(QStringLiteral("UPDATE [Users] SET [PasswordHash] = ? WHERE [UserId] = ?"),
-                                   {hash, id});
-                if (u->m_sysAdmin != u->m_storedSysAdmin)
-                    n = db.execute(QStringLiteral("UPDATE [Users] SET [SysAdmin] = ? WHERE [UserId] = ?"),
-                                   {u->m_sysAdmin, id});
-                if (n == 0)
+            } else if (u->IsDirty()) {
+                // Only what changed, and only over what was read, so that two security
+                // objects neither undo each other nor overwrite each other unseen.
+                const auto outcome = ftora::updateChecked(db, QStringLiteral("Users"), QStringLiteral("UserId"), id,
+                                                          userStore(u->m_hash, u->m_sysAdmin),
+                                                          userStore(u->m_storedHash, u->m_storedSysAdmin).values());
+                if (outcome == ftora::WriteOutcome::Changed)
+                    ftora::raiseChangedMeanwhile(QStringLiteral("user"), QStringLiteral("clsSecurity.Save"));
+                if (outcome == ftora::WriteOutcome::Gone)
                     ftora::raise(ftora::kErrDeletedMeanwhile,
-                                 QStringLiteral("The user %1 was deleted by another user. Your changes "
-                                                "cannot be saved.")
+                                 QStringLiteral("The user %1 was deleted by another user. Your changes cannot be "
+                                                "saved.")
                                      .arg(u->m_name),
                                  QStringLiteral("clsSecurity.Save"));
-            } else if (u->m_permissions->IsDirty()
-                       && countOf(db, QStringLiteral("SELECT Count(*) AS [N] FROM [Users] WHERE [UserId] = ?"), {id}) == 0) {
-                ftora::raise(ftora::kErrDeletedMeanwhile,
-                             QStringLiteral("The user %1 was deleted by another user. Your changes cannot be "
-                                            "saved.")
-                                 .arg(u->m_name),
-                             QStringLiteral("clsSecurity.Save"));
             }
             for (const auto &p : *u->m_permissions) {
                 if (u->m_id != 0 && !p->IsDirty())
                     continue;
-                const int n = db.execute(QStringLiteral("UPDATE [Permissions] SET [Level] = ? "
-                                                        "WHERE [UserId] = ? AND [AreaName] = ?"),
-                                         {p->Level(), id, p->AreaName()});
-                if (n == 0)
-                    db.execute(QStringLiteral("INSERT INTO [Permissions] ([UserId], [AreaName], [Level]) "
-                                              "VALUES (?, ?, ?)"),
-                               {id, p->AreaName(), p->Level()});
+                // A level another administrator set meanwhile is not overwritten unseen; a
+                // user without a row has level 3.
+                QVariantList params{p->Level(), id, p->AreaName()};
+                QString sql = QStringLiteral("UPDATE [Permissions] SET [Level] = ? WHERE [UserId] = ? AND [AreaName] = ?");
+                if (u->m_id != 0) {
+                    sql += QStringLiteral(" AND (Nz([Level], 3) = ? OR Nz([Level], 3) = ?)");
+                    params << p->storedLevel() << p->Level();
+                }
+                if (db.execute(sql, params) > 0)
+                    continue;
+                if (countOf(db, QStringLiteral("SELECT Count(*) AS [N] FROM [Permissions] WHERE [UserId] = ? AND "
+                                               "[AreaName] = ?"),
+                            {id, p->AreaName()})
+                    > 0)
+                    ftora::raiseChangedMeanwhile(QStringLiteral("user"), QStringLiteral("clsSecurity.Save"));
+                db.execute(QStringLiteral("INSERT INTO [Permissions] ([UserId], [AreaName], [Level]) "
+                                          "VALUES (?, ?, ?)"),
+                           {id, p->AreaName(), p->Level()});
             }
         }
         if (m_enabled != m_storedEnabled) {

@@ -1,9 +1,29 @@
 #include "ftora700/clsSystemCodes.h"
 
 #include "ftora700/LibraryErrors.h"
+#include "ftora700/RecordIO.h"
 #include "ftora700/Session.h"
 
 #include "dao/Database.h"
+
+namespace {
+
+// The fields of a code a save writes (the code itself is its key within the type).
+ftora::FieldStore codeStore(const clsSystemCode::Values &v)
+{
+    ftora::FieldStore store({{QStringLiteral("Value"), ftora::FieldKind::Text, 0, {}},
+                             {QStringLiteral("Description"), ftora::FieldKind::Text, 0, {}}});
+    store.set(QStringLiteral("Value"), v.value);
+    store.set(QStringLiteral("Description"), v.description);
+    return store;
+}
+
+ftora::FieldValues storedValues(const clsSystemCode::Values &v)
+{
+    return codeStore(v).values();
+}
+
+} // namespace
 
 // ---- clsSystemCode --------------------------------------------------------------------
 
@@ -243,7 +263,10 @@ void clsSystemCodes::Save()
             checkChangeable();
         }
         for (const auto &c : m_deleted)
-            db.execute(QStringLiteral("DELETE FROM [SystemCodes] WHERE [SystemCodeId] = ?"), {c->m_id});
+            if (ftora::deleteChecked(db, QStringLiteral("SystemCodes"), QStringLiteral("SystemCodeId"), c->m_id,
+                                     codeStore(c->m_stored), storedValues(c->m_stored))
+                == ftora::WriteOutcome::Changed)
+                ftora::raiseChangedMeanwhile(QStringLiteral("system code"), QStringLiteral("clsSystemCodes"));
         for (const auto &c : *this) {
             if (c->IsNew() || c->IsDirty()) {
                 // Another program may have stored the same code or value meanwhile.
@@ -263,10 +286,12 @@ void clsSystemCodes::Save()
                            {m_type, c->m_code.trimmed(), c->m_value, c->m_description});
                 newIds.append({c.get(), db.lastAutoNumber()});
             } else if (c->IsDirty()) {
-                if (db.execute(QStringLiteral("UPDATE [SystemCodes] SET [Value] = ?, [Description] = ? "
-                                              "WHERE [SystemCodeId] = ?"),
-                               {c->m_value, c->m_description, c->m_id})
-                    == 0)
+                const auto outcome = ftora::updateChecked(db, QStringLiteral("SystemCodes"),
+                                                          QStringLiteral("SystemCodeId"), c->m_id,
+                                                          codeStore(c->current()), storedValues(c->m_stored));
+                if (outcome == ftora::WriteOutcome::Changed)
+                    ftora::raiseChangedMeanwhile(QStringLiteral("system code"), QStringLiteral("clsSystemCodes"));
+                if (outcome == ftora::WriteOutcome::Gone)
                     ftora::raise(ftora::kErrDeletedMeanwhile,
                                  QStringLiteral("The code \"%1\" was deleted by another user. Your changes cannot "
                                                 "be saved.")

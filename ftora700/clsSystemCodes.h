@@ -40,12 +40,14 @@ public:
     // Takes the code out of its list; the list's Save deletes it from the database.
     void Delete();
 
-private:
-    friend class clsSystemCodes;
+    // The values of a code (for the list's save).
     struct Values {
         QString code, value, description;
         bool operator==(const Values &) const = default;
     };
+
+private:
+    friend class clsSystemCodes;
     Values current() const { return {m_code, m_value, m_description}; }
     void restore(const Values &v);
 

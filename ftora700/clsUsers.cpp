@@ -76,7 +76,7 @@ void clsUsers::Remove(const QString &userName)
     const auto user = Item(userName);
     checkRemovable(*user);
     if (!user->IsNew())
-        m_removed << user->UserId();
+        m_removed << user;
     user->m_owner = nullptr;
     ftora::Collection<clsUser>::Remove(userName);
 }

@@ -33,5 +33,5 @@ private:
     void load(dao::Database &db);
     void checkRemovable(const clsUser &user) const;
 
-    QList<qint64> m_removed;   // stored users to delete on save
+    QList<std::shared_ptr<clsUser>> m_removed;   // stored users to delete on save
 };

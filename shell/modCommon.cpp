@@ -1,5 +1,6 @@
 #include "shell/modCommon.h"
 
+#include "ftora700/LibraryErrors.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DateTime.h"
@@ -195,6 +196,33 @@ bool ConfirmDelete(const QString &prompt)
 int AskYesNoCancel(const QString &prompt)
 {
     return MsgBox(prompt, vbYesNoCancel + vbQuestion);
+}
+
+bool IsChangedByAnotherUser()
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        return e.number() == AppError::kObjectDefinedBase + ftora::kErrChangedMeanwhile;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool AskReloadChangedRecord()
+{
+    QString sentence;
+    try {
+        throw;
+    } catch (const AppError &e) {
+        sentence = e.description();
+    } catch (...) {
+    }
+    return MsgBox(sentence
+                      + QStringLiteral("\n\nDo you want to reload the record with the other user's changes? Your own "
+                                       "changes will be lost.\nChoose No to go on editing."),
+                  vbYesNo + vbExclamation + vbDefaultButton2)
+        == vbYes;
 }
 
 // ---------------------------------------------------------------- settings and folders

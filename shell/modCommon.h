@@ -48,6 +48,13 @@ void ShowBrokenRules(const Rules &rules)
 }
 // Makes guarded slots and the application's last net report through HandleError.
 void InstallErrorReporter();
+// Inside a catch block: True when the failure in flight is the library's refusal to
+// overwrite what another user stored after the record was read.
+bool IsChangedByAnotherUser();
+// Says so (the library's sentence) and asks whether to reload the record, dropping the
+// user's changes (True), or to go on editing (False, the default: nothing is dropped
+// unasked).
+bool AskReloadChangedRecord();
 
 // ---- standard questions
 

@@ -2,6 +2,7 @@
 
 #include "ftora700/clsApplication.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/ProgramIcons.h"
@@ -49,6 +50,14 @@ bool loadMainWindow()
         delete guard.data();
         throw;
     }
+    // For unattended checks: the editor of the event FEASTORA_OPEN_EVENT names opens as soon
+    // as the main window is up, as a link of the today page would open it.
+    bool numbered = false;
+    const int event = qEnvironmentVariable("FEASTORA_OPEN_EVENT").toInt(&numbered);
+    if (numbered && event > 0 && guard)
+        QTimer::singleShot(0, window, [window, event] {
+            vb::guarded(QStringLiteral("frmMain.TodayDisplayItem"), [&] { window->TodayDisplayItem(0, event); });
+        });
     return guard != nullptr;
 }
 

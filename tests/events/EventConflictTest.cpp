@@ -1,0 +1,94 @@
+// The event editor when another program stored the event after it was opened: the save is
+// refused with the library's sentence, the user's values stay until the user chooses to
+// reload, and a reload shows what the other program stored.
+
+#include "tests/events/EventEditorFixture.h"
+
+#include "events/modEvents.h"
+#include "ftora700/clsAccount.h"
+#include "ftora700/clsEvent.h"
+#include "dao/Database.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using testkit::click;
+using testkit::find;
+
+// Another program writes the file: a connection of its own.
+void otherProgram(const QString &path, const QString &sql)
+{
+    auto db = dao::Database::open(path);
+    db->execute(sql);
+}
+
+const QString kChanged = QStringLiteral("This record was changed by another user after you opened it.");
+
+class EventConflictTest : public EventEditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        modEvents::RegisterForms();
+        clock.set(2026, 12, 14, 10, 0, 0);
+    }
+    std::shared_ptr<clsEvent> storedEvent()
+    {
+        clsAccount a;
+        a.setAccountID(QStringLiteral("ACME"));
+        a.setAccountName(QStringLiteral("Acme Widgets"));
+        a.ApplyEdit();
+        clsEvent e;
+        e.setEventName(QStringLiteral("Spring Gala"));
+        e.setEventDate(QStringLiteral("3/14/2027"));
+        EXPECT_TRUE(e.ChangeAccount(a.AccountNum()));
+        return storeAndLoad(e);
+    }
+};
+
+} // namespace
+
+TEST_F(EventConflictTest, ASaveOverAnotherUsersChangeAsksAndOnlyAReloadDropsTheUsersValues)
+{
+    auto event = storedEvent();
+    // "No" keeps editing; "Yes" reloads.
+    boxes.expectContaining(kChanged).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbNo);
+    boxes.expectContaining(kChanged).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbYes);
+    EXPECT_EQ(open(event, [&](QWidget *w) {
+                  typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                  // Another program renames the event meanwhile (the sqlite3 shell writes the file).
+                  otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")), QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'"));
+                  click(w, QStringLiteral("mnuFileSave"));
+                  EXPECT_TRUE(w->isVisible());
+                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Autumn Gala"));
+                  EXPECT_TRUE(event->IsDirty());
+                  EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events")), "Winter Gala");
+                  // Saving again, the user takes the stored event.
+                  click(w, QStringLiteral("mnuFileSave"));
+                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Winter Gala"));
+                  EXPECT_FALSE(event->IsDirty());
+                  // The reloaded event saves as usual.
+                  typing::into(w, "txtPONum", QStringLiteral("PO-9"));
+                  click(w, QStringLiteral("mnuFileSave"));
+                  EXPECT_FALSE(event->IsDirty());
+                  click(w, QStringLiteral("mnuFileClose"));
+              }),
+              1);
+    EXPECT_EQ(db(QStringLiteral("SELECT EventName || '|' || PONmbr FROM Events")), "Winter Gala|PO-9");
+}
+
+TEST_F(EventConflictTest, AChangeToAnotherFieldSavesOverTheOtherUsersChange)
+{
+    auto event = storedEvent();
+    EXPECT_EQ(open(event, [&](QWidget *w) {
+                  typing::into(w, "txtPONum", QStringLiteral("PO-1"));
+                  otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")), QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'"));
+                  click(w, QStringLiteral("mnuFileSave"));
+                  EXPECT_FALSE(event->IsDirty());
+                  click(w, QStringLiteral("mnuFileClose"));
+              }),
+              1);
+    EXPECT_EQ(db(QStringLiteral("SELECT EventName || '|' || PONmbr FROM Events")), "Winter Gala|PO-1");
+}
