@@ -177,13 +177,13 @@ void Core::flushDeferred()
 }
 
 // ---- transactions -----------------------------------------------------------------------------
-void Core::beginTrans()
+void Core::beginTrans(bool writeLock)
 {
     // A savepoint inside a schema batch starts from a stored schema, so that its rollback
     // can read the catalog back.
     flushDeferred();
     if (txDepth == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        exec(writeLock ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
         exec(QStringLiteral("SAVEPOINT dao_tx%1").arg(txDepth));
     ++txDepth;

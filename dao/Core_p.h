@@ -275,7 +275,7 @@ struct Core : std::enable_shared_from_this<Core> {
                                           const QHash<QString, QVariant> &named = {});
     QString translate(const QString &sql);
 
-    void beginTrans();
+    void beginTrans(bool writeLock = false);
     void commitTrans();
     void rollback();
     qint64 takeAutoNumber(const QString &table);

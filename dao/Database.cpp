@@ -848,6 +848,11 @@ void Database::beginTrans()
     m_core->handle();
     m_core->beginTrans();
 }
+void Database::beginWriteTrans()
+{
+    m_core->handle();
+    m_core->beginTrans(true);
+}
 void Database::commitTrans()
 {
     m_core->handle();
@@ -914,6 +919,7 @@ QStringList QueryDef::parameterNames() const { return declaredParameters(sql());
 
 // ---- Transaction ------------------------------------------------------------------------------
 Transaction::Transaction(Database &db) : m_db(db) { m_db.beginTrans(); }
+Transaction::Transaction(Database &db, WriteLock) : m_db(db) { m_db.beginWriteTrans(); }
 Transaction::~Transaction()
 {
     if (!m_done) {

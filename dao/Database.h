@@ -60,11 +60,13 @@ public:
     // transaction a new block is reserved in that transaction (one number).
     qint64 takeAutoNumber(const QString &table);
 
-    // Transactions nest (savepoints inside an outer transaction). The outermost one takes the
-    // write lock at once (BEGIN IMMEDIATE), so two programs saving at the same moment wait for
-    // each other instead of one failing half-way. A rollback also re-reads the catalog:
-    // catalog objects taken before it must be fetched again.
+    // Transactions nest (savepoints inside an outer transaction). A rollback also re-reads
+    // the catalog: catalog objects taken before it must be fetched again.
     void beginTrans();
+    // The same, but an outermost transaction takes the write lock at once (BEGIN IMMEDIATE):
+    // two programs saving at the same moment wait for each other (five seconds at most)
+    // instead of one failing half-way after both have read.
+    void beginWriteTrans();
     void commitTrans();
     void rollback();
     bool inTransaction() const;
@@ -100,6 +102,9 @@ private:
 class Transaction {
 public:
     explicit Transaction(Database &db);
+    // A transaction that takes the write lock at once (beginWriteTrans).
+    enum WriteLock { TakeWriteLock };
+    Transaction(Database &db, WriteLock);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -130,7 +130,8 @@ void clsRecord::ApplyEdit()
         dao::Database &db = ftora::database();
         try {
             ftora::guardEngine(QStringLiteral("Saving the %1").arg(m_noun), [&] {
-                dao::Transaction t(db);
+                // Another program's save in between would change what this one checks.
+                dao::Transaction t(db, dao::Transaction::TakeWriteLock);
                 writeTo(db);
                 t.commit();
             });

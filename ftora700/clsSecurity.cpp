@@ -72,7 +72,7 @@ void clsSecurity::Save()
     dao::Database &db = ftora::database();
     QList<std::pair<clsUser *, qint64>> newIds;
     ftora::guardEngine(QStringLiteral("Saving the security settings"), [&] {
-        dao::Transaction t(db);
+        dao::Transaction t(db, dao::Transaction::TakeWriteLock);
         const int adminsBefore = countOf(db, kAdmins);
         for (const auto &removed : m_users->m_removed) {
             // A user another administrator changed meanwhile is not removed unseen (the

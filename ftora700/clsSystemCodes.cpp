@@ -254,7 +254,7 @@ void clsSystemCodes::Save()
     dao::Database &db = ftora::database();
     QList<std::pair<clsSystemCode *, qint64>> newIds;
     ftora::guardEngine(QStringLiteral("Saving the system codes"), [&] {
-        dao::Transaction t(db);
+        dao::Transaction t(db, dao::Transaction::TakeWriteLock);
         // The type's flag as the database holds it now.
         auto trs = db.openRecordset(QStringLiteral("SELECT [UserModify] FROM [SystemCodeTypes] WHERE [Type] = ?"),
                                     {m_type});

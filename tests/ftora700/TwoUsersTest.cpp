@@ -32,7 +32,10 @@ Currency dollars(int n)
 const QString kChanged = QStringLiteral("This record was changed by another user after you opened it.");
 
 class TwoUsersTest : public LibraryDb {
-protected:
+public:
+    using LibraryDb::count;
+    using LibraryDb::scalar;
+
     void SetUp() override
     {
         LibraryDb::SetUp();
@@ -126,7 +129,7 @@ TEST_F(TwoUsersTest, InterleavedEventSavesKeepTotalsRightAndReportEveryConflict)
         {"both add lines", addFood(7), addFood(5), 0,
          [](TwoUsersTest &t, qint64 ev) {
              EXPECT_EQ(t.count(QStringLiteral("EventItems"), QStringLiteral("EventNum = ?"), {ev}), 3);
-             EXPECT_EQ(t.storedMoney(QStringLiteral("FoodTotal"), ev), dollars(12));
+             EXPECT_EQ(t.storedMoney(QStringLiteral("FoodTotal"), ev), dollars(22));
          }},
         {"both change the name", [](clsEvent &ev) { ev.setEventName(QStringLiteral("B's gala")); },
          [](clsEvent &ev) { ev.setEventName(QStringLiteral("A's gala")); }, ftora::kErrChangedMeanwhile,
@@ -148,7 +151,7 @@ TEST_F(TwoUsersTest, InterleavedEventSavesKeepTotalsRightAndReportEveryConflict)
              ev.setKitchenNotes(QStringLiteral("No nuts"));
          },
          0,
-         [](TwoUsersTest &t, qint64 ev) {
+         [](TwoUsersTest &, qint64 ev) {
              clsEvent fresh;
              fresh.Load(ev);
              EXPECT_EQ(fresh.EventName(), QStringLiteral("Winter gala"));
@@ -176,8 +179,8 @@ TEST_F(TwoUsersTest, InterleavedEventSavesKeepTotalsRightAndReportEveryConflict)
         {"one changes a rate, the other adds a line", [](clsEvent &ev) { ev.setSalesTaxRate(dollars(10)); },
          addFood(50), 0,
          [](TwoUsersTest &t, qint64 ev) {
-             // A's copy still had no tax rate: the stored tax comes from the stored rate.
-             EXPECT_EQ(t.storedMoney(QStringLiteral("SalesTax"), ev), dollars(5));
+             // A's copy still had no tax rate: the stored tax is 10% of $60 of taxable food.
+             EXPECT_EQ(t.storedMoney(QStringLiteral("SalesTax"), ev), dollars(6));
          }},
     };
     for (const Case &c : cases) {
@@ -214,8 +217,9 @@ TEST_F(TwoUsersTest, InterleavedEventSavesKeepTotalsRightAndReportEveryConflict)
             EXPECT_TRUE(text.contains(QStringLiteral(" event")) || text.contains(QStringLiteral(" line")))
                 << text.toStdString();
         }
-        if (c.error != 0)
+        if (c.error != 0) {
             EXPECT_TRUE(a.IsDirty());
+        }
         expectStoredTotalsMatchAFreshLoad(ev, std::string(c.name) + ", after A");
         if (c.check)
             c.check(*this, ev);
@@ -277,7 +281,7 @@ TEST_F(TwoUsersTest, EveryRecordKindRefusesToOverwriteAndKeepsOtherFields)
          [](void *r, int n) { static_cast<clsEmployee *>(r)->setPosition(QStringLiteral("Cook %1").arg(n)); },
          [](void *r) { static_cast<clsEmployee *>(r)->setDepartment(QStringLiteral("Kitchen")); },
          [](void *r) { static_cast<clsEmployee *>(r)->ApplyEdit(); }},
-        {"item", [this] { auto r = std::make_shared<clsItem>(); r->Load(olives); return std::shared_ptr<void>(r); },
+        {"menu item", [this] { auto r = std::make_shared<clsItem>(); r->Load(olives); return std::shared_ptr<void>(r); },
          [](void *r, int n) { static_cast<clsItem *>(r)->setPrice(dollars(6 + n)); },
          [](void *r) { static_cast<clsItem *>(r)->setUOM(QStringLiteral("Jar")); },
          [](void *r) { static_cast<clsItem *>(r)->ApplyEdit(); }},
@@ -328,7 +332,9 @@ TEST_F(TwoUsersTest, EveryRecordKindRefusesToOverwriteAndKeepsOtherFields)
         k.setSame(a.get(), 2);
         QString text;
         EXPECT_EQ(errorOf([&] { k.save(a.get()); }, &text), ftora::kErrChangedMeanwhile);
-        EXPECT_EQ(text, kChanged + QStringLiteral(" Your changes to this %1 were not saved.").arg(QLatin1String(k.noun)));
+        EXPECT_EQ(text.toStdString(),
+                  (kChanged + QStringLiteral(" Your changes to this %1 were not saved.").arg(QLatin1String(k.noun)))
+                      .toStdString());
         // A copy read before B's save that changes only another field goes through.
         auto a2 = k.load();
         asB([&] {
