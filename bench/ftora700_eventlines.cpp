@@ -53,14 +53,18 @@ Currency price(int i)
     return Currency::fromRaw(std::int64_t(100 + i % 900) * 100);
 }
 
-// The raw engine: one prepared INSERT of the same columns, 3,000 rows in one transaction.
+// The raw engine: one prepared INSERT of the same columns, 3,000 rows in one transaction, into
+// a plain table of the same columns (the engine's rule triggers call its own functions, which
+// a bare connection lacks).
 void BM_RawSqliteInsert(benchmark::State &state)
 {
     Data &d = data();
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(d.path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(db, 5000);
-    const char *sql = "INSERT INTO EventItems (EventNum, CategoryCode, Description, DetailDescription, UOM, Cost, "
+    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS RawLines AS SELECT * FROM EventItems WHERE 0", nullptr, nullptr,
+                 nullptr);
+    const char *sql = "INSERT INTO RawLines (EventNum, CategoryCode, Description, DetailDescription, UOM, Cost, "
                       "Price, Qty, Taxable, LineNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -78,14 +82,16 @@ void BM_RawSqliteInsert(benchmark::State &state)
             sqlite3_bind_double(st, 8, 2.0);
             sqlite3_bind_int(st, 9, 1);
             sqlite3_bind_int(st, 10, i + 1);
-            if (sqlite3_step(st) != SQLITE_DONE)
+            if (sqlite3_step(st) != SQLITE_DONE) {
                 state.SkipWithError(sqlite3_errmsg(db));
+                break;
+            }
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         state.PauseTiming();
-        d.dropLines();
+        sqlite3_exec(db, "DELETE FROM RawLines", nullptr, nullptr, nullptr);
         state.ResumeTiming();
     }
     sqlite3_close(db);
