@@ -2,7 +2,7 @@
 // match the rows, a save never overwrites what the other one stored meanwhile, and line
 // numbers stay unique.
 
-#include "Ftora2Fixture.h"
+#include "LibraryFixture.h"
 
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/Session.h"
@@ -20,7 +20,6 @@
 
 #include <QSet>
 
-using namespace ftora2test;
 
 namespace {
 
@@ -40,7 +39,7 @@ public:
     {
         LibraryDb::SetUp();
         other = std::make_unique<clsApplication>();
-        other->Initialize(path);
+        other->Initialize(dbPath());
         ftora::setApplication(app.get());
     }
     void TearDown() override
