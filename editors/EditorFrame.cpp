@@ -1,5 +1,7 @@
 #include "editors/EditorFrame.h"
 
+#include "editors/EditorLayout.h"
+
 #include "editors/CommandBars.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsName.h"
@@ -158,6 +160,11 @@ void EditorFrame::EnableNew(bool enable)
 int EditorFrame::runEditor()
 {
     m_iResult = 2;
+    if (!m_tabOrderSet) {
+        // Every editor's pages are built by now.
+        EditorLayout::tabInReadingOrder(this);
+        m_tabOrderSet = true;
+    }
     initForm();
     displayObject();
     record().BeginEdit();

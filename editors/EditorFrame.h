@@ -140,6 +140,7 @@ protected:
     int m_iResult = 2;
 
 private:
+    bool m_tabOrderSet = false;
     void buildMenus();
     void buildToolbar();
     void SetMenuState();

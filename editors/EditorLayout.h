@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 // Pages of label and control rows.
 namespace EditorLayout {
@@ -28,6 +31,52 @@ inline void row(QGridLayout *g, int r, QWidget *labelOrButton, QWidget *control,
     if (labelOrButton)
         g->addWidget(labelOrButton, r, col, Qt::AlignLeft | Qt::AlignVCenter);
     g->addWidget(control, r, col + 1, 1, span);
+}
+
+namespace detail {
+
+inline void collectInLayoutOrder(QLayout *layout, QList<QWidget *> &out)
+{
+    QList<QLayoutItem *> items;
+    for (int i = 0; i < layout->count(); ++i)
+        items.append(layout->itemAt(i));
+    if (auto *g = qobject_cast<QGridLayout *>(layout)) {
+        // A grid reads row by row, each row from left to right.
+        std::stable_sort(items.begin(), items.end(), [g](QLayoutItem *a, QLayoutItem *b) {
+            int ra, ca, rb, cb, span;
+            g->getItemPosition(g->indexOf(a), &ra, &ca, &span, &span);
+            g->getItemPosition(g->indexOf(b), &rb, &cb, &span, &span);
+            return ra != rb ? ra < rb : ca < cb;
+        });
+    }
+    for (QLayoutItem *item : items) {
+        if (QWidget *w = item->widget()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+                out.append(w);
+            if (w->layout())
+                collectInLayoutOrder(w->layout(), out);
+        } else if (QLayout *inner = item->layout()) {
+            collectInLayoutOrder(inner, out);
+        }
+    }
+}
+
+}
+
+// Sets the tab order of the window to the order in which its layouts read: grids row by
+// row, boxes in their order, the controls inside a frame or page where the frame stands.
+inline void tabInReadingOrder(QWidget *window)
+{
+    if (!window->layout())
+        return;
+    QList<QWidget *> order;
+    detail::collectInLayoutOrder(window->layout(), order);
+    QList<QWidget *> unique;
+    for (QWidget *w : std::as_const(order))
+        if (!unique.contains(w))
+            unique.append(w);
+    for (qsizetype i = 0; i + 1 < unique.size(); ++i)
+        QWidget::setTabOrder(unique.at(i), unique.at(i + 1));
 }
 
 // The small dialogs' body: their frame of parts above "&OK" (the default button) and "&Cancel".

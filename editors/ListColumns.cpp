@@ -10,18 +10,17 @@
 
 namespace {
 
-void apply(KeyedListView *list, const QList<double> &fractions, int fitColumn)
+void apply(KeyedListView *list, const QList<double> &fractions, const QList<int> &fitColumns)
 {
     for (int i = 0; i < fractions.size(); ++i)
         list->SetColumnWidth(i + 1, fractions.at(i));
-    if (fitColumn > 0)
-        ListColumns::FitColumn(list, fitColumn);
+    ListColumns::FitColumns(list, fitColumns);
 }
 
 class ApplyWhenShown : public QObject {
 public:
-    ApplyWhenShown(KeyedListView *list, QList<double> fractions, int fitColumn)
-        : QObject(list), m_list(list), m_fractions(std::move(fractions)), m_fit(fitColumn)
+    ApplyWhenShown(KeyedListView *list, QList<double> fractions, QList<int> fitColumns)
+        : QObject(list), m_list(list), m_fractions(std::move(fractions)), m_fit(std::move(fitColumns))
     {
         setObjectName(QStringLiteral("ListColumnsWhenShown"));
         list->installEventFilter(this);
@@ -41,7 +40,7 @@ protected:
 private:
     KeyedListView *m_list;
     QList<double> m_fractions;
-    int m_fit;
+    QList<int> m_fit;
 };
 
 }
@@ -50,34 +49,47 @@ namespace ListColumns {
 
 void SetFractions(KeyedListView *list, const QList<double> &fractions, int fitColumn)
 {
+    SetFractions(list, fractions, fitColumn > 0 ? QList<int>{fitColumn} : QList<int>());
+}
+
+void SetFractions(KeyedListView *list, const QList<double> &fractions, const QList<int> &fitColumns)
+{
     // A later call replaces a pending one.
     const QObjectList children = list->children();
     for (QObject *o : children)
         if (o->objectName() == QLatin1String("ListColumnsWhenShown"))
             delete o;
     if (list->isVisible()) {
-        apply(list, fractions, fitColumn);
+        apply(list, fractions, fitColumns);
         return;
     }
-    new ApplyWhenShown(list, fractions, fitColumn);
+    new ApplyWhenShown(list, fractions, fitColumns);
 }
 
 void FitColumn(KeyedListView *list, int column)
 {
+    FitColumns(list, {column});
+}
+
+void FitColumns(KeyedListView *list, const QList<int> &columns)
+{
     QTreeWidget *tree = list->treeWidget();
-    if (column <= 1 || column > tree->columnCount())
-        return;
-    const int at = column - 1;
     const QAbstractItemView *view = tree;  // the tree's own measure is public only here
-    const int needed = std::max(tree->header()->sectionSizeHint(at), view->sizeHintForColumn(at));
-    const int missing = needed - tree->columnWidth(at);
     const int first = tree->columnWidth(0);
-    const int spare = first - first / 2;
-    if (missing <= 0 || spare <= 0)
-        return;
-    const int moved = std::min(missing, spare);
-    tree->setColumnWidth(0, first - moved);
-    tree->setColumnWidth(at, tree->columnWidth(at) + moved);
+    int spare = first - first / 2;
+    for (int column : columns) {
+        if (column <= 1 || column > tree->columnCount())
+            continue;
+        const int at = column - 1;
+        const int needed = std::max(tree->header()->sectionSizeHint(at), view->sizeHintForColumn(at));
+        const int missing = needed - tree->columnWidth(at);
+        if (missing <= 0 || spare <= 0)
+            continue;
+        const int moved = std::min(missing, spare);
+        spare -= moved;
+        tree->setColumnWidth(0, tree->columnWidth(0) - moved);
+        tree->setColumnWidth(at, tree->columnWidth(at) + moved);
+    }
 }
 
 void SetTaskColumns(KeyedListView *list)

@@ -15,6 +15,7 @@
 #include "platform/controls/SpreadGrid.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
+#include "shell/ProgramIcons.h"
 #include "shell/fpList20.h"
 #include "shell/modCommon.h"
 #include "shell/modDatabase.h"
@@ -60,16 +61,15 @@ std::shared_ptr<P> part(const std::shared_ptr<clsAccount> &account, P &(clsAccou
     return std::shared_ptr<P>(account, &((*account).*member)());
 }
 
+const QList<int> kFittedContactColumns = {3, 4};
+
 QIcon defaultIcon()
 {
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0, 128, 0));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(3, 3, 10, 10));
-    return QIcon(p);
+    return ProgramIcons::Drawn(16, [](QPainter &painter) {
+        painter.setBrush(QColor(0, 128, 0));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(3, 3, 10, 10));
+    });
 }
 
 }
@@ -87,7 +87,7 @@ frmAccount::frmAccount(QWidget *parent) : RecordEditor(accountSetup(), parent)
                 if (newTab == 4)
                     ShowStatistics();
             }));
-    resize(640, 520);
+    resize(760, 540);   // wide enough for the contacts' phones and e-mail addresses
 }
 
 void frmAccount::buildGeneral()
@@ -384,7 +384,8 @@ void frmAccount::InitContactColumns()
     lvwContacts->AddColumnHeader(QStringLiteral("Position"), 0.2);
     lvwContacts->AddColumnHeader(QStringLiteral("Phone"), 0.2);
     lvwContacts->AddColumnHeader(QStringLiteral("e-mail"), 0.1);
-    ListColumns::SetFractions(lvwContacts, {0.5, 0.2, 0.2, 0.1});
+    // Phone and e-mail take what their texts need from Name, which keeps at least half.
+    ListColumns::SetFractions(lvwContacts, {0.5, 0.2, 0.2, 0.1}, kFittedContactColumns);
 }
 
 void frmAccount::setContactRow(int row, const clsContact &c)
@@ -404,6 +405,7 @@ void frmAccount::LoadContactList()
         const int row = lvwContacts->AddItem(contacts.KeyAt(i), QString(), c->IsDefault() ? 1 : 0);
         setContactRow(row, *c);
     }
+    ListColumns::FitColumns(lvwContacts, kFittedContactColumns);
 }
 
 void frmAccount::RefreshContactIcons()
@@ -459,6 +461,7 @@ void frmAccount::cmdAddContact_Click()
         const int row = lvwContacts->AddItem(QString(), QString(), contact->IsDefault() ? 1 : 0);
         setContactRow(row, *contact);
         lvwContacts->SetItemKey(row, key);
+        ListColumns::FitColumns(lvwContacts, kFittedContactColumns);
         RefreshContactIcons();
     }
     EnableContactButtons();
@@ -470,8 +473,10 @@ void frmAccount::cmdEditContact_Click()
     const auto contact = selectedContact();
     if (!contact)
         return;
-    if (openContact(contact) == 1)
+    if (openContact(contact) == 1) {
         setContactRow(row, *contact);
+        ListColumns::FitColumns(lvwContacts, kFittedContactColumns);
+    }
 }
 
 void frmAccount::cmdRemoveContact_Click()

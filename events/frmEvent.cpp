@@ -2,6 +2,7 @@
 #include "events/frmEvent.h"
 
 #include "editors/CommandBars.h"
+#include "editors/EditorLayout.h"
 #include "events/EventFormParts.h"
 #include "events/EventInvoicingPage.h"
 #include "events/EventNotesPage.h"
@@ -137,6 +138,7 @@ frmEvent::frmEvent(QWidget *parent)
 
     buildMenus();
     buildToolbar();
+    EditorLayout::tabInReadingOrder(this);
     resize(860, 640);
 }
 

@@ -62,52 +62,48 @@ enum class ItemIcon { Add, Edit, Delete, Up, Down };
 
 QIcon itemIcon(ItemIcon kind)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x1f, 0x4e, 0x8c);
-    switch (kind) {
-    case ItemIcon::Add:
-        p.fillRect(QRectF(6.5, 2, 3, 12), QColor(0x2e, 0x8b, 0x3a));
-        p.fillRect(QRectF(2, 6.5, 12, 3), QColor(0x2e, 0x8b, 0x3a));
-        break;
-    case ItemIcon::Edit: {
-        p.setPen(QPen(ink, 1));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(2.5, 1.5, 9, 12));
-        p.drawLine(QPointF(4.5, 5), QPointF(9.5, 5));
-        p.drawLine(QPointF(4.5, 8), QPointF(9.5, 8));
-        p.setPen(QPen(QColor(0xc0, 0x7a, 0x10), 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(8, 13), QPointF(14, 7));
-        break;
-    }
-    case ItemIcon::Delete:
-        p.setPen(QPen(QColor(0xc0, 0x20, 0x20), 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-        break;
-    case ItemIcon::Up:
-    case ItemIcon::Down: {
-        QPainterPath arrow;
-        arrow.moveTo(8, 2);
-        arrow.lineTo(14, 9);
-        arrow.lineTo(10, 9);
-        arrow.lineTo(10, 14);
-        arrow.lineTo(6, 14);
-        arrow.lineTo(6, 9);
-        arrow.lineTo(2, 9);
-        arrow.closeSubpath();
-        if (kind == ItemIcon::Down) {
-            p.translate(0, 16);
-            p.scale(1, -1);
+    return ProgramIcons::Drawn(16, [kind](QPainter &p) {
+        const QColor ink(0x1f, 0x4e, 0x8c);
+        switch (kind) {
+        case ItemIcon::Add:
+            p.fillRect(QRectF(6.5, 2, 3, 12), QColor(0x2e, 0x8b, 0x3a));
+            p.fillRect(QRectF(2, 6.5, 12, 3), QColor(0x2e, 0x8b, 0x3a));
+            break;
+        case ItemIcon::Edit: {
+            p.setPen(QPen(ink, 1));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(2.5, 1.5, 9, 12));
+            p.drawLine(QPointF(4.5, 5), QPointF(9.5, 5));
+            p.drawLine(QPointF(4.5, 8), QPointF(9.5, 8));
+            p.setPen(QPen(QColor(0xc0, 0x7a, 0x10), 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(8, 13), QPointF(14, 7));
+            break;
         }
-        p.fillPath(arrow, ink);
-        break;
-    }
-    }
-    p.end();
-    return ProgramIcons::WithDisabledLook(QIcon(pm));
+        case ItemIcon::Delete:
+            p.setPen(QPen(QColor(0xc0, 0x20, 0x20), 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+            p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+            break;
+        case ItemIcon::Up:
+        case ItemIcon::Down: {
+            QPainterPath arrow;
+            arrow.moveTo(8, 2);
+            arrow.lineTo(14, 9);
+            arrow.lineTo(10, 9);
+            arrow.lineTo(10, 14);
+            arrow.lineTo(6, 14);
+            arrow.lineTo(6, 9);
+            arrow.lineTo(2, 9);
+            arrow.closeSubpath();
+            if (kind == ItemIcon::Down) {
+                p.translate(0, 16);
+                p.scale(1, -1);
+            }
+            p.fillPath(arrow, ink);
+            break;
+        }
+        }
+    });
 }
 
 CurrencyEdit *amountBox(QWidget *parent, const char *name)

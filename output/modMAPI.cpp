@@ -36,6 +36,13 @@ void MAPISendMail(const QString &recipient, const QString &subject, const QStrin
 {
     if (!MAPISignOn())
         return;
+    mail::setLateFailureHandler([](const QString &messageFile) {
+        try {
+            throw mail::handOffFailed(messageFile);
+        } catch (...) {
+            modCommon::HandleError(QStringLiteral("MAPISendMail"));
+        }
+    });
     try {
         mail::Message m;
         m.to = recipient;

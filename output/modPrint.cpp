@@ -132,9 +132,8 @@ bool ExecutePrint(const QString &selectionFormula, const QString &reportFile, in
         }
         const report::Rendered rendered = render(selectionFormula, reportFile, fromDate, toDate);
         if (destination == kPrinter)
-            report::printOn(rendered, *printer, copies);
-        else
-            report::preview(rendered, QApplication::activeWindow());
+            return report::printOn(rendered, *printer, copies);
+        report::preview(rendered, QApplication::activeWindow());
         return true;
     } catch (...) {
         reportUnexpected(QStringLiteral("ExecutePrint"));
@@ -228,7 +227,9 @@ bool ShowPrinterSetup(QString &printerName)
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     if (ui::runModal(&dialog) != 1)
         return false;
-    report::setCurrentPrinter(printer.printerName());
+    // The dialog's own file printer stands for ours.
+    report::setCurrentPrinter(printer.outputFormat() == QPrinter::PdfFormat ? QString::fromLatin1(report::kPdfFilePrinter)
+                                                                            : printer.printerName());
     return GetDefaultPrinterName(printerName);
 }
 

@@ -29,7 +29,8 @@ QString EventSelectionFormula(qint64 eventNum);
 bool ExportReportPDF(const QString &reportFile, const QString &selectionFormula, const QString &outputFile,
                      QString *writtenPath = nullptr);
 // Runs a report file of the document folder to the preview or the current printer. Both
-// dates null: today for both. Failures are shown and logged under "ExecutePrint".
+// dates null: today for both. Failures are shown and logged under "ExecutePrint"; false also
+// when the user cancels the file name of the PDF file printer.
 bool ExecutePrint(const QString &selectionFormula, const QString &reportFile, int destination, const QDate &fromDate,
                   const QDate &toDate, int copies);
 // One document for one event; an invoice first gets the event's invoice number and is not

@@ -15,6 +15,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
+#include "platform/settings/Settings.h"
 #include "platform/shell/Desktop.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
@@ -182,6 +183,23 @@ QString formOf(const QString &toolName)
         if (toolName == QLatin1String(e.name))
             return QString::fromLatin1(e.form);
     return {};
+}
+
+// The machine registrations can show the navigator's Reservations and Venues entries on a
+// computer ("Installed" = 1, Yes or True under "Programs\Reservations"); they stay hidden otherwise.
+bool ReservationsSwitchedOn()
+{
+    try {
+        const QString v = MachineRegistry()
+                              .value(QStringLiteral("Programs\\Reservations"), QStringLiteral("Installed"))
+                              .toString()
+                              .trimmed()
+                              .toLower();
+        return v == QLatin1String("1") || v == QLatin1String("-1") || v == QLatin1String("yes")
+               || v == QLatin1String("true");
+    } catch (...) {
+        return false;
+    }
 }
 
 QIcon styleIcon(QStyle::StandardPixmap pixmap)
@@ -386,8 +404,10 @@ void frmMain::InitializeMainWindow()
     }
     abrMain->recalcLayout();
 
-    abrMain->band(kSales)->findTool(QStringLiteral("Reservations"))->setVisible(false);
-    abrMain->band(kMaintenance)->findTool(QStringLiteral("Venues"))->setVisible(false);
+    if (!ReservationsSwitchedOn()) {
+        abrMain->band(kSales)->findTool(QStringLiteral("Reservations"))->setVisible(false);
+        abrMain->band(kMaintenance)->findTool(QStringLiteral("Venues"))->setVisible(false);
+    }
 
     BuildSysConfigMenu();
     BuildInterfacesMenu();

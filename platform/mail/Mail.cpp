@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
 
 namespace mail {
 
@@ -251,6 +252,41 @@ QByteArray wrapped(const QByteArray &base64)
 }
 
 Backend *g_backend = nullptr;
+constexpr int kHandOffAnswerMs = 3000;
+
+// Starts the hand-off and waits a moment for its answer: xdg-email checks its arguments and
+// finds the mail client at once, but some clients keep it running until they close, so a
+// hand-off still running then has succeeded and is left to run.
+std::function<void(const QString &)> &lateFailureHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+bool runHandOff(const QString &program, const QStringList &arguments, const QString &messageFile)
+{
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    process->start(program, arguments);
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(kHandOffAnswerMs)) {
+        const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return ok;
+    }
+    // A hand-off that gives up later (a busy computer tries every way to reach a client
+    // slowly) is still told.
+    QObject::connect(process, &QProcess::finished, process, [process, messageFile](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if ((status != QProcess::NormalExit || code != 0) && lateFailureHandler())
+            lateFailureHandler()(messageFile);
+    });
+    return true;
+}
 
 class DesktopBackend : public Backend {
 public:
@@ -259,12 +295,18 @@ public:
     {
         const QString program = qEnvironmentVariable("FEASTORA_MAIL_PROGRAM");
         if (!program.isEmpty())
-            return QProcess::startDetached(program, {messageFile});
-        QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), message.subject};
+            return runHandOff(program, {messageFile}, messageFile);
+        // xdg-email refuses an option without its text, so only options with a value go.
+        QStringList args{QStringLiteral("--utf8")};
+        if (!message.subject.isEmpty())
+            args << QStringLiteral("--subject") << message.subject;
         if (!attachmentCopy.isEmpty())
             args << QStringLiteral("--attach") << attachmentCopy;
-        args << message.to;
-        return QProcess::startDetached(QStringLiteral("xdg-email"), args);
+        // "Unknown" and other names without an address would be refused: the client's
+        // window then opens without a recipient.
+        if (message.to.contains(QLatin1Char('@')))
+            args << message.to;
+        return runHandOff(QStringLiteral("xdg-email"), args, messageFile);
     }
 };
 
@@ -365,9 +407,20 @@ QString send(const Message &message, const QString &outboxFolder)
         shown.to = QStringLiteral("Unknown");
     shown.subject = headerValue(message.subject);
     if (!backend().handOff(messageFile, shown, copy))
-        throw AppError(32002,
-                       QStringLiteral("The mail program could not be started; the message was kept in %1.").arg(messageFile));
+        throw handOffFailed(messageFile);
     return messageFile;
+}
+
+AppError handOffFailed(const QString &messageFile)
+{
+    return AppError(32002,
+                    QStringLiteral("The mail program could not be started or refused the message; the message was kept in %1.")
+                        .arg(messageFile));
+}
+
+void setLateFailureHandler(std::function<void(const QString &messageFile)> handler)
+{
+    lateFailureHandler() = std::move(handler);
 }
 
 }

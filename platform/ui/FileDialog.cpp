@@ -18,6 +18,18 @@ ui::OpenFileHook &openFileHook()
     return hook;
 }
 
+ui::SaveFileHook &saveFileHook()
+{
+    static ui::SaveFileHook hook;
+    return hook;
+}
+
+QWidget *dialogParent()
+{
+    QWidget *parent = QApplication::activeModalWidget();
+    return parent ? parent : QApplication::activeWindow();
+}
+
 }
 
 namespace ui {
@@ -79,10 +91,7 @@ std::optional<QString> getOpenFileName(const OpenFileRequest &request)
         if (answer && request.mustExist && !QFileInfo(*answer).isFile())
             answer.reset();  // the real dialog accepts only existing files
     } else {
-        QWidget *parent = QApplication::activeModalWidget();
-        if (!parent)
-            parent = QApplication::activeWindow();
-        QFileDialog dialog(parent, request.title);
+        QFileDialog dialog(dialogParent(), request.title);
         dialog.setObjectName(QStringLiteral("OpenFileDialog"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -107,6 +116,44 @@ std::optional<QString> getOpenFileName(const OpenFileRequest &request)
 void setOpenFileHook(OpenFileHook hook)
 {
     openFileHook() = std::move(hook);
+}
+
+std::optional<QString> getSaveFileName(const SaveFileRequest &request)
+{
+    std::optional<QString> answer;
+    if (const SaveFileHook &hook = saveFileHook()) {
+        answer = hook(request);
+    } else {
+        QFileDialog dialog(request.parent ? request.parent : dialogParent(), request.title);
+        dialog.setObjectName(QStringLiteral("SaveFileDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(qtNameFilters(request.filter));
+        dialog.setDefaultSuffix(request.suffix);
+        if (!request.initialPath.isEmpty()) {
+            const QFileInfo initial(QDir::fromNativeSeparators(request.initialPath));
+            dialog.setDirectory(initial.absolutePath());
+            dialog.selectFile(initial.fileName());
+        }
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            answer = dialog.selectedFiles().constFirst();
+    }
+    if (answer && !request.suffix.isEmpty() && QFileInfo(*answer).suffix().isEmpty())
+        *answer += QLatin1Char('.') + request.suffix;
+
+    QJsonObject entry;
+    entry.insert(QStringLiteral("type"), QStringLiteral("savefile"));
+    entry.insert(QStringLiteral("title"), request.title);
+    entry.insert(QStringLiteral("filter"), request.filter);
+    entry.insert(QStringLiteral("path"), request.initialPath);
+    entry.insert(QStringLiteral("answer"), answer ? QJsonValue(*answer) : QJsonValue());
+    writeJournal(entry);
+    return answer;
+}
+
+void setSaveFileHook(SaveFileHook hook)
+{
+    saveFileHook() = std::move(hook);
 }
 
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace ui {
 
 // One entry of a VB filter text: "Word Templates (*.dot)| *.dot|All Files (*.*)| *.*"
@@ -35,5 +37,20 @@ std::optional<QString> getOpenFileName(const OpenFileRequest &request);
 // Tests choose the file instead of the user (no value = Cancel).
 using OpenFileHook = std::function<std::optional<QString>(const OpenFileRequest &request)>;
 void setOpenFileHook(OpenFileHook hook);
+
+struct SaveFileRequest {
+    QString title;
+    QString filter;         // VB form
+    QString initialPath;    // the folder and name proposed
+    QString suffix;         // added to a name typed without one ("pdf")
+    QWidget *parent = nullptr;  // nullptr: the active modal window, else the active window
+};
+
+// Shows the save-file dialog (it asks before an existing file is replaced); no value when the
+// user cancels.
+std::optional<QString> getSaveFileName(const SaveFileRequest &request);
+
+using SaveFileHook = std::function<std::optional<QString>(const SaveFileRequest &request)>;
+void setSaveFileHook(SaveFileHook hook);
 
 }

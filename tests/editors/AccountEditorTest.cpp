@@ -12,6 +12,7 @@
 
 #include "dao/Database.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -131,6 +132,38 @@ TEST_F(AccountEditorTest, SameAsContactCopiesTheDefaultContactAndMakeDefaultMove
     });
     EXPECT_EQ(db(QStringLiteral("SELECT FirstName || ':' || [Default] FROM Contacts ORDER BY ContactNum")), "Ann:0\nBo:-1");
     EXPECT_EQ(db(QStringLiteral("SELECT BillToFirstName, BillToStreet FROM Accounts")), "Ann|Ann Lee Street 1");
+}
+
+TEST_F(AccountEditorTest, TheContactListShowsWholePhonesAndEMailsAtTheDefaultSize)
+{
+    clsAccount a;
+    a.setAccountName(QStringLiteral("Harbour Feasts"));
+    a.setAccountID(QStringLiteral("HARB"));
+    auto c = std::make_shared<clsContact>();
+    c->Name()->setFullName(QStringLiteral("Margaret Oyelaran-Whitfield"));
+    c->setPosition(QStringLiteral("Events Manager"));
+    c->setPhone1(QStringLiteral("207555019912345"));
+    c->setEMail(QStringLiteral("m.whitfield@harbourfeasts.example"));
+    c->ApplyEdit();
+    a.Contacts().Add(c);
+    a.ApplyEdit();
+    auto loaded = std::make_shared<clsAccount>();
+    loaded->Load(a.AccountNum());
+    edit(QStringLiteral("frmAccount"), loaded, [](QWidget *w) {
+        auto *list = find<KeyedListView>(w, QStringLiteral("lvwContacts"));
+        QTreeWidget *tree = list->treeWidget();
+        ASSERT_EQ(list->ListItemCount(), 1);
+        EXPECT_EQ(list->SubItem(1, 2), QStringLiteral("(207) 555-0199 ext. 12345"));
+        const QAbstractItemView *view = tree;
+        for (int column : {2, 3}) {
+            SCOPED_TRACE(column);
+            EXPECT_GE(tree->columnWidth(column), view->sizeHintForColumn(column));
+            EXPECT_GE(tree->columnWidth(column), tree->header()->sectionSizeHint(column));
+        }
+        // The name keeps at least half of its share.
+        EXPECT_GE(tree->columnWidth(0) * 4, tree->viewport()->width());
+        click(w, QStringLiteral("mnuFileCloseNoSave"));
+    });
 }
 
 TEST_F(AccountEditorTest, AfterSortingRemoveTakesTheSelectedRowsContactWhichStaysAContact)

@@ -19,6 +19,7 @@
 #include "shell/modForms.h"
 #include "tests/editors/SignIn.h"
 #include "tests/support/SampleDatabase.h"
+#include "tests/support/TabOrderPages.h"
 #include "tests/support/TestKit.h"
 
 #include <QApplication>

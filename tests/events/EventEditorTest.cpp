@@ -112,6 +112,16 @@ TEST_F(EventEditorTest, CaptionNamesTheEventAndItsOrderNumber)
     });
 }
 
+TEST_F(EventEditorTest, EveryPageTabsInReadingOrder)
+{
+    QStringList faults;
+    open(storedEvent(), [&](QWidget *w) {
+        faults = tabOrderFaultsOnEveryPage(w);
+        click(w, QStringLiteral("mnuFileClose"));
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(EventEditorTest, HelpMenuIsTheLastMenuWithItsFourItems)
 {
     open(storedEvent(), [](QWidget *w) {

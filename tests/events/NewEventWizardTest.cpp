@@ -10,6 +10,7 @@
 #include "platform/controls/IndexTab.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/clsIObjectDialog.h"
+#include "tests/support/TabOrderPages.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -100,6 +101,16 @@ protected:
     qint64 acme = 0;
     qint64 atrium = 0;
 };
+
+TEST_F(NewEventWizardTest, EveryPageTabsInReadingOrder)
+{
+    QStringList faults;
+    run(std::make_shared<clsEvent>(), false, [&](QWidget *w) {
+        faults = tabOrderFaultsOnEveryPage(w);
+        w->hide();
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral(", ")).toStdString();
+}
 
 TEST_F(NewEventWizardTest, PagesFollowTheOpenerAndThePlace)
 {

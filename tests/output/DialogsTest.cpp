@@ -7,11 +7,15 @@
 #include "output/frmPackets.h"
 #include "output/frmPrint.h"
 #include "output/frmReports.h"
+#include "output/modPrint.h"
 #include "platform/controls/ColumnList.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ListCombo.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -297,6 +301,79 @@ TEST_F(PacketsTest, DeleteAsksAndNoKeepsThePacket)
         testkit::click(w, QStringLiteral("cmdClose"));
     });
     EXPECT_TRUE(storedPackets().isEmpty());
+}
+
+// A computer without a printer: the print dialog offers the PDF file printer, and the preview
+// window saves the same invoice as a PDF file.
+TEST_F(PrintDialogTest, WithoutAPrinterAnInvoiceIsSavedAsPdfFromThePrintDialogAndThePreview)
+{
+    report::clearFakePrinters();
+    report::hideSystemPrinters();
+    const QString fromDialog = folders.root() + QStringLiteral("/Invoice from the dialog.pdf");
+    const QString fromPreview = folders.root() + QStringLiteral("/Invoice from the preview");
+    QList<ui::SaveFileRequest> asked;
+    ui::setSaveFileHook([&](const ui::SaveFileRequest &r) -> std::optional<QString> {
+        asked << r;
+        return asked.size() == 1 ? fromDialog : fromPreview;
+    });
+    auto chooseInvoice = [](QWidget *w) {
+        choose(w, "acboTypes", 1, QStringLiteral("Invoices"));
+        choose(w, "acboDocuments", 1, QStringLiteral("invoice.fad"));
+    };
+    runPrint({eventNums.at(0)}, [&](QWidget *w) {
+        chooseInvoice(w);
+        EXPECT_EQ(chosen(w, "acboPrinters", 0), QString::fromLatin1(report::kPdfFilePrinter));
+        EXPECT_TRUE(testkit::find<QRadioButton>(w, QStringLiteral("optPrinter"))->isChecked());
+        testkit::click(w, QStringLiteral("cmdOK"));
+        testkit::click(w, QStringLiteral("cmdCancel"));
+    });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(QFileInfo(asked.first().initialPath).fileName(), QStringLiteral("Invoice.pdf"));
+
+    report::setPreviewHandler({});
+    runPrint({eventNums.at(0)}, [&](QWidget *w) {
+        chooseInvoice(w);
+        testkit::find<QRadioButton>(w, QStringLiteral("optPreview"))->setChecked(true);
+        testkit::click(w, QStringLiteral("cmdOK"));
+        testkit::click(w, QStringLiteral("cmdCancel"));
+    });
+    QWidget *preview = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmPreview") && w->isVisible())
+            preview = w;
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(testkit::find<QComboBox>(preview, QStringLiteral("cboPrinter"))->currentText(),
+              QString::fromLatin1(report::kPdfFilePrinter));
+    testkit::click(preview, QStringLiteral("cmdSavePdf"));
+    preview->close();
+    ui::setSaveFileHook({});
+    ASSERT_EQ(asked.size(), 2);
+
+    auto rs = db().openRecordset(QStringLiteral("SELECT InvoiceNum FROM Events WHERE EventNum = ?"), {eventNums.at(0)});
+    const QString invoiceNum = rs->value(0).toString();
+    ASSERT_FALSE(invoiceNum.isEmpty());
+    for (const QString &file : {fromDialog, fromPreview + QStringLiteral(".pdf")}) {
+        SCOPED_TRACE(file.toStdString());
+        const QString text = pdfText(file);
+        for (const QString &expected : {QStringLiteral("Invoice ") + invoiceNum, QStringLiteral("Harbour Gala"),
+                                        QStringLiteral("Grilled salmon"), QStringLiteral("Balance due: $1,400.00")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_TRUE(report::fakeJobs().isEmpty());
+}
+
+TEST_F(PrintDialogTest, CancellingTheFileNameOfThePdfPrinterPrintsNothingAndSaysNothing)
+{
+    report::setCurrentPrinter(QString::fromLatin1(report::kPdfFilePrinter));
+    int asked = 0;
+    ui::setSaveFileHook([&](const ui::SaveFileRequest &) -> std::optional<QString> {
+        ++asked;
+        return std::nullopt;
+    });
+    EXPECT_FALSE(modPrint::ExecutePrint(QString(), QStringLiteral("calwodet.far"), modPrint::kPrinter, {}, {}, 1));
+    ui::setSaveFileHook({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(report::fakeJobs().isEmpty());
 }
 
 }

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace vb;
 
@@ -154,6 +155,137 @@ TEST_F(MailTest, TheComposeDialogKeepsTrimmedTextsAndCancelGivesTwo)
     });
     EXPECT_EQ(dialog.DoModal(), 2);
     EXPECT_EQ(dialog.CCList(), QStringLiteral("c@d.e"));
+}
+
+// The desktop hand-off through a stand-in xdg-email on PATH that checks its arguments as the
+// real one does and writes them down, one per line.
+class DesktopMailTest : public MailTest {
+protected:
+    void SetUp() override
+    {
+        MailTest::SetUp();
+        mail::setBackend(nullptr);
+        bin = folders.root() + QStringLiteral("/bin");
+        QDir().mkpath(bin);
+        QFile script(bin + QStringLiteral("/xdg-email"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(R"(#!/bin/sh
+for a in "$@"; do printf '%s\n' "$a" >> "$MAIL_STANDIN_LOG"; done
+printf '%s\n' '--end--' >> "$MAIL_STANDIN_LOG"
+while [ $# -gt 0 ]; do
+    parm="$1"; shift
+    case "$parm" in
+    --utf8) ;;
+    --subject|--body|--cc|--bcc|--attach)
+        if [ -z "$1" ]; then echo "xdg-email: text argument missing for $parm option" >&2; exit 1; fi
+        if [ "$parm" = --attach ] && [ ! -f "$1" ]; then echo "xdg-email: file '$1' does not exist" >&2; exit 2; fi
+        shift ;;
+    -*) echo "xdg-email: unexpected option '$parm'" >&2; exit 1 ;;
+    mailto:*|*@*) ;;
+    *) echo "xdg-email: unexpected argument '$parm'" >&2; exit 1 ;;
+    esac
+done
+sleep "${MAIL_STANDIN_SLEEP:-0}"
+exit "${MAIL_STANDIN_EXIT:-0}"
+)");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        path.emplace("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        log.emplace("MAIL_STANDIN_LOG", folders.root() + QStringLiteral("/xdg-email.log"));
+        program.emplace("FEASTORA_MAIL_PROGRAM", QString());
+    }
+    void TearDown() override
+    {
+        program.reset();
+        log.reset();
+        path.reset();
+        MailTest::TearDown();
+    }
+    // The arguments of each run.
+    QList<QStringList> runs() const
+    {
+        QFile f(folders.root() + QStringLiteral("/xdg-email.log"));
+        QList<QStringList> out{{}};
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                if (line == QLatin1String("--end--"))
+                    out.append(QStringList());
+                else
+                    out.last().append(line);
+            }
+        out.removeLast();
+        return out;
+    }
+    QString bin;
+    std::optional<testkit::ScopedEnv> path;
+    std::optional<testkit::ScopedEnv> log;
+    std::optional<testkit::ScopedEnv> program;
+};
+
+TEST_F(DesktopMailTest, OnlyOptionsWithValuesGoToXdgEmail)
+{
+    const QString attachment = folders.root() + QStringLiteral("/menu.pdf");
+    QFile f(attachment);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    struct Case {
+        const char *recipient;
+        const char *subject;
+        bool attach;
+        QStringList expected;  // "@copy" stands for the attachment's copy
+    };
+    const Case cases[] = {
+        {"ann@example.com", "", false, {"--utf8", "ann@example.com"}},
+        {"", "", false, {"--utf8"}},
+        {"ann@example.com", "Catering", true, {"--utf8", "--subject", "Catering", "--attach", "@copy", "ann@example.com"}},
+        {"", "Catering", false, {"--utf8", "--subject", "Catering"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        modMAPI::MAPISendMail(QString::fromLatin1(c.recipient), QString::fromLatin1(c.subject),
+                              c.attach ? attachment : QString(), c.attach ? QStringLiteral("Menu.pdf") : QString());
+        const QList<QStringList> all = runs();
+        ASSERT_EQ(all.size(), ++n);
+        QStringList args = all.last();
+        if (c.attach) {
+            const qsizetype i = args.indexOf(QStringLiteral("--attach"));
+            ASSERT_GE(i, 0);
+            EXPECT_EQ(QFileInfo(args.at(i + 1)).fileName(), QStringLiteral("Menu.pdf"));
+            EXPECT_TRUE(QFileInfo::exists(args.at(i + 1)));
+            args[i + 1] = QStringLiteral("@copy");
+        }
+        EXPECT_EQ(args, c.expected);
+    }
+}
+
+TEST_F(DesktopMailTest, AHandOffThatFailsIsToldToTheUser)
+{
+    {
+        testkit::ScopedEnv exit("MAIL_STANDIN_EXIT", QStringLiteral("3"));
+        boxes.expectContaining(QStringLiteral("The mail program could not be started or refused the message"));
+        modMAPI::MAPISendMail(QStringLiteral("ann@example.com"), QString(), QString(), QString());
+        boxes.verify();
+        EXPECT_EQ(runs().size(), 1);
+    }
+    {
+        // It gives up only after send() has returned: the user is told all the same.
+        testkit::ScopedEnv exit("MAIL_STANDIN_EXIT", QStringLiteral("3"));
+        testkit::ScopedEnv slow("MAIL_STANDIN_SLEEP", QStringLiteral("4"));
+        modMAPI::MAPISendMail(QStringLiteral("ann@example.com"), QString(), QString(), QString());
+        boxes.verify();
+        boxes.expectContaining(QStringLiteral("The mail program could not be started or refused the message"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.pending() == 0; }, 60000));
+        boxes.verify();
+    }
+    // No xdg-email at all.
+    testkit::ScopedEnv nowhere("PATH", folders.root() + QStringLiteral("/empty"));
+    boxes.expectContaining(QStringLiteral("The mail program could not be started or refused the message"));
+    modMAPI::MAPISendMail(QStringLiteral("ann@example.com"), QString(), QString(), QString());
+    boxes.verify();
+    QDir outbox(QDir(modCommon::GetUserAppDataDir()).filePath(QStringLiteral("Outbox")));
+    EXPECT_EQ(outbox.entryList({QStringLiteral("*.eml")}, QDir::Files).size(), 3);
 }
 
 }

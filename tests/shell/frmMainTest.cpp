@@ -9,6 +9,7 @@
 #include "shell/clsIObjectDialog.h"
 #include "platform/com/ComponentRegistry.h"
 #include "platform/runtime/Paths.h"
+#include "platform/settings/Settings.h"
 #include "platform/shell/HelpViewer.h"
 #include "shell/ProgramIcons.h"
 #include "shell/frmAbout.h"
@@ -59,6 +60,40 @@ TEST_F(MainShellTest, StartsOnANewDatabaseWithTheCompanyCaptionNavigatorAndHome)
             << band;
 }
 
+TEST_F(MainShellTest, TheMachineRegistrationsSwitchReservationsAndVenuesOn)
+{
+    testkit::ScopedEnv machine("FEASTORA_MACHINE_DIR", folders.root() + QStringLiteral("/machine"));
+    record({QStringLiteral("frmReservations"), QStringLiteral("frmVenues")});
+    struct Case {
+        const char *installed;  // nullptr: no value
+        bool shown;
+    };
+    const Case cases[] = {{nullptr, false}, {"0", false}, {"No", false}, {"", false},
+                          {"1", true},      {"Yes", true}, {"true", true}, {"-1", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.installed ? c.installed : "(none)");
+        MachineRegistry registry;
+        if (c.installed)
+            registry.setValue(QStringLiteral("Programs\\Reservations"), QStringLiteral("Installed"),
+                              QString::fromLatin1(c.installed));
+        else
+            registry.remove(QStringLiteral("Programs\\Reservations"), QStringLiteral("Installed"));
+        loadMainWindow();
+        BarTool *reservations = window->abrMain->band(QStringLiteral("Sales"))->findTool(QStringLiteral("Reservations"));
+        BarTool *venues = window->abrMain->band(QStringLiteral("Maintenance"))->findTool(QStringLiteral("Venues"));
+        EXPECT_EQ(reservations->visible(), c.shown);
+        EXPECT_EQ(venues->visible(), c.shown);
+        if (c.shown) {
+            window->ToolClick(venues);
+            EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmVenues"));
+            window->ToolClick(reservations);
+            EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmReservations"));
+        }
+        delete window.data();
+        flushUnloads();
+    }
+}
+
 TEST_F(MainShellTest, IconsAreOfOneSizeSayWhatTheyDoAndLookDisabledWhenDisabled)
 {
     loadMainWindow();
@@ -89,6 +124,50 @@ TEST_F(MainShellTest, IconsAreOfOneSizeSayWhatTheyDoAndLookDisabledWhenDisabled)
             continue;
         EXPECT_LT(opacity(image(t->icon(), QIcon::Disabled)) * 2, opacity(image(t->icon()))) << t->name().toStdString();
     }
+}
+
+// The width of what an icon draws (its non-transparent columns), in device pixels.
+int drawnWidth(const QIcon &icon, int size, qreal ratio)
+{
+    const QImage img = icon.pixmap(QSize(size, size), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+    int left = img.width();
+    int right = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+TEST_F(MainShellTest, EveryIconGrowsWithThePixelRatioOfTheScreen)
+{
+    loadMainWindow();
+    QList<QPair<QString, QIcon>> icons = {{QStringLiteral("ProgramIcon"), ProgramIcons::ProgramIcon()},
+                                          {QStringLiteral("Printer"), ProgramIcons::Printer()},
+                                          {QStringLiteral("Calendar"), ProgramIcons::Calendar()},
+                                          {QStringLiteral("Money"), ProgramIcons::Money()}};
+    for (const char *band : {"Sales", "Maintenance", "tlbMain"})
+        for (BarTool *t : window->abrMain->band(QString::fromLatin1(band))->tools())
+            if (!t->isSeparator())
+                icons.append({t->name(), t->icon()});
+    for (const auto &[name, icon] : icons) {
+        SCOPED_TRACE(name.toStdString());
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            const QPixmap twice = icon.pixmap(QSize(32, 32), 2.0, mode);
+            EXPECT_EQ(twice.size(), QSize(64, 64));
+            EXPECT_EQ(twice.deviceIndependentSize(), QSizeF(32, 32));
+        }
+        const int once = drawnWidth(icon, 32, 1.0);
+        ASSERT_GT(once, 8);
+        const int doubled = drawnWidth(icon, 32, 2.0);
+        // The stock pictures are drawn anew for the larger size, with their own margins.
+        EXPECT_GE(doubled * 10, once * 16) << once << " " << doubled;
+        EXPECT_LE(doubled, once * 2 + 3) << once << " " << doubled;
+    }
+    // Pictures made for the screen carry its ratio.
+    EXPECT_EQ(ProgramIcons::Logo(48).deviceIndependentSize(), QSizeF(48, 48));
 }
 
 TEST_F(MainShellTest, TheOpenViewIsMarkedInTheNavigator)

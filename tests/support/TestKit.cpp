@@ -9,14 +9,18 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace testkit {
 
@@ -365,6 +369,84 @@ void TestClock::release()
 }
 
 // ---------------------------------------------------------------- driving windows
+
+namespace {
+
+// The named control a focus widget belongs to (the inner line edit of a kit control counts
+// as the control).
+QWidget *controlOf(QWidget *w, QWidget *window)
+{
+    while (w && w != window && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
+        w = w->parentWidget();
+    return w;
+}
+
+QList<QWidget *> tabChain(QWidget *window)
+{
+    window->ensurePolished();
+    if (window->layout())
+        window->layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QWidget *> chain;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() != window || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()
+            || w->focusProxy())
+            continue;
+        QWidget *control = controlOf(w, window);
+        if (control && control != window && (chain.isEmpty() || chain.last() != control) && !chain.contains(control))
+            chain.append(control);
+    }
+    return chain;
+}
+
+QRect rectIn(QWidget *w, QWidget *window)
+{
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+// b stands before a in reading order: above it, or on its row and to its left.
+bool before(const QRect &b, const QRect &a)
+{
+    if (b.bottom() < a.top() + 2)
+        return true;
+    const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+    const bool sameRow = overlap * 2 >= std::min(a.height(), b.height());
+    return sameRow && b.right() < a.left() + 2;
+}
+
+}
+
+QStringList tabOrder(QWidget *window)
+{
+    QStringList names;
+    for (QWidget *w : tabChain(window))
+        names << w->objectName();
+    return names;
+}
+
+QStringList tabOrderFaults(QWidget *window)
+{
+    QStringList faults;
+    const QList<QWidget *> chain = tabChain(window);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
+        QWidget *a = chain.at(i);
+        QWidget *b = chain.at(i + 1);
+        QList<QWidget *> pathA;
+        for (QWidget *w = a; w; w = w->parentWidget())
+            pathA.prepend(w);
+        QList<QWidget *> pathB;
+        for (QWidget *w = b; w; w = w->parentWidget())
+            pathB.prepend(w);
+        qsizetype common = 0;
+        while (common < pathA.size() && common < pathB.size() && pathA.at(common) == pathB.at(common))
+            ++common;
+        if (common >= pathA.size() || common >= pathB.size())
+            continue;   // one holds the other
+        if (before(rectIn(pathB.at(common), window), rectIn(pathA.at(common), window)))
+            faults << a->objectName() + QStringLiteral(" -> ") + b->objectName();
+    }
+    return faults;
+}
 
 void click(QWidget *root, const QString &name)
 {

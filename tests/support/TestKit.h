@@ -237,6 +237,15 @@ void click(QWidget *root, const QString &name);
 void setText(QWidget *root, const QString &name, const QString &text);
 QString text(QWidget *root, const QString &name);
 
+// The steps of the Tab key that go back against the reading order of the shown window:
+// "txtName -> cmdName" when Tab goes from txtName to a control that stands above it, or
+// beside it on the left. Controls are compared as the containers that hold them below
+// their nearest common parent, so that Tab may finish one frame before the frame beside
+// it. Only visible, enabled controls that Tab reaches are walked.
+QStringList tabOrderFaults(QWidget *window);
+// The controls Tab reaches in the window, in its order, by name.
+QStringList tabOrder(QWidget *window);
+
 // The number of the AppError that f throws; 0 when it throws none.
 int errorNumber(const std::function<void()> &f);
 

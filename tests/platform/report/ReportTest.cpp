@@ -4,14 +4,22 @@
 #include "platform/report/Report.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
+#include "platform/ui/FileDialog.h"
 #include "tests/support/TestKit.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -226,4 +234,124 @@ TEST(Printers, FakePrintersAreListedChosenByNameAndWriteTheirJobs)
     report::clearFakePrinters();
 }
 
+}
+
+namespace {
+
+report::Rendered longReport(int lines)
+{
+    report::Report r(report::ReportFile::parse(kInvoiceLike));
+    return r.render([lines](const report::DataSet &d, const QVariantMap &) {
+        report::Rows rows;
+        if (d.name == QLatin1String("event")) {
+            rows.columns = {QStringLiteral("EventName")};
+            rows.rows = {{QStringLiteral("Long Gala")}};
+        } else {
+            rows.columns = {QStringLiteral("Category"), QStringLiteral("Description"), QStringLiteral("Amount")};
+            for (int i = 1; i <= lines; ++i)
+                rows.rows.append({QStringLiteral("Food"), QStringLiteral("Dish %1").arg(i),
+                                  QVariant::fromValue(Currency::fromDouble(i))});
+        }
+        return rows;
+    });
+}
+
+template <class T>
+T *child(QWidget *w, const char *name)
+{
+    return testkit::find<T>(w, QString::fromLatin1(name));
+}
+
+}
+
+TEST(PreviewWindow, TurnsThePagesAndZooms)
+{
+    report::clearFakePrinters();
+    std::unique_ptr<QWidget> w(report::openPreviewWindow(longReport(400)));
+    auto *view = child<QPrintPreviewWidget>(w.get(), "pvwPages");
+    const int pages = view->pageCount();
+    ASSERT_GT(pages, 2);
+    EXPECT_EQ(child<QLabel>(w.get(), "lblPages")->text(), QStringLiteral("of %1").arg(pages));
+    EXPECT_EQ(child<QSpinBox>(w.get(), "txtPage")->value(), 1);
+    EXPECT_FALSE(child<QPushButton>(w.get(), "cmdPreviousPage")->isEnabled());
+    testkit::click(w.get(), QStringLiteral("cmdNextPage"));
+    EXPECT_EQ(view->currentPage(), 2);
+    EXPECT_EQ(child<QSpinBox>(w.get(), "txtPage")->value(), 2);
+    testkit::click(w.get(), QStringLiteral("cmdLastPage"));
+    EXPECT_EQ(view->currentPage(), pages);
+    EXPECT_FALSE(child<QPushButton>(w.get(), "cmdNextPage")->isEnabled());
+    child<QSpinBox>(w.get(), "txtPage")->setValue(2);
+    EXPECT_EQ(view->currentPage(), 2);
+    testkit::click(w.get(), QStringLiteral("cmdFirstPage"));
+    EXPECT_EQ(view->currentPage(), 1);
+
+    auto *zoom = child<QComboBox>(w.get(), "cboZoom");
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("Page Width"));
+    const int hundred = zoom->findText(QStringLiteral("100%"));
+    ASSERT_GE(hundred, 0);
+    zoom->setCurrentIndex(hundred);
+    emit zoom->activated(hundred);
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
+    testkit::click(w.get(), QStringLiteral("cmdZoomIn"));
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.25);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("125%"));
+    testkit::click(w.get(), QStringLiteral("cmdZoomOut"));
+    testkit::click(w.get(), QStringLiteral("cmdZoomOut"));
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 0.75);
+    const int whole = zoom->findText(QStringLiteral("Whole Page"));
+    zoom->setCurrentIndex(whole);
+    emit zoom->activated(whole);
+    EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitInView);
+}
+
+TEST(PreviewWindow, PrintsOnTheChosenPrinterAndSavesAPdfFile)
+{
+    QTemporaryDir dir;
+    report::clearFakePrinters();
+    report::addFakePrinter(QStringLiteral("Front Desk"), dir.filePath(QStringLiteral("jobs")));
+    report::addFakePrinter(QStringLiteral("Kitchen"), dir.filePath(QStringLiteral("jobs")));
+    std::unique_ptr<QWidget> w(report::openPreviewWindow(longReport(3)));
+    auto *printers = child<QComboBox>(w.get(), "cboPrinter");
+    QStringList listed;
+    for (int i = 0; i < printers->count(); ++i)
+        listed << printers->itemText(i);
+    EXPECT_EQ(listed, (QStringList{"Front Desk", "Kitchen", QString::fromLatin1(report::kPdfFilePrinter)}));
+    printers->setCurrentIndex(1);
+    testkit::click(w.get(), QStringLiteral("cmdPrint"));
+    ASSERT_EQ(report::fakeJobs().size(), 1);
+    EXPECT_EQ(report::fakeJobs().first().printer, QStringLiteral("Kitchen"));
+    EXPECT_EQ(report::currentPrinter()->deviceName, QStringLiteral("Kitchen"));
+
+    // The file printer and Save as PDF ask for the name; a cancelled name writes nothing.
+    QList<std::optional<QString>> answers = {std::nullopt, dir.filePath(QStringLiteral("printed.pdf")),
+                                             dir.filePath(QStringLiteral("saved"))};
+    QStringList titles;
+    ui::setSaveFileHook([&](const ui::SaveFileRequest &r) {
+        titles << r.title;
+        EXPECT_EQ(QFileInfo(r.initialPath).fileName(), QStringLiteral("Test Invoice.pdf"));
+        return answers.takeFirst();
+    });
+    printers->setCurrentIndex(2);
+    testkit::click(w.get(), QStringLiteral("cmdPrint"));
+    testkit::click(w.get(), QStringLiteral("cmdPrint"));
+    testkit::click(w.get(), QStringLiteral("cmdSavePdf"));
+    ui::setSaveFileHook({});
+    EXPECT_EQ(titles, (QStringList{"Print to File", "Print to File", "Save as PDF"}));
+    EXPECT_EQ(report::fakeJobs().size(), 1);
+    for (const char *name : {"printed.pdf", "saved.pdf"})
+        EXPECT_TRUE(tool(QStringLiteral("pdftotext"), {dir.filePath(QString::fromLatin1(name)), QStringLiteral("-")})
+                        .contains(QStringLiteral("Long Gala")))
+            << name;
+    report::clearFakePrinters();
+}
+
+TEST(Printers, WithoutAnyPrinterThePdfFilePrinterIsCurrent)
+{
+    report::clearFakePrinters();
+    report::hideSystemPrinters();
+    ASSERT_EQ(report::installedPrinters().size(), 1);
+    EXPECT_TRUE(report::isPdfFilePrinter(report::installedPrinters().first()));
+    ASSERT_TRUE(report::currentPrinter().has_value());
+    EXPECT_TRUE(report::isPdfFilePrinter(*report::currentPrinter()));
+    report::clearFakePrinters();
 }
