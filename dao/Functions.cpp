@@ -8,6 +8,7 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Val.h"
 
+#include <bit>
 #include <cfenv>
 #include <cstring>
 #include <cmath>
@@ -500,9 +501,72 @@ bool likeStepMatches(const LikeStep &st, QChar ch)
     return false;
 }
 
-bool likeMatch(const QString &s, const std::vector<LikeStep> &p)
+// The text of a match: its characters already folded, and where a character comes next.
+struct FoldedText {
+    const QString &s;
+    size_t size() const { return size_t(s.size()); }
+    QChar at(size_t i) const { return s[qsizetype(i)]; }
+    size_t find(QChar c, size_t from) const
+    {
+        const qsizetype at = s.indexOf(c, qsizetype(from));
+        return at < 0 ? size() : size_t(at);
+    }
+};
+
+// A text of ASCII bytes, folded as it is read (its capitals are the only characters that fold).
+struct AsciiText {
+    const char *p;
+    size_t n;
+    static char16_t fold(uchar b) { return b >= 'A' && b <= 'Z' ? char16_t(b | 0x20) : char16_t(b); }
+    size_t size() const { return n; }
+    QChar at(size_t i) const { return QChar(fold(uchar(p[i]))); }
+    // Eight bytes at a time: a byte equal to the wanted one (a letter in either case) shows as
+    // a zero byte of the word's difference, and the lowest one flagged is the first.
+    size_t find(QChar c, size_t from) const
+    {
+        if (c.unicode() >= 0x80)
+            return n;
+        const uchar want = uchar(c.unicode());
+        const bool letter = want >= 'a' && want <= 'z';
+        const uchar caseBit = letter ? 0x20 : 0;
+        size_t i = from;
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr quint64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+            const quint64 fold = letter ? 0x2020202020202020ULL : 0, pattern = ones * want;
+            for (; i + 8 <= n; i += 8) {
+                quint64 w;
+                std::memcpy(&w, p + i, 8);
+                const quint64 x = (w | fold) ^ pattern;
+                const quint64 hit = (x - ones) & ~x & highs;
+                if (hit)
+                    return i + size_t(std::countr_zero(hit) / 8);
+            }
+        }
+        for (; i < n; ++i)
+            if ((uchar(p[i]) | caseBit) == want)
+                return i;
+        return n;
+    }
+};
+
+bool isAscii(const char *p, size_t n)
 {
-    const size_t n = size_t(s.size());
+    quint64 any = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    for (; i < n; ++i)
+        any |= uchar(p[i]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
+template <class Text>
+bool likeMatch(const Text &s, const std::vector<LikeStep> &p)
+{
+    const size_t n = s.size();
     const size_t m = p.size();
     size_t si = 0, pi = 0, starStep = 0, starText = 0;
     bool star = false;
@@ -511,12 +575,24 @@ bool likeMatch(const QString &s, const std::vector<LikeStep> &p)
             star = true;
             starStep = ++pi;
             starText = si;
-        } else if (pi < m && likeStepMatches(p[pi], s[qsizetype(si)])) {
+            // A character after the star can only match where it stands in the text: every
+            // place before that would fail and give the star one character more.
+            if (pi < m && p[pi].kind == LikeStep::Char) {
+                starText = si = s.find(p[pi].c, si);
+                if (si == n)
+                    return false;
+            }
+        } else if (pi < m && likeStepMatches(p[pi], s.at(si))) {
             ++si;
             ++pi;
         } else if (star) {  // the last star takes one character more
             pi = starStep;
             si = ++starText;
+            if (pi < m && p[pi].kind == LikeStep::Char && si < n) {
+                starText = si = s.find(p[pi].c, si);
+                if (si == n)
+                    return false;
+            }
         } else {
             return false;
         }
@@ -531,10 +607,22 @@ struct CompiledLike {
     std::vector<LikeStep> steps;
 };
 
+bool likeMatch(Val *value, const std::vector<LikeStep> &steps)
+{
+    // Text of ASCII characters only (the common case) is matched where it stands.
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const size_t n = size_t(sqlite3_value_bytes(value));
+        if (isAscii(p, n))
+            return likeMatch(AsciiText{p, n}, steps);
+    }
+    const QString folded = text(value).toCaseFolded();
+    return likeMatch(FoldedText{folded}, steps);
+}
+
 void fnLike(Ctx *ctx, int, Val **a)
 {
     NULL_GUARD(2)
-    const QString s = text(a[0]).toCaseFolded();
     // A constant pattern is read once per statement, not once per row.
     auto *compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(ctx, 1));
     if (!compiled) {
@@ -544,11 +632,11 @@ void fnLike(Ctx *ctx, int, Val **a)
         compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(ctx, 1));
         if (!compiled) {  // not kept (a pattern that changes from row to row)
             const std::vector<LikeStep> steps = compileLike(p);
-            sqlite3_result_int(ctx, likeMatch(s, steps) ? 1 : 0);
+            sqlite3_result_int(ctx, likeMatch(a[0], steps) ? 1 : 0);
             return;
         }
     }
-    sqlite3_result_int(ctx, likeMatch(s, compiled->steps) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatch(a[0], compiled->steps) ? 1 : 0);
 }
 
 void fnDate(Ctx *ctx, int, Val **) { resultDate(ctx, QDateTime(Clock::today(), QTime(0, 0), Qt::UTC)); }

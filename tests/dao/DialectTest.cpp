@@ -137,6 +137,58 @@ TEST_F(DialectTest, ExpressionsFollowTheDialect)
         EXPECT_EQ(eval(QString::fromUtf8(c.expression)), QString::fromUtf8(c.expected)) << c.expression;
 }
 
+// Like matches plain ASCII text in place and other text after folding it; both give the same
+// answers. Each case runs as written and again with an accented letter before text and
+// pattern, which takes the folding path.
+TEST_F(DialectTest, LikeGivesTheSameAnswerForAsciiAndOtherText)
+{
+    const QString longText = QString(37, QLatin1Char('x')) + QStringLiteral("eE") + QString(21, QLatin1Char('y'))
+                             + QStringLiteral("Q@") + QString(9, QLatin1Char('z'));
+    struct LikeCase {
+        QString text;
+        const char *pattern;
+        bool matches;
+    };
+    const LikeCase cases[] = {
+        {QStringLiteral("Event Notes"), "*NOTES", true},
+        {QStringLiteral("Event Notes"), "*n*t*s", true},
+        {QStringLiteral("Event Notes"), "*n*t*x", false},
+        {QStringLiteral("EVENT"), "*e*e*", true},
+        {QStringLiteral("A@B"), "*`*", false},          // '@' is not a capital of '`'
+        {QStringLiteral("a[b{"), "*{", true},
+        {QStringLiteral("a[b"), "*{*", false},
+        {QStringLiteral("a[b"), "a[*", true},           // a lone '[' is itself
+        {QStringLiteral("x1y"), "*#*", true},
+        {QStringLiteral("xay"), "*#*", false},
+        {QStringLiteral("abcabd"), "*ab?", true},
+        {QStringLiteral("abcab"), "*ab?", false},
+        {QStringLiteral("aaab"), "*ab", true},
+        {QStringLiteral("aaac"), "*a?*c", true},
+        {QStringLiteral("Dora"), "[c-e]*", true},
+        {QStringLiteral("Dora"), "[!c-e]*", false},
+        {QStringLiteral(""), "*", true},
+        {QStringLiteral(""), "*a", false},
+        {longText, "*q*", true},
+        {longText, "*Q@Z*", true},
+        {longText, "*E*E*Y*Q*", true},
+        {longText, "*e*e*e*", false},
+        {longText, "*q@*z", true},
+        {longText, "*q@*y", false},
+    };
+    for (const LikeCase &c : cases)
+        for (const bool accented : {false, true}) {
+            const QString prefix = accented ? QStringLiteral("\u00e9") : QString();
+            QString text = prefix + c.text, pattern = prefix + QLatin1String(c.pattern);
+            text.replace(QLatin1Char('\''), QStringLiteral("''"));
+            pattern.replace(QLatin1Char('\''), QStringLiteral("''"));
+            EXPECT_EQ(eval(QStringLiteral("'%1' Like '%2'").arg(text, pattern)), c.matches ? "-1" : "0")
+                << qPrintable(text) << " Like " << qPrintable(pattern);
+        }
+    // A capital that folds to an ASCII letter (the Kelvin sign) matches it.
+    EXPECT_EQ(eval(QStringLiteral("'\u212a' Like 'k'")), "-1");
+    EXPECT_EQ(eval(QStringLiteral("'ok' Like '*\u212a'")), "-1");
+}
+
 TEST_F(DialectTest, BareDateIsTheCurrentDateWhereNoFieldHasThatName)
 {
     table(QStringLiteral("NoDate"), {{"Name", dao::dbText, 10}});
