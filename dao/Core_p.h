@@ -495,8 +495,8 @@ struct RecordsetData {
     ByteStore bytes;  // UTF-8 text and blob bytes
     int rows = 0;
     // Stored date texts already turned into local date/times, keyed by their digits
-    // (yyyyMMddhhmmss): a local-time conversion is costly and many rows share a date.
-    std::unordered_map<qint64, QDateTime> dates;
+    // (yyyyMMddhhmmss): the thread's cache (see Recordset.cpp), set when the recordset is made.
+    std::unordered_map<qint64, QDateTime> *dates = nullptr;
 };
 
 }  // namespace dao::detail

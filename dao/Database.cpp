@@ -284,7 +284,8 @@ void checkSignature(sqlite3 *db, const QString &path)
 sqlite3 *openSqlite(const QString &path, int flags)
 {
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    // A connection belongs to the thread that uses it, so SQLite need not lock it at every call.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
@@ -296,6 +297,9 @@ sqlite3 *openSqlite(const QString &path, int flags)
     sqlite3_busy_timeout(db, 5000);
     // A cascade through a relation of a table to itself fires its own trigger again, level by level.
     sqlite3_exec(db, "PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
+    // Room for the pages of a large file (64 MiB, taken only as pages are read): a list or a
+    // search over every event then reads its table from memory again, not from the file.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -610,20 +614,14 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
             c.type = tr.columnTypes[size_t(i)];
         c.typed = c.type != 0;
     }
-    // One pass over the rows; values stay in their stored form until asked for. The
-    // connection's own lock is held over the pass, so the calls per value do not each take it.
+    // One pass over the rows; values stay in their stored form until asked for.
     sqlite3_stmt *s = st.get();
-    struct HeldLock {
-        sqlite3_mutex *m;
-        explicit HeldLock(sqlite3_mutex *mutex) : m(mutex) { sqlite3_mutex_enter(m); }
-        ~HeldLock() { sqlite3_mutex_leave(m); }
-    } held(sqlite3_db_mutex(h));
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
             Cell cell{};
-            // With the lock held, the column's value object is read directly: one call
-            // into the statement per value instead of one per question asked of it.
+            // The column's value object is read directly: one call into the statement per
+            // value instead of one per question asked of it.
             sqlite3_value *v = sqlite3_column_value(s, i);
             switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:

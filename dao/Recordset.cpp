@@ -6,6 +6,7 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateTime.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +56,31 @@ QDateTime storedDate(const char *p, quint32 len, std::unordered_map<qint64, QDat
     return parsed ? *parsed : QDateTime();
 }
 
+// A local-time conversion is costly (the C library reads the zone file at each one) and lists
+// read the same dates again and again, so converted dates are kept for the thread (a
+// connection is used by one thread). The cache begins afresh when the zone setting changes
+// and after a minute, so a new zone of the machine shows soon.
+std::unordered_map<qint64, QDateTime> &dateCache()
+{
+    struct Cache {
+        std::unordered_map<qint64, QDateTime> dates;
+        bool zoneSet = false;
+        QByteArray zone;
+        std::chrono::steady_clock::time_point begun;
+    };
+    thread_local Cache cache;
+    const bool zoneSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zone = zoneSet ? qgetenv("TZ") : QByteArray();
+    const auto now = std::chrono::steady_clock::now();
+    if (zoneSet != cache.zoneSet || zone != cache.zone || now - cache.begun > std::chrono::minutes(1)) {
+        cache.dates.clear();
+        cache.zoneSet = zoneSet;
+        cache.zone = zone;
+        cache.begun = now;
+    }
+    return cache.dates;
+}
+
 QVariant integer(qint64 v)
 {
     if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
@@ -78,6 +104,8 @@ bool registerCurrencyConversions()
 
 Recordset::Recordset(std::unique_ptr<RecordsetData> data) : m_d(std::move(data))
 {
+    if (m_d)
+        m_d->dates = &dateCache();
     static const bool registered = registerCurrencyConversions();
     Q_UNUSED(registered);
 }
@@ -202,8 +230,9 @@ QStringList Recordset::fieldNames() const
 
 QVariant Recordset::value(int index) const
 {
-    checkCurrent();
-    return valueAt(m_row, index);
+    if (!m_d || m_row < 0 || m_row >= m_d->rows) [[unlikely]]
+        checkCurrent();
+    return cellValue(*m_d, m_row, index);
 }
 
 QVariant Recordset::value(const QString &name) const
@@ -219,10 +248,15 @@ QVariant Recordset::valueAt(int row, int index) const
     checkOpen();
     if (row < 0 || row >= m_d->rows)
         raise(errNoCurrentRecord);
-    const size_t n = m_d->columns.size();
-    if (index < 0 || size_t(index) >= n)
+    return cellValue(*m_d, row, index);
+}
+
+QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
+{
+    const size_t n = d.columns.size();
+    if (index < 0 || size_t(index) >= n) [[unlikely]]
         raise(errItemNotFound, QString::number(index));
-    const Cell &c = m_d->cells[size_t(row) * n + size_t(index)];
+    const Cell &c = d.cells[size_t(row) * n + size_t(index)];
     if (c.tag == Cell::Null)
         return QVariant();
     const char *text = c.tag == Cell::Text || c.tag == Cell::Blob ? c.p : nullptr;
@@ -248,7 +282,7 @@ QVariant Recordset::valueAt(int row, int index) const
     };
     if (c.tag == Cell::Blob)
         return QByteArray(text, qsizetype(c.length));
-    switch (m_d->columns[size_t(index)].type) {
+    switch (d.columns[size_t(index)].type) {
     case dbBoolean:
         return asDouble() != 0;
     case dbByte:
@@ -270,8 +304,8 @@ QVariant Recordset::valueAt(int row, int index) const
         return asDouble();
     case dbDate:
         if (c.tag == Cell::Text) {
-            const QDateTime d = storedDate(text, c.length, m_d->dates);
-            return d.isValid() ? QVariant(d) : QVariant(asText());
+            const QDateTime when = storedDate(text, c.length, *d.dates);
+            return when.isValid() ? QVariant(when) : QVariant(asText());
         }
         return vb::fromOADate(asDouble());
     case dbText:

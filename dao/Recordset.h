@@ -53,6 +53,8 @@ public:
 private:
     void checkOpen() const;
     void checkCurrent() const;
+    // The value of a cell of a row known to be there.
+    static QVariant cellValue(detail::RecordsetData &d, int row, int index);
     std::unique_ptr<detail::RecordsetData> m_d;
     int m_row = 0;
 };
