@@ -418,13 +418,12 @@ QObject *CCalendarCtrl::days() const
 
 // New day objects, all without a date; the old ones are released once the
 // caller is back in the event loop, so a host still holding one is safe until then.
+// They go with their collection, whose children they are: one deferred release instead of
+// one per day, each of which would have searched the posted events again.
 void CCalendarCtrl::rebuildDays()
 {
-    if (m_days) {
+    if (m_days)
         m_days->deleteLater();
-        for (CDay *day : std::as_const(m_cells))
-            day->deleteLater();
-    }
     m_cells.clear();
     m_days = new CDaysCollection(this);
     const int count = m_cols * m_rows * kCellsPerBlock;
