@@ -48,14 +48,5 @@ void clsCompany::storeRecord(dao::Database &db)
 {
     // The one row; Version, any column not declared here and any field this object did not
     // change (NextInvoice moves on while the object is open) stay as they are.
-    if (IsNew()) {
-        if (ftora::updateRow(db, table(), {}, {}, store()) == 0)
-            ftora::insertRow(db, table(), {}, store());
-        return;
-    }
-    switch (ftora::updateChecked(db, table(), {}, {}, store(), storedValues())) {
-    case ftora::WriteOutcome::Written: break;
-    case ftora::WriteOutcome::Gone: ftora::insertRow(db, table(), {}, store()); break;
-    case ftora::WriteOutcome::Changed: raiseChanged();
-    }
+    storeOnlyRow(db);
 }

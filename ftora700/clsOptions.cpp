@@ -87,14 +87,5 @@ void clsOptions::storeRecord(dao::Database &db)
 {
     // The one row; the sign-in switch in it belongs to the security object and stays as is,
     // and so does every option this object did not change.
-    if (IsNew()) {
-        if (ftora::updateRow(db, table(), {}, {}, store()) == 0)
-            ftora::insertRow(db, table(), {}, store());
-        return;
-    }
-    switch (ftora::updateChecked(db, table(), {}, {}, store(), storedValues())) {
-    case ftora::WriteOutcome::Written: break;
-    case ftora::WriteOutcome::Gone: ftora::insertRow(db, table(), {}, store()); break;
-    case ftora::WriteOutcome::Changed: raiseChanged();
-    }
+    storeOnlyRow(db);
 }

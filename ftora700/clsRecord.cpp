@@ -106,6 +106,20 @@ void clsRecord::deleteStored(dao::Database &db) const
         raiseChanged();
 }
 
+void clsRecord::storeOnlyRow(dao::Database &db)
+{
+    if (IsNew()) {
+        if (ftora::updateRow(db, table(), {}, {}, store()) == 0)
+            ftora::insertRow(db, table(), {}, store());
+        return;
+    }
+    switch (ftora::updateChecked(db, table(), {}, {}, store(), storedValues())) {
+    case ftora::WriteOutcome::Written: break;
+    case ftora::WriteOutcome::Gone: ftora::insertRow(db, table(), {}, store()); break;
+    case ftora::WriteOutcome::Changed: raiseChanged();
+    }
+}
+
 void clsRecord::raiseChanged() const
 {
     ftora::raiseChangedMeanwhile(m_noun, metaObject()->className());

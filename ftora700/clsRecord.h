@@ -105,6 +105,9 @@ protected:
     // the values read for them. An update of a row that is gone raises raiseDeleted(); one
     // that would overwrite another user's change raises raiseChanged().
     virtual void storeRecord(dao::Database &db);
+    // storeRecord of a table of one row without a key: writes the fields changed since the row
+    // was read under the same check, and makes the row when the table has none.
+    void storeOnlyRow(dao::Database &db);
     [[noreturn]] void raiseDeleted() const;
     [[noreturn]] void raiseChanged() const;
     // Fields the record writes at every save whatever another user stored in them (a stamp,

@@ -3,6 +3,7 @@
 // Editors on a fresh database: g_objApp signed in as the built-in administrator (or a user
 // a test signs in), the editors registered, the mail and letter calls recorded.
 
+#include "dao/Database.h"
 #include "editors/RegisterEditors.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/Passwords.h"
@@ -115,6 +116,15 @@ protected:
 
     RecordingOutput output;
 };
+
+// Another program writes the file: a connection of its own.
+inline void otherProgram(const QString &path, const QString &sql)
+{
+    auto db = dao::Database::open(path);
+    db->execute(sql);
+}
+
+inline const QString kChangedMeanwhile = QStringLiteral("This record was changed by another user after you opened it.");
 
 // Typing as a user does, into the kit's edits.
 namespace typing {

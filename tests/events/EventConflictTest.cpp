@@ -17,14 +17,7 @@ namespace {
 using testkit::click;
 using testkit::find;
 
-// Another program writes the file: a connection of its own.
-void otherProgram(const QString &path, const QString &sql)
-{
-    auto db = dao::Database::open(path);
-    db->execute(sql);
-}
-
-const QString kChanged = QStringLiteral("This record was changed by another user after you opened it.");
+const QString &kChanged = kChangedMeanwhile;
 
 class EventConflictTest : public EventEditorFixture {
 protected:
