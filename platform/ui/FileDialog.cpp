@@ -83,6 +83,19 @@ QStringList qtNameFilters(const QString &vbFilter)
     return result;
 }
 
+// One journal line per file dialog: its kind, texts, starting place and the answer.
+static void journalFileDialog(const QString &type, const QString &title, const QString &filter,
+                              const std::pair<QString, QString> &start, const std::optional<QString> &answer)
+{
+    QJsonObject entry;
+    entry.insert(QStringLiteral("type"), type);
+    entry.insert(QStringLiteral("title"), title);
+    entry.insert(QStringLiteral("filter"), filter);
+    entry.insert(start.first, start.second);
+    entry.insert(QStringLiteral("answer"), answer ? QJsonValue(*answer) : QJsonValue());
+    writeJournal(entry);
+}
+
 std::optional<QString> getOpenFileName(const OpenFileRequest &request)
 {
     std::optional<QString> answer;
@@ -103,13 +116,8 @@ std::optional<QString> getOpenFileName(const OpenFileRequest &request)
             answer = dialog.selectedFiles().constFirst();
     }
 
-    QJsonObject entry;
-    entry.insert(QStringLiteral("type"), QStringLiteral("openfile"));
-    entry.insert(QStringLiteral("title"), request.title);
-    entry.insert(QStringLiteral("filter"), request.filter);
-    entry.insert(QStringLiteral("folder"), request.initialFolder);
-    entry.insert(QStringLiteral("answer"), answer ? QJsonValue(*answer) : QJsonValue());
-    writeJournal(entry);
+    journalFileDialog(QStringLiteral("openfile"), request.title, request.filter,
+                      {QStringLiteral("folder"), request.initialFolder}, answer);
     return answer;
 }
 
@@ -141,13 +149,8 @@ std::optional<QString> getSaveFileName(const SaveFileRequest &request)
     if (answer && !request.suffix.isEmpty() && QFileInfo(*answer).suffix().isEmpty())
         *answer += QLatin1Char('.') + request.suffix;
 
-    QJsonObject entry;
-    entry.insert(QStringLiteral("type"), QStringLiteral("savefile"));
-    entry.insert(QStringLiteral("title"), request.title);
-    entry.insert(QStringLiteral("filter"), request.filter);
-    entry.insert(QStringLiteral("path"), request.initialPath);
-    entry.insert(QStringLiteral("answer"), answer ? QJsonValue(*answer) : QJsonValue());
-    writeJournal(entry);
+    journalFileDialog(QStringLiteral("savefile"), request.title, request.filter,
+                      {QStringLiteral("path"), request.initialPath}, answer);
     return answer;
 }
 
