@@ -45,16 +45,7 @@ protected:
 
     std::shared_ptr<clsEvent> storedEvent()
     {
-        clsAccount a;
-        a.setAccountID(QStringLiteral("ACME"));
-        a.setAccountName(QStringLiteral("Acme Widgets"));
-        a.ApplyEdit();
-        clsEvent e;
-        e.setEventName(QStringLiteral("Spring Gala"));
-        e.setEventDate(QStringLiteral("3/14/2027"));
-        EXPECT_TRUE(e.ChangeAccount(a.AccountNum()));
-        e.Contact().Name().setFullName(QStringLiteral("Bob Ray"));
-        return storeAndLoad(e);
+        return storedGala([](clsEvent &e) { e.Contact().Name().setFullName(QStringLiteral("Bob Ray")); });
     }
 
     const QString kPrintQuestion =

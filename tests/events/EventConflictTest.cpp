@@ -27,18 +27,7 @@ protected:
         modEvents::RegisterForms();
         clock.set(2026, 12, 14, 10, 0, 0);
     }
-    std::shared_ptr<clsEvent> storedEvent()
-    {
-        clsAccount a;
-        a.setAccountID(QStringLiteral("ACME"));
-        a.setAccountName(QStringLiteral("Acme Widgets"));
-        a.ApplyEdit();
-        clsEvent e;
-        e.setEventName(QStringLiteral("Spring Gala"));
-        e.setEventDate(QStringLiteral("3/14/2027"));
-        EXPECT_TRUE(e.ChangeAccount(a.AccountNum()));
-        return storeAndLoad(e);
-    }
+    std::shared_ptr<clsEvent> storedEvent() { return storedGala(); }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/editors/EditorFixture.h"
 
+#include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
 
 #include <functional>
@@ -23,4 +24,24 @@ protected:
     {
         return edit(QStringLiteral("frmEvent"), std::move(event), user);
     }
+    // The usual stored event: "Spring Gala" on 3/14/2027 for account ACME (made on first use);
+    // the hook adds what the test needs before it is stored.
+    std::shared_ptr<clsEvent> storedGala(const std::function<void(clsEvent &)> &fill = {})
+    {
+        if (acme == 0) {
+            clsAccount a;
+            a.setAccountID(QStringLiteral("ACME"));
+            a.setAccountName(QStringLiteral("Acme Widgets"));
+            a.ApplyEdit();
+            acme = a.AccountNum();
+        }
+        clsEvent e;
+        e.setEventName(QStringLiteral("Spring Gala"));
+        e.setEventDate(QStringLiteral("3/14/2027"));
+        EXPECT_TRUE(e.ChangeAccount(acme));
+        if (fill)
+            fill(e);
+        return storeAndLoad(e);
+    }
+    qint64 acme = 0;
 };

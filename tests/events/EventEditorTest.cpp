@@ -62,19 +62,8 @@ protected:
     // A stored event of the account "ACME", loaded afresh as an opener does.
     std::shared_ptr<clsEvent> storedEvent(const std::function<void(clsEvent &)> &fill = {})
     {
-        if (acme == 0)
-            acme = account(QStringLiteral("ACME"), QStringLiteral("Acme Widgets"));
-        clsEvent e;
-        e.setEventName(QStringLiteral("Spring Gala"));
-        e.setEventDate(QStringLiteral("3/14/2027"));
-        EXPECT_TRUE(e.ChangeAccount(acme));
-        if (fill)
-            fill(e);
-        return storeAndLoad(e);
+        return storedGala(fill);
     }
-
-
-    qint64 acme = 0;
 };
 
 TEST_F(EventEditorTest, CaptionNamesTheEventAndItsOrderNumber)
