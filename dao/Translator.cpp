@@ -4,1256 +4,696 @@
 #include "dao/Lexer_p.h"
 #include "dao/Parser_p.h"
 #include "dao/SyntaxTree_p.h"
+#include "dao/Writer_p.h"
 
 #include "platform/runtime/AppError.h"
-#include "platform/runtime/Clock.h"
-#include "platform/runtime/Currency.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Format.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
-#include <memory>
 
 namespace dao::detail {
 
-namespace {
-
-// ---- writer ----------------------------------------------------------------------------------
-struct OutColumn {
-    QString name;
-    int type = 0;
-};
-
-struct Scope {
-    struct Src {
-        QString alias;               // the name the source is qualified with
-        const TableData *table = nullptr;
-        std::vector<OutColumn> columns;  // subqueries and saved queries
-    };
-    std::vector<Src> sources;
-    const Scope *parent = nullptr;
-
-    // Type of a column (0 unknown); found is set when a source has it.
-    int columnType(const QString &qualifier, const QString &column, bool *found) const
-    {
-        for (const Scope *s = this; s; s = s->parent) {
-            for (const Src &src : s->sources) {
-                if (!qualifier.isEmpty() && !sameName(qualifier, src.alias))
-                    continue;
-                if (src.table) {
-                    for (const FieldDef &f : src.table->fields)
-                        if (sameName(f.name, column)) {
-                            *found = true;
-                            return f.type;
-                        }
-                } else {
-                    for (const OutColumn &c : src.columns)
-                        if (sameName(c.name, column)) {
-                            *found = true;
-                            return c.type;
-                        }
-                }
-            }
-        }
-        *found = false;
-        return 0;
-    }
-    bool hasSource(const QString &qualifier) const
-    {
-        for (const Scope *s = this; s; s = s->parent)
-            for (const Src &src : s->sources)
-                if (sameName(qualifier, src.alias))
-                    return true;
-        return false;
-    }
-};
-
-enum class Ctx { Value, Bool };
-
-
-class Writer {
-public:
-    Writer(const CatalogData &cat, const ValueFetcher &fetch, Translation &out)
-        : m_cat(cat), m_fetch(fetch), m_out(out)
-    {
-    }
-
-    void declare(const std::vector<ParamDecl> &params)
-    {
-        for (const ParamDecl &p : params) {
-            bool seen = false;
-            for (const ParamDecl &d : m_params)
-                if (sameName(d.name, p.name))
-                    seen = true;
-            if (!seen) {
-                m_params.push_back(p);
-                m_out.declared.push_back(p.name);
-            }
+void Writer::declare(const std::vector<ParamDecl> &params)
+{
+    for (const ParamDecl &p : params) {
+        bool seen = false;
+        for (const ParamDecl &d : m_params)
+            if (sameName(d.name, p.name))
+                seen = true;
+        if (!seen) {
+            m_params.push_back(p);
+            m_out.declared.push_back(p.name);
         }
     }
+}
 
-    void statement(ParsedStatement &st)
-    {
-        switch (st.k) {
-        case ParsedStatement::SelectK: {
-            std::vector<OutColumn> cols;
-            m_out.kind = Translation::Select;
-            m_out.sql = select(*st.select, nullptr, &cols, true);
-            for (const OutColumn &c : cols)
-                m_out.columnTypes.push_back(c.type);
-            break;
-        }
-        case ParsedStatement::Insert:
-            insert(st);
-            break;
-        case ParsedStatement::Update:
-            update(st);
-            break;
-        case ParsedStatement::Delete: {
-            m_out.kind = Translation::Action;
-            if (st.source) {
-                joinedDelete(st);
-                break;
-            }
-            const TableData &t = table(st.table);
-            Scope scope;
-            scope.sources.push_back({t.name, &t, {}});
-            m_out.sql = QStringLiteral("DELETE FROM %1").arg(quoteIdent(t.name));
-            if (st.where)
-                m_out.sql += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
-            break;
-        }
-        case ParsedStatement::CreateIndexK:
-            m_out.kind = Translation::CreateIndex;
-            m_out.table = st.table;
-            m_out.index = st.index;
-            break;
-        case ParsedStatement::DropTableK:
-            m_out.kind = Translation::DropTable;
-            m_out.table = st.table;
-            break;
-        case ParsedStatement::DropIndexK:
-            m_out.kind = Translation::DropIndex;
-            m_out.table = st.table;
-            m_out.indexName = st.indexName;
-            break;
-        case ParsedStatement::DefinitionK:
-            m_out.kind = st.definitionKind;
-            m_out.table = st.table;
-            m_out.definition = std::move(st.definition);
-            break;
-        }
+void Writer::statement(ParsedStatement &st)
+{
+    switch (st.k) {
+    case ParsedStatement::SelectK: {
+        std::vector<OutColumn> cols;
+        m_out.kind = Translation::Select;
+        m_out.sql = select(*st.select, nullptr, &cols, true);
+        for (const OutColumn &c : cols)
+            m_out.columnTypes.push_back(c.type);
+        break;
     }
-
-private:
-    const TableData &table(const QString &name)
-    {
-        const TableData *t = m_cat.table(name);
-        if (!t) {
-            if (m_cat.query(name))
-                raise(errInvalidOperation,
-                      QStringLiteral("'%1' is a query; only tables can be changed").arg(name));
-            raise(errNoSuchTable, name);
-        }
-        return *t;
-    }
-
-    QString bindValue(const QVariant &v)
-    {
-        Binding b;
-        b.kind = Binding::Value;
-        b.value = v;
-        m_out.bindings.push_back(b);
-        return QStringLiteral("?%1").arg(m_out.bindings.size());
-    }
-
-    QString bindNamed(const ParamDecl &p)
-    {
-        const auto it = m_namedSlot.find(p.name.toLower());
-        if (it != m_namedSlot.end())
-            return QStringLiteral("?%1").arg(it.value());
-        Binding b;
-        b.kind = Binding::Named;
-        b.name = p.name;
-        b.type = p.type;
-        m_out.bindings.push_back(b);
-        m_namedSlot.insert(p.name.toLower(), int(m_out.bindings.size()));
-        return QStringLiteral("?%1").arg(m_out.bindings.size());
-    }
-
-    const ParamDecl *declared(const QString &name) const
-    {
-        for (const ParamDecl &p : m_params)
-            if (sameName(p.name, name))
-                return &p;
-        return nullptr;
-    }
-
-    static QString conversion(int type, const QString &inner)
-    {
-        return QStringLiteral("dao_to(%1, %2)").arg(type).arg(inner);
-    }
-
-    // -- statements --
-    void insert(ParsedStatement &st)
-    {
-        m_out.kind = Translation::Action;
-        const TableData &t = table(st.table);
-        std::vector<const FieldDef *> targets;
-        if (st.columns.empty()) {
-            for (const size_t i : physicalOrder(t))
-                targets.push_back(&t.fields[i]);
-        } else {
-            for (const QString &c : st.columns) {
-                const FieldDef *f = t.field(c);
-                if (!f)
-                    raise(errUnknownInsertField, c);
-                for (const FieldDef *seen : targets)
-                    if (seen == f)
-                        raise(errFieldExists, c);
-                targets.push_back(f);
-            }
-        }
-        // Defaults that are expressions (Date(), Now()) are computed here.
-        std::vector<std::pair<const FieldDef *, ExprP>> computed;
-        for (const FieldDef &f : t.fields) {
-            if (f.defaultValue.isNull() || constantDefault(f.defaultValue, nullptr))
-                continue;
-            if (std::find(targets.begin(), targets.end(), &f) != targets.end())
-                continue;
-            QString text = f.defaultValue.trimmed();
-            if (text.startsWith(QLatin1Char('=')))
-                text = text.mid(1);
-            Parser p(text);
-            computed.emplace_back(&f, p.standaloneExpression());
-        }
-        for (const FieldDef *f : targets)
-            if (f->attributes & dbAutoIncrField)
-                m_out.insertsIntoAutoNumber = true;
-        if (t.autoNumber())
-            m_out.insertsIntoAutoNumber = true;
-
-        QStringList names;
-        for (const FieldDef *f : targets)
-            names << quoteIdent(f->name);
-        for (const auto &c : computed)
-            names << quoteIdent(c.first->name);
-        m_out.target = t.name;
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoteIdent(t.name), names.join(QStringLiteral(", ")));
-        Scope empty;
-        if (!st.values.empty()) {
-            const auto &row = st.values.front();
-            if (row.size() != targets.size())
-                raise(errValueCount);
-            QStringList vals;
-            for (size_t i = 0; i < row.size(); ++i)
-                vals << conversion(targets[i]->type, expr(*row[i], Ctx::Value, empty, targets[i]->type));
-            for (const auto &c : computed)
-                vals << conversion(c.first->type, expr(*c.second, Ctx::Value, empty));
-            sql += QStringLiteral("VALUES (%1)").arg(vals.join(QStringLiteral(", ")));
-        } else {
-            Select &s = *st.select;
-            if (s.unionNext)
-                syntax(QStringLiteral("INSERT ... SELECT ... UNION is not supported"));
-            std::vector<OutColumn> cols;
-            std::vector<int> targetTypes;
-            for (const FieldDef *f : targets)
-                targetTypes.push_back(f->type);
-            bool hasStar = false;
-            for (const SelectItem &item : s.items)
-                hasStar = hasStar || item.star;
-            if (!hasStar && s.items.size() != targets.size())
-                raise(errValueCount);
-            QStringList extra;
-            for (const auto &c : computed)
-                extra << conversion(c.first->type, expr(*c.second, Ctx::Value, empty));
-            sql += select(s, nullptr, &cols, false, hasStar ? nullptr : &targetTypes, extra);
-            if (hasStar && cols.size() != targets.size())
-                raise(errValueCount);
-        }
-        m_out.sql = sql;
-    }
-
-    // The table of a joined source that rows are changed in: the one named (t.*, t.Field), or
-    // the only table.
-    const Scope::Src &targetOf(const Scope &scope, const QString &qualifier)
-    {
-        const Scope::Src *found = nullptr;
-        for (const Scope::Src &s : scope.sources)
-            if (s.table && (qualifier.isEmpty() || sameName(s.alias, qualifier) || sameName(s.table->name, qualifier))) {
-                if (found && qualifier.isEmpty())
-                    syntax(QStringLiteral("name the table whose records change (Table.* or Table.Field)"));
-                found = &s;
-            }
-        if (!found)
-            raise(errUnknownName, qualifier.isEmpty() ? QStringLiteral("*") : qualifier);
-        return *found;
-    }
-
-    // DELETE t.* FROM a JOIN b ...: the rows of t that the join finds.
-    void joinedDelete(ParsedStatement &st)
-    {
-        Scope scope;
-        const QString from = source(*st.source, scope, nullptr);
-        const Scope::Src &target = targetOf(scope, st.targetQualifier);
-        QString rows = QStringLiteral("SELECT %1.rowid FROM %2").arg(quoteIdent(target.alias), from);
-        if (st.where)
-            rows += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
-        m_out.sql = QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(quoteIdent(target.table->name), rows);
-    }
-
-    // UPDATE a JOIN b ... SET t.F = ...: each value is read through the join for the row it changes.
-    void joinedUpdate(ParsedStatement &st)
-    {
-        Scope scope;
-        const QString from = source(*st.source, scope, nullptr);
-        QString qualifier;
-        for (const Assignment &a : st.sets)
-            if (!a.qualifier.isEmpty())
-                qualifier = a.qualifier;
-        if (qualifier.isEmpty()) {  // the table that has the first field set
-            for (const Scope::Src &s : scope.sources)
-                if (s.table && s.table->field(st.sets.front().column) && qualifier.isEmpty())
-                    qualifier = s.alias;
-        }
-        const Scope::Src &target = targetOf(scope, qualifier);
-        const QString self = QStringLiteral("%1.rowid = \"_dao_target\".rowid").arg(quoteIdent(target.alias));
-        QStringList sets;
-        for (Assignment &a : st.sets) {
-            if (!a.qualifier.isEmpty() && !sameName(a.qualifier, target.alias) && !sameName(a.qualifier, target.table->name))
-                syntax(QStringLiteral("an UPDATE changes the fields of one table only"));
-            const FieldDef *f = target.table->field(a.column);
-            if (!f)
-                raise(errUnknownName, a.column);
-            const QString value = conversion(f->type, expr(*a.value, Ctx::Value, scope, f->type));
-            sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(quoteIdent(f->name), value, from, self);
-        }
-        QString rows = QStringLiteral("SELECT %1.rowid FROM %2").arg(quoteIdent(target.alias), from);
-        if (st.where)
-            rows += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
-        m_out.target = target.table->name;
-        m_out.sql = QStringLiteral("UPDATE %1 AS \"_dao_target\" SET %2 WHERE \"_dao_target\".rowid IN (%3)")
-                        .arg(quoteIdent(target.table->name), sets.join(QStringLiteral(", ")), rows);
-    }
-
-    void update(ParsedStatement &st)
-    {
+    case ParsedStatement::Insert:
+        insert(st);
+        break;
+    case ParsedStatement::Update:
+        update(st);
+        break;
+    case ParsedStatement::Delete: {
         m_out.kind = Translation::Action;
         if (st.source) {
-            joinedUpdate(st);
-            return;
+            joinedDelete(st);
+            break;
         }
         const TableData &t = table(st.table);
         Scope scope;
         scope.sources.push_back({t.name, &t, {}});
-        QStringList sets;
-        for (Assignment &a : st.sets) {
-            const FieldDef *f = t.field(a.column);
-            if (!f)
-                raise(errUnknownName, a.column);
-            sets << QStringLiteral("%1 = %2").arg(quoteIdent(f->name),
-                                                   conversion(f->type, expr(*a.value, Ctx::Value, scope, f->type)));
-        }
-        m_out.target = t.name;
-        m_out.sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdent(t.name), sets.join(QStringLiteral(", ")));
+        m_out.sql = QStringLiteral("DELETE FROM %1").arg(quoteIdent(t.name));
         if (st.where)
             m_out.sql += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
+        break;
     }
+    case ParsedStatement::CreateIndexK:
+        m_out.kind = Translation::CreateIndex;
+        m_out.table = st.table;
+        m_out.index = st.index;
+        break;
+    case ParsedStatement::DropTableK:
+        m_out.kind = Translation::DropTable;
+        m_out.table = st.table;
+        break;
+    case ParsedStatement::DropIndexK:
+        m_out.kind = Translation::DropIndex;
+        m_out.table = st.table;
+        m_out.indexName = st.indexName;
+        break;
+    case ParsedStatement::DefinitionK:
+        m_out.kind = st.definitionKind;
+        m_out.table = st.table;
+        m_out.definition = std::move(st.definition);
+        break;
+    }
+}
 
-    // -- SELECT --
-    QString source(Source &src, Scope &scope, const Scope *outer)
-    {
-        switch (src.k) {
-        case Source::Table: {
-            const QString alias = src.alias.isEmpty() ? src.name : src.alias;
-            for (const Scope::Src &s : scope.sources)
-                if (sameName(s.alias, alias))
-                    syntax(QStringLiteral("the name '%1' is used twice in FROM").arg(alias));
-            if (const TableData *t = m_cat.table(src.name)) {
-                scope.sources.push_back({alias, t, {}});
-                QString out = quoteIdent(t->name);
-                if (!src.alias.isEmpty())
-                    out += QStringLiteral(" AS ") + quoteIdent(src.alias);
-                return out;
-            }
-            if (const QueryData *q = m_cat.query(src.name)) {
-                if (++m_depth > 16)
-                    raise(errSyntax, QStringLiteral("the saved query '%1' refers to itself").arg(q->name));
-                Parser p(q->sql);
-                ParsedStatement inner = p.statement();
-                if (inner.k != ParsedStatement::SelectK || inner.select->transform)
-                    raise(errInvalidOperation,
-                          QStringLiteral("the saved query '%1' is not a selecting query").arg(q->name));
-                declare(inner.params);
-                std::vector<OutColumn> cols;
-                const QString sql = select(*inner.select, nullptr, &cols, false);
-                --m_depth;
-                scope.sources.push_back({alias, nullptr, cols});
-                return QStringLiteral("(%1) AS %2").arg(sql, quoteIdent(alias));
-            }
-            raise(errNoSuchTable, src.name);
+const TableData &Writer::table(const QString &name)
+{
+    const TableData *t = m_cat.table(name);
+    if (!t) {
+        if (m_cat.query(name))
+            raise(errInvalidOperation,
+                  QStringLiteral("'%1' is a query; only tables can be changed").arg(name));
+        raise(errNoSuchTable, name);
+    }
+    return *t;
+}
+
+QString Writer::bindValue(const QVariant &v)
+{
+    Binding b;
+    b.kind = Binding::Value;
+    b.value = v;
+    m_out.bindings.push_back(b);
+    return QStringLiteral("?%1").arg(m_out.bindings.size());
+}
+
+QString Writer::bindNamed(const ParamDecl &p)
+{
+    const auto it = m_namedSlot.find(p.name.toLower());
+    if (it != m_namedSlot.end())
+        return QStringLiteral("?%1").arg(it.value());
+    Binding b;
+    b.kind = Binding::Named;
+    b.name = p.name;
+    b.type = p.type;
+    m_out.bindings.push_back(b);
+    m_namedSlot.insert(p.name.toLower(), int(m_out.bindings.size()));
+    return QStringLiteral("?%1").arg(m_out.bindings.size());
+}
+
+QString Writer::conversion(int type, const QString &inner)
+{
+    return QStringLiteral("dao_to(%1, %2)").arg(type).arg(inner);
+}
+
+void Writer::insert(ParsedStatement &st)
+{
+    m_out.kind = Translation::Action;
+    const TableData &t = table(st.table);
+    std::vector<const FieldDef *> targets;
+    if (st.columns.empty()) {
+        for (const size_t i : physicalOrder(t))
+            targets.push_back(&t.fields[i]);
+    } else {
+        for (const QString &c : st.columns) {
+            const FieldDef *f = t.field(c);
+            if (!f)
+                raise(errUnknownInsertField, c);
+            for (const FieldDef *seen : targets)
+                if (seen == f)
+                    raise(errFieldExists, c);
+            targets.push_back(f);
         }
-        case Source::Sub: {
+    }
+    // Defaults that are expressions (Date(), Now()) are computed here.
+    std::vector<std::pair<const FieldDef *, ExprP>> computed;
+    for (const FieldDef &f : t.fields) {
+        if (f.defaultValue.isNull() || constantDefault(f.defaultValue, nullptr))
+            continue;
+        if (std::find(targets.begin(), targets.end(), &f) != targets.end())
+            continue;
+        QString text = f.defaultValue.trimmed();
+        if (text.startsWith(QLatin1Char('=')))
+            text = text.mid(1);
+        Parser p(text);
+        computed.emplace_back(&f, p.standaloneExpression());
+    }
+    for (const FieldDef *f : targets)
+        if (f->attributes & dbAutoIncrField)
+            m_out.insertsIntoAutoNumber = true;
+    if (t.autoNumber())
+        m_out.insertsIntoAutoNumber = true;
+
+    QStringList names;
+    for (const FieldDef *f : targets)
+        names << quoteIdent(f->name);
+    for (const auto &c : computed)
+        names << quoteIdent(c.first->name);
+    m_out.target = t.name;
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoteIdent(t.name), names.join(QStringLiteral(", ")));
+    Scope empty;
+    if (!st.values.empty()) {
+        const auto &row = st.values.front();
+        if (row.size() != targets.size())
+            raise(errValueCount);
+        QStringList vals;
+        for (size_t i = 0; i < row.size(); ++i)
+            vals << conversion(targets[i]->type, expr(*row[i], Ctx::Value, empty, targets[i]->type));
+        for (const auto &c : computed)
+            vals << conversion(c.first->type, expr(*c.second, Ctx::Value, empty));
+        sql += QStringLiteral("VALUES (%1)").arg(vals.join(QStringLiteral(", ")));
+    } else {
+        Select &s = *st.select;
+        if (s.unionNext)
+            syntax(QStringLiteral("INSERT ... SELECT ... UNION is not supported"));
+        std::vector<OutColumn> cols;
+        std::vector<int> targetTypes;
+        for (const FieldDef *f : targets)
+            targetTypes.push_back(f->type);
+        bool hasStar = false;
+        for (const SelectItem &item : s.items)
+            hasStar = hasStar || item.star;
+        if (!hasStar && s.items.size() != targets.size())
+            raise(errValueCount);
+        QStringList extra;
+        for (const auto &c : computed)
+            extra << conversion(c.first->type, expr(*c.second, Ctx::Value, empty));
+        sql += select(s, nullptr, &cols, false, hasStar ? nullptr : &targetTypes, extra);
+        if (hasStar && cols.size() != targets.size())
+            raise(errValueCount);
+    }
+    m_out.sql = sql;
+}
+
+const Scope::Src &Writer::targetOf(const Scope &scope, const QString &qualifier)
+{
+    const Scope::Src *found = nullptr;
+    for (const Scope::Src &s : scope.sources)
+        if (s.table && (qualifier.isEmpty() || sameName(s.alias, qualifier) || sameName(s.table->name, qualifier))) {
+            if (found && qualifier.isEmpty())
+                syntax(QStringLiteral("name the table whose records change (Table.* or Table.Field)"));
+            found = &s;
+        }
+    if (!found)
+        raise(errUnknownName, qualifier.isEmpty() ? QStringLiteral("*") : qualifier);
+    return *found;
+}
+
+void Writer::joinedDelete(ParsedStatement &st)
+{
+    Scope scope;
+    const QString from = source(*st.source, scope, nullptr);
+    const Scope::Src &target = targetOf(scope, st.targetQualifier);
+    QString rows = QStringLiteral("SELECT %1.rowid FROM %2").arg(quoteIdent(target.alias), from);
+    if (st.where)
+        rows += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
+    m_out.sql = QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(quoteIdent(target.table->name), rows);
+}
+
+void Writer::joinedUpdate(ParsedStatement &st)
+{
+    Scope scope;
+    const QString from = source(*st.source, scope, nullptr);
+    QString qualifier;
+    for (const Assignment &a : st.sets)
+        if (!a.qualifier.isEmpty())
+            qualifier = a.qualifier;
+    if (qualifier.isEmpty()) {  // the table that has the first field set
+        for (const Scope::Src &s : scope.sources)
+            if (s.table && s.table->field(st.sets.front().column) && qualifier.isEmpty())
+                qualifier = s.alias;
+    }
+    const Scope::Src &target = targetOf(scope, qualifier);
+    const QString self = QStringLiteral("%1.rowid = \"_dao_target\".rowid").arg(quoteIdent(target.alias));
+    QStringList sets;
+    for (Assignment &a : st.sets) {
+        if (!a.qualifier.isEmpty() && !sameName(a.qualifier, target.alias) && !sameName(a.qualifier, target.table->name))
+            syntax(QStringLiteral("an UPDATE changes the fields of one table only"));
+        const FieldDef *f = target.table->field(a.column);
+        if (!f)
+            raise(errUnknownName, a.column);
+        const QString value = conversion(f->type, expr(*a.value, Ctx::Value, scope, f->type));
+        sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(quoteIdent(f->name), value, from, self);
+    }
+    QString rows = QStringLiteral("SELECT %1.rowid FROM %2").arg(quoteIdent(target.alias), from);
+    if (st.where)
+        rows += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
+    m_out.target = target.table->name;
+    m_out.sql = QStringLiteral("UPDATE %1 AS \"_dao_target\" SET %2 WHERE \"_dao_target\".rowid IN (%3)")
+                    .arg(quoteIdent(target.table->name), sets.join(QStringLiteral(", ")), rows);
+}
+
+void Writer::update(ParsedStatement &st)
+{
+    m_out.kind = Translation::Action;
+    if (st.source) {
+        joinedUpdate(st);
+        return;
+    }
+    const TableData &t = table(st.table);
+    Scope scope;
+    scope.sources.push_back({t.name, &t, {}});
+    QStringList sets;
+    for (Assignment &a : st.sets) {
+        const FieldDef *f = t.field(a.column);
+        if (!f)
+            raise(errUnknownName, a.column);
+        sets << QStringLiteral("%1 = %2").arg(quoteIdent(f->name),
+                                               conversion(f->type, expr(*a.value, Ctx::Value, scope, f->type)));
+    }
+    m_out.target = t.name;
+    m_out.sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdent(t.name), sets.join(QStringLiteral(", ")));
+    if (st.where)
+        m_out.sql += QStringLiteral(" WHERE ") + expr(*st.where, Ctx::Bool, scope);
+}
+
+QString Writer::source(Source &src, Scope &scope, const Scope *outer)
+{
+    switch (src.k) {
+    case Source::Table: {
+        const QString alias = src.alias.isEmpty() ? src.name : src.alias;
+        for (const Scope::Src &s : scope.sources)
+            if (sameName(s.alias, alias))
+                syntax(QStringLiteral("the name '%1' is used twice in FROM").arg(alias));
+        if (const TableData *t = m_cat.table(src.name)) {
+            scope.sources.push_back({alias, t, {}});
+            QString out = quoteIdent(t->name);
+            if (!src.alias.isEmpty())
+                out += QStringLiteral(" AS ") + quoteIdent(src.alias);
+            return out;
+        }
+        if (const QueryData *q = m_cat.query(src.name)) {
+            if (++m_depth > 16)
+                raise(errSyntax, QStringLiteral("the saved query '%1' refers to itself").arg(q->name));
+            Parser p(q->sql);
+            ParsedStatement inner = p.statement();
+            if (inner.k != ParsedStatement::SelectK || inner.select->transform)
+                raise(errInvalidOperation,
+                      QStringLiteral("the saved query '%1' is not a selecting query").arg(q->name));
+            declare(inner.params);
             std::vector<OutColumn> cols;
-            const QString sql = select(*src.sub, outer, &cols, false);
-            scope.sources.push_back({src.alias, nullptr, cols});
-            return QStringLiteral("(%1) AS %2").arg(sql, quoteIdent(src.alias));
+            const QString sql = select(*inner.select, nullptr, &cols, false);
+            --m_depth;
+            scope.sources.push_back({alias, nullptr, cols});
+            return QStringLiteral("(%1) AS %2").arg(sql, quoteIdent(alias));
         }
-        case Source::Join: {
-            // A join nested on the right keeps its parentheses: "A JOIN (B JOIN C ON ..) ON ..".
-            const QString l = source(*src.left, scope, outer);
-            QString r = source(*src.right, scope, outer);
-            if (src.right->k == Source::Join)
-                r = QStringLiteral("(%1)").arg(r);
-            const QString on = expr(*src.on, Ctx::Bool, scope);
-            return QStringLiteral("%1 %2 JOIN %3 ON %4")
-                .arg(l, src.joinType == QLatin1String("INNER") ? QStringLiteral("INNER") : src.joinType + QStringLiteral(" OUTER"), r, on);
-        }
-        }
-        return {};
+        raise(errNoSuchTable, src.name);
     }
-
-    void starColumns(const Scope &scope, const QString &qualifier, std::vector<OutColumn> *cols)
-    {
-        bool any = false;
-        for (const Scope::Src &s : scope.sources) {
-            if (!qualifier.isEmpty() && !sameName(qualifier, s.alias))
-                continue;
-            any = true;
-            if (s.table) {
-                for (const size_t i : physicalOrder(*s.table))
-                    cols->push_back({s.table->fields[i].name, s.table->fields[i].type});
-            } else {
-                for (const OutColumn &c : s.columns)
-                    cols->push_back(c);
-            }
-        }
-        if (!any)
-            raise(errUnknownName, qualifier.isEmpty() ? QStringLiteral("*") : qualifier + QStringLiteral(".*"));
+    case Source::Sub: {
+        std::vector<OutColumn> cols;
+        const QString sql = select(*src.sub, outer, &cols, false);
+        scope.sources.push_back({src.alias, nullptr, cols});
+        return QStringLiteral("(%1) AS %2").arg(sql, quoteIdent(src.alias));
     }
+    case Source::Join: {
+        // A join nested on the right keeps its parentheses: "A JOIN (B JOIN C ON ..) ON ..".
+        const QString l = source(*src.left, scope, outer);
+        QString r = source(*src.right, scope, outer);
+        if (src.right->k == Source::Join)
+            r = QStringLiteral("(%1)").arg(r);
+        const QString on = expr(*src.on, Ctx::Bool, scope);
+        return QStringLiteral("%1 %2 JOIN %3 ON %4")
+            .arg(l, src.joinType == QLatin1String("INNER") ? QStringLiteral("INNER") : src.joinType + QStringLiteral(" OUTER"), r, on);
+    }
+    }
+    return {};
+}
 
-    // The SELECT text. targetTypes: conversions for INSERT ... SELECT; extra: more columns.
-    QString select(Select &s, const Scope *outer, std::vector<OutColumn> *cols, bool top,
-                   const std::vector<int> *targetTypes = nullptr, const QStringList &extra = {})
-    {
-        const bool savedInList = m_inSelectList;
-        const QString savedAlias = m_currentAlias;
+void Writer::starColumns(const Scope &scope, const QString &qualifier, std::vector<OutColumn> *cols)
+{
+    bool any = false;
+    for (const Scope::Src &s : scope.sources) {
+        if (!qualifier.isEmpty() && !sameName(qualifier, s.alias))
+            continue;
+        any = true;
+        if (s.table) {
+            for (const size_t i : physicalOrder(*s.table))
+                cols->push_back({s.table->fields[i].name, s.table->fields[i].type});
+        } else {
+            for (const OutColumn &c : s.columns)
+                cols->push_back(c);
+        }
+    }
+    if (!any)
+        raise(errUnknownName, qualifier.isEmpty() ? QStringLiteral("*") : qualifier + QStringLiteral(".*"));
+}
+
+QString Writer::select(Select &s, const Scope *outer, std::vector<OutColumn> *cols, bool top,
+               const std::vector<int> *targetTypes, const QStringList &extra)
+{
+    const bool savedInList = m_inSelectList;
+    const QString savedAlias = m_currentAlias;
+    m_inSelectList = false;
+    m_currentAlias.clear();
+    struct Restore {
+        Writer *w;
+        bool in;
+        QString alias;
+        ~Restore()
+        {
+            w->m_inSelectList = in;
+            w->m_currentAlias = alias;
+        }
+    } restore{this, savedInList, savedAlias};
+    Scope scope;
+    scope.parent = outer;
+    QStringList from;
+    for (auto &src : s.from)
+        from << source(*src, scope, outer);
+
+    // Aliases of the select list may be used by other items of the same list.
+    QHash<QString, const Expr *> aliases;
+    for (const SelectItem &item : s.items)
+        if (!item.alias.isEmpty() && item.expr)
+            aliases.insert(item.alias.toLower(), item.expr.get());
+    m_aliasStack.push_back(&aliases);
+    checkAggregates(s, aliases);
+
+    QString pivotCondition;
+    QStringList items;
+    int exprNumber = 1000;
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        SelectItem &item = s.items[i];
+        if (item.star) {
+            if (s.from.empty())
+                syntax(QStringLiteral("SELECT * needs FROM"));
+            if (!item.starQualifier.isEmpty() && !scope.hasSource(item.starQualifier))
+                raise(errUnknownName, item.starQualifier + QStringLiteral(".*"));
+            starColumns(scope, item.starQualifier, cols);
+            items << (item.starQualifier.isEmpty() ? QStringLiteral("*")
+                                                   : quoteIdent(item.starQualifier) + QStringLiteral(".*"));
+            continue;
+        }
+        m_currentAlias = item.alias.toLower();
+        m_inSelectList = true;
+        const int target = targetTypes ? (*targetTypes)[i] : 0;
+        QString text = expr(*item.expr, Ctx::Value, scope, target);
         m_inSelectList = false;
         m_currentAlias.clear();
-        struct Restore {
-            Writer *w;
-            bool in;
-            QString alias;
-            ~Restore()
-            {
-                w->m_inSelectList = in;
-                w->m_currentAlias = alias;
-            }
-        } restore{this, savedInList, savedAlias};
-        Scope scope;
-        scope.parent = outer;
-        QStringList from;
-        for (auto &src : s.from)
-            from << source(*src, scope, outer);
+        if (targetTypes)
+            text = conversion(target, text);
+        QString name = item.alias;
+        if (name.isEmpty())
+            name = item.expr->k == Expr::Column ? item.expr->name : QStringLiteral("Expr%1").arg(exprNumber++);
+        int type = m_types.staticType(*item.expr, scope);
+        cols->push_back({name, type});
+        if (!isTableColumn(*item.expr, scope))
+            text += collate(*item.expr, nullptr, scope);
+        items << text + QStringLiteral(" AS ") + quoteIdent(name);
+    }
+    items << extra;
 
-        // Aliases of the select list may be used by other items of the same list.
-        QHash<QString, const Expr *> aliases;
-        for (const SelectItem &item : s.items)
-            if (!item.alias.isEmpty() && item.expr)
-                aliases.insert(item.alias.toLower(), item.expr.get());
-        m_aliasStack.push_back(&aliases);
-        checkAggregates(s, aliases);
+    QString where;
+    if (s.where)
+        where = expr(*s.where, Ctx::Bool, scope);
+    QStringList group;
+    for (auto &g : s.groupBy)
+        group << expr(*g, Ctx::Value, scope) + collate(*g, nullptr, scope);
 
-        QString pivotCondition;
-        QStringList items;
-        int exprNumber = 1000;
-        for (size_t i = 0; i < s.items.size(); ++i) {
-            SelectItem &item = s.items[i];
-            if (item.star) {
-                if (s.from.empty())
-                    syntax(QStringLiteral("SELECT * needs FROM"));
-                if (!item.starQualifier.isEmpty() && !scope.hasSource(item.starQualifier))
-                    raise(errUnknownName, item.starQualifier + QStringLiteral(".*"));
-                starColumns(scope, item.starQualifier, cols);
-                items << (item.starQualifier.isEmpty() ? QStringLiteral("*")
-                                                       : quoteIdent(item.starQualifier) + QStringLiteral(".*"));
-                continue;
-            }
-            m_currentAlias = item.alias.toLower();
-            m_inSelectList = true;
-            const int target = targetTypes ? (*targetTypes)[i] : 0;
-            QString text = expr(*item.expr, Ctx::Value, scope, target);
-            m_inSelectList = false;
-            m_currentAlias.clear();
-            if (targetTypes)
-                text = conversion(target, text);
-            QString name = item.alias;
-            if (name.isEmpty())
-                name = item.expr->k == Expr::Column ? item.expr->name : QStringLiteral("Expr%1").arg(exprNumber++);
-            int type = staticType(*item.expr, scope);
-            cols->push_back({name, type});
-            if (!isTableColumn(*item.expr, scope))
-                text += collate(*item.expr, nullptr, scope);
-            items << text + QStringLiteral(" AS ") + quoteIdent(name);
-        }
-        items << extra;
-
-        QString where;
-        if (s.where)
-            where = expr(*s.where, Ctx::Bool, scope);
-        QStringList group;
-        for (auto &g : s.groupBy)
-            group << expr(*g, Ctx::Value, scope) + collate(*g, nullptr, scope);
-
-        if (s.transform) {
-            const QString pivot = expr(*s.pivot, Ctx::Value, scope);
-            std::vector<QVariant> values;
-            if (!s.pivotIn.empty()) {
-                for (auto &v : s.pivotIn) {
-                    if (v->k != Expr::Literal)
-                        syntax(QStringLiteral("the values after PIVOT ... IN must be constants"));
-                    values.push_back(v->value);
-                }
-            } else {
-                Translation pre;
-                pre.kind = Translation::Select;
-                pre.bindings = m_out.bindings;
-                pre.sql = QStringLiteral("SELECT DISTINCT %1 COLLATE NOCASE FROM %2%3 ORDER BY 1")
-                              .arg(pivot, from.join(QStringLiteral(", ")),
-                                   where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-                m_out.dependsOnData = true;
-                for (const QVariant &v : m_fetch(pre))
-                    values.push_back(v);  // Null too: its rows get a column of their own
-            }
-            const bool datePivot = staticType(*s.pivot, scope) == dbDate;
-            for (const QVariant &v : values) {
-                m_pivotCondition = v.isNull() ? QStringLiteral("(%1 IS NULL)").arg(pivot)
-                                              : QStringLiteral("(%1 = %2 COLLATE NOCASE)").arg(pivot, bindValue(v));
-                QString text = expr(*s.transformExpr, Ctx::Value, scope);
-                m_pivotCondition.clear();
-                QString colName = v.isNull() ? QStringLiteral("<>") : v.toString();
-                // Dates head their columns as the user writes them.
-                if (const auto d = datePivot && !v.isNull() ? vb::parseDateTime(colName, Qt::UTC) : std::nullopt)
-                    colName = vb::Format(QVariant(*d), QStringLiteral("Short Date"));
-                items << text + QStringLiteral(" AS ") + quoteIdent(colName);
-                cols->push_back({colName, 0});
-            }
-        }
-
-        QString sql = QStringLiteral("SELECT ");
-        if (s.distinct)
-            sql += QStringLiteral("DISTINCT ");
-        sql += items.join(QStringLiteral(", "));
-        const int bodyStart = int(sql.size());
-        if (!from.isEmpty())
-            sql += QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
-        if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where;
-        if (s.distinctRow && group.isEmpty())
-            group = distinctRowGroups(s, scope);
-        if (!group.isEmpty())
-            sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
-        if (s.having)
-            sql += QStringLiteral(" HAVING ") + expr(*s.having, Ctx::Bool, scope);
-        const QString body = sql.mid(bodyStart);  // FROM ... HAVING
-        m_aliasStack.pop_back();
-
-        if (s.unionNext) {
-            std::vector<OutColumn> other;
-            sql += s.unionAll ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
-            Select *last = s.unionNext.get();
-            // ORDER BY of the last part orders the whole union.
-            std::vector<OrderItem> order;
-            while (last->unionNext)
-                last = last->unionNext.get();
-            order = std::move(last->orderBy);
-            last->orderBy.clear();
-            sql += select(*s.unionNext, outer, &other, false);
-            if (!order.empty()) {
-                QStringList terms;
-                Scope names;
-                names.sources.push_back({QString(), nullptr, *cols});
-                for (auto &o : order)
-                    terms << orderTerm(o, names);
-                sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    if (s.transform) {
+        const QString pivot = expr(*s.pivot, Ctx::Value, scope);
+        std::vector<QVariant> values;
+        if (!s.pivotIn.empty()) {
+            for (auto &v : s.pivotIn) {
+                if (v->k != Expr::Literal)
+                    syntax(QStringLiteral("the values after PIVOT ... IN must be constants"));
+                values.push_back(v->value);
             }
         } else {
+            Translation pre;
+            pre.kind = Translation::Select;
+            pre.bindings = m_out.bindings;
+            pre.sql = QStringLiteral("SELECT DISTINCT %1 COLLATE NOCASE FROM %2%3 ORDER BY 1")
+                          .arg(pivot, from.join(QStringLiteral(", ")),
+                               where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+            m_out.dependsOnData = true;
+            for (const QVariant &v : m_fetch(pre))
+                values.push_back(v);  // Null too: its rows get a column of their own
+        }
+        const bool datePivot = m_types.staticType(*s.pivot, scope) == dbDate;
+        for (const QVariant &v : values) {
+            m_pivotCondition = v.isNull() ? QStringLiteral("(%1 IS NULL)").arg(pivot)
+                                          : QStringLiteral("(%1 = %2 COLLATE NOCASE)").arg(pivot, bindValue(v));
+            QString text = expr(*s.transformExpr, Ctx::Value, scope);
+            m_pivotCondition.clear();
+            QString colName = v.isNull() ? QStringLiteral("<>") : v.toString();
+            // Dates head their columns as the user writes them.
+            if (const auto d = datePivot && !v.isNull() ? vb::parseDateTime(colName, Qt::UTC) : std::nullopt)
+                colName = vb::Format(QVariant(*d), QStringLiteral("Short Date"));
+            items << text + QStringLiteral(" AS ") + quoteIdent(colName);
+            cols->push_back({colName, 0});
+        }
+    }
+
+    QString sql = QStringLiteral("SELECT ");
+    if (s.distinct)
+        sql += QStringLiteral("DISTINCT ");
+    sql += items.join(QStringLiteral(", "));
+    const int bodyStart = int(sql.size());
+    if (!from.isEmpty())
+        sql += QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    if (s.distinctRow && group.isEmpty())
+        group = distinctRowGroups(s, scope);
+    if (!group.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
+    if (s.having)
+        sql += QStringLiteral(" HAVING ") + expr(*s.having, Ctx::Bool, scope);
+    const QString body = sql.mid(bodyStart);  // FROM ... HAVING
+    m_aliasStack.pop_back();
+
+    if (s.unionNext) {
+        std::vector<OutColumn> other;
+        sql += s.unionAll ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
+        Select *last = s.unionNext.get();
+        // ORDER BY of the last part orders the whole union.
+        std::vector<OrderItem> order;
+        while (last->unionNext)
+            last = last->unionNext.get();
+        order = std::move(last->orderBy);
+        last->orderBy.clear();
+        sql += select(*s.unionNext, outer, &other, false);
+        if (!order.empty()) {
             QStringList terms;
-            if (s.transform && s.orderBy.empty())
-                for (auto &g : s.groupBy)
-                    terms << expr(*g, Ctx::Value, scope) + collate(*g, nullptr, scope);
-            m_aliasStack.push_back(&aliases);
-            for (auto &o : s.orderBy)
-                terms << orderTerm(o, scope);
-            m_aliasStack.pop_back();
-            if (!terms.isEmpty())
-                sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+            Scope names;
+            names.sources.push_back({QString(), nullptr, *cols});
+            for (auto &o : order)
+                terms << orderTerm(o, names);
+            sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
         }
-        if (s.top >= 0)
-            sql += limit(s, scope, aliases, body, sql);
-        Q_UNUSED(top);
-        return sql;
-    }
-
-    // -- what the dialect refuses in grouped and distinct queries --
-    static bool isAggregate(const Expr &e)
-    {
-        return e.k == Expr::Func && !aggregateFunction(e.op).isEmpty();
-    }
-    static bool containsAggregate(const Expr &e)
-    {
-        if (isAggregate(e))
-            return true;
-        for (const auto &a : e.args)
-            if (containsAggregate(*a))
-                return true;
-        return false;
-    }
-    // The same expression written twice (names without regard to case).
-    static bool sameExpr(const Expr &a, const Expr &b)
-    {
-        if (a.k != b.k || a.negated != b.negated || a.args.size() != b.args.size() || a.sub || b.sub)
-            return false;
-        if (a.k == Expr::Column
-            && !(sameName(a.name, b.name) && (a.qualifier.isEmpty() || b.qualifier.isEmpty() || sameName(a.qualifier, b.qualifier))))
-            return false;
-        if (a.k == Expr::Literal && (a.value != b.value || a.dateLiteral != b.dateLiteral))
-            return false;
-        if (a.k == Expr::Param && a.position != b.position)
-            return false;
-        if (!sameName(a.op, b.op))
-            return false;
-        for (size_t i = 0; i < a.args.size(); ++i)
-            if (!sameExpr(*a.args[i], *b.args[i]))
-                return false;
-        return true;
-    }
-    // Every field of a grouped query is grouped on or inside an aggregate.
-    void checkGrouped(const Expr &e, const Select &s, const QHash<QString, const Expr *> &aliases)
-    {
-        for (const auto &g : s.groupBy)
-            if (sameExpr(e, *g))
-                return;
-        switch (e.k) {
-        case Expr::Literal:
-        case Expr::Param:
-        case Expr::Exists:
-        case Expr::SubSelect:
-            return;
-        case Expr::Column:
-            if (e.qualifier.isEmpty() && (declared(e.name) || aliases.contains(e.name.toLower())))
-                return;
-            if (e.qualifier.isEmpty() && isNowWord(e.name))
-                return;
-            raise(errNotAggregated, e.qualifier.isEmpty() ? e.name : e.qualifier + QLatin1Char('.') + e.name);
-        default:
-            break;
-        }
-        if (isAggregate(e))
-            return;
-        for (const auto &a : e.args)
-            checkGrouped(*a, s, aliases);
-    }
-    void checkAggregates(const Select &s, const QHash<QString, const Expr *> &aliases)
-    {
-        bool grouped = !s.groupBy.empty() || s.having;
-        for (const SelectItem &item : s.items)
-            grouped = grouped || (item.expr && containsAggregate(*item.expr));
-        if (grouped && !s.transform) {
-            for (const SelectItem &item : s.items)
-                if (item.star)
-                    raise(errGroupOnStar, item.starQualifier.isEmpty() ? QStringLiteral("*") : item.starQualifier + QStringLiteral(".*"));
-            for (const SelectItem &item : s.items)
-                checkGrouped(*item.expr, s, aliases);
-            if (s.having)
-                checkGrouped(*s.having, s, aliases);
-            for (const OrderItem &o : s.orderBy)
-                checkGrouped(*o.expr, s, aliases);
-        }
-        if (s.distinct) {
-            for (const SelectItem &item : s.items)
-                if (item.star)
-                    return;
-            for (const OrderItem &o : s.orderBy) {
-                if (o.expr->k == Expr::Literal && o.expr->value.typeId() == QMetaType::LongLong)
-                    continue;
-                bool selected = false;
-                for (const SelectItem &item : s.items)
-                    selected = selected || sameExpr(*o.expr, *item.expr)
-                               || (o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && sameName(o.expr->name, item.alias));
-                if (!selected)
-                    raise(errOrderConflictsDistinct, o.expr->k == Expr::Column ? o.expr->name : QStringLiteral("an expression"));
-            }
-        }
-    }
-
-    // DISTINCTROW: a row for each distinct combination of the source records whose fields are
-    // selected, so that a record joined to several others is listed once. Nothing to do when
-    // every source is selected from, or when the statement groups or aggregates already.
-    void usedSources(const Expr &e, const Scope &scope, QSet<QString> *used, bool *unknown)
-    {
-        if (e.k == Expr::Column) {
-            if (!e.qualifier.isEmpty()) {
-                used->insert(e.qualifier.toLower());
-                return;
-            }
-            for (const Scope::Src &src : scope.sources) {
-                bool found = false;
-                Scope one;
-                one.sources.push_back(src);
-                one.columnType(QString(), e.name, &found);
-                if (found) {
-                    used->insert(src.alias.toLower());
-                    return;
-                }
-            }
-            return;  // a parameter or an alias
-        }
-        if (e.sub)
-            *unknown = true;
-        for (const auto &a : e.args)
-            usedSources(*a, scope, used, unknown);
-    }
-    QStringList distinctRowGroups(const Select &s, const Scope &scope)
-    {
-        QSet<QString> used;
-        bool unknown = false;
-        for (const SelectItem &item : s.items) {
-            if (item.star && item.starQualifier.isEmpty())
-                return {};
-            if (item.star)
-                used.insert(item.starQualifier.toLower());
-            else if (containsAggregate(*item.expr))
-                return {};
-            else
-                usedSources(*item.expr, scope, &used, &unknown);
-        }
-        if (unknown || used.isEmpty() || int(used.size()) >= int(scope.sources.size()))
-            return {};
-        QStringList rowids;
-        for (const Scope::Src &src : scope.sources) {
-            if (!used.contains(src.alias.toLower()))
-                continue;
-            if (!src.table)  // a query has no record identity of its own
-                return {};
-            rowids << quoteIdent(src.alias) + QStringLiteral(".rowid");
-        }
-        return rowids;
-    }
-
-    // TOP n keeps the rows that tie with the last one on the order; TOP n PERCENT takes that share
-    // of the rows, rounded up.
-    QString limit(Select &s, const Scope &scope, const QHash<QString, const Expr *> &aliases, const QString &body,
-                  const QString &statement)
-    {
-        if (s.topPercent)
-            return QStringLiteral(" LIMIT (SELECT (COUNT(*) * %1 + 99) / 100 FROM (%2))").arg(s.top).arg(statement);
-        bool ties = !s.orderBy.empty() && !s.distinct && !s.unionNext && !s.transform && s.top > 0;
-        for (const OrderItem &o : s.orderBy)  // a place number or a name of the select list: no ties
-            ties = ties && !(o.expr->k == Expr::Literal)
-                   && !(o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && aliases.contains(o.expr->name.toLower()));
-        if (!ties)
-            return QStringLiteral(" LIMIT %1").arg(s.top);
+    } else {
         QStringList terms;
+        if (s.transform && s.orderBy.empty())
+            for (auto &g : s.groupBy)
+                terms << expr(*g, Ctx::Value, scope) + collate(*g, nullptr, scope);
+        m_aliasStack.push_back(&aliases);
         for (auto &o : s.orderBy)
             terms << orderTerm(o, scope);
-        const QString ranked = QStringLiteral("(SELECT RANK() OVER (ORDER BY %1) AS r%2)").arg(terms.join(QStringLiteral(", ")), body);
-        return QStringLiteral(" LIMIT (SELECT COUNT(*) FROM %1 AS k1 WHERE k1.r <= "
-                              "COALESCE((SELECT r FROM %1 AS k2 ORDER BY r LIMIT 1 OFFSET %2), %3))")
-            .arg(ranked)
-            .arg(s.top - 1)
-            .arg(s.top);
+        m_aliasStack.pop_back();
+        if (!terms.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
     }
+    if (s.top >= 0)
+        sql += limit(s, scope, aliases, body, sql);
+    Q_UNUSED(top);
+    return sql;
+}
 
-    QString orderTerm(OrderItem &o, const Scope &scope)
-    {
-        // A whole number names a column of the result by its place.
-        if (o.expr->k == Expr::Literal && o.expr->value.typeId() == QMetaType::LongLong)
-            return QString::number(o.expr->value.toLongLong()) + (o.desc ? QStringLiteral(" DESC") : QString());
-        QString t = expr(*o.expr, Ctx::Value, scope) + collate(*o.expr, nullptr, scope);
-        if (o.desc)
-            t += QStringLiteral(" DESC");
-        return t;
+bool Writer::isAggregate(const Expr &e)
+{
+    return e.k == Expr::Func && !aggregateFunction(e.op).isEmpty();
+}
+
+bool Writer::containsAggregate(const Expr &e)
+{
+    if (isAggregate(e))
+        return true;
+    for (const auto &a : e.args)
+        if (containsAggregate(*a))
+            return true;
+    return false;
+}
+
+bool Writer::sameExpr(const Expr &a, const Expr &b)
+{
+    if (a.k != b.k || a.negated != b.negated || a.args.size() != b.args.size() || a.sub || b.sub)
+        return false;
+    if (a.k == Expr::Column
+        && !(sameName(a.name, b.name) && (a.qualifier.isEmpty() || b.qualifier.isEmpty() || sameName(a.qualifier, b.qualifier))))
+        return false;
+    if (a.k == Expr::Literal && (a.value != b.value || a.dateLiteral != b.dateLiteral))
+        return false;
+    if (a.k == Expr::Param && a.position != b.position)
+        return false;
+    if (!sameName(a.op, b.op))
+        return false;
+    for (size_t i = 0; i < a.args.size(); ++i)
+        if (!sameExpr(*a.args[i], *b.args[i]))
+            return false;
+    return true;
+}
+
+void Writer::checkGrouped(const Expr &e, const Select &s, const QHash<QString, const Expr *> &aliases)
+{
+    for (const auto &g : s.groupBy)
+        if (sameExpr(e, *g))
+            return;
+    switch (e.k) {
+    case Expr::Literal:
+    case Expr::Param:
+    case Expr::Exists:
+    case Expr::SubSelect:
+        return;
+    case Expr::Column:
+        if (e.qualifier.isEmpty() && (m_types.declared(e.name) || aliases.contains(e.name.toLower())))
+            return;
+        if (e.qualifier.isEmpty() && isNowWord(e.name))
+            return;
+        raise(errNotAggregated, e.qualifier.isEmpty() ? e.name : e.qualifier + QLatin1Char('.') + e.name);
+    default:
+        break;
     }
+    if (isAggregate(e))
+        return;
+    for (const auto &a : e.args)
+        checkGrouped(*a, s, aliases);
+}
 
-    // -- types --
-    int staticType(const Expr &e, const Scope &scope)
-    {
-        switch (e.k) {
-        case Expr::Literal:
-            if (e.dateLiteral)
-                return dbDate;
-            if (e.value.typeId() == QMetaType::QString)
-                return dbText;
-            return 0;
-        case Expr::Column: {
-            if (e.qualifier.isEmpty()) {
-                if (const ParamDecl *p = declared(e.name))
-                    return p->type;
-            }
+void Writer::checkAggregates(const Select &s, const QHash<QString, const Expr *> &aliases)
+{
+    bool grouped = !s.groupBy.empty() || s.having;
+    for (const SelectItem &item : s.items)
+        grouped = grouped || (item.expr && containsAggregate(*item.expr));
+    if (grouped && !s.transform) {
+        for (const SelectItem &item : s.items)
+            if (item.star)
+                raise(errGroupOnStar, item.starQualifier.isEmpty() ? QStringLiteral("*") : item.starQualifier + QStringLiteral(".*"));
+        for (const SelectItem &item : s.items)
+            checkGrouped(*item.expr, s, aliases);
+        if (s.having)
+            checkGrouped(*s.having, s, aliases);
+        for (const OrderItem &o : s.orderBy)
+            checkGrouped(*o.expr, s, aliases);
+    }
+    if (s.distinct) {
+        for (const SelectItem &item : s.items)
+            if (item.star)
+                return;
+        for (const OrderItem &o : s.orderBy) {
+            if (o.expr->k == Expr::Literal && o.expr->value.typeId() == QMetaType::LongLong)
+                continue;
+            bool selected = false;
+            for (const SelectItem &item : s.items)
+                selected = selected || sameExpr(*o.expr, *item.expr)
+                           || (o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && sameName(o.expr->name, item.alias));
+            if (!selected)
+                raise(errOrderConflictsDistinct, o.expr->k == Expr::Column ? o.expr->name : QStringLiteral("an expression"));
+        }
+    }
+}
+
+void Writer::usedSources(const Expr &e, const Scope &scope, QSet<QString> *used, bool *unknown)
+{
+    if (e.k == Expr::Column) {
+        if (!e.qualifier.isEmpty()) {
+            used->insert(e.qualifier.toLower());
+            return;
+        }
+        for (const Scope::Src &src : scope.sources) {
             bool found = false;
-            const int t = scope.columnType(e.qualifier, e.name, &found);
-            if (!found && e.qualifier.isEmpty() && isNowWord(e.name))
-                return dbDate;
-            return t;
+            Scope one;
+            one.sources.push_back(src);
+            one.columnType(QString(), e.name, &found);
+            if (found) {
+                used->insert(src.alias.toLower());
+                return;
+            }
         }
-        case Expr::Func: {
-            static const QSet<QString> dates = {
-                QStringLiteral("DATE"), QStringLiteral("NOW"), QStringLiteral("TIME"),
-                QStringLiteral("CDATE"), QStringLiteral("DATEADD"), QStringLiteral("DATESERIAL"),
-                QStringLiteral("DATEVALUE"), QStringLiteral("TIMESERIAL"), QStringLiteral("TIMEVALUE")};
-            if (dates.contains(e.op))
-                return dbDate;
-            if (e.op == QLatin1String("CCUR"))
-                return dbCurrency;
-            if (e.op == QLatin1String("MIN") || e.op == QLatin1String("MAX") || e.op == QLatin1String("FIRST")
-                || e.op == QLatin1String("LAST") || e.op == QLatin1String("SUM") || e.op == QLatin1String("AVG")) {
-                const int a = e.args.empty() ? 0 : staticType(*e.args[0], scope);
-                if (a == dbCurrency || (a == dbDate && e.op != QLatin1String("SUM") && e.op != QLatin1String("AVG")))
-                    return a;
-                return 0;
-            }
-            if (e.op == QLatin1String("IIF") && e.args.size() == 3) {
-                for (const int kind : {int(dbDate), int(dbCurrency)}) {
-                    const int a = staticType(*e.args[1], scope);
-                    const int b = staticType(*e.args[2], scope);
-                    if (a == kind && (b == kind || isNullLiteral(*e.args[2]) || (kind == dbCurrency && isWhole(*e.args[2], scope))))
-                        return kind;
-                    if (b == kind && (isNullLiteral(*e.args[1]) || (kind == dbCurrency && isWhole(*e.args[1], scope))))
-                        return kind;
-                }
-            }
-            if (e.op == QLatin1String("NZ") && !e.args.empty()) {
-                const int a = staticType(*e.args[0], scope);
-                return a == dbDate || a == dbCurrency ? a : 0;
-            }
-            return 0;
-        }
-        case Expr::Binary:
-            if (e.op == QLatin1String("+") || e.op == QLatin1String("-")) {
-                const int a = staticType(*e.args[0], scope);
-                const int b = staticType(*e.args[1], scope);
-                if ((a == dbDate) != (b == dbDate))
-                    return dbDate;
-                // Money plus or minus money, a whole number or a written amount stays money.
-                if ((a == dbCurrency && moneyPartner(*e.args[1], scope)) || (b == dbCurrency && moneyPartner(*e.args[0], scope)))
-                    return dbCurrency;
-            }
-            if (e.op == QLatin1String("*")) {
-                const int a = staticType(*e.args[0], scope);
-                const int b = staticType(*e.args[1], scope);
-                if ((a == dbCurrency && (b == dbCurrency || isWhole(*e.args[1], scope)))
-                    || (b == dbCurrency && isWhole(*e.args[0], scope)))
-                    return dbCurrency;
-            }
-            if (e.op == QLatin1String("&"))
-                return dbText;
-            return 0;
-        case Expr::Unary:
-            if (e.op != QLatin1String("NOT"))
-                return staticType(*e.args[0], scope) == dbCurrency ? dbCurrency : 0;
-            return 0;
-        default:
-            return 0;
-        }
+        return;  // a parameter or an alias
     }
+    if (e.sub)
+        *unknown = true;
+    for (const auto &a : e.args)
+        usedSources(*a, scope, used, unknown);
+}
 
-    // A whole number: a whole literal or a field of a whole-number type.
-    bool isWhole(const Expr &e, const Scope &scope)
-    {
-        if (e.k == Expr::Literal)
-            return e.value.typeId() == QMetaType::LongLong;
-        const int t = staticType(e, scope);
-        return t == dbByte || t == dbInteger || t == dbLong || t == dbBoolean;
-    }
-
-    // What money can be added to and stay money: money, whole numbers, a written number,
-    // a parameter, Null.
-    bool moneyPartner(const Expr &e, const Scope &scope)
-    {
-        if (e.k == Expr::Literal)
-            return !e.dateLiteral && e.value.typeId() != QMetaType::QString;
-        if (e.k == Expr::Param)
-            return true;
-        if (e.k == Expr::Column && e.qualifier.isEmpty())
-            if (const ParamDecl *p = declared(e.name))
-                return p->type == 0 || p->type == dbCurrency || isWhole(e, scope);
-        return staticType(e, scope) == dbCurrency || isWhole(e, scope);
-    }
-
-    static bool isNumericType(int t)
-    {
-        return t == dbBoolean || t == dbByte || t == dbInteger || t == dbLong || t == dbCurrency
-               || t == dbSingle || t == dbDouble || t == dbDate;
-    }
-    // A catalog column: it brings its own collation (NOCASE for text).
-    static bool isTableColumn(const Expr &e, const Scope &scope)
-    {
-        if (e.k != Expr::Column)
-            return false;
-        bool found = false;
-        return scope.columnType(e.qualifier, e.name, &found) != 0 && found;
-    }
-    // Text compares without regard to case, whatever its source (a column, an expression, a
-    // column of a subquery); numbers and dates need no collation. Text columns are NOCASE
-    // themselves, so their indexes serve the comparison.
-    QString collate(const Expr &l, const Expr *r, const Scope &scope)
-    {
-        const int lt = staticType(l, scope);
-        const int rt = r ? staticType(*r, scope) : 0;
-        if (isNumericType(lt) || isNumericType(rt))
+QStringList Writer::distinctRowGroups(const Select &s, const Scope &scope)
+{
+    QSet<QString> used;
+    bool unknown = false;
+    for (const SelectItem &item : s.items) {
+        if (item.star && item.starQualifier.isEmpty())
             return {};
-        return QStringLiteral(" COLLATE NOCASE");
+        if (item.star)
+            used.insert(item.starQualifier.toLower());
+        else if (containsAggregate(*item.expr))
+            return {};
+        else
+            usedSources(*item.expr, scope, &used, &unknown);
     }
-
-    static bool isNullLiteral(const Expr &e) { return e.k == Expr::Literal && e.value.isNull(); }
-    static bool isNowWord(const QString &n)
-    {
-        return sameName(n, QStringLiteral("Date")) || sameName(n, QStringLiteral("Now"))
-               || sameName(n, QStringLiteral("Time"));
-    }
-    static bool isBoolean(const Expr &e)
-    {
-        switch (e.k) {
-        case Expr::IsNull:
-        case Expr::In:
-        case Expr::InSelect:
-        case Expr::Between:
-        case Expr::Like:
-        case Expr::Exists:
-            return true;
-        case Expr::Unary:
-            return e.op == QLatin1String("NOT") && isBoolean(*e.args[0]);
-        case Expr::Binary: {
-            static const QSet<QString> ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
-                                              QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="),
-                                              QStringLiteral("AND"), QStringLiteral("OR")};
-            return ops.contains(e.op);
-        }
-        case Expr::Func:
-            return e.op == QLatin1String("ISNULL");
-        default:
-            return false;
-        }
-    }
-
-    // A value compared with a date: texts and parameters become dates first.
-    QString dateOperand(const Expr &e, const Scope &scope, int otherType)
-    {
-        const QString text = expr(e, Ctx::Value, scope);
-        const bool plainValue = e.k == Expr::Literal || e.k == Expr::Param
-                                || (e.k == Expr::Column && e.qualifier.isEmpty() && declared(e.name));
-        if (otherType == dbDate && staticType(e, scope) != dbDate && plainValue)
-            return QStringLiteral("dao_to(%1, %2)").arg(int(dbDate)).arg(text);
-        return text;
-    }
-
-    // -- expressions --
-    QString expr(const Expr &e, Ctx ctx, const Scope &scope, int targetType = 0)
-    {
-        QString v = exprInner(e, ctx, scope, targetType);
-        if (ctx == Ctx::Value && isBoolean(e))
-            return QStringLiteral("(-(%1))").arg(v);
-        return v;
-    }
-
-    QString exprInner(const Expr &e, Ctx ctx, const Scope &scope, int targetType)
-    {
-        switch (e.k) {
-        case Expr::Literal:
-            return bindValue(e.value);
-        case Expr::Param: {
-            if (m_depth > 0)
-                syntax(QStringLiteral("a saved query used in another statement cannot have '?' markers; declare PARAMETERS"));
-            Binding b;
-            b.kind = Binding::Positional;
-            b.position = e.position;
-            m_out.bindings.push_back(b);
-            m_out.positionalCount = std::max(m_out.positionalCount, e.position + 1);
-            return QStringLiteral("?%1").arg(m_out.bindings.size());
-        }
-        case Expr::Star:
-            syntax(QStringLiteral("'*' is only allowed in Count(*)"));
-        case Expr::Column:
-            return column(e, scope);
-        case Expr::Unary: {
-            if (e.op == QLatin1String("NOT")) {
-                const Expr &a = *e.args[0];
-                if (ctx == Ctx::Bool || isBoolean(a))
-                    return QStringLiteral("(NOT %1)").arg(expr(a, Ctx::Bool, scope));
-                return QStringLiteral("(~ %1)").arg(expr(a, Ctx::Value, scope));
-            }
-            const QString a = expr(*e.args[0], Ctx::Value, scope, targetType);
-            return e.op == QLatin1String("-") ? QStringLiteral("(- %1)").arg(a) : QStringLiteral("(+ %1)").arg(a);
-        }
-        case Expr::Binary:
-            return binaryExpr(e, scope, targetType);
-        case Expr::IsNull:
-            return QStringLiteral("(%1 IS %2NULL)")
-                .arg(expr(*e.args[0], Ctx::Value, scope), e.negated ? QStringLiteral("NOT ") : QString());
-        case Expr::Like: {
-            const QString s = QStringLiteral("dao_like(%1, %2)")
-                                  .arg(expr(*e.args[0], Ctx::Value, scope), expr(*e.args[1], Ctx::Value, scope));
-            return e.negated ? QStringLiteral("(NOT %1)").arg(s) : s;
-        }
-        case Expr::Between: {
-            const int t = staticType(*e.args[0], scope);
-            const QString x = expr(*e.args[0], Ctx::Value, scope);
-            const QString a = dateOperand(*e.args[1], scope, t);
-            const QString b = dateOperand(*e.args[2], scope, t);
-            const QString c = collate(*e.args[0], e.args[1].get(), scope).isEmpty()
-                                      && collate(*e.args[0], e.args[2].get(), scope).isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(" COLLATE NOCASE");
-            const QString s = QStringLiteral("((%1 >= %2%4 AND %1 <= %3%4) OR (%1 >= %3%4 AND %1 <= %2%4))")
-                                  .arg(x, a, b, c);
-            return e.negated ? QStringLiteral("(NOT %1)").arg(s) : s;
-        }
-        case Expr::In: {
-            const int t = staticType(*e.args[0], scope);
-            QStringList list;
-            for (size_t i = 1; i < e.args.size(); ++i)
-                list << dateOperand(*e.args[i], scope, t);
-            return QStringLiteral("(%1%2 %3IN (%4))")
-                .arg(expr(*e.args[0], Ctx::Value, scope), collate(*e.args[0], nullptr, scope),
-                     e.negated ? QStringLiteral("NOT ") : QString(), list.join(QStringLiteral(", ")));
-        }
-        case Expr::InSelect: {
-            std::vector<OutColumn> cols;
-            const QString sub = select(*e.sub, &scope, &cols, false);
-            if (cols.size() != 1)
-                syntax(QStringLiteral("a subquery after IN must give one column"));
-            return QStringLiteral("(%1 %2IN (%3))")
-                .arg(expr(*e.args[0], Ctx::Value, scope), e.negated ? QStringLiteral("NOT ") : QString(), sub);
-        }
-        case Expr::Exists: {
-            std::vector<OutColumn> cols;
-            return QStringLiteral("(EXISTS (%1))").arg(select(*e.sub, &scope, &cols, false));
-        }
-        case Expr::SubSelect: {
-            std::vector<OutColumn> cols;
-            const QString sub = select(*e.sub, &scope, &cols, false);
-            if (cols.size() != 1)
-                syntax(QStringLiteral("a subquery used as a value must give one column"));
-            return QStringLiteral("(%1)").arg(sub);
-        }
-        case Expr::Func:
-            return function(e, ctx, scope, targetType);
-        }
+    if (unknown || used.isEmpty() || int(used.size()) >= int(scope.sources.size()))
         return {};
+    QStringList rowids;
+    for (const Scope::Src &src : scope.sources) {
+        if (!used.contains(src.alias.toLower()))
+            continue;
+        if (!src.table)  // a query has no record identity of its own
+            return {};
+        rowids << quoteIdent(src.alias) + QStringLiteral(".rowid");
     }
+    return rowids;
+}
 
-    QString column(const Expr &e, const Scope &scope)
-    {
-        if (e.qualifier.isEmpty()) {
-            if (const ParamDecl *p = declared(e.name))
-                return bindNamed(*p);
-        }
-        bool found = false;
-        scope.columnType(e.qualifier, e.name, &found);
-        if (found) {
-            if (e.qualifier.isEmpty())
-                return quoteIdent(e.name);
-            return quoteIdent(e.qualifier) + QLatin1Char('.') + quoteIdent(e.name);
-        }
-        if (!e.qualifier.isEmpty())
-            raise(errUnknownName, e.qualifier + QLatin1Char('.') + e.name);
-        // Another item of the select list, by its alias.
-        if (!m_aliasStack.empty()) {
-            const auto &aliases = *m_aliasStack.back();
-            const QString key = e.name.toLower();
-            const auto it = aliases.find(key);
-            if (it != aliases.end() && key != m_currentAlias && !m_aliasBusy.contains(key)) {
-                if (!m_inSelectList)  // WHERE / ORDER BY: SQLite knows the alias
-                    return quoteIdent(e.name);
-                m_aliasBusy.insert(key);
-                const QString text = expr(*it.value(), Ctx::Value, scope);
-                m_aliasBusy.remove(key);
-                return QStringLiteral("(%1)").arg(text);
-            }
-        }
-        if (!e.quoted && isNowWord(e.name)) {
-            if (sameName(e.name, QStringLiteral("Date")))
-                return QStringLiteral("dao_date()");
-            if (sameName(e.name, QStringLiteral("Now")))
-                return QStringLiteral("dao_now()");
-            return QStringLiteral("dao_time()");
-        }
-        raise(errUnknownName, e.name);
-    }
+QString Writer::limit(Select &s, const Scope &scope, const QHash<QString, const Expr *> &aliases, const QString &body,
+              const QString &statement)
+{
+    if (s.topPercent)
+        return QStringLiteral(" LIMIT (SELECT (COUNT(*) * %1 + 99) / 100 FROM (%2))").arg(s.top).arg(statement);
+    bool ties = !s.orderBy.empty() && !s.distinct && !s.unionNext && !s.transform && s.top > 0;
+    for (const OrderItem &o : s.orderBy)  // a place number or a name of the select list: no ties
+        ties = ties && !(o.expr->k == Expr::Literal)
+               && !(o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && aliases.contains(o.expr->name.toLower()));
+    if (!ties)
+        return QStringLiteral(" LIMIT %1").arg(s.top);
+    QStringList terms;
+    for (auto &o : s.orderBy)
+        terms << orderTerm(o, scope);
+    const QString ranked = QStringLiteral("(SELECT RANK() OVER (ORDER BY %1) AS r%2)").arg(terms.join(QStringLiteral(", ")), body);
+    return QStringLiteral(" LIMIT (SELECT COUNT(*) FROM %1 AS k1 WHERE k1.r <= "
+                          "COALESCE((SELECT r FROM %1 AS k2 ORDER BY r LIMIT 1 OFFSET %2), %3))")
+        .arg(ranked)
+        .arg(s.top - 1)
+        .arg(s.top);
+}
 
-    // A value compared with money is taken to four places first, as money would hold it.
-    static QString moneyOperand(const QString &text, const Expr &e, int type, int otherType)
-    {
-        if (otherType != dbCurrency || type == dbCurrency || type == dbDate || type == dbText || isNullLiteral(e))
-            return text;
-        return QStringLiteral("dao_cur(%1)").arg(text);
-    }
-
-    // An operand turned into text: a date reads as its short form ("1/2/2003"), not as stored.
-    QString asText(const Expr &e, const Scope &scope)
-    {
-        const QString value = expr(e, Ctx::Value, scope);
-        return staticType(e, scope) == dbDate ? QStringLiteral("dao_datetext(%1)").arg(value) : value;
-    }
-
-    QString binaryExpr(const Expr &e, const Scope &scope, int targetType)
-    {
-        const QString &op = e.op;
-        const Expr &l = *e.args[0];
-        const Expr &r = *e.args[1];
-        if (op == QLatin1String("AND") || op == QLatin1String("OR"))
-            return QStringLiteral("(%1 %2 %3)").arg(expr(l, Ctx::Bool, scope), op, expr(r, Ctx::Bool, scope));
-        if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<")
-            || op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">=")) {
-            const int lt = staticType(l, scope);
-            const int rt = staticType(r, scope);
-            const QString a = moneyOperand(dateOperand(l, scope, rt), l, lt, rt);
-            const QString b = moneyOperand(dateOperand(r, scope, lt), r, rt, lt);
-            return QStringLiteral("(%1 %2 %3%4)").arg(a, op, b, collate(l, &r, scope));
-        }
-        if (op == QLatin1String("&"))
-            return QStringLiteral("dao_cat(%1, %2)").arg(asText(l, scope), asText(r, scope));
-        const int lt = staticType(l, scope);
-        const int rt = staticType(r, scope);
-        const QString a = expr(l, Ctx::Value, scope, targetType);
-        const QString b = expr(r, Ctx::Value, scope, targetType);
-        if (op == QLatin1String("+") || op == QLatin1String("-")) {
-            if (lt == dbDate && rt == dbDate && op == QLatin1String("-"))
-                return QStringLiteral("dao_datediff_days(%1, %2)").arg(a, b);
-            if (lt == dbDate && rt != dbDate)
-                return QStringLiteral("dao_dateplus(%1, %2%3)").arg(a, op == QLatin1String("-") ? QStringLiteral("- ") : QString(), b);
-            if (rt == dbDate && lt != dbDate && op == QLatin1String("+"))
-                return QStringLiteral("dao_dateplus(%1, %2)").arg(b, a);
-            const bool money = staticType(e, scope) == dbCurrency;
-            if (op == QLatin1String("+"))
-                return money ? QStringLiteral("dao_cur(dao_add(%1, %2))").arg(a, b) : QStringLiteral("dao_add(%1, %2)").arg(a, b);
-            return money ? QStringLiteral("dao_cur(%1 - %2)").arg(a, b) : QStringLiteral("(%1 - %2)").arg(a, b);
-        }
-        if (op == QLatin1String("*"))
-            return staticType(e, scope) == dbCurrency ? QStringLiteral("dao_cur(%1 * %2)").arg(a, b)
-                                                      : QStringLiteral("(%1 * %2)").arg(a, b);
-        if (op == QLatin1String("/"))
-            return QStringLiteral("dao_div(%1, %2)").arg(a, b);
-        if (op == QLatin1String("\\"))
-            return QStringLiteral("dao_intdiv(%1, %2)").arg(a, b);
-        if (op == QLatin1String("MOD"))
-            return QStringLiteral("dao_mod(%1, %2)").arg(a, b);
-        if (op == QLatin1String("^"))
-            return QStringLiteral("dao_pow(%1, %2)").arg(a, b);
-        syntax(QStringLiteral("unknown operator %1").arg(op));
-    }
-
-    QString function(const Expr &e, Ctx ctx, const Scope &scope, int targetType)
-    {
-        Q_UNUSED(ctx);
-        Q_UNUSED(targetType);
-        const QString &f = e.op;
-        const int n = int(e.args.size());
-        auto arity = [&](int lo, int hi) {
-            if (n < lo || n > hi)
-                raise(errSyntax, QStringLiteral("wrong number of arguments for %1").arg(e.funcName));
-        };
-        auto arg = [&](int i) { return expr(*e.args[size_t(i)], Ctx::Value, scope); };
-        auto args = [&]() {
-            QStringList out;
-            for (int i = 0; i < n; ++i)
-                out << arg(i);
-            return out.join(QStringLiteral(", "));
-        };
-
-        // Aggregates.
-
-        const QString aggregate = aggregateFunction(f);
-        if (!aggregate.isEmpty()) {
-            arity(1, 1);
-            const bool star = e.args[0]->k == Expr::Star;
-            if (star && f != QLatin1String("COUNT"))
-                syntax(QStringLiteral("'*' is only allowed in Count(*)"));
-            if (m_inAggregate)
-                syntax(QStringLiteral("an aggregate function inside another: %1").arg(e.funcName));
-            m_inAggregate = true;
-            QString inner = star ? QStringLiteral("1") : arg(0);
-            m_inAggregate = false;
-            if (f == QLatin1String("MIN") || f == QLatin1String("MAX"))
-                inner += collate(*e.args[0], nullptr, scope);
-            if (!m_pivotCondition.isEmpty()) {
-                inner = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(m_pivotCondition, inner);
-                // A cell without rows is empty, for counts too.
-                if (f == QLatin1String("COUNT"))
-                    return QStringLiteral("NULLIF(COUNT(%1), 0)").arg(inner);
-            } else if (star) {
-                inner = QStringLiteral("*");
-            }
-            // Money adds up in ten-thousandths; its average is money again.
-            if (!star && staticType(*e.args[0], scope) == dbCurrency) {
-                if (f == QLatin1String("SUM"))
-                    return QStringLiteral("dao_sumcur(%1)").arg(inner);
-                if (f == QLatin1String("AVG"))
-                    return QStringLiteral("dao_cur(AVG(%1))").arg(inner);
-            }
-            return QStringLiteral("%1(%2)").arg(aggregate, inner);
-        }
-
-        if (f == QLatin1String("IIF")) {
-            arity(3, 3);
-            return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)")
-                .arg(expr(*e.args[0], Ctx::Bool, scope), arg(1), arg(2));
-        }
-        if (f == QLatin1String("ISNULL")) {
-            arity(1, 1);
-            return QStringLiteral("(%1 IS NULL)").arg(arg(0));
-        }
-        if (f == QLatin1String("NZ")) {
-            arity(1, 2);
-            return QStringLiteral("COALESCE(%1, %2)").arg(arg(0), n == 2 ? arg(1) : bindValue(QString()));
-        }
-        if (f == QLatin1String("DATE") || f == QLatin1String("NOW") || f == QLatin1String("TIME")) {
-            arity(0, 0);
-            return QStringLiteral("dao_%1()").arg(f.toLower());
-        }
-        if (f == QLatin1String("CSTR")) {
-            arity(1, 1);
-            return QStringLiteral("dao_cstr(%1)").arg(asText(*e.args[0], scope));
-        }
-        if (f == QLatin1String("INSTR")) {
-            arity(2, 4);
-            if (n == 2)
-                return QStringLiteral("dao_instr(1, %1, %2)").arg(arg(0), arg(1));
-            if (n == 4)  // the compare argument: 0 binary, 1 text
-                return QStringLiteral("dao_instr(%1, %2, %3, %4)").arg(arg(0), arg(1), arg(2), arg(3));
-            return QStringLiteral("dao_instr(%1, %2, %3)").arg(arg(0), arg(1), arg(2));
-        }
-        // Scalar functions implemented in the engine, with their argument counts.
-
-        const FuncSpec *spec = scalarFunction(f);
-        if (!spec)
-            raise(errUndefinedFunction, e.funcName);
-        arity(spec->minArgs, spec->maxArgs);
-        for (const auto &a : e.args)
-            if (a->k == Expr::Star)
-                syntax(QStringLiteral("'*' is only allowed in Count(*)"));
-        return QStringLiteral("dao_%1(%2)").arg(f.toLower(), args());
-    }
-
-    const CatalogData &m_cat;
-    const ValueFetcher &m_fetch;
-    Translation &m_out;
-    std::vector<ParamDecl> m_params;
-    QHash<QString, int> m_namedSlot;
-    std::vector<const QHash<QString, const Expr *> *> m_aliasStack;
-    QString m_currentAlias;
-    bool m_inSelectList = false;
-    QSet<QString> m_aliasBusy;
-    QString m_pivotCondition;
-    bool m_inAggregate = false;
-    int m_depth = 0;
-};
-
-}  // namespace
+QString Writer::orderTerm(OrderItem &o, const Scope &scope)
+{
+    // A whole number names a column of the result by its place.
+    if (o.expr->k == Expr::Literal && o.expr->value.typeId() == QMetaType::LongLong)
+        return QString::number(o.expr->value.toLongLong()) + (o.desc ? QStringLiteral(" DESC") : QString());
+    QString t = expr(*o.expr, Ctx::Value, scope) + collate(*o.expr, nullptr, scope);
+    if (o.desc)
+        t += QStringLiteral(" DESC");
+    return t;
+}
 
 Translation translateStatement(const CatalogData &catalog, const QString &sql, const ValueFetcher &fetch)
 {
