@@ -1,5 +1,3 @@
-#pragma once
-
 // The recursive-descent parser of the dialect: tokens in, syntax tree out. Whatever it does
 // not know is refused. Internal to the engine; included by the translator only.
 
