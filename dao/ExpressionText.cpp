@@ -1,7 +1,7 @@
 #include "dao/ExpressionText.h"
 
 #include "dao/Lexer_p.h"
-#include "dao/Parser.cpp"  // NOLINT: for one commit, while the parser moves out of its header
+#include "dao/Parser_p.h"
 
 namespace dao {
 namespace {

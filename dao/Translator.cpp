@@ -2,7 +2,7 @@
 
 #include "dao/FunctionTable_p.h"
 #include "dao/Lexer_p.h"
-#include "dao/Parser.cpp"  // NOLINT: for one commit, while the parser moves out of its header
+#include "dao/Parser_p.h"
 #include "dao/SyntaxTree_p.h"
 #include "dao/Writer_p.h"
 

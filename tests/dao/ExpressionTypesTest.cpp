@@ -2,7 +2,7 @@
 // only where the engine's scaled-integer Currency can hold the result exactly; everything the
 // writer does with money (dao_cur, dao_sumcur, comparisons taken to four places) follows these.
 #include "dao/ExpressionTypes_p.h"
-#include "dao/Parser.cpp"  // NOLINT: for one commit, while the parser moves out of its header
+#include "dao/Parser_p.h"
 
 #include <gtest/gtest.h>
 
