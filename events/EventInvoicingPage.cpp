@@ -19,9 +19,8 @@
 using EventForms::displayOnly;
 
 EventInvoicingPage::EventInvoicingPage(QWidget *parent)
-    : QWidget(parent), BoundControls(this, QStringLiteral("frmEvent"), QStringLiteral("h:nn ap"))
+    : EventPage("fraInvoicing", parent, QStringLiteral("h:nn ap"))
 {
-    setObjectName(QStringLiteral("fraInvoicing"));
     const QPalette window = parent ? parent->palette() : palette();
     txtPONum = textBox("txtPONum", 0, [this](const QString &t) { m_objThis->setPONmbr(t); });
     txtExemptNum = textBox("txtExemptNum", 20, nullptr);
@@ -64,11 +63,6 @@ EventInvoicingPage::EventInvoicingPage(QWidget *parent)
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     g->setRowStretch(6, 1);
-}
-
-void EventInvoicingPage::setEvent(std::shared_ptr<clsEvent> event)
-{
-    m_objThis = std::move(event);
 }
 
 void EventInvoicingPage::clear()

@@ -8,9 +8,8 @@
 #include <QVBoxLayout>
 
 EventNotesPage::EventNotesPage(QWidget *parent)
-    : QWidget(parent), BoundControls(this, QStringLiteral("frmEvent"))
+    : EventPage("fraNotes", parent)
 {
-    setObjectName(QStringLiteral("fraNotes"));
     tabNotes = new IndexTab(this);
     tabNotes->setObjectName(QStringLiteral("tabNotes"));
     tabNotes->SetCaption(QStringLiteral("Clien&t|Sa&les|Se&rvice|Set&up|&Kitchen"));
@@ -28,11 +27,6 @@ EventNotesPage::EventNotesPage(QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tabNotes);
-}
-
-void EventNotesPage::setEvent(std::shared_ptr<clsEvent> event)
-{
-    m_objThis = std::move(event);
 }
 
 void EventNotesPage::clear()

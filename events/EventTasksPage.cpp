@@ -47,9 +47,8 @@ int editTask(QWidget *parent, const std::shared_ptr<clsTask> &task)
 }
 
 EventTasksPage::EventTasksPage(QWidget *parent)
-    : QWidget(parent), BoundControls(this, QStringLiteral("frmEvent"))
+    : EventPage("fraTasks", parent)
 {
-    setObjectName(QStringLiteral("fraTasks"));
     lvwTasks = new KeyedListView(this);
     lvwTasks->setObjectName(QStringLiteral("lvwTasks"));
     cmdAddTask = button("cmdAddTask", QStringLiteral("Add..."), [this] { cmdAddTask_Click(); });
@@ -79,11 +78,6 @@ EventTasksPage::EventTasksPage(QWidget *parent)
             vb::guard(procedure(QStringLiteral("lvwTasks_DblClick")), [this] { lvwTasks_DblClick(); }));
     connect(lvwTasks, &KeyedListView::ItemClick, this,
             vb::guard(procedure(QStringLiteral("lvwTasks_ItemClick")), [this] { EnableTaskButtons(); }));
-}
-
-void EventTasksPage::setEvent(std::shared_ptr<clsEvent> event)
-{
-    m_objThis = std::move(event);
 }
 
 void EventTasksPage::clear()

@@ -1,28 +1,22 @@
 #pragma once
 
-#include "editors/BoundControls.h"
+#include "events/EventPage.h"
 
-#include <QWidget>
-
-#include <memory>
-
-class clsEvent;
 class clsTask;
 class KeyedListView;
 class QPushButton;
 
 // The event editor's tasks page: the event's tasks, edited one at a time in the task editor,
 // which stores each task itself.
-class EventTasksPage : public QWidget, protected BoundControls {
+class EventTasksPage : public EventPage {
     Q_OBJECT
 public:
     explicit EventTasksPage(QWidget *parent = nullptr);
 
-    void setEvent(std::shared_ptr<clsEvent> event);
-    // An empty list with its columns (the window is filled afresh).
-    void clear();
-    // The event's tasks, read again: the page shows them when it is chosen.
-    void display();
+    // An empty list with its columns.
+    void clear() override;
+    // The event's tasks, read again: the frame calls it when the page is chosen.
+    void display() override;
 
 private:
     void EnableTaskButtons();
@@ -36,7 +30,6 @@ private:
     void lvwTasks_ColumnClick(int column);
     void lvwTasks_DblClick();
 
-    std::shared_ptr<clsEvent> m_objThis;
     KeyedListView *lvwTasks = nullptr;
     QPushButton *cmdAddTask = nullptr;
     QPushButton *cmdEditTask = nullptr;

@@ -4,8 +4,11 @@
 #include "editors/CommandBars.h"
 #include "editors/EditorLayout.h"
 #include "events/EventFormParts.h"
+#include "events/EventAccountPage.h"
 #include "events/EventInvoicingPage.h"
+#include "events/EventLocationPage.h"
 #include "events/EventNotesPage.h"
+#include "events/EventSelectionsPage.h"
 #include "events/EventTasksPage.h"
 #include "events/frmSelectList.h"
 #include "events/modEvents.h"
@@ -77,8 +80,6 @@ private:
     std::function<void()> m_ended;
 };
 
-const QString kPhoneMask = QStringLiteral("(###) ###-#### ext #####");
-const QString kFaxMask = QStringLiteral("(###) ###-####");
 const QString kSavePrompt = QStringLiteral("Save changes to this event?");
 
 const CommandBars::Tool kTools[] = {
@@ -93,13 +94,6 @@ const CommandBars::Tool kTools[] = {
     {"MSWord", "Letter", "Write Letter", QStyle::SP_FileDialogContentsView},
     {"Help", "Help", "Help", QStyle::SP_DialogHelpButton},
 };
-
-// A non-owning handle on a part of the event, for the dialogs that take shared objects.
-template <class T>
-std::shared_ptr<T> borrowed(T &part)
-{
-    return std::shared_ptr<T>(&part, [](T *) {});
-}
 
 }
 
@@ -125,14 +119,25 @@ frmEvent::frmEvent(QWidget *parent)
         l->setContentsMargins(4, 4, 4, 4);
         l->addWidget(content);
     };
-    place(PageSelections, buildSelectionsPage());
+    place(PageSelections, m_selections = new EventSelectionsPage(this));
     place(PageNotes, m_notes = new EventNotesPage(this));
     place(PageTasks, m_tasks = new EventTasksPage(this));
-    place(PageLocation, buildLocationPage());
-    place(PageAccount, buildAccountPage());
+    place(PageLocation, m_location = new EventLocationPage(this));
+    place(PageAccount, m_account = new EventAccountPage(this));
     place(PageInvoicing, m_invoicing = new EventInvoicingPage(this));
-    place(PageSummary, buildSummaryPage());
+    place(PageSummary, m_selections->summaryPage());
+    m_selections->setGuestCount([this] {
+        return alngGtyCount->LongValue() > 0 ? alngGtyCount->LongValue() : alngEstCount->LongValue();
+    });
     layout->addWidget(tabDetails, 1);
+    connect(m_account, &EventAccountPage::accountEdited, this, [this] { DisplayAccount(); });
+    // A row click also decides whether Edit and Delete can act on it.
+    connect(m_location, &EventLocationPage::reservationClicked, this, [this] { SetMenuState(); });
+    connect(m_location, &EventLocationPage::contextMenuRequested, this, [this](const QPoint &at) {
+        // The menu's opening handler runs as the menu shows, as from the menu bar.
+        if (mnuRoomViewer->menuAction()->isEnabled())
+            mnuRoomViewer->popup(at);
+    });
     connect(tabDetails, &IndexTab::Click, this,
             vb::guard(procedure(QStringLiteral("tabDetails_Click")), [this] { tabDetails_Click(); }));
 
@@ -171,7 +176,7 @@ void frmEvent::buildMenus()
 
     mnuView = menu(nullptr, "mnuView", QStringLiteral("&View"));
     mnuViewSelections =
-        act(mnuView, "mnuViewSelections", QStringLiteral("&Item Selections..."), [this] { ShowItemPicker(); });
+        act(mnuView, "mnuViewSelections", QStringLiteral("&Item Selections..."), [this] { m_selections->showItemPicker(); });
     mnuView->addSeparator();
     mnuViewPayments = act(mnuView, "mnuViewPayments", QStringLiteral("&Payments..."), [this] { mnuViewPayments_Click(); });
     mnuView->addSeparator();
@@ -232,7 +237,7 @@ void frmEvent::tlbToolbar_ButtonClick(const QString &key)
     } else if (key == QLatin1String("Print")) {
         PrintEvent();
     } else if (key == QLatin1String("Items")) {
-        ShowItemPicker();
+        m_selections->showItemPicker();
     } else if (key == QLatin1String("Payments")) {
         mnuViewPayments_Click();
     } else if (key == QLatin1String("Browse")) {
@@ -415,131 +420,28 @@ void frmEvent::acboSalesperson_Click()
 
 // ---------------------------------------------------------------- account info
 
-QWidget *frmEvent::buildAccountPage()
-{
-    auto *page = new QWidget(this);
-    tabAddresses = new IndexTab(page);
-    tabAddresses->setObjectName(QStringLiteral("tabAddresses"));
-    tabAddresses->SetCaption(QStringLiteral("C&ontact|&Bill To"));
-
-    // Contact: written into the event's contact at once.
-    txtContactName = textBox("txtContactName", 80, [this](const QString &t) { m_objThis->Contact().Name().setFullName(t); });
-    cmdContactName = button("cmdContactName", QStringLiteral("Name..."), [this] { cmdContactName_Click(); });
-    txtContactPosition =
-        textBox("txtContactPosition", 40, [this](const QString &t) { m_objThis->setContactPosition(t); });
-    txtContactAddress =
-        memoBox("txtContactAddress", 256, [this](const QString &t) { m_objThis->Contact().Address().setFullAddress(t); });
-    cmdContactAddress = button("cmdContactAddress", QStringLiteral("Address..."), [this] { cmdContactAddress_Click(); });
-    amskContactPhone1 = maskBox("amskContactPhone1", kPhoneMask, [this](const QString &t) { m_objThis->Contact().setPhone1(t); });
-    amskContactPhone2 = maskBox("amskContactPhone2", kPhoneMask, [this](const QString &t) { m_objThis->Contact().setPhone2(t); });
-    amskContactFax = maskBox("amskContactFax", kFaxMask, [this](const QString &t) { m_objThis->Contact().setFax(t); });
-    txtContactEMail = textBox("txtContactEMail", 50, [this](const QString &t) { m_objThis->Contact().setEMail(t); });
-    txtContactWebsite = textBox("txtContactWebsite", 80, [this](const QString &t) { m_objThis->Contact().setWebsite(t); });
-    for (QLineEdit *link : {txtContactEMail, txtContactWebsite}) {
-        QFont f = link->font();
-        f.setUnderline(true);
-        link->setFont(f);
-        QPalette p = link->palette();
-        p.setColor(QPalette::Text, Qt::blue);
-        link->setPalette(p);
-    }
-    auto *c = new QGridLayout(tabAddresses->Page(0));
-    c->addWidget(cmdContactName, 0, 0);
-    c->addWidget(txtContactName, 0, 1, 1, 3);
-    c->addWidget(label(QStringLiteral("Position:"), txtContactPosition), 1, 0);
-    c->addWidget(txtContactPosition, 1, 1, 1, 3);
-    c->addWidget(cmdContactAddress, 2, 0, Qt::AlignTop);
-    c->addWidget(txtContactAddress, 2, 1, 3, 1);
-    c->addWidget(label(QStringLiteral("Phone 1:"), amskContactPhone1), 2, 2);
-    c->addWidget(amskContactPhone1, 2, 3);
-    c->addWidget(label(QStringLiteral("Phone 2:"), amskContactPhone2), 3, 2);
-    c->addWidget(amskContactPhone2, 3, 3);
-    c->addWidget(label(QStringLiteral("Fax:"), amskContactFax), 4, 2);
-    c->addWidget(amskContactFax, 4, 3);
-    c->addWidget(label(QStringLiteral("e-mail:"), txtContactEMail), 5, 0);
-    c->addWidget(txtContactEMail, 5, 1, 1, 3);
-    c->addWidget(label(QStringLiteral("Website:"), txtContactWebsite), 6, 0);
-    c->addWidget(txtContactWebsite, 6, 1, 1, 3);
-    c->setColumnStretch(1, 1);
-    c->setRowStretch(7, 1);
-
-    // Bill to: the account's own block, display only.
-    txtBTName = textBox("txtBTName", 0, nullptr);
-    txtBTDepartment = textBox("txtBTDepartment", 60, nullptr);
-    txtBTAddress = memoBox("txtBTAddress", 0, nullptr);
-    amskBTPhone1 = maskBox("amskBTPhone1", kPhoneMask, nullptr);
-    amskBTPhone2 = maskBox("amskBTPhone2", kPhoneMask, nullptr);
-    amskBTFax = maskBox("amskBTFax", kFaxMask, nullptr);
-    for (QWidget *w : std::initializer_list<QWidget *>{txtBTName, txtBTDepartment, txtBTAddress, amskBTPhone1,
-                                                       amskBTPhone2, amskBTFax})
-        displayOnly(w);
-    cmdEditBillTo = button("cmdEditBillTo", QStringLiteral("&Edit"), [this] { cmdEditBillTo_Click(); });
-    auto *b = new QGridLayout(tabAddresses->Page(1));
-    b->addWidget(label(QStringLiteral("Name:"), txtBTName), 0, 0);
-    b->addWidget(txtBTName, 0, 1, 1, 3);
-    b->addWidget(label(QStringLiteral("Dept.:"), txtBTDepartment), 1, 0);
-    b->addWidget(txtBTDepartment, 1, 1, 1, 3);
-    b->addWidget(label(QStringLiteral("Address:"), txtBTAddress), 2, 0, Qt::AlignTop);
-    b->addWidget(txtBTAddress, 2, 1, 3, 1);
-    b->addWidget(label(QStringLiteral("Phone 1:"), amskBTPhone1), 2, 2);
-    b->addWidget(amskBTPhone1, 2, 3);
-    b->addWidget(label(QStringLiteral("Phone 2:"), amskBTPhone2), 3, 2);
-    b->addWidget(amskBTPhone2, 3, 3);
-    b->addWidget(label(QStringLiteral("Fax:"), amskBTFax), 4, 2);
-    b->addWidget(amskBTFax, 4, 3);
-    auto *edit = new QHBoxLayout;
-    edit->addStretch();
-    edit->addWidget(cmdEditBillTo);
-    b->addLayout(edit, 5, 0, 1, 4);
-    b->setColumnStretch(1, 1);
-    b->setRowStretch(6, 1);
-
-    auto *l = new QVBoxLayout(page);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(tabAddresses);
-    return page;
-}
-
 void frmEvent::DisplayAccount()
 {
     const auto account = m_objThis->Account();
     txtAccountName->setText(account->AccountName());
     txtAccountID->setText(account->AccountID());
-    txtBTName->setText(account->BillToName().FullName());
-    txtBTDepartment->setText(account->BillToDepartment());
-    txtBTAddress->setPlainText(account->BillToAddress().FullAddress());
-    amskBTPhone1->SetText(account->BillToPhone1());
-    amskBTPhone2->SetText(account->BillToPhone2());
-    amskBTFax->SetText(account->BillToFax());
+    m_account->displayAccount();
     m_invoicing->displayAccount();
-}
-
-void frmEvent::DisplayContact()
-{
-    clsEventContact &contact = m_objThis->Contact();
-    txtContactName->setText(contact.Name().FullName());
-    txtContactAddress->setPlainText(contact.Address().FullAddress());
-    amskContactPhone1->SetText(contact.Phone1());
-    amskContactPhone2->SetText(contact.Phone2());
-    amskContactFax->SetText(contact.Fax());
-    txtContactEMail->setText(contact.EMail());
-    txtContactWebsite->setText(contact.Website());
 }
 
 bool frmEvent::ApplyAccountChange(qint64 accountNum)
 {
     if (!m_objThis->ChangeAccount(accountNum))
         return false;
-    DisplayContact();
     // The library takes the position and, for an event without one, the salesperson from the
     // new account; the boxes show what the event now holds.
-    txtContactPosition->setText(m_objThis->ContactPosition());
+    m_account->displayContact();
     fpList20::SelectListItem(*acboSalesperson, 0, m_objThis->SalespersonID());
     if (!m_objThis->OnPremise())
-        DisplayDeliverTo();
+        m_location->displayDeliverTo();
     DisplayAccount();
     m_invoicing->displayTerms();
-    DisplayAccountPricing();
+    m_selections->displayAccountPricing();
     return true;
 }
 
@@ -554,90 +456,25 @@ void frmEvent::cmdSelectAccount_Click()
         vb::MsgBox(QStringLiteral("The account could not be changed."), vb::vbOKOnly | vb::vbInformation);
 }
 
-void frmEvent::cmdEditBillTo_Click()
-{
-    const auto account = m_objThis->Account();
-    if (modEvents::EditAccountFromEvent(this, account) == 1) {
-        account->ApplyEdit();
-        DisplayAccount();
-    }
-}
-
-void frmEvent::EditNamePart(clsName &name, QLineEdit *box, const QString &procedureName, int quietError)
-{
-    try {
-        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNameDetails"), this));
-        auto *dialog = modForms::As<clsIObjectDialog<clsName>>(window.get());
-        dialog->SetObject(borrowed(name));
-        if (dialog->DoModal() == 1)
-            box->setText(name.FullName());
-    } catch (...) {
-        if (quietError == 0 || AppError::fromCurrent().number() != quietError)
-            modCommon::HandleError(procedureName);
-    }
-}
-
-void frmEvent::EditAddressPart(clsAddress &address, QPlainTextEdit *box, const QString &procedureName, int quietError)
-{
-    try {
-        std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmAddressDetails"), this));
-        auto *dialog = modForms::As<clsIObjectDialog<clsAddress>>(window.get());
-        dialog->SetObject(borrowed(address));
-        if (dialog->DoModal() == 1)
-            box->setPlainText(address.FullAddress());
-    } catch (...) {
-        if (quietError == 0 || AppError::fromCurrent().number() != quietError)
-            modCommon::HandleError(procedureName);
-    }
-}
-
-void frmEvent::cmdContactName_Click()
-{
-    EditNamePart(m_objThis->Contact().Name(), txtContactName, QStringLiteral("frmEventDetails.cmdContactName"));
-}
-
-void frmEvent::cmdContactAddress_Click()
-{
-    EditAddressPart(m_objThis->Contact().Address(), txtContactAddress,
-                    QStringLiteral("frmEventDetails.cmdContactAddress"));
-}
-
 // ---------------------------------------------------------------- the protocol
 
 void frmEvent::SetObject(std::shared_ptr<clsEvent> object)
 {
     m_objThis = std::move(object);
-    m_tasks->setEvent(m_objThis);
-    m_notes->setEvent(m_objThis);
-    m_invoicing->setEvent(m_objThis);
-    follow();
+    for (EventPage *page : pages())
+        page->setEvent(m_objThis);
 }
 
-void frmEvent::follow()
+QList<EventPage *> frmEvent::pages() const
 {
-    for (const auto &c : m_eventConnections)
-        disconnect(c);
-    m_eventConnections.clear();
-    if (!m_objThis)
-        return;
-    clsEvent *e = m_objThis.get();
-    m_eventConnections << connect(e, &clsEvent::SummaryChanged, this,
-                                  vb::guard(procedure(QStringLiteral("m_objThis_SummaryChanged")),
-                                            [this] { m_objThis_SummaryChanged(); }));
-    m_eventConnections << connect(e, &clsEvent::QuantitiesChanged, this,
-                                  vb::guard(procedure(QStringLiteral("m_objThis_QuantitiesChanged")),
-                                            [this] { m_objThis_QuantitiesChanged(); }));
-    m_eventConnections << connect(e, &clsEvent::GuestCountChanged, this, [this](bool &update) {
-        vb::guarded(procedure(QStringLiteral("m_objThis_GuestCountChanged")),
-                    [this, &update] { m_objThis_GuestCountChanged(update); });
-    });
+    return {m_selections, m_notes, m_tasks, m_location, m_account, m_invoicing};
 }
 
 void frmEvent::setLoading(bool loading)
 {
     m_bLoading = loading;
-    m_notes->setLoading(loading);
-    m_invoicing->setLoading(loading);
+    for (EventPage *page : pages())
+        page->setLoading(loading);
 }
 
 int frmEvent::DoModal()
@@ -657,9 +494,6 @@ void frmEvent::InitForm()
     setLoading(true);
     setWindowTitle((m_objThis->IsNew() ? QStringLiteral("New") : QStringLiteral("Edit")) + QStringLiteral(" Event - ") +
                    m_objThis->EventName() + QStringLiteral(" - Order #") + QString::number(m_objThis->EventNum()));
-    // The location page follows the event; the user cannot pick it.
-    tabLocation->SetTabEnabled(1, false);
-    tabLocation->SetTabEnabled(0, false);
     SetTimeLabels();
 
     txtAccountID->clear();
@@ -670,39 +504,18 @@ void frmEvent::InitForm()
         t->Clear();
     alngEstCount->Clear();
     alngGtyCount->Clear();
-    ClearSummary();
+    m_selections->clear();
     m_notes->clear();
-    achkUseDefaultPrices->SetValue(0);
-    for (QLineEdit *e : {txtContactName, txtContactPosition, txtContactEMail, txtContactWebsite, txtBTName, txtBTDepartment})
-        e->clear();
-    txtContactAddress->clear();
-    txtBTAddress->clear();
-    for (MaskEdit *m : {amskContactPhone1, amskContactPhone2, amskContactFax, amskBTPhone1, amskBTPhone2, amskBTFax})
-        m->SetText(QString());
-    tabLocation->SetCurrTab(0);
-    ClearDeliverTo();
+    m_account->clear();
+    m_location->clear();
     m_invoicing->clear();
 
     modDatabase::LoadEventStatusCombo(*acboStatus);
     modDatabase::LoadSalespersonCombo(*acboSalesperson);
 
-    const QList<SpreadGrid *> grids = {spsFood, spsBeverages, spsRental, spsLabor, spsMiscellaneous};
-    for (SpreadGrid *grid : grids)
-        fpSSOCX25::SpreadClear(*grid);
-    for (SpreadGrid *grid : grids)
-        SetupUOMColumn(grid, grid == spsLabor ? QStringLiteral("LaborUOM") : QStringLiteral("ItemUOM"));
-
     tabDetails->SetCurrTab(0);
-    tabSelections->SetCurrTab(0);
-    tabAddresses->SetCurrTab(0);
 
     m_tasks->clear();
-
-    if (modCommon::IsComponentInstalled(QStringLiteral("bvIfaceA.clsApplication"))) {
-        // A food-costing program keeps the units of food and beverage lines.
-        fpSSOCX25::SpreadSetColumn(*spsFood, 6, 5, 9, 10);
-        fpSSOCX25::SpreadSetColumn(*spsBeverages, 6, 5, 9, 10);
-    }
 
     m_objRoomViewerApp = CreateRoomViewerApp();
     mnuRoomViewer->menuAction()->setEnabled(m_objRoomViewerApp && m_objRoomViewerApp->Installed());
@@ -723,25 +536,11 @@ void frmEvent::DisplayObject()
     alngEstCount->SetValue(double(e.EstCount()));
     alngGtyCount->SetValue(double(e.GtyCount()));
     m_notes->display();
-    DisplayPricing();
-    DisplayContact();
-    txtContactPosition->setText(e.ContactPosition());
-    tabLocation->SetCurrTab(e.OnPremise() ? 0 : 1);
-    if (e.OnPremise())
-        LoadReservations();
-    else
-        DisplayDeliverTo();
+    m_account->display();
+    m_location->display();
     m_invoicing->display();
-    FillSpread(spsFood, e.FoodItems());
-    FillSpread(spsBeverages, e.BeverageItems());
-    FillSpread(spsRental, e.RentalItems());
-    FillSpread(spsMiscellaneous, e.MiscItems());
-    FillSpread(spsLabor, e.LaborItems());
-    DisplaySummary();
+    m_selections->display();
     SetMenuState();
-    EnableReservationButtons();
-    for (SpreadGrid *grid : {spsFood, spsBeverages, spsRental, spsLabor, spsMiscellaneous})
-        EnableItemButtons(grid);
     setLoading(false);
     txtEventName->setFocus();
 }

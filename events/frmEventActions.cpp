@@ -8,7 +8,7 @@
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsOptions.h"
 #include "ftora700/clsReservation.h"
-#include "platform/controls/KeyedListView.h"
+#include "events/EventLocationPage.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
@@ -26,9 +26,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-// The diagram mark of a reservation row: small icon 1.
-constexpr int kDiagramIcon = 1;
 
 // The calculator of this computer: the program the machine registrations name, else one
 // of the desktop calculators that is installed.
@@ -162,19 +159,11 @@ void frmEvent::mnuRoomViewer_Click()
     const bool full = modCommon::GetUserPermission(QStringLiteral("Events")) == 1;
     const QString file = GetRoomViewerFile();
     // On premise a diagram belongs to a reservation, so one must be selected.
-    const bool target = !m_objThis->OnPremise() || IsReservationSelected();
+    const bool target = !m_objThis->OnPremise() || m_location->reservationSelected();
     mnuRoomViewerNew->setEnabled(file.isEmpty() && full && target);
     mnuRoomViewerOpen->setEnabled(!file.isEmpty() && full);
     mnuRoomViewerAttach->setEnabled(full && target);
     mnuRoomViewerAbout->setEnabled(true);
-}
-
-void frmEvent::lvwReservations_MouseUp(int button, int x, int y)
-{
-    if (button != 2 || !mnuRoomViewer->menuAction()->isEnabled())
-        return;
-    // The menu's opening handler runs as the menu shows, as from the menu bar.
-    mnuRoomViewer->popup(lvwReservations->mapToGlobal(QPoint(x, y)));
 }
 
 void frmEvent::mnuRoomViewerNew_Click()
@@ -227,18 +216,12 @@ void frmEvent::mnuRoomViewerAbout_Click()
         m_objRoomViewerApp->ShowAbout();
 }
 
-bool frmEvent::IsReservationSelected()
-{
-    return lvwReservations->SelectedIndex() > 0;
-}
-
 QString frmEvent::GetRoomViewerFile()
 {
     if (!m_objThis->OnPremise())
         return m_objThis->RoomViewerFile();
-    if (!IsReservationSelected())
-        return {};
-    return m_objThis->Reservations().Item(lvwReservations->ItemKey(lvwReservations->SelectedIndex()))->RoomViewerFile();
+    const auto reservation = m_location->selectedReservation();
+    return reservation ? reservation->RoomViewerFile() : QString();
 }
 
 void frmEvent::AttachRoomViewerFile(const QString &path)
@@ -247,11 +230,7 @@ void frmEvent::AttachRoomViewerFile(const QString &path)
         m_objThis->setRoomViewerFile(path);
         return;
     }
-    if (!IsReservationSelected())
-        return;
-    const int row = lvwReservations->SelectedIndex();
-    m_objThis->Reservations().Item(lvwReservations->ItemKey(row))->setRoomViewerFile(path);
-    lvwReservations->SetSmallIcon(row, kDiagramIcon);
+    m_location->attachDiagram(path);
 }
 
 std::unique_ptr<clsRoomViewerApp> frmEvent::CreateRoomViewerApp()

@@ -122,18 +122,19 @@ void eventEditor()
     event->Load(e.EventNum());
 
     shotkit::openRecord(QStringLiteral("frmEvent"), event, [](QWidget *w) {
-        auto *f = static_cast<frmEvent *>(w);
         w->resize(1000, 700);
         w->raise();
         w->activateWindow();
-        f->tabDetails->SetCurrTab(0);
-        for (int i = 0; i < f->tabSelections->NumTabs(); ++i) {
-            f->tabSelections->SetCurrTab(i);
+        auto *details = w->findChild<IndexTab *>(QStringLiteral("tabDetails"));
+        auto *selections = w->findChild<IndexTab *>(QStringLiteral("tabSelections"));
+        details->SetCurrTab(0);
+        for (int i = 0; i < selections->NumTabs(); ++i) {
+            selections->SetCurrTab(i);
             shoot(QStringLiteral("frmEvent-selections-%1").arg(i + 1));
         }
-        f->tabDetails->SetCurrTab(6);
+        details->SetCurrTab(6);
         shoot(QStringLiteral("frmEvent-summary"));
-        f->achkUseDefaultPrices->SetValue(0);
+        w->findChild<CheckBox *>(QStringLiteral("achkUseDefaultPrices"))->SetValue(0);
         shoot(QStringLiteral("frmEvent-summary-perperson"));
         w->hide();
     });

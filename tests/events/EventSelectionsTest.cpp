@@ -4,7 +4,7 @@
 #include "EventsFixture.h"
 #include "tests/events/EventEditorFixture.h"
 
-#include "events/frmEvent.h"
+#include "events/EventSelectionsPage.h"
 #include "events/frmSelectItems.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
@@ -19,7 +19,7 @@
 #include "shell/modForms.h"
 
 #include <QFile>
-
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,9 +54,9 @@ protected:
             fill(e);
         return storeAndLoad(e);
     }
-    int open(const std::shared_ptr<clsEvent> &event, const std::function<void(frmEvent *)> &user)
+    int open(const std::shared_ptr<clsEvent> &event, const std::function<void(QWidget *)> &user)
     {
-        modals.expect(QStringLiteral("frmEvent"), [&](QWidget *w) { user(static_cast<frmEvent *>(w)); });
+        modals.expect(QStringLiteral("frmEvent"), user);
         std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmEvent")));
         auto *dialog = modForms::As<clsIObjectDialog<clsEvent>>(w.get());
         dialog->SetObject(event);
@@ -78,8 +78,49 @@ protected:
     }
     static void clickCell(SpreadGrid *grid, int col, int row)
     {
-        grid->SetActiveCell(col, row);
-        emit grid->Click(col, row);
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, grid->cellCenter(col, row));
+    }
+    // A double click as the mouse makes it: a click, then the second press.
+    static void doubleClick(QWidget *viewport, const QPoint &at)
+    {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    }
+    static void doubleClickCell(SpreadGrid *grid, int col, int row)
+    {
+        doubleClick(grid->view()->viewport(), grid->cellCenter(col, row));
+    }
+    static void doubleClickRowHeader(SpreadGrid *grid, int row)
+    {
+        doubleClick(grid->view()->verticalHeader()->viewport(), grid->cellCenter(0, row));
+    }
+    // The strip of grids showing the grid of this tab.
+    static SpreadGrid *showGrid(QWidget *w, int tab, const char *name)
+    {
+        find<IndexTab>(w, QStringLiteral("tabSelections"))->SetCurrTab(tab);
+        return find<SpreadGrid>(w, QString::fromLatin1(name));
+    }
+    static QString shown(QWidget *w, const char *name) { return find<NumberEdit>(w, QString::fromLatin1(name))->Text(); }
+    static CheckBox *check(QWidget *w, const char *name) { return find<CheckBox>(w, QString::fromLatin1(name)); }
+    static QPushButton *button(QWidget *w, const char *name)
+    {
+        return find<QPushButton>(w, QString::fromLatin1(name));
+    }
+    static QList<SpreadGrid *> grids(QWidget *w)
+    {
+        QList<SpreadGrid *> all;
+        for (const char *name : {"spsFood", "spsBeverages", "spsRental", "spsLabor", "spsMiscellaneous"})
+            all << find<SpreadGrid>(w, QString::fromLatin1(name));
+        return all;
+    }
+    // Types into a number box as a user does.
+    static void typeNumber(QWidget *w, const char *name, const QString &text)
+    {
+        QLineEdit *box = find<NumberEdit>(w, QString::fromLatin1(name))->lineEdit();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
     }
     static QStringList descriptions(clsEventItems &items)
     {
@@ -104,23 +145,27 @@ protected:
 TEST_F(EventSelections, AnEventWithoutLinesShowsFiveBlankGridsAndNothingToMoveOrDelete)
 {
     auto event = storedEvent();
-    open(event, [&](frmEvent *w) {
-        EXPECT_EQ(w->tabSelections->Caption(), QStringLiteral("F&ood|&Bar - Beverage|&Rental|&Labor|&Miscellaneous"));
-        for (SpreadGrid *g : {w->spsFood, w->spsBeverages, w->spsRental, w->spsLabor, w->spsMiscellaneous}) {
+    open(event, [&](QWidget *w) {
+        EXPECT_EQ(find<IndexTab>(w, QStringLiteral("tabSelections"))->Caption(),
+                  QStringLiteral("F&ood|&Bar - Beverage|&Rental|&Labor|&Miscellaneous"));
+        for (SpreadGrid *g : grids(w)) {
             SCOPED_TRACE(g->objectName().toStdString());
             EXPECT_EQ(g->MaxRows(), 1);
             EXPECT_EQ(g->ColHeading(3), QStringLiteral("Description"));
             EXPECT_TRUE(g->ColHidden(1));
-            EXPECT_EQ(g->ColHidden(9), g == w->spsFood || g == w->spsLabor);
+            EXPECT_EQ(g->ColHidden(9), g->objectName() == "spsFood" || g->objectName() == "spsLabor");
         }
-        EXPECT_EQ(w->spsLabor->TypeComboBoxList(6, 1), QStringLiteral("Hour\tDay\tWeek"));
-        EXPECT_TRUE(w->spsRental->TypeComboBoxList(6, 1).startsWith(QStringLiteral("<None>\tPer Person\tEach")));
-        EXPECT_FALSE(w->cmdMoveItemUp->isEnabled());
-        EXPECT_FALSE(w->cmdMoveItemDown->isEnabled());
+        EXPECT_EQ(find<SpreadGrid>(w, QStringLiteral("spsLabor"))->TypeComboBoxList(6, 1), QStringLiteral("Hour\tDay\tWeek"));
+        EXPECT_TRUE(find<SpreadGrid>(w, QStringLiteral("spsRental"))
+                        ->TypeComboBoxList(6, 1)
+                        .startsWith(QStringLiteral("<None>\tPer Person\tEach")));
+        EXPECT_FALSE(button(w, "cmdMoveItemUp")->isEnabled());
+        EXPECT_FALSE(button(w, "cmdMoveItemDown")->isEnabled());
         // Ctrl+Delete and the Delete button on the only row (the blank one) ask nothing.
-        w->spsFood->view()->setFocus();
-        QTest::keyClick(w->spsFood->view(), Qt::Key_Delete, Qt::ControlModifier);
-        w->cmdDeleteItem->click();
+        SpreadGrid *food = find<SpreadGrid>(w, QStringLiteral("spsFood"));
+        food->view()->setFocus();
+        QTest::keyClick(food->view(), Qt::Key_Delete, Qt::ControlModifier);
+        button(w, "cmdDeleteItem")->click();
         EXPECT_EQ(event->FoodItems().Count(), 0);
         EXPECT_EQ(find<NumberEdit>(w, QStringLiteral("acurTotalFood"))->Text(), QStringLiteral("$0.00"));
         w->hide();
@@ -130,9 +175,8 @@ TEST_F(EventSelections, AnEventWithoutLinesShowsFiveBlankGridsAndNothingToMoveOr
 TEST_F(EventSelections, TypingIntoTheBlankRowMakesALineAndANewBlankRow)
 {
     auto event = storedEvent([](clsEvent &e) { e.setUseDefaultPricing(1); });
-    open(event, [&](frmEvent *w) {
-        w->tabSelections->SetCurrTab(2);
-        SpreadGrid *grid = w->spsRental;
+    open(event, [&](QWidget *w) {
+        SpreadGrid *grid = showGrid(w, 2, "spsRental");
         type(grid, 3, 1, QStringLiteral("Chairs"));
         ASSERT_EQ(event->RentalItems().Count(), 1);
         const auto chairs = event->RentalItems().Item(1);
@@ -147,15 +191,14 @@ TEST_F(EventSelections, TypingIntoTheBlankRowMakesALineAndANewBlankRow)
         EXPECT_EQ(chairs->Qty(), 3.0);
         EXPECT_EQ(chairs->Price(), Currency::fromDouble(12.5));
         EXPECT_EQ(grid->GetText(10, 1), QStringLiteral("$37.50"));
-        EXPECT_EQ(w->acurTotalRental->Text(), QStringLiteral("$37.50"));
-        EXPECT_EQ(w->acurRentalTotal->Text(), QStringLiteral("$37.50"));
+        EXPECT_EQ(shown(w, "acurTotalRental"), QStringLiteral("$37.50"));
+        EXPECT_EQ(shown(w, "acurRentalTotal"), QStringLiteral("$37.50"));
         EXPECT_EQ(grid->MaxRows(), 2);
 
         // Numbers are taken as the cells' values, thousands separators and all.
-        grid->SetText(5, 1, QStringLiteral("1,500.00"));
-        emit grid->EditMode(5, 1, 0, true);
+        type(grid, 5, 1, QStringLiteral("1,500.00"));
         EXPECT_EQ(chairs->Qty(), 1500.0);
-        EXPECT_EQ(w->acurTotalRental->Text(), QStringLiteral("$18,750.00"));
+        EXPECT_EQ(shown(w, "acurTotalRental"), QStringLiteral("$18,750.00"));
 
         // Only a quantity typed into the blank row: the line is "New Item", and the row says so.
         type(grid, 5, 2, QStringLiteral("2"));
@@ -164,10 +207,12 @@ TEST_F(EventSelections, TypingIntoTheBlankRowMakesALineAndANewBlankRow)
         EXPECT_EQ(grid->GetText(3, 2), QStringLiteral("New Item"));
         EXPECT_EQ(grid->MaxRows(), 3);
 
-        // The tax box of a rental line is its taxable flag.
-        grid->SetText(9, 1, QStringLiteral("1"));
-        emit grid->EditMode(9, 1, 0, true);
+        // The tax box of a rental line is its taxable flag: a click ticks it, Space unticks it.
+        clickCell(grid, 9, 1);
         EXPECT_EQ(chairs->Taxable(), 1);
+        EXPECT_EQ(grid->GetInteger(9, 1), 1);
+        QTest::keyClick(grid->view(), Qt::Key_Space);
+        EXPECT_EQ(chairs->Taxable(), 0);
         w->hide();
     });
 }
@@ -181,7 +226,7 @@ TEST_F(EventSelections, ThePickerAddsItemsToTheirGridWithTheGuaranteedOrElseTheE
         e.setEstCount(120);
         e.setUseDefaultPricing(1);
     });
-    open(event, [&](frmEvent *w) {
+    open(event, [&](QWidget *w) {
         modals.expect(QStringLiteral("frmSelectItems"), [](QWidget *p) {
             auto *picker = static_cast<frmSelectItems *>(p);
             emit picker->tvwCategories->NodeClick(picker->tvwCategories->Node(QStringLiteral("b")));
@@ -189,7 +234,7 @@ TEST_F(EventSelections, ThePickerAddsItemsToTheirGridWithTheGuaranteedOrElseTheE
             testkit::click(p, QStringLiteral("cmdSelect"));
             testkit::click(p, QStringLiteral("cmdClose"));
         });
-        w->cmdAddItem->click();
+        button(w, "cmdAddItem")->click();
         ASSERT_EQ(event->BeverageItems().Count(), 1);
         auto line = event->BeverageItems().Item(1);
         EXPECT_EQ(line->Description(), QStringLiteral("Merlot"));
@@ -200,26 +245,28 @@ TEST_F(EventSelections, ThePickerAddsItemsToTheirGridWithTheGuaranteedOrElseTheE
         EXPECT_EQ(line->Department(), QStringLiteral("Deli"));
         EXPECT_EQ(line->DetailDescription(), QStringLiteral("Merlot detail"));
         EXPECT_EQ(line->PrepNotes(), QStringLiteral("Merlot notes"));
-        EXPECT_EQ(w->spsBeverages->MaxRows(), 2);
-        EXPECT_EQ(w->spsBeverages->GetText(3, 1), QStringLiteral("Merlot"));
-        EXPECT_EQ(w->spsBeverages->GetText(10, 1), QStringLiteral("$1,740.00"));
-        EXPECT_EQ(w->acurTotalBar->Text(), QStringLiteral("$1,740.00"));
-        EXPECT_EQ(w->spsFood->MaxRows(), 1);
+        SpreadGrid *beverages = find<SpreadGrid>(w, QStringLiteral("spsBeverages"));
+        EXPECT_EQ(beverages->MaxRows(), 2);
+        EXPECT_EQ(beverages->GetText(3, 1), QStringLiteral("Merlot"));
+        EXPECT_EQ(beverages->GetText(10, 1), QStringLiteral("$1,740.00"));
+        EXPECT_EQ(shown(w, "acurTotalBar"), QStringLiteral("$1,740.00"));
+        EXPECT_EQ(find<SpreadGrid>(w, QStringLiteral("spsFood"))->MaxRows(), 1);
 
-        // The guaranteed count, once there is one, from the box on screen.
-        w->alngGtyCount->SetValue(100.0);
+        // The guaranteed count, once there is one, from the box on screen (still being typed).
+        typing::into(w, QStringLiteral("alngGtyCount"), QStringLiteral("100"));
+        auto *page = find<EventSelectionsPage>(w, QStringLiteral("fraSelections"));
         auto item = std::make_shared<clsItem>();
         item->Load(merlot);
-        w->AddSelectionToSpread(item);
+        page->AddSelectionToSpread(item);
         EXPECT_EQ(event->BeverageItems().Item(2)->Qty(), 100.0);
-        EXPECT_EQ(w->spsBeverages->MaxRows(), 3);
+        EXPECT_EQ(beverages->MaxRows(), 3);
 
         // An item of no category the grids hold is refused with a sentence.
         auto odd = std::make_shared<clsItem>();
         odd->setDescription(QStringLiteral("Odd"));
         odd->setSubCategory(QStringLiteral("x1"));
         try {
-            w->AddSelectionToSpread(odd);
+            page->AddSelectionToSpread(odd);
             ADD_FAILURE() << "no error";
         } catch (const AppError &e) {
             EXPECT_TRUE(e.description().contains(QStringLiteral("\"x1\""))) << e.description().toStdString();
@@ -236,9 +283,8 @@ TEST_F(EventSelections, MoveDownSwapsRowsAndLinesAndTheOrderOutlivesASave)
             e.RentalItems().Add(QString::fromLatin1(d), QStringLiteral("cz"), {}, QStringLiteral("Each"), {},
                                 Currency::fromDouble(2), 10, 0);
     });
-    open(event, [&](frmEvent *w) {
-        w->tabSelections->SetCurrTab(2);
-        SpreadGrid *grid = w->spsRental;
+    open(event, [&](QWidget *w) {
+        SpreadGrid *grid = showGrid(w, 2, "spsRental");
         ASSERT_EQ(grid->MaxRows(), 3);
         const struct {
             int row;
@@ -247,22 +293,22 @@ TEST_F(EventSelections, MoveDownSwapsRowsAndLinesAndTheOrderOutlivesASave)
         for (const auto &r : rules) {
             SCOPED_TRACE(r.row);
             clickCell(grid, 3, r.row);
-            EXPECT_EQ(w->cmdMoveItemUp->isEnabled(), r.up);
-            EXPECT_EQ(w->cmdMoveItemDown->isEnabled(), r.down);
-            EXPECT_EQ(w->cmdDeleteItem->isEnabled(), r.del);
+            EXPECT_EQ(button(w, "cmdMoveItemUp")->isEnabled(), r.up);
+            EXPECT_EQ(button(w, "cmdMoveItemDown")->isEnabled(), r.down);
+            EXPECT_EQ(button(w, "cmdDeleteItem")->isEnabled(), r.del);
         }
         clickCell(grid, 5, 1);
-        w->cmdMoveItemDown->click();
+        button(w, "cmdMoveItemDown")->click();
         EXPECT_EQ(column(grid, 3), (QStringList{"Tables", "Chairs", ""}));
         EXPECT_EQ(descriptions(event->RentalItems()), (QStringList{"Tables", "Chairs"}));
         EXPECT_EQ(grid->ActiveRow(), 2);
         EXPECT_EQ(grid->ActiveCol(), 3);
-        EXPECT_TRUE(w->cmdMoveItemUp->isEnabled());
-        EXPECT_FALSE(w->cmdMoveItemDown->isEnabled());
+        EXPECT_TRUE(button(w, "cmdMoveItemUp")->isEnabled());
+        EXPECT_FALSE(button(w, "cmdMoveItemDown")->isEnabled());
         // A button that still shows another grid's state does nothing here.
-        w->tabSelections->SetCurrTab(0);
-        w->cmdMoveItemUp->click();
-        EXPECT_EQ(w->spsFood->MaxRows(), 1);
+        SpreadGrid *food = showGrid(w, 0, "spsFood");
+        button(w, "cmdMoveItemUp")->click();
+        EXPECT_EQ(food->MaxRows(), 1);
         testkit::click(w, QStringLiteral("mnuFileSave"));
         w->hide();
     });
@@ -276,9 +322,8 @@ TEST_F(EventSelections, DeletingALineAsksFirst)
     auto event = storedEvent([](clsEvent &e) {
         e.MiscItems().Add(QStringLiteral("Valet"), QStringLiteral("ez"), {}, {}, {}, Currency::fromDouble(150), 1, 0);
     });
-    open(event, [&](frmEvent *w) {
-        w->tabSelections->SetCurrTab(4);
-        SpreadGrid *grid = w->spsMiscellaneous;
+    open(event, [&](QWidget *w) {
+        SpreadGrid *grid = showGrid(w, 4, "spsMiscellaneous");
         clickCell(grid, 3, 1);
         grid->view()->setFocus();
         boxes.expect(QStringLiteral("Are you sure you want to delete this item?"))
@@ -288,11 +333,11 @@ TEST_F(EventSelections, DeletingALineAsksFirst)
         QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(event->MiscItems().Count(), 1);
         boxes.expect(QStringLiteral("Are you sure you want to delete this item?")).answer(vb::vbYes);
-        w->cmdDeleteItem->click();
+        button(w, "cmdDeleteItem")->click();
         EXPECT_EQ(event->MiscItems().Count(), 0);
         EXPECT_EQ(grid->MaxRows(), 1);
-        EXPECT_FALSE(w->cmdDeleteItem->isEnabled());
-        EXPECT_EQ(w->acurTotalMisc->Text(), QStringLiteral("$0.00"));
+        EXPECT_FALSE(button(w, "cmdDeleteItem")->isEnabled());
+        EXPECT_EQ(shown(w, "acurTotalMisc"), QStringLiteral("$0.00"));
         w->hide();
     });
 }
@@ -300,20 +345,24 @@ TEST_F(EventSelections, DeletingALineAsksFirst)
 TEST_F(EventSelections, EditItemOnTheBlankRowKeepsTheLineOnOkAndDropsItOnCancel)
 {
     auto event = storedEvent();
-    open(event, [&](frmEvent *w) {
-        w->tabSelections->SetCurrTab(3);
-        SpreadGrid *grid = w->spsLabor;
+    open(event, [&](QWidget *w) {
+        SpreadGrid *grid = showGrid(w, 3, "spsLabor");
+        // A double click on a cell of the blank row edits the cell, not the line.
+        doubleClickCell(grid, 3, 1);
+        auto *cell = grid->view()->findChild<QLineEdit *>(QStringLiteral("cellEditor"));
+        ASSERT_NE(cell, nullptr);
+        QTest::keyClick(cell, Qt::Key_Escape);
+        EXPECT_EQ(event->LaborItems().Count(), 0);
+
+        // A double click on the row's header edits the line.
         modals.expect(QStringLiteral("frmEventItem"), [](QWidget *d) {
             EXPECT_EQ(testkit::text(d, QStringLiteral("txtDescription")), QStringLiteral("New Item"));
             testkit::click(d, QStringLiteral("cmdCancel"));
         });
-        emit grid->DblClick(0, 1);
+        doubleClickRowHeader(grid, 1);
         EXPECT_EQ(event->LaborItems().Count(), 0);
         EXPECT_TRUE(grid->IsCellEmpty(1, 1));
         EXPECT_EQ(grid->MaxRows(), 1);
-
-        // A double click on a cell of the row is no edit.
-        emit grid->DblClick(3, 1);
 
         modals.expect(QStringLiteral("frmEventItem"), [](QWidget *d) {
             testkit::setText(d, QStringLiteral("txtDescription"), QStringLiteral("Bartender"));
@@ -321,14 +370,14 @@ TEST_F(EventSelections, EditItemOnTheBlankRowKeepsTheLineOnOkAndDropsItOnCancel)
             find<NumberEdit>(d, QStringLiteral("acurPrice"))->SetValue(35.0);
             testkit::click(d, QStringLiteral("cmdOK"));
         });
-        grid->SetActiveCell(3, 1);
-        w->cmdEditItem->click();
+        clickCell(grid, 3, 1);
+        button(w, "cmdEditItem")->click();
         ASSERT_EQ(event->LaborItems().Count(), 1);
         EXPECT_EQ(grid->GetText(3, 1), QStringLiteral("Bartender"));
         EXPECT_EQ(grid->GetText(10, 1), QStringLiteral("$140.00"));
         EXPECT_EQ(grid->MaxRows(), 2);
         EXPECT_TRUE(grid->IsCellEmpty(1, 2));
-        EXPECT_EQ(w->acurTotalLabor->Text(), QStringLiteral("$140.00"));
+        EXPECT_EQ(shown(w, "acurTotalLabor"), QStringLiteral("$140.00"));
         w->hide();
     });
 }
@@ -341,26 +390,26 @@ TEST_F(EventSelections, TaxExemptionDisablesTheTaxBoxesAndZeroesTheTax)
         e.setTaxOnFood(1);
         e.FoodItems().Add(QStringLiteral("Soup"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(5), 100, 0);
     });
-    open(event, [&](frmEvent *w) {
-        EXPECT_EQ(w->acurSalesTax->Text(), QStringLiteral("$40.00"));
-        EXPECT_EQ(w->adblTaxRate->Text(), QStringLiteral("8.000"));
-        EXPECT_TRUE(w->chkTaxFood->isEnabled());
-        w->chkTaxExempt->click();
-        for (QWidget *b : std::initializer_list<QWidget *>{w->chkTaxFood, w->chkTaxLabor, w->chkTaxOnServiceChg})
-            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        EXPECT_EQ(w->chkTaxFood->Value(), 1);
+    open(event, [&](QWidget *w) {
+        EXPECT_EQ(shown(w, "acurSalesTax"), QStringLiteral("$40.00"));
+        EXPECT_EQ(shown(w, "adblTaxRate"), QStringLiteral("8.000"));
+        EXPECT_TRUE(check(w, "chkTaxFood")->isEnabled());
+        check(w, "chkTaxExempt")->click();
+        for (const char *name : {"chkTaxFood", "chkTaxLabor", "chkTaxOnServiceChg"})
+            EXPECT_FALSE(check(w, name)->isEnabled()) << name;
+        EXPECT_EQ(check(w, "chkTaxFood")->Value(), 1);
         EXPECT_EQ(event->TaxExempt(), 1);
-        EXPECT_EQ(w->acurSalesTax->Text(), QStringLiteral("$0.00"));
-        EXPECT_EQ(w->acurTaxable->Text(), QStringLiteral("$0.00"));
-        w->chkTaxExempt->click();
-        EXPECT_TRUE(w->chkTaxLabor->isEnabled());
-        EXPECT_EQ(w->acurSalesTax->Text(), QStringLiteral("$40.00"));
+        EXPECT_EQ(shown(w, "acurSalesTax"), QStringLiteral("$0.00"));
+        EXPECT_EQ(shown(w, "acurTaxable"), QStringLiteral("$0.00"));
+        check(w, "chkTaxExempt")->click();
+        EXPECT_TRUE(check(w, "chkTaxLabor")->isEnabled());
+        EXPECT_EQ(shown(w, "acurSalesTax"), QStringLiteral("$40.00"));
         w->hide();
     });
     // An event stored as exempt opens with the three boxes disabled.
     auto exempt = storedEvent([](clsEvent &e) { e.setTaxExempt(1); });
-    open(exempt, [&](frmEvent *w) {
-        EXPECT_FALSE(w->chkTaxOnServiceChg->isEnabled());
+    open(exempt, [&](QWidget *w) {
+        EXPECT_FALSE(check(w, "chkTaxOnServiceChg")->isEnabled());
         EXPECT_FALSE(exempt->IsDirty());
         w->hide();
     });
@@ -373,39 +422,40 @@ TEST_F(EventSelections, LineItemPricingMakesThePerPersonBoxReadOnly)
         e.setPricePerPerson(Currency::fromDouble(42));
         e.FoodItems().Add(QStringLiteral("Soup"), QStringLiteral("a1x"), {}, {}, {}, Currency::fromDouble(5), 10, 0);
     });
-    open(event, [&](frmEvent *w) {
+    open(event, [&](QWidget *w) {
         // Showing the event writes nothing back.
         EXPECT_FALSE(event->IsDirty());
-        EXPECT_EQ(w->achkUseDefaultPrices->Value(), 0);
-        EXPECT_FALSE(w->acurPerPerson->ReadOnly());
-        EXPECT_EQ(w->acurPerPerson->Text(), QStringLiteral("$42.00"));
-        EXPECT_EQ(w->lblTotalFoodItems->text(), QStringLiteral("Per Person Pricing"));
-        EXPECT_EQ(w->acurTotalFood->Text(), QStringLiteral("$2,100.00"));
+        CheckBox *lineItemPricing = check(w, "achkUseDefaultPrices");
+        auto *perPerson = find<NumberEdit>(w, QStringLiteral("acurPerPerson"));
+        auto *foodCaption = find<QLabel>(w, QStringLiteral("lblTotalFoodItems"));
+        EXPECT_EQ(lineItemPricing->Value(), 0);
+        EXPECT_FALSE(perPerson->ReadOnly());
+        EXPECT_EQ(perPerson->Text(), QStringLiteral("$42.00"));
+        EXPECT_EQ(foodCaption->text(), QStringLiteral("Per Person Pricing"));
+        EXPECT_EQ(shown(w, "acurTotalFood"), QStringLiteral("$2,100.00"));
 
-        w->achkUseDefaultPrices->click();
+        lineItemPricing->click();
         EXPECT_EQ(event->UseDefaultPricing(), 1);
-        EXPECT_TRUE(w->acurPerPerson->ReadOnly());
-        EXPECT_FALSE(w->acurPerPerson->TabStop());
-        EXPECT_EQ(w->lblTotalFoodItems->text(), QStringLiteral("Total Food Charges:"));
-        EXPECT_EQ(w->acurTotalFood->Text(), QStringLiteral("$50.00"));
-        EXPECT_EQ(w->acurFoodTotal->Text(), QStringLiteral("$50.00"));
+        EXPECT_TRUE(perPerson->ReadOnly());
+        EXPECT_FALSE(perPerson->TabStop());
+        EXPECT_EQ(foodCaption->text(), QStringLiteral("Total Food Charges:"));
+        EXPECT_EQ(shown(w, "acurTotalFood"), QStringLiteral("$50.00"));
+        EXPECT_EQ(shown(w, "acurFoodTotal"), QStringLiteral("$50.00"));
 
-        w->achkUseDefaultPrices->click();
+        lineItemPricing->click();
         EXPECT_EQ(event->UseDefaultPricing(), 0);
-        EXPECT_FALSE(w->acurPerPerson->ReadOnly());
-        EXPECT_TRUE(w->acurPerPerson->TabStop());
+        EXPECT_FALSE(perPerson->ReadOnly());
+        EXPECT_TRUE(perPerson->TabStop());
 
         // Typing a price per person: the box keeps what is typed, the totals follow.
-        QLineEdit *box = w->acurPerPerson->lineEdit();
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("40."));
+        typeNumber(w, "acurPerPerson", QStringLiteral("40."));
+        QLineEdit *box = perPerson->lineEdit();
         EXPECT_EQ(box->text(), QStringLiteral("40."));
         EXPECT_EQ(event->PricePerPerson(), Currency::fromDouble(40));
-        EXPECT_EQ(w->acurFoodTotal->Text(), QStringLiteral("$2,000.00"));
+        EXPECT_EQ(shown(w, "acurFoodTotal"), QStringLiteral("$2,000.00"));
         QTest::keyClicks(box, QStringLiteral("5"));
         EXPECT_EQ(event->PricePerPerson(), Currency::fromDouble(40.5));
-        EXPECT_EQ(w->acurTotalCharges->Text(), QStringLiteral("$2,025.00"));
+        EXPECT_EQ(shown(w, "acurTotalCharges"), QStringLiteral("$2,025.00"));
         w->hide();
     });
 }
@@ -416,22 +466,16 @@ TEST_F(EventSelections, RatesAndServiceChargeSwitchesWriteAtOnce)
         e.setUseDefaultPricing(1);
         e.RentalItems().Add(QStringLiteral("Tent"), QStringLiteral("cz"), {}, {}, {}, Currency::fromDouble(1000), 1, 0);
     });
-    open(event, [&](frmEvent *w) {
-        w->achkRental->click();
+    open(event, [&](QWidget *w) {
+        check(w, "achkRental")->click();
         EXPECT_EQ(event->ServiceChgOnRental(), 1);
-        QLineEdit *rate = w->adblServiceChgPercent->lineEdit();
-        rate->setFocus();
-        rate->selectAll();
-        QTest::keyClicks(rate, QStringLiteral("18"));
+        typeNumber(w, "adblServiceChgPercent", QStringLiteral("18"));
         EXPECT_EQ(event->ServiceChgRate(), Currency::fromDouble(18));
-        EXPECT_EQ(w->acurServiceCharge->Text(), QStringLiteral("$180.00"));
-        QLineEdit *discount = w->adblDiscountPercent->lineEdit();
-        discount->setFocus();
-        discount->selectAll();
-        QTest::keyClicks(discount, QStringLiteral("10"));
-        EXPECT_EQ(w->acurDiscountAmt->Text(), QStringLiteral("$118.00"));
-        EXPECT_EQ(w->acurTotalCharges->Text(), QStringLiteral("$1,062.00"));
-        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$1,062.00"));
+        EXPECT_EQ(shown(w, "acurServiceCharge"), QStringLiteral("$180.00"));
+        typeNumber(w, "adblDiscountPercent", QStringLiteral("10"));
+        EXPECT_EQ(shown(w, "acurDiscountAmt"), QStringLiteral("$118.00"));
+        EXPECT_EQ(shown(w, "acurTotalCharges"), QStringLiteral("$1,062.00"));
+        EXPECT_EQ(shown(w, "acurBalance"), QStringLiteral("$1,062.00"));
         w->hide();
     });
 }
@@ -444,10 +488,9 @@ TEST_F(EventSelections, TotalsBeyondTheTypingRangeAreShown)
             e.RentalItems().Add(QStringLiteral("Stage"), QStringLiteral("cz"), {}, {}, {}, Currency::fromDouble(100000),
                                 9999999, 0);
     });
-    open(event, [&](frmEvent *w) {
-        EXPECT_EQ(w->acurRentalTotal->Text(), QStringLiteral("$2,999,999,700,000.00"));
-        EXPECT_EQ(w->acurTotalRental->Text(), QStringLiteral("$2,999,999,700,000.00"));
-        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$2,999,999,700,000.00"));
+    open(event, [&](QWidget *w) {
+        for (const char *name : {"acurRentalTotal", "acurTotalRental", "acurBalance"})
+            EXPECT_EQ(shown(w, name), QStringLiteral("$2,999,999,700,000.00")) << name;
         w->hide();
     });
 }
@@ -460,29 +503,30 @@ TEST_F(EventSelections, TheGuestCountQuestionUpdatesPerPersonLinesOnYesOnly)
         e.FoodItems().Add(QStringLiteral("Buffet"), QStringLiteral("az"), {}, QStringLiteral("Per Person"), {},
                           Currency::fromDouble(20), 80, 0);
     });
-    open(event, [&](frmEvent *w) {
+    open(event, [&](QWidget *w) {
         boxes.expect(QStringLiteral("Update the <Per Person> quantities now?"))
             .buttons(vb::vbYesNo)
             .icon(vb::vbQuestion)
             .answer(vb::vbNo);
-        QLineEdit *gty = w->alngGtyCount->lineEdit();
+        QLineEdit *gty = find<NumberEdit>(w, QStringLiteral("alngGtyCount"))->lineEdit();
         gty->setFocus();
         gty->selectAll();
         QTest::keyClicks(gty, QStringLiteral("90"));
         QTest::keyClick(gty, Qt::Key_Return);
         EXPECT_EQ(event->GtyCount(), 90);
         EXPECT_EQ(event->FoodItems().Item(1)->Qty(), 80.0);
-        EXPECT_EQ(w->spsFood->GetText(5, 1), QStringLiteral("80"));
+        SpreadGrid *food = find<SpreadGrid>(w, QStringLiteral("spsFood"));
+        EXPECT_EQ(food->GetText(5, 1), QStringLiteral("80"));
 
         boxes.expect(QStringLiteral("Update the <Per Person> quantities now?")).answer(vb::vbYes);
         gty->selectAll();
         QTest::keyClicks(gty, QStringLiteral("95"));
         QTest::keyClick(gty, Qt::Key_Return);
         EXPECT_EQ(event->FoodItems().Item(1)->Qty(), 95.0);
-        EXPECT_EQ(w->spsFood->GetText(5, 1), QStringLiteral("95"));
-        EXPECT_EQ(w->spsFood->GetText(10, 1), QStringLiteral("$1,900.00"));
-        EXPECT_EQ(w->acurTotalFood->Text(), QStringLiteral("$1,900.00"));
-        EXPECT_EQ(w->spsFood->MaxRows(), 2);
+        EXPECT_EQ(food->GetText(5, 1), QStringLiteral("95"));
+        EXPECT_EQ(food->GetText(10, 1), QStringLiteral("$1,900.00"));
+        EXPECT_EQ(shown(w, "acurTotalFood"), QStringLiteral("$1,900.00"));
+        EXPECT_EQ(food->MaxRows(), 2);
         w->hide();
     });
 }
@@ -495,9 +539,9 @@ TEST_F(EventSelections, TheCostingProgramFixesTheUnitsOfFoodAndBeverageLines)
     com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"), QStringLiteral("clsApplication"),
                             com::ProviderKind::Program, program, {}});
     auto event = storedEvent();
-    open(event, [&](frmEvent *w) {
-        for (SpreadGrid *g : {w->spsFood, w->spsBeverages, w->spsRental, w->spsLabor, w->spsMiscellaneous}) {
-            const bool fixed = g == w->spsFood || g == w->spsBeverages;
+    open(event, [&](QWidget *w) {
+        for (SpreadGrid *g : grids(w)) {
+            const bool fixed = g->objectName() == "spsFood" || g->objectName() == "spsBeverages";
             EXPECT_EQ(g->CellType(6, 1), fixed ? SpreadGrid::CellTypeStaticText : SpreadGrid::CellTypeComboBox)
                 << g->objectName().toStdString();
         }

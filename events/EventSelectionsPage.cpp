@@ -1,5 +1,5 @@
 // The event editor's selection grids and charge summary pages.
-#include "events/frmEvent.h"
+#include "events/EventSelectionsPage.h"
 
 #include "editors/EditorLayout.h"
 #include "events/EventFormParts.h"
@@ -20,6 +20,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/ProgramIcons.h"
 #include "shell/fpSSOCX25.h"
+#include "shell/modCommon.h"
 #include "shell/modForms.h"
 
 #include <QGridLayout>
@@ -131,12 +132,69 @@ void showAmount(NumberEdit *box, Currency value)
 
 }
 
+EventSelectionsPage::EventSelectionsPage(QWidget *parent) : EventPage("fraSelections", parent)
+{
+    buildSelections();
+    buildSummary();
+}
+
+void EventSelectionsPage::eventSet()
+{
+    for (const auto &c : m_eventConnections)
+        disconnect(c);
+    m_eventConnections.clear();
+    if (!m_objThis)
+        return;
+    clsEvent *e = m_objThis.get();
+    m_eventConnections << connect(e, &clsEvent::SummaryChanged, this,
+                                  vb::guard(procedure(QStringLiteral("m_objThis_SummaryChanged")),
+                                            [this] { DisplaySummary(); }));
+    m_eventConnections << connect(e, &clsEvent::QuantitiesChanged, this,
+                                  vb::guard(procedure(QStringLiteral("m_objThis_QuantitiesChanged")),
+                                            [this] { m_objThis_QuantitiesChanged(); }));
+    m_eventConnections << connect(e, &clsEvent::GuestCountChanged, this, [this](bool &update) {
+        vb::guarded(procedure(QStringLiteral("m_objThis_GuestCountChanged")),
+                    [this, &update] { m_objThis_GuestCountChanged(update); });
+    });
+}
+
+void EventSelectionsPage::clear()
+{
+    ClearSummary();
+    achkUseDefaultPrices->SetValue(0);
+    const QList<SpreadGrid *> grids = SelectionGrids();
+    for (SpreadGrid *grid : grids)
+        fpSSOCX25::SpreadClear(*grid);
+    for (SpreadGrid *grid : grids)
+        SetupUOMColumn(grid, grid == spsLabor ? QStringLiteral("LaborUOM") : QStringLiteral("ItemUOM"));
+    tabSelections->SetCurrTab(0);
+    if (modCommon::IsComponentInstalled(QStringLiteral("bvIfaceA.clsApplication"))) {
+        // A food-costing program keeps the units of food and beverage lines.
+        fpSSOCX25::SpreadSetColumn(*spsFood, 6, 5, 9, 10);
+        fpSSOCX25::SpreadSetColumn(*spsBeverages, 6, 5, 9, 10);
+    }
+}
+
+void EventSelectionsPage::display()
+{
+    clsEvent &e = *m_objThis;
+    DisplayPricing();
+    FillSpread(spsFood, e.FoodItems());
+    FillSpread(spsBeverages, e.BeverageItems());
+    FillSpread(spsRental, e.RentalItems());
+    FillSpread(spsMiscellaneous, e.MiscItems());
+    FillSpread(spsLabor, e.LaborItems());
+    DisplaySummary();
+    for (SpreadGrid *grid : SelectionGrids())
+        EnableItemButtons(grid);
+}
+
 // ---------------------------------------------------------------------------------------
 // Selections page
 
-QWidget *frmEvent::buildSelectionsPage()
+void EventSelectionsPage::buildSelections()
 {
-    auto *page = new QWidget(this);
+    QWidget *page = this;
     tabSelections = new IndexTab(page);
     tabSelections->setObjectName(QStringLiteral("tabSelections"));
     tabSelections->SetCaption(QStringLiteral("F&ood|&Bar - Beverage|&Rental|&Labor|&Miscellaneous"));
@@ -208,7 +266,7 @@ QWidget *frmEvent::buildSelectionsPage()
     l->addLayout(buttons);
 
     connect(cmdAddItem, &QPushButton::clicked, this,
-            vb::guard(procedure(QStringLiteral("cmdAddItem_Click")), [this] { ShowItemPicker(); }));
+            vb::guard(procedure(QStringLiteral("cmdAddItem_Click")), [this] { showItemPicker(); }));
     connect(cmdEditItem, &QPushButton::clicked, this,
             vb::guard(procedure(QStringLiteral("cmdEditItem_Click")), [this] { cmdEditItem_Click(); }));
     connect(cmdDeleteItem, &QPushButton::clicked, this,
@@ -217,10 +275,9 @@ QWidget *frmEvent::buildSelectionsPage()
             vb::guard(procedure(QStringLiteral("cmdMoveItemUp_Click")), [this] { MoveItem(true); }));
     connect(cmdMoveItemDown, &QPushButton::clicked, this,
             vb::guard(procedure(QStringLiteral("cmdMoveItemDown_Click")), [this] { MoveItem(false); }));
-    return page;
 }
 
-void frmEvent::SetupSelectionGrid(SpreadGrid *grid, QChar letter)
+void EventSelectionsPage::SetupSelectionGrid(SpreadGrid *grid, QChar letter)
 {
     const bool wide = letter == QLatin1Char('a') || letter == QLatin1Char('d');
     const bool shortText = letter == QLatin1Char('b') || letter == QLatin1Char('c');
@@ -272,19 +329,19 @@ void frmEvent::SetupSelectionGrid(SpreadGrid *grid, QChar letter)
                       [this](int keyCode, int shift) { spsGrid_KeyDown(keyCode, shift); }));
 }
 
-QList<SpreadGrid *> frmEvent::SelectionGrids() const
+QList<SpreadGrid *> EventSelectionsPage::SelectionGrids() const
 {
     return {spsFood, spsBeverages, spsRental, spsLabor, spsMiscellaneous};
 }
 
-SpreadGrid *frmEvent::SelectedGrid() const
+SpreadGrid *EventSelectionsPage::SelectedGrid() const
 {
     const QList<SpreadGrid *> grids = SelectionGrids();
     const int tab = tabSelections->CurrTab();
     return tab >= 0 && tab < grids.size() ? grids[tab] : nullptr;
 }
 
-clsEventItems &frmEvent::GridItems(SpreadGrid *grid)
+clsEventItems &EventSelectionsPage::GridItems(SpreadGrid *grid)
 {
     const QString tag = grid->Tag();
     clsEventItems *items = tag.isEmpty() ? nullptr : m_objThis->ItemsOf(tag.at(0));
@@ -293,7 +350,7 @@ clsEventItems &frmEvent::GridItems(SpreadGrid *grid)
     return *items;
 }
 
-void frmEvent::AddSelectionToSpread(const std::shared_ptr<clsItem> &objItem)
+void EventSelectionsPage::AddSelectionToSpread(const std::shared_ptr<clsItem> &objItem)
 {
     const QString sub = objItem->SubCategory();
     const QChar letter = sub.isEmpty() ? QChar() : sub.at(0);
@@ -308,7 +365,7 @@ void frmEvent::AddSelectionToSpread(const std::shared_ptr<clsItem> &objItem)
                                                      "or miscellaneous selections.")
                                           .arg(objItem->Description(), sub));
     clsEventItems &items = GridItems(grid);
-    const int guests = alngGtyCount->LongValue() > 0 ? alngGtyCount->LongValue() : alngEstCount->LongValue();
+    const int guests = m_guestCount ? m_guestCount() : 0;
     auto line = items.Add(objItem->Description(), objItem->SubCategory(), objItem->Details(), objItem->UOM(),
                           objItem->Cost(), objItem->Price(), guests, objItem->Taxable());
     line->setDepartment(objItem->Department());
@@ -318,7 +375,7 @@ void frmEvent::AddSelectionToSpread(const std::shared_ptr<clsItem> &objItem)
     fpSSOCX25::SpreadAppendRow(*grid);
 }
 
-void frmEvent::SetupUOMColumn(SpreadGrid *grid, const QString &codeType)
+void EventSelectionsPage::SetupUOMColumn(SpreadGrid *grid, const QString &codeType)
 {
     clsSystemCodes codes;
     if (!codes.Load(codeType))
@@ -332,7 +389,7 @@ void frmEvent::SetupUOMColumn(SpreadGrid *grid, const QString &codeType)
     grid->SetTypeComboBox(colUOM, -1, list);
 }
 
-void frmEvent::FillSpread(SpreadGrid *grid, clsEventItems &items)
+void EventSelectionsPage::FillSpread(SpreadGrid *grid, clsEventItems &items)
 {
     fpSSOCX25::ReDrawOff off(*grid);
     fpSSOCX25::SpreadClear(*grid);
@@ -342,7 +399,7 @@ void frmEvent::FillSpread(SpreadGrid *grid, clsEventItems &items)
     }
 }
 
-void frmEvent::FillSpreadRow(SpreadGrid *grid, clsEventItem &item, int row)
+void EventSelectionsPage::FillSpreadRow(SpreadGrid *grid, clsEventItem &item, int row)
 {
     grid->SetText(colItemID, row, QString::number(item.ItemID()));
     grid->SetText(colAcctCode, row, item.CategoryCode());
@@ -356,7 +413,7 @@ void frmEvent::FillSpreadRow(SpreadGrid *grid, clsEventItem &item, int row)
     grid->SetText(colExtended, row, vb::Format(QVariant::fromValue(item.Extended()), QStringLiteral("Currency")));
 }
 
-std::shared_ptr<clsEventItem> frmEvent::GetRowLine(SpreadGrid *grid, clsEventItems &items, int row, bool *created)
+std::shared_ptr<clsEventItem> EventSelectionsPage::GetRowLine(SpreadGrid *grid, clsEventItems &items, int row, bool *created)
 {
     if (created)
         *created = false;
@@ -372,12 +429,7 @@ std::shared_ptr<clsEventItem> frmEvent::GetRowLine(SpreadGrid *grid, clsEventIte
     return line;
 }
 
-clsEventItem *frmEvent::GetRowItem(SpreadGrid *grid, clsEventItems &items, int row)
-{
-    return GetRowLine(grid, items, row).get();
-}
-
-void frmEvent::EnableItemButtons(SpreadGrid *grid)
+void EventSelectionsPage::EnableItemButtons(SpreadGrid *grid)
 {
     const int r = grid->ActiveRow();
     const int n = grid->MaxRows();
@@ -385,12 +437,12 @@ void frmEvent::EnableItemButtons(SpreadGrid *grid)
     cmdMoveItemDown->setEnabled(1 <= r && r < n - 1);
 }
 
-void frmEvent::EnableDeleteItem(SpreadGrid *grid)
+void EventSelectionsPage::EnableDeleteItem(SpreadGrid *grid)
 {
     cmdDeleteItem->setEnabled(grid->ActiveRow() != grid->MaxRows());
 }
 
-void frmEvent::spsGrid_Click(SpreadGrid *grid, int col, int row)
+void EventSelectionsPage::spsGrid_Click(SpreadGrid *grid, int col, int row)
 {
     Q_UNUSED(col);
     if (row > 0)
@@ -398,13 +450,13 @@ void frmEvent::spsGrid_Click(SpreadGrid *grid, int col, int row)
     EnableDeleteItem(grid);
 }
 
-void frmEvent::spsGrid_DblClick(SpreadGrid *grid, int col, int row)
+void EventSelectionsPage::spsGrid_DblClick(SpreadGrid *grid, int col, int row)
 {
     if (col == 0 && row >= 1)
         EditItem(grid, GridItems(grid), row);
 }
 
-void frmEvent::spsGrid_EditMode(SpreadGrid *grid, int col, int row, int mode, bool changeMade)
+void EventSelectionsPage::spsGrid_EditMode(SpreadGrid *grid, int col, int row, int mode, bool changeMade)
 {
     // The grid has taken the cell's value before it reports the end of the edit, so there
     // is nothing to wait for here.
@@ -436,13 +488,13 @@ void frmEvent::spsGrid_EditMode(SpreadGrid *grid, int col, int row, int mode, bo
     EnableDeleteItem(grid);
 }
 
-void frmEvent::spsGrid_KeyDown(int keyCode, int shift)
+void EventSelectionsPage::spsGrid_KeyDown(int keyCode, int shift)
 {
     if (keyCode == VbKeys::kDelete && (shift & VbKeys::kCtrlMask))
         cmdDeleteItem_Click();
 }
 
-void frmEvent::EditItem(SpreadGrid *grid, clsEventItems &items, int row)
+void EventSelectionsPage::EditItem(SpreadGrid *grid, clsEventItems &items, int row)
 {
     if (row < 1 || row > grid->MaxRows())
         return;
@@ -465,14 +517,14 @@ void frmEvent::EditItem(SpreadGrid *grid, clsEventItems &items, int row)
     EnableDeleteItem(grid);
 }
 
-void frmEvent::cmdEditItem_Click()
+void EventSelectionsPage::cmdEditItem_Click()
 {
     SpreadGrid *grid = SelectedGrid();
     if (grid && grid->ActiveRow() >= 1)
         EditItem(grid, GridItems(grid), grid->ActiveRow());
 }
 
-void frmEvent::cmdDeleteItem_Click()
+void EventSelectionsPage::cmdDeleteItem_Click()
 {
     SpreadGrid *grid = SelectedGrid();
     if (!grid)
@@ -490,7 +542,7 @@ void frmEvent::cmdDeleteItem_Click()
     EnableDeleteItem(grid);
 }
 
-void frmEvent::MoveItem(bool up)
+void EventSelectionsPage::MoveItem(bool up)
 {
     SpreadGrid *grid = SelectedGrid();
     if (!grid)
@@ -513,7 +565,7 @@ void frmEvent::MoveItem(bool up)
     EnableItemButtons(grid);
 }
 
-void frmEvent::ShowItemPicker()
+void EventSelectionsPage::showItemPicker()
 {
     std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmSelectItems"), this));
     auto *picker = qobject_cast<frmSelectItems *>(window.get());
@@ -523,7 +575,7 @@ void frmEvent::ShowItemPicker()
     picker->DoModal();
 }
 
-void frmEvent::m_objThis_QuantitiesChanged()
+void EventSelectionsPage::m_objThis_QuantitiesChanged()
 {
     clsEvent &e = *m_objThis;
     FillSpread(spsFood, e.FoodItems());
@@ -536,9 +588,10 @@ void frmEvent::m_objThis_QuantitiesChanged()
 // ---------------------------------------------------------------------------------------
 // Charge summary page
 
-QWidget *frmEvent::buildSummaryPage()
+void EventSelectionsPage::buildSummary()
 {
-    auto *page = new QWidget(this);
+    auto *page = m_summary = new QWidget(this);
+    page->setObjectName(QStringLiteral("fraSummary"));
     const auto rate = [page](const char *name, const QString &format, double max) {
         auto *e = new DoubleEdit(page);
         e->setObjectName(QString::fromLatin1(name));
@@ -699,10 +752,9 @@ QWidget *frmEvent::buildSummaryPage()
             vb::guard(procedure(QStringLiteral("achkUseDefaultPrices_Click")), [this] { achkUseDefaultPrices_Click(); }));
     connect(chkTaxExempt, &CheckBox::Click, this,
             vb::guard(procedure(QStringLiteral("chkTaxExempt_Click")), [this] { chkTaxExempt_Click(); }));
-    return page;
 }
 
-void frmEvent::ClearSummary()
+void EventSelectionsPage::ClearSummary()
 {
     for (NumberEdit *e : std::initializer_list<NumberEdit *>{
              acurPerPerson, acurFoodTotal, acurBeverageTotal, acurRentalTotal, acurLaborTotal, acurMiscTotal,
@@ -711,7 +763,7 @@ void frmEvent::ClearSummary()
         e->Clear();
 }
 
-void frmEvent::DisplayPricing()
+void EventSelectionsPage::DisplayPricing()
 {
     const clsEvent &e = *m_objThis;
     adblServiceChgPercent->SetValue(e.ServiceChgRate());
@@ -734,7 +786,7 @@ void frmEvent::DisplayPricing()
     showAmount(acurPayments, m_objThis->TotalPayments());
 }
 
-void frmEvent::DisplayAccountPricing()
+void EventSelectionsPage::displayAccountPricing()
 {
     const clsEvent &e = *m_objThis;
     chkTaxExempt->SetValue(e.TaxExempt());
@@ -742,7 +794,7 @@ void frmEvent::DisplayAccountPricing()
     adblDiscountPercent->SetValue(e.DiscountRate());
 }
 
-void frmEvent::DisplaySummary()
+void EventSelectionsPage::DisplaySummary()
 {
     clsEvent &e = *m_objThis;
     if (!m_bTypingPerPerson)
@@ -767,7 +819,7 @@ void frmEvent::DisplaySummary()
     showAmount(acurTotalMisc, e.MiscTotal());
 }
 
-void frmEvent::achkUseDefaultPrices_Click()
+void EventSelectionsPage::achkUseDefaultPrices_Click()
 {
     if (achkUseDefaultPrices->Value() == 1) {
         acurPerPerson->SetReadOnly(true);
@@ -785,7 +837,7 @@ void frmEvent::achkUseDefaultPrices_Click()
         m_objThis->setUseDefaultPricing(achkUseDefaultPrices->Value());
 }
 
-void frmEvent::chkTaxExempt_Click()
+void EventSelectionsPage::chkTaxExempt_Click()
 {
     const bool exempt = chkTaxExempt->Value() == 1;
     for (CheckBox *box : {chkTaxFood, chkTaxLabor, chkTaxOnServiceChg})
@@ -794,12 +846,7 @@ void frmEvent::chkTaxExempt_Click()
         m_objThis->setTaxExempt(chkTaxExempt->Value());
 }
 
-void frmEvent::m_objThis_SummaryChanged()
-{
-    DisplaySummary();
-}
-
-void frmEvent::m_objThis_GuestCountChanged(bool &update)
+void EventSelectionsPage::m_objThis_GuestCountChanged(bool &update)
 {
     update = vb::MsgBox(QStringLiteral("Update the <Per Person> quantities now?"), vb::vbYesNo | vb::vbQuestion) ==
              vb::vbYes;

@@ -1,7 +1,10 @@
 // The event editor's event location page: reservations on premise, delivery off premise.
-#include "events/frmEvent.h"
+#include "events/EventLocationPage.h"
+
+#include "editors/EditorLayout.h"
 
 #include "events/frmReservation.h"
+#include "platform/roomviewer/RoomViewer.h"
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsEvent.h"
@@ -31,8 +34,8 @@
 
 namespace {
 
-const QString kPhoneMask = QStringLiteral("(###) ###-#### ext #####");
-const QString kFaxMask = QStringLiteral("(###) ###-####");
+using EditorLayout::kFaxMask;
+using EditorLayout::kPhoneMask;
 const QString kTimeFormat = QStringLiteral("h:nn AM/PM");
 // The diagram mark of a reservation row: small icon 1.
 constexpr int kDiagramIcon = 1;
@@ -48,9 +51,9 @@ QString blockTime(const QString &time)
 
 }
 
-QWidget *frmEvent::buildLocationPage()
+EventLocationPage::EventLocationPage(QWidget *parent) : EventPage("fraLocation", parent)
 {
-    auto *page = new QWidget(this);
+    QWidget *page = this;
     tabLocation = new IndexTab(page);
     tabLocation->setObjectName(QStringLiteral("tabLocation"));
     tabLocation->SetCaption(QStringLiteral("On Premise|Off Premise"));
@@ -86,14 +89,17 @@ QWidget *frmEvent::buildLocationPage()
         m_iListMouseY = y;
     });
     connect(lvwReservations, &KeyedListView::MouseUp, this,
-            vb::guard(procedure(QStringLiteral("lvwReservations_MouseUp")),
-                      [this](int button, int, int x, int y) { lvwReservations_MouseUp(button, x, y); }));
+            vb::guard(procedure(QStringLiteral("lvwReservations_MouseUp")), [this](int button, int, int x, int y) {
+                // The frame's Room Viewer menu as the list's context menu.
+                if (button == 2)
+                    emit contextMenuRequested(lvwReservations->mapToGlobal(QPoint(x, y)));
+            }));
     connect(lvwReservations, &KeyedListView::DblClick, this,
             vb::guard(procedure(QStringLiteral("lvwReservations_DblClick")), [this] { lvwReservations_DblClick(); }));
     // A row click also decides whether Edit and Delete can act on it.
     connect(lvwReservations, &KeyedListView::ItemClick, this,
             vb::guard(procedure(QStringLiteral("lvwReservations_ItemClick")), [this] {
-                SetMenuState();
+                emit reservationClicked();
                 EnableReservationButtons();
             }));
 
@@ -113,14 +119,7 @@ QWidget *frmEvent::buildLocationPage()
     auto *off = new QGridLayout(delivery);
     off->addWidget(cmdDTName, 0, 0);
     off->addWidget(txtDTName, 0, 1, 1, 3);
-    off->addWidget(cmdDTAddress, 1, 0, Qt::AlignTop);
-    off->addWidget(txtDTAddress, 1, 1, 3, 1);
-    off->addWidget(label(QStringLiteral("Phone 1:"), amskDTPhone1), 1, 2);
-    off->addWidget(amskDTPhone1, 1, 3);
-    off->addWidget(label(QStringLiteral("Phone 2:"), amskDTPhone2), 2, 2);
-    off->addWidget(amskDTPhone2, 2, 3);
-    off->addWidget(label(QStringLiteral("Fax:"), amskDTFax), 3, 2);
-    off->addWidget(amskDTFax, 3, 3);
+    addressAndPhones(off, 1, cmdDTAddress, txtDTAddress, amskDTPhone1, amskDTPhone2, amskDTFax);
     off->addWidget(label(QStringLiteral("Location:"), txtDTLocation), 4, 0);
     off->addWidget(txtDTLocation, 4, 1, 1, 3);
     off->setColumnStretch(1, 1);
@@ -137,10 +136,29 @@ QWidget *frmEvent::buildLocationPage()
     auto *l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tabLocation);
-    return page;
 }
 
-void frmEvent::ClearDeliverTo()
+void EventLocationPage::clear()
+{
+    // The location page follows the event; the user cannot pick it.
+    tabLocation->SetTabEnabled(1, false);
+    tabLocation->SetTabEnabled(0, false);
+    tabLocation->SetCurrTab(0);
+    ClearDeliverTo();
+}
+
+void EventLocationPage::display()
+{
+    const bool onPremise = m_objThis->OnPremise();
+    tabLocation->SetCurrTab(onPremise ? 0 : 1);
+    if (onPremise)
+        LoadReservations();
+    else
+        displayDeliverTo();
+    EnableReservationButtons();
+}
+
+void EventLocationPage::ClearDeliverTo()
 {
     txtDTLocation->clear();
     txtDTName->clear();
@@ -150,7 +168,7 @@ void frmEvent::ClearDeliverTo()
     amskDTFax->SetValue(QString());
 }
 
-void frmEvent::DisplayDeliverTo()
+void EventLocationPage::displayDeliverTo()
 {
     clsEventContact &d = m_objThis->DeliverTo();
     txtDTLocation->setText(m_objThis->DeliverToLocation());
@@ -162,7 +180,7 @@ void frmEvent::DisplayDeliverTo()
     amskDTFax->SetValue(d.Fax());
 }
 
-void frmEvent::LoadReservations()
+void EventLocationPage::LoadReservations()
 {
     lvwReservations->ClearItems();
     for (const auto &r : m_objThis->Reservations()) {
@@ -173,7 +191,7 @@ void frmEvent::LoadReservations()
     }
 }
 
-void frmEvent::RefreshReservationRow(const std::shared_ptr<clsReservation> &reservation, bool isNew)
+void EventLocationPage::RefreshReservationRow(const std::shared_ptr<clsReservation> &reservation, bool isNew)
 {
     int row = 0;
     if (isNew) {
@@ -191,7 +209,7 @@ void frmEvent::RefreshReservationRow(const std::shared_ptr<clsReservation> &rese
     lvwReservations->SetSubItem(row, 2, reservation->BlockTo());
 }
 
-void frmEvent::EnableReservationButtons()
+void EventLocationPage::EnableReservationButtons()
 {
     const bool selected = lvwReservations->SelectedIndex() > 0;
     cmdAddReservation->setEnabled(true);
@@ -199,7 +217,7 @@ void frmEvent::EnableReservationButtons()
     cmdDeleteReservation->setEnabled(selected);
 }
 
-void frmEvent::cmdAddReservation_Click()
+void EventLocationPage::cmdAddReservation_Click()
 {
     try {
         std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmReservation"), this));
@@ -216,7 +234,7 @@ void frmEvent::cmdAddReservation_Click()
     }
 }
 
-void frmEvent::cmdEditReservation_Click()
+void EventLocationPage::cmdEditReservation_Click()
 {
     const int row = lvwReservations->SelectedIndex();
     if (row <= 0)
@@ -232,7 +250,7 @@ void frmEvent::cmdEditReservation_Click()
         RefreshReservationRow(reservation, false);
 }
 
-void frmEvent::cmdDeleteReservation_Click()
+void EventLocationPage::cmdDeleteReservation_Click()
 {
     const int row = lvwReservations->SelectedIndex();
     if (row <= 0)
@@ -244,7 +262,7 @@ void frmEvent::cmdDeleteReservation_Click()
     EnableReservationButtons();
 }
 
-void frmEvent::lvwReservations_DblClick()
+void EventLocationPage::lvwReservations_DblClick()
 {
     if (lvwReservations->ListItemCount() > 0 && lvwReservations->HitTest(m_iListMouseX, m_iListMouseY) > 0)
         cmdEditReservation_Click();
@@ -252,21 +270,41 @@ void frmEvent::lvwReservations_DblClick()
     m_iListMouseY = 0;
 }
 
-void frmEvent::cmdDTName_Click()
+void EventLocationPage::cmdDTName_Click()
 {
     // A name the name object cannot take is not reported here.
     EditNamePart(m_objThis->DeliverTo().Name(), txtDTName, QStringLiteral("frmEventDetails.cmdDTName"),
                  AppError::kObjectDefinedBase + ftora::kErrName);
 }
 
-void frmEvent::cmdDTAddress_Click()
+void EventLocationPage::cmdDTAddress_Click()
 {
     // An address the address object cannot take is not reported here.
     EditAddressPart(m_objThis->DeliverTo().Address(), txtDTAddress, QStringLiteral("frmEventDetails.cmdDTAddress"),
                     AppError::kObjectDefinedBase + ftora::kErrAddress);
 }
 
-void frmEvent::tabLocation_BeforeSwitch(int oldTab, int newTab, bool *cancel)
+bool EventLocationPage::reservationSelected() const
+{
+    return lvwReservations->SelectedIndex() > 0;
+}
+
+std::shared_ptr<clsReservation> EventLocationPage::selectedReservation() const
+{
+    if (!reservationSelected())
+        return nullptr;
+    return m_objThis->Reservations().Item(lvwReservations->ItemKey(lvwReservations->SelectedIndex()));
+}
+
+void EventLocationPage::attachDiagram(const QString &path)
+{
+    if (!reservationSelected())
+        return;
+    selectedReservation()->setRoomViewerFile(path);
+    lvwReservations->SetSmallIcon(lvwReservations->SelectedIndex(), kDiagramIcon);
+}
+
+void EventLocationPage::tabLocation_BeforeSwitch(int oldTab, int newTab, bool *cancel)
 {
     if (m_bLoading || !m_objThis)
         return;
@@ -280,10 +318,10 @@ void frmEvent::tabLocation_BeforeSwitch(int oldTab, int newTab, bool *cancel)
         return;
     }
     LoadReservations();
-    DisplayDeliverTo();
+    displayDeliverTo();
 }
 
-void frmEvent::tabLocation_Click()
+void EventLocationPage::tabLocation_Click()
 {
     if (m_bLoading || !m_objThis)
         return;
