@@ -78,13 +78,15 @@ void BM_PlainPainter(benchmark::State &state)
         p.scale(scale, scale);
         const QRectF device = printer.pageLayout().paintRectPixels(printer.resolution());
         const QRectF page(0, 0, device.width() / scale, device.height() / scale);
+        // 9 and 12 points at the 96 dots per inch of the scaled painter: sizes in pixels, which
+        // the printer's painter does not convert to its own resolution again.
         QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(9);
+        font.setPixelSize(12);
         QFont heading = font;
-        heading.setPointSizeF(12);
+        heading.setPixelSize(16);
         heading.setBold(true);
-        const double line = QFontMetricsF(font, &printer).height() * 96.0 / printer.resolution() + 4;
-        const double headingLine = QFontMetricsF(heading, &printer).height() * 96.0 / printer.resolution() + 12;
+        const double line = QFontMetricsF(font).height() + 4;
+        const double headingLine = QFontMetricsF(heading).height() + 12;
         const double w = page.width();
         int pageNo = 1;
         double y = 0;

@@ -1,17 +1,15 @@
 #include "platform/report/Report.h"
+#include "platform/report/ReportStyle.h"
 
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/Format.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTextDocument>
 #include <QUuid>
 
 namespace report {
@@ -69,34 +67,38 @@ QString lowered(const QString &s)
     return s.toLower();
 }
 
-QVariant fieldValue(const Context &c, const QString &set, const QString &field)
-{
-    const auto it = c.sets->constFind(lowered(set));
-    if (it == c.sets->cend())
-        return {};
-    const int col = it->column(field);
-    if (col < 0)
-        return {};
-    if (c.currentRow && lowered(set) == lowered(c.currentSet))
-        return c.currentRow->value(col);
-    return it->rows.isEmpty() ? QVariant() : it->rows.first().value(col);
-}
+// A piece of markup with its placeholders looked up once, so a band filled for every row
+// does not search the markup, the data sets or the columns again.
+struct Template {
+    struct Placeholder {
+        enum Kind { Keep, Text, Field, GroupSum };
+        QString before;      // the markup up to the placeholder
+        Kind kind = Keep;
+        QString text;        // Keep: the placeholder as written; Text: the filled value
+        QString format;
+        const Rows *rows = nullptr;
+        int column = -1;
+        bool ofBand = false; // a field of the band's own row
+    };
+    QList<Placeholder> placeholders;
+    QString tail;
+};
 
-QString fill(const QString &markup, const Context &c)
+Template compile(const QString &markup, const Context &c)
 {
     static const QRegularExpression token(QStringLiteral("\\{([^{}<>]+)\\}"));
-    QString out;
+    Template t;
     qsizetype last = 0;
     auto it = token.globalMatch(markup);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        out += markup.mid(last, m.capturedStart() - last);
+        Template::Placeholder p;
+        p.before = markup.mid(last, m.capturedStart() - last);
         last = m.capturedEnd();
         QString body = m.captured(1);
-        QString format;
         const qsizetype bar = body.indexOf(QLatin1Char('|'));
         if (bar >= 0) {
-            format = unescaped(body.mid(bar + 1));
+            p.format = unescaped(body.mid(bar + 1));
             body = body.left(bar);
         }
         QString kind;
@@ -107,62 +109,99 @@ QString fill(const QString &markup, const Context &c)
         }
         const QString set = body.section(QLatin1Char('.'), 0, 0).trimmed();
         const QString field = body.section(QLatin1Char('.'), 1).trimmed();
+        const auto rows = c.sets->constFind(lowered(set));
+        const Rows *found = rows == c.sets->cend() ? nullptr : &*rows;
+        const int column = found ? found->column(field) : -1;
         if (kind == QLatin1String("param")) {
-            out += html(c.parameters->value(set), format);
+            p.kind = Template::Placeholder::Text;
+            p.text = html(c.parameters->value(set), p.format);
         } else if (kind == QLatin1String("count")) {
-            const auto rows = c.sets->constFind(lowered(set));
-            out += html(rows == c.sets->cend() ? 0 : int(rows->rows.size()), format);
-        } else if (kind == QLatin1String("sum") || kind == QLatin1String("gsum")) {
+            p.kind = Template::Placeholder::Text;
+            p.text = html(found ? int(found->rows.size()) : 0, p.format);
+        } else if (kind == QLatin1String("sum")) {
             Currency total;
-            const auto rows = c.sets->constFind(lowered(set));
-            if (rows != c.sets->cend()) {
-                const int col = rows->column(field);
-                if (col >= 0) {
-                    if (kind == QLatin1String("gsum")) {
-                        for (const QVariantList *row : c.group)
-                            total += money(row->value(col));
-                    } else {
-                        for (const QVariantList &row : rows->rows)
-                            total += money(row.value(col));
-                    }
-                }
-            }
-            out += html(QVariant::fromValue(total), format);
+            if (column >= 0)
+                for (const QVariantList &row : found->rows)
+                    total += money(row.value(column));
+            p.kind = Template::Placeholder::Text;
+            p.text = html(QVariant::fromValue(total), p.format);
+        } else if (kind == QLatin1String("gsum")) {
+            p.kind = Template::Placeholder::GroupSum;
+            p.column = found ? column : -1;
         } else if (kind.isEmpty() && !field.isEmpty()) {
-            out += html(fieldValue(c, set, field), format);
+            p.kind = Template::Placeholder::Field;
+            p.rows = found;
+            p.column = column;
+            p.ofBand = lowered(set) == lowered(c.currentSet);
         } else {
             // Not a placeholder of ours ({page} is filled when the pages are laid out).
-            out += m.captured(0);
+            p.text = m.captured(0);
+        }
+        t.placeholders.append(p);
+    }
+    t.tail = markup.mid(last);
+    return t;
+}
+
+QString fill(const Template &t, const Context &c)
+{
+    QString out;
+    for (const Template::Placeholder &p : t.placeholders) {
+        out += p.before;
+        switch (p.kind) {
+        case Template::Placeholder::Keep:
+        case Template::Placeholder::Text:
+            out += p.text;
+            break;
+        case Template::Placeholder::Field:
+            if (p.column < 0)
+                out += html(QVariant(), p.format);
+            else if (p.ofBand && c.currentRow)
+                out += html(c.currentRow->value(p.column), p.format);
+            else
+                out += html(p.rows->rows.isEmpty() ? QVariant() : p.rows->rows.first().value(p.column), p.format);
+            break;
+        case Template::Placeholder::GroupSum: {
+            Currency total;
+            if (p.column >= 0)
+                for (const QVariantList *row : c.group)
+                    total += money(row->value(p.column));
+            out += html(QVariant::fromValue(total), p.format);
+            break;
+        }
         }
     }
-    out += markup.mid(last);
+    out += t.tail;
     return out;
 }
 
-// Joins rendered pieces: table rows ("<tr>...") that follow each other go into one table of
-// the full width; whatever stands before the first row of a piece stays outside.
+QString fill(const QString &markup, const Context &c)
+{
+    return fill(compile(markup, c), c);
+}
+
+// Joins rendered pieces: table rows ("<tr>...") that follow each other go into one run of
+// rows (one table of the full width); whatever stands before the first row of a piece
+// stays outside.
 class Assembler {
 public:
+    explicit Assembler(QList<Rendered::Part> &out) : m_out(out) {}
+    ~Assembler() { flush(); }
     void add(const QString &piece)
     {
         const qsizetype row = piece.indexOf(QStringLiteral("<tr"));
         if (row < 0) {
             if (!piece.trimmed().isEmpty()) {
                 flush();
-                m_out += piece;
+                m_out.append({piece, false});
             }
             return;
         }
         if (!piece.left(row).trimmed().isEmpty()) {
             flush();
-            m_out += piece.left(row);
+            m_out.append({piece.left(row), false});
         }
-        m_rows += piece.mid(row);
-    }
-    QString result()
-    {
-        flush();
-        return m_out;
+        m_rows += QStringView(piece).mid(row);
     }
 
 private:
@@ -170,48 +209,55 @@ private:
     {
         if (m_rows.isEmpty())
             return;
-        m_out += QStringLiteral("<table width=\"100%\" cellspacing=\"0\">") + m_rows + QStringLiteral("</table>");
+        m_out.append({m_rows, true});
         m_rows.clear();
     }
-    QString m_out;
+    QList<Rendered::Part> &m_out;
     QString m_rows;
 };
 
-QString renderSection(const Section &s, Context c)
+void renderSection(const Section &s, Context c, QList<Rendered::Part> &body)
 {
-    if (s.dataSet.isEmpty())
-        return fill(s.groupHeader, c) + fill(s.detail, c) + fill(s.groupFooter, c);
+    if (s.dataSet.isEmpty()) {
+        body.append({fill(s.groupHeader, c) + fill(s.detail, c) + fill(s.groupFooter, c), false});
+        return;
+    }
     const Rows &rows = c.sets->value(lowered(s.dataSet));
     c.currentSet = s.dataSet;
     if (s.kind == Section::Labels) {
+        const Template detail = compile(s.detail, c);
         QString out = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"8\">");
         for (qsizetype i = 0; i < rows.rows.size(); ++i) {
             if (i % s.columns == 0)
                 out += QStringLiteral("<tr>");
             c.currentRow = &rows.rows.at(i);
             out += QStringLiteral("<td width=\"%1%\" valign=\"top\" height=\"96\">").arg(100 / s.columns)
-                   + fill(s.detail, c) + QStringLiteral("</td>");
+                   + fill(detail, c) + QStringLiteral("</td>");
             if (i % s.columns == s.columns - 1 || i == rows.rows.size() - 1)
                 out += QStringLiteral("</tr>");
         }
         out += QStringLiteral("</table>");
-        return out;
+        body.append({out, false});
+        return;
     }
-    Assembler out;
+    const Template header = compile(s.groupHeader, c);
+    const Template detail = compile(s.detail, c);
+    const Template footer = compile(s.groupFooter, c);
+    Assembler out(body);
     if (s.groupField.isEmpty()) {
         // Header and footer once, around all rows.
         c.group.clear();
         for (const QVariantList &row : rows.rows)
             c.group.append(&row);
         c.currentRow = rows.rows.isEmpty() ? nullptr : &rows.rows.first();
-        out.add(fill(s.groupHeader, c));
+        out.add(fill(header, c));
         for (const QVariantList &row : rows.rows) {
             c.currentRow = &row;
-            out.add(fill(s.detail, c));
+            out.add(fill(detail, c));
         }
         c.currentRow = rows.rows.isEmpty() ? nullptr : &rows.rows.last();
-        out.add(fill(s.groupFooter, c));
-        return out.result();
+        out.add(fill(footer, c));
+        return;
     }
     const int groupCol = rows.column(s.groupField);
     qsizetype i = 0;
@@ -222,23 +268,17 @@ QString renderSection(const Section &s, Context c)
         while (j < rows.rows.size() && (groupCol < 0 || rows.rows.at(j).value(groupCol) == key))
             c.group.append(&rows.rows.at(j++));
         c.currentRow = &rows.rows.at(i);
-        out.add(fill(s.groupHeader, c));
+        out.add(fill(header, c));
         for (qsizetype k = i; k < j; ++k) {
             c.currentRow = &rows.rows.at(k);
-            out.add(fill(s.detail, c));
+            out.add(fill(detail, c));
         }
         c.currentRow = &rows.rows.at(j - 1);
-        out.add(fill(s.groupFooter, c));
+        out.add(fill(footer, c));
         out.add(QStringLiteral("<p></p>"));
         i = j;
     }
-    return out.result();
 }
-
-const QString kStyle = QStringLiteral(
-    "<style>body { font-family: 'DejaVu Sans'; font-size: 9pt; } h1 { font-size: 15pt; } h2 { font-size: 12pt; }"
-    " table { border-collapse: collapse; } td, th { padding: 2px 4px; } th { background: #dde3ea; text-align: left; }"
-    " .num { text-align: right; white-space: nowrap; } .small { font-size: 7.5pt; color: #444; }</style>");
 
 }
 
@@ -271,65 +311,20 @@ Rendered Report::render(const RowSource &source) const
     r.title = m_file.title;
     r.landscape = m_file.landscape;
     r.marginsMm = m_file.marginsMm;
-    r.headerHtml = kStyle + fill(m_file.pageHeader, c);
-    QString body = kStyle;
+    r.headerHtml = styleSheet() + fill(m_file.pageHeader, c);
     for (const Section &s : m_file.sections)
-        body += renderSection(s, c);
-    r.bodyHtml = body;
+        renderSection(s, c, r.body);
     return r;
 }
 
-
-void paint(const Rendered &report, QPrinter &printer)
+QString Rendered::bodyHtml() const
 {
-    printer.setPageOrientation(report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setPageMargins(report.marginsMm, QPageLayout::Millimeter);
-    printer.setDocName(report.title);
-    // The documents are laid out at 96 dots per inch, as on screen, and scaled to the device,
-    // so a 9 point font prints at 9 points on any printer resolution.
-    const double scale = printer.resolution() / 96.0;
-    const QRectF device = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRectF page(0, 0, device.width() / scale, device.height() / scale);
-    const double gap = 3 * 96 / 25.4;
-
-    auto header = [&](int pageNo, int pages) {
-        auto doc = std::make_unique<QTextDocument>();
-        doc->setDocumentMargin(0);
-        QString h = report.headerHtml;
-        h.replace(QStringLiteral("{page}"), QString::number(pageNo));
-        h.replace(QStringLiteral("{pages}"), QString::number(pages));
-        doc->setHtml(h);
-        doc->setTextWidth(page.width());
-        return doc;
-    };
-    const double headerHeight = report.headerHtml.isEmpty() ? 0 : header(1, 1)->size().height() + gap;
-    const double bodyHeight = std::max(page.height() - headerHeight, page.height() / 4);
-
-    QTextDocument body;
-    body.setDocumentMargin(0);
-    body.setHtml(report.bodyHtml);
-    body.setPageSize(QSizeF(page.width(), bodyHeight));
-    const int pages = std::max(1, body.pageCount());
-
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw AppError(482, QStringLiteral("Printer error: the printer %1 cannot be used.").arg(printer.printerName()));
-    painter.scale(scale, scale);
-    for (int p = 0; p < pages; ++p) {
-        if (p > 0)
-            printer.newPage();
-        if (headerHeight > 0)
-            header(p + 1, pages)->drawContents(&painter, QRectF(0, 0, page.width(), headerHeight));
-        painter.save();
-        painter.translate(0, headerHeight - p * bodyHeight);
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.clip = QRectF(0, p * bodyHeight, page.width(), bodyHeight);
-        painter.setClipRect(ctx.clip);
-        body.documentLayout()->draw(&painter, ctx);
-        painter.restore();
-    }
-    painter.end();
+    QString out = styleSheet();
+    for (const Part &p : body)
+        out += p.rows ? tableOfRows(p.html) : p.html;
+    return out;
 }
+
 
 void writePdf(const Rendered &report, const QString &path)
 {

@@ -27,13 +27,22 @@ struct Rows {
 // they apply). The engine never opens the database: its caller hands it rows.
 using RowSource = std::function<Rows(const DataSet &dataSet, const QVariantMap &parameters)>;
 
-// A report ready to print: the page header and the body as HTML, and the page setup.
+// A report ready to print: the page header and the body as HTML, and the page setup. The
+// body is kept in pieces: HTML, and runs of table rows ("<tr>...</tr>" one after another)
+// that print as one table of the full width.
 struct Rendered {
+    struct Part {
+        QString html;
+        bool rows = false;
+    };
     QString title;
     QString headerHtml;
-    QString bodyHtml;
+    QList<Part> body;
     bool landscape = false;
     QMarginsF marginsMm;
+
+    // The body as one HTML document, each run of rows in its table.
+    QString bodyHtml() const;
 };
 
 // One run of a report file: the selection formula and the two date parameters are set as
@@ -58,7 +67,8 @@ private:
 };
 
 // Lays out a rendered report on the printer's pages: the page header (with {page} and
-// {pages}) on top of every page, the body flowing below it.
+// {pages}) on top of every page, the body flowing below it, page by page. Rows made of
+// plain cells are measured and drawn directly; other HTML is laid out as a document.
 void paint(const Rendered &report, QPrinter &printer);
 // Writes a PDF file, atomically; AppError 75 when it cannot be written.
 void writePdf(const Rendered &report, const QString &path);

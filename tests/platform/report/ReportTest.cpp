@@ -170,15 +170,15 @@ TEST(ReportRender, BandsAreFilledWithEscapedValuesGroupsAndSums)
     const report::Rendered out = r.render(rowsOf(&asked));
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked.first().value(QStringLiteral("prmEventNum")).toLongLong(), 12);
-    EXPECT_TRUE(out.bodyHtml.contains(QStringLiteral("Gala &lt;b&gt;&amp; Dinner&lt;/b&gt;")));
-    EXPECT_FALSE(out.bodyHtml.contains(QStringLiteral("<b>& Dinner")));
-    EXPECT_TRUE(out.bodyHtml.contains(QStringLiteral("Subtotal Food</td><td>$1,300.00")));
-    EXPECT_TRUE(out.bodyHtml.contains(QStringLiteral("Subtotal Bar</td><td>$300.00")));
-    EXPECT_TRUE(out.bodyHtml.contains(QStringLiteral("Total due $1,600.00 for 3 lines from 3/5/2003")));
-    EXPECT_LT(out.bodyHtml.indexOf(QStringLiteral("Salmon")), out.bodyHtml.indexOf(QStringLiteral("Wine")));
+    EXPECT_TRUE(out.bodyHtml().contains(QStringLiteral("Gala &lt;b&gt;&amp; Dinner&lt;/b&gt;")));
+    EXPECT_FALSE(out.bodyHtml().contains(QStringLiteral("<b>& Dinner")));
+    EXPECT_TRUE(out.bodyHtml().contains(QStringLiteral("Subtotal Food</td><td>$1,300.00")));
+    EXPECT_TRUE(out.bodyHtml().contains(QStringLiteral("Subtotal Bar</td><td>$300.00")));
+    EXPECT_TRUE(out.bodyHtml().contains(QStringLiteral("Total due $1,600.00 for 3 lines from 3/5/2003")));
+    EXPECT_LT(out.bodyHtml().indexOf(QStringLiteral("Salmon")), out.bodyHtml().indexOf(QStringLiteral("Wine")));
     // Each group is one table: its heading row, its lines and its total.
-    EXPECT_EQ(out.bodyHtml.count(QStringLiteral("<table")), 2);
-    EXPECT_EQ(out.bodyHtml.count(QStringLiteral("<th>Item</th>")), 2);
+    EXPECT_EQ(out.bodyHtml().count(QStringLiteral("<table")), 2);
+    EXPECT_EQ(out.bodyHtml().count(QStringLiteral("<th>Item</th>")), 2);
 }
 
 TEST(ReportRender, LabelsFillAGridRowByRow)
@@ -192,8 +192,8 @@ TEST(ReportRender, LabelsFillAGridRowByRow)
             rows.rows.append({QStringLiteral("Guest %1").arg(i)});
         return rows;
     });
-    EXPECT_EQ(out.bodyHtml.count(QStringLiteral("<tr>")), 3);
-    EXPECT_EQ(out.bodyHtml.count(QStringLiteral("<td ")), 7);
+    EXPECT_EQ(out.bodyHtml().count(QStringLiteral("<tr>")), 3);
+    EXPECT_EQ(out.bodyHtml().count(QStringLiteral("<td ")), 7);
 }
 
 TEST(ReportPdf, TheWrittenFileHoldsThePagesWithTheirHeader)
