@@ -10,11 +10,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -408,6 +410,14 @@ public:
             m_metrics[f].emplace(m_fonts[f]);
         return *m_metrics[f];
     }
+    // Lists repeat their texts (times, names, units): each is measured once.
+    double width(int f, const QString &text)
+    {
+        auto it = m_widths[f].constFind(text);
+        if (it == m_widths[f].cend())
+            it = m_widths[f].insert(text, metrics(f).horizontalAdvance(text));
+        return *it;
+    }
     // The height and ascent of a line as the text layout makes it.
     double lineHeight(int f) { return line(f).first; }
     double ascent(int f) { return line(f).second; }
@@ -427,6 +437,7 @@ private:
     std::array<QFont, kFormats> m_fonts;
     std::array<std::optional<QFontMetricsF>, kFormats> m_metrics;
     std::array<std::optional<std::pair<double, double>>, kFormats> m_line;
+    std::array<QHash<QString, double>, kFormats> m_widths;
 };
 
 QList<QTextLayout::FormatRange> formatRanges(const Cell &c, CellFonts &fonts)
@@ -504,7 +515,7 @@ struct Table {
             for (Cell &c : r.cells) {
                 c.natural = naturalWidth(c, fonts);
                 if (c.span == 1)
-                    maxima[column] = std::max(maxima[column], c.natural + 2 * kPadX);
+                    maxima[column] = std::max(maxima[column], std::ceil(c.natural) + 2 * kPadX);
                 else
                     spanning.push_back({column, &c});
                 column += c.span;
@@ -626,8 +637,10 @@ private:
     {
         if (c.runs.isEmpty()) {
             double w = 0;
+            if (!c.text.contains(QChar::LineSeparator))
+                return fonts.width(c.format, c.text);
             for (QStringView line : QStringView(c.text).split(QChar::LineSeparator))
-                w = std::max(w, fonts.metrics(c.format).horizontalAdvance(line.toString()));
+                w = std::max(w, fonts.width(c.format, line.toString()));
             return w;
         }
         QTextLayout layout;
@@ -651,7 +664,7 @@ private:
             int f = c.format;
             for (const auto &run : c.runs)
                 f |= run.second & Bold;
-            w = std::max(w, fonts.metrics(f).horizontalAdvance(word));
+            w = std::max(w, fonts.width(f, word));
         }
         return w;
     }
@@ -902,15 +915,45 @@ private:
     double m_y = 0;
 };
 
-std::unique_ptr<QTextDocument> headerDocument(const QString &html, double width)
-{
-    auto doc = std::make_unique<QTextDocument>();
-    doc->documentLayout()->setPaintDevice(layoutDevice());
-    doc->setDocumentMargin(0);
-    doc->setHtml(html);
-    doc->setTextWidth(width);
-    return doc;
-}
+// The page header laid out once; the page numbers in it are replaced on each page.
+class PageHeader {
+public:
+    PageHeader(const QString &html, double width)
+    {
+        m_doc.documentLayout()->setPaintDevice(layoutDevice());
+        m_doc.setDocumentMargin(0);
+        m_doc.setHtml(html);
+        m_doc.setTextWidth(width);
+        for (const QString &token : {QStringLiteral("{page}"), QStringLiteral("{pages}")}) {
+            for (QTextCursor c = m_doc.find(token, 0, QTextDocument::FindCaseSensitively); !c.isNull();
+                 c = m_doc.find(token, c, QTextDocument::FindCaseSensitively))
+                m_numbers.append({c, token.size() == 7});
+        }
+        setPage(1, 1);
+    }
+    double height() const { return m_doc.size().height(); }
+    void setPage(int page, int pages)
+    {
+        for (Number &n : m_numbers) {
+            const QString text = QString::number(n.total ? pages : page);
+            const int start = n.cursor.selectionStart();
+            QTextCursor first(&m_doc);
+            first.setPosition(start + 1);
+            n.cursor.insertText(text, first.charFormat());
+            n.cursor.setPosition(start);
+            n.cursor.setPosition(start + int(text.size()), QTextCursor::KeepAnchor);
+        }
+    }
+    void draw(QPainter &p, double width, double height) { m_doc.drawContents(&p, QRectF(0, 0, width, height)); }
+
+private:
+    struct Number {
+        QTextCursor cursor;   // selects the placeholder, then the number written over it
+        bool total = false;
+    };
+    QTextDocument m_doc;
+    QList<Number> m_numbers;
+};
 
 }
 
@@ -924,18 +967,11 @@ void paint(const Rendered &report, QPrinter &printer)
     const QRectF page(0, 0, device.width() / scale, device.height() / scale);
     const double gap = 3 * 96 / 25.4;
 
-    const bool numbered = report.headerHtml.contains(QStringLiteral("{page"));
-    auto header = [&](int pageNo, int pages) {
-        QString h = report.headerHtml;
-        h.replace(QStringLiteral("{page}"), QString::number(pageNo));
-        h.replace(QStringLiteral("{pages}"), QString::number(pages));
-        return headerDocument(h, page.width());
-    };
-    std::unique_ptr<QTextDocument> fixedHeader;
+    std::optional<PageHeader> header;
     double headerHeight = 0;
     if (!report.headerHtml.isEmpty()) {
-        fixedHeader = header(1, 1);
-        headerHeight = fixedHeader->size().height() + gap;
+        header.emplace(report.headerHtml, page.width());
+        headerHeight = header->height() + gap;
     }
     const double bodyHeight = std::max(page.height() - headerHeight, page.height() / 4);
     PageLayout layout(report, page.width(), bodyHeight);
@@ -948,10 +984,9 @@ void paint(const Rendered &report, QPrinter &printer)
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
             printer.newPage();
-        if (fixedHeader) {
-            const auto numberedHeader = numbered ? header(p + 1, pages) : nullptr;
-            QTextDocument *doc = numberedHeader ? numberedHeader.get() : fixedHeader.get();
-            doc->drawContents(&painter, QRectF(0, 0, page.width(), headerHeight));
+        if (header) {
+            header->setPage(p + 1, pages);
+            header->draw(painter, page.width(), headerHeight);
         }
         layout.drawPage(painter, p, headerHeight);
     }
