@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/ui/OkCancelRow.h"
+
+#include <QBoxLayout>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -82,17 +84,12 @@ inline void tabInReadingOrder(QWidget *window)
 // The small dialogs' body: their frame of parts above "&OK" (the default button) and "&Cancel".
 inline void partsDialog(QDialog *dialog, QWidget *frame, QPushButton **ok, QPushButton **cancel)
 {
-    *ok = new QPushButton(QStringLiteral("&OK"), dialog);
-    (*ok)->setObjectName(QStringLiteral("cmdOK"));
-    (*ok)->setDefault(true);
-    *cancel = new QPushButton(QStringLiteral("&Cancel"), dialog);
-    (*cancel)->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QDialogButtonBox(Qt::Horizontal, dialog);
-    buttons->addButton(*ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(*cancel, QDialogButtonBox::RejectRole);
+    const ui::OkCancelRow buttons = ui::okCancelRow(dialog);
+    *ok = buttons.ok;
+    *cancel = buttons.cancel;
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(frame);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons.layout);
 }
 
 }

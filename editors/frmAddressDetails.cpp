@@ -1,12 +1,10 @@
 #include "editors/frmAddressDetails.h"
 
 #include "ftora700/clsAddress.h"
-#include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "editors/EditorLayout.h"
 #include "platform/ui/ModalRunner.h"
 
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -104,23 +102,7 @@ void frmAddressDetails::cmdOK_Click()
 {
     if (!m_objThis)
         return;
-    const QStringList before = {m_objThis->Street(), m_objThis->City(), m_objThis->State(), m_objThis->Zip()};
-    const auto write = [this](const QStringList &parts) {
-        m_objThis->setStreet(parts.at(0));
-        m_objThis->setCity(parts.at(1));
-        m_objThis->setState(parts.at(2));
-        m_objThis->setZip(parts.at(3));
-    };
-    try {
-        write({txtStreet->toPlainText(), txtCity->text(), txtState->text(), txtZip->text()});
-    } catch (...) {
-        // All parts or none.
-        try {
-            write(before);
-        } catch (...) {
-        }
-        throw;
-    }
+    m_objThis->setAllParts(txtStreet->toPlainText(), txtCity->text(), txtState->text(), txtZip->text());
     m_iResult = 1;
     ui::endModal(this, 1);
 }

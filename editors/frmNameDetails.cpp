@@ -2,14 +2,12 @@
 
 #include "ftora700/clsName.h"
 #include "platform/controls/ListCombo.h"
-#include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "editors/EditorLayout.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/fpList20.h"
 #include "shell/modCommon.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -118,29 +116,8 @@ void frmNameDetails::cmdOK_Click()
 {
     if (!m_objThis)
         return;
-    const QStringList before = {m_objThis->Prefix(), m_objThis->FirstName(), m_objThis->MiddleName(),
-                                m_objThis->LastName(), m_objThis->Suffix()};
-    const auto write = [this](const QStringList &parts) {
-        m_objThis->setPrefix(parts.at(0));
-        m_objThis->setFirstName(parts.at(1));
-        m_objThis->setMiddleName(parts.at(2));
-        m_objThis->setLastName(parts.at(3));
-        m_objThis->setSuffix(parts.at(4));
-    };
-    try {
-        write({acboPrefix->Text().trimmed(), txtFirstName->text(), txtMiddle->text(), txtLastName->text(),
-               acboSuffix->Text().trimmed()});
-        if (!m_objThis->IsValid())
-            throw AppError::objectDefined(1701, QStringLiteral("Each part of a name can have at most %1 characters.")
-                                                    .arg(clsName::kMaxPart));
-    } catch (...) {
-        // All parts or none: the name goes back to what it was.
-        try {
-            write(before);
-        } catch (...) {
-        }
-        throw;
-    }
+    m_objThis->setAllParts(acboPrefix->Text().trimmed(), txtFirstName->text(), txtMiddle->text(),
+                           txtLastName->text(), acboSuffix->Text().trimmed());
     m_iResult = 1;
     ui::endModal(this, 1);
 }

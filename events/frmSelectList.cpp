@@ -5,6 +5,7 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/modCommon.h"
 
 #include <QHBoxLayout>
@@ -17,19 +18,13 @@ frmSelectList::frmSelectList(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Generic Select List"));
     lvwSelect = new KeyedListView(this);
     lvwSelect->setObjectName(QStringLiteral("lvwSelect"));
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lvwSelect);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     resize(560, 320);
     setTabOrder(lvwSelect, cmdOK);
     setTabOrder(cmdOK, cmdCancel);

@@ -1,5 +1,6 @@
 #include "ftora700/clsAddress.h"
 
+#include "ftora700/LibraryErrors.h"
 #include "ftora700/clsBrokenRules.h"
 
 #include <QRegularExpression>
@@ -23,6 +24,16 @@ QStringList lines(const QString &text)
         out.removeLast();
     return out;
 }
+
+struct Part {
+    const char *name;
+    const char *words;
+    int max;
+};
+constexpr Part kParts[] = {{"Street", "street", clsAddress::kMaxStreet},
+                           {"City", "city", clsAddress::kMaxCity},
+                           {"State", "state", clsAddress::kMaxState},
+                           {"Zip", "zip", clsAddress::kMaxZip}};
 
 bool hasDigit(const QString &s)
 {
@@ -79,6 +90,24 @@ void clsAddress::setCity(const QString &v) { setField("City", v); }
 void clsAddress::setState(const QString &v) { setField("State", v); }
 void clsAddress::setZip(const QString &v) { setField("Zip", v); }
 
+void clsAddress::setAllParts(const QString &street, const QString &city, const QString &state, const QString &zip)
+{
+    const QString values[] = {street, city, state, zip};
+    for (int i = 0; i < 4; ++i) {
+        const Part &p = kParts[i];
+        if (values[i].split(lineBreak()).join(QLatin1Char('\n')).size() > p.max)
+            ftora::raise(ftora::kErrAddress, QStringLiteral("The %1 can have at most %2 characters.")
+                                                 .arg(QLatin1String(p.words))
+                                                 .arg(p.max));
+        // Raises for a field the record lacks, before anything is written.
+        field(p.name);
+    }
+    setStreet(street);
+    setCity(city);
+    setState(state);
+    setZip(zip);
+}
+
 QString clsAddress::FullAddress() const
 {
     QStringList out;
@@ -133,10 +162,7 @@ void clsAddress::setFullAddress(const QString &text)
 
 void clsAddress::checkRules(clsBrokenRules &rules, const QString &label) const
 {
-    struct { const char *name; const char *words; int max; } parts[] = {
-        {"Street", "street", kMaxStreet}, {"City", "city", kMaxCity},
-        {"State", "state", kMaxState}, {"Zip", "zip", kMaxZip}};
-    for (const auto &p : parts)
+    for (const Part &p : kParts)
         rules.Assert(field(p.name).size() > p.max, m_prefix + QLatin1String(p.name),
                      QStringLiteral("The %1 %2 can have at most %3 characters.")
                          .arg(label, QLatin1String(p.words))

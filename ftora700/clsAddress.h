@@ -35,6 +35,11 @@ public:
     void setState(const QString &v);
     void setZip(const QString &v);
 
+    // Writes the four parts together or none of them: when a part is longer than its column
+    // (the street counted as typed, one character per line break; kErrAddress) or the record
+    // lacks one of the fields, the address stays as it was.
+    void setAllParts(const QString &street, const QString &city, const QString &state, const QString &zip);
+
     // The street's lines, then "City, State Zip", joined by "\n".
     QString FullAddress() const;
     // Splits a typed address: the last line of two or more is "City, State Zip", the lines

@@ -1,5 +1,6 @@
 #include "ftora700/clsName.h"
 
+#include "ftora700/LibraryErrors.h"
 #include "ftora700/clsBrokenRules.h"
 
 #include <QRegularExpression>
@@ -81,6 +82,20 @@ void clsName::setParts(const QStringList &parts)
     for (int i = 0; i < 5; ++i)
         m_store->set(m_prefix + QLatin1String(kParts[i]), parts.value(i));
     emit Valid(IsValid());
+}
+
+void clsName::setAllParts(const QString &prefix, const QString &first, const QString &middle, const QString &last,
+                          const QString &suffix)
+{
+    const QStringList parts = {prefix, first, middle, last, suffix};
+    for (const QString &p : parts)
+        if (p.size() > kMaxPart)
+            ftora::raise(ftora::kErrName,
+                         QStringLiteral("Each part of a name can have at most %1 characters.").arg(kMaxPart));
+    // Reading every part raises for a field the record lacks, before anything is written.
+    for (const char *p : kParts)
+        part(QLatin1String(p));
+    setParts(parts);
 }
 
 QString clsName::FullName() const

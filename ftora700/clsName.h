@@ -37,6 +37,11 @@ public:
     void setLastName(const QString &v) { setPart(QStringLiteral("LastName"), v); }
     void setSuffix(const QString &v) { setPart(QStringLiteral("Suffix"), v); }
 
+    // Writes the five parts together or none of them: when a part is longer than 20
+    // characters (kErrName) or the record lacks one of the fields, the name stays as it was.
+    void setAllParts(const QString &prefix, const QString &first, const QString &middle, const QString &last,
+                     const QString &suffix);
+
     // The parts that are not empty, joined by one blank.
     QString FullName() const;
     // Splits a typed name into its parts. The text FullName gives back changes nothing, so

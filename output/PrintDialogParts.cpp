@@ -7,6 +7,7 @@
 #include "platform/controls/ListCombo.h"
 #include "platform/report/Printers.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/fpList20.h"
 #include "shell/modCommon.h"
 
@@ -142,18 +143,14 @@ QGroupBox *printerFrame(QDialog *dialog, ListCombo **printers, QPushButton **set
     return frame;
 }
 
-QHBoxLayout *okCancelButtons(QDialog *dialog, QPushButton **ok, QPushButton **cancel)
+QBoxLayout *okCancelButtons(QDialog *dialog, QPushButton **ok, QPushButton **cancel)
 {
-    *ok = named(new QPushButton(QStringLiteral("&OK"), dialog), "cmdOK");
-    (*ok)->setDefault(true);
-    *cancel = named(new QPushButton(QStringLiteral("&Cancel"), dialog), "cmdCancel");
+    const ui::OkCancelRow buttons = ui::okCancelRow(dialog);
+    *ok = buttons.ok;
+    *cancel = buttons.cancel;
     QObject::connect(*cancel, &QPushButton::clicked, dialog,
                      guarded(dialog, "cmdCancel", [dialog] { ui::endModal(dialog, 2); }));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(*ok);
-    buttons->addWidget(*cancel);
-    return buttons;
+    return buttons.layout;
 }
 
 }

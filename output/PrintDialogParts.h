@@ -11,7 +11,7 @@
 class ListCombo;
 class QDialog;
 class QGroupBox;
-class QHBoxLayout;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -62,6 +62,6 @@ QGroupBox *printToFrame(QWidget *parent, Qt::Orientation orientation, QRadioButt
 // printer, found by its name; Setup runs the printer setup and shows the chosen printer again.
 QGroupBox *printerFrame(QDialog *dialog, ListCombo **printers, QPushButton **setup);
 // cmdOK (the default button) and cmdCancel at the right; Cancel ends the modal run with 2.
-QHBoxLayout *okCancelButtons(QDialog *dialog, QPushButton **ok, QPushButton **cancel);
+QBoxLayout *okCancelButtons(QDialog *dialog, QPushButton **ok, QPushButton **cancel);
 
 }

@@ -5,6 +5,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/modCommon.h"
 
 #include <QFormLayout>
@@ -62,9 +63,9 @@ frmPacket::frmPacket(QWidget *parent) : QDialog(parent)
     cmdRemove = named(new QPushButton(this), "cmdRemove");
     cmdRemove->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     cmdRemove->setToolTip(QStringLiteral("Remove"));
-    cmdOK = named(new QPushButton(QStringLiteral("&OK"), this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Packet Name:"), txtPacketName);
@@ -80,14 +81,10 @@ frmPacket::frmPacket(QWidget *parent) : QDialog(parent)
     move->addStretch(1);
     lists->addLayout(move, 1, 1);
     lists->addWidget(alstSelected, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(lists, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     resize(540, 400);
 
     auto guarded = [this](const char *name, auto f) {

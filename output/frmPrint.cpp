@@ -44,7 +44,7 @@ frmPrint::frmPrint(QWidget *parent) : QDialog(parent)
     (new QFormLayout(copies))->addRow(QStringLiteral("Number of copies:"), alngNumCopies);
 
     QGroupBox *printer = PrintDialogParts::printerFrame(this, &acboPrinters, &cmdSetup);
-    QHBoxLayout *buttons = PrintDialogParts::okCancelButtons(this, &cmdOK, &cmdCancel);
+    QBoxLayout *buttons = PrintDialogParts::okCancelButtons(this, &cmdOK, &cmdCancel);
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(printTo, 1);

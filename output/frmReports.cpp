@@ -53,7 +53,7 @@ frmReports::frmReports(QWidget *parent) : QDialog(parent)
 
     QGroupBox *printTo = PrintDialogParts::printToFrame(this, Qt::Horizontal, &optPreview, &optPrinter);
     QGroupBox *printer = PrintDialogParts::printerFrame(this, &acboPrinters, &cmdSetup);
-    QHBoxLayout *buttons = PrintDialogParts::okCancelButtons(this, &cmdOK, &cmdCancel);
+    QBoxLayout *buttons = PrintDialogParts::okCancelButtons(this, &cmdOK, &cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(document);
     layout->addWidget(description);

@@ -5,6 +5,7 @@
 #include "platform/controls/MaskEdit.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/modCommon.h"
 
 #include <QGridLayout>
@@ -59,11 +60,9 @@ frmSearch::frmSearch(QWidget *parent) : QDialog(parent)
     forLayout->addWidget(amskValue1);
     forLayout->addWidget(amskValue2);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    const ui::OkCancelRow buttons = ui::okCancelRow(this, Qt::Vertical);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto *grid = new QGridLayout;
     grid->addWidget(fraSearchIn, 0, 0);
@@ -71,13 +70,9 @@ frmSearch::frmSearch(QWidget *parent) : QDialog(parent)
     grid->addWidget(fraSearchFor, 1, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch(1);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     setTabOrder(alstFields, optEqual);
     for (int i = 1; i < m_options.size(); ++i)

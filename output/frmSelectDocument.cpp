@@ -20,7 +20,7 @@ frmSelectDocument::frmSelectDocument(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Select Document To Send"));
     QGroupBox *document = PrintDialogParts::documentFrame(this, &acboTypes, &acboDocuments);
     QGroupBox *description = PrintDialogParts::descriptionFrame(this, &lblDetails);
-    QHBoxLayout *buttons = PrintDialogParts::okCancelButtons(this, &cmdOK, &cmdCancel);
+    QBoxLayout *buttons = PrintDialogParts::okCancelButtons(this, &cmdOK, &cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(document);
     layout->addWidget(description);

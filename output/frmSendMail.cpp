@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,11 +32,9 @@ frmSendMail::frmSendMail(QWidget *parent) : QDialog(parent)
     cmdAddressBook0->setObjectName(QStringLiteral("cmdAddressBook0"));
     cmdAddressBook1 = new QPushButton(QStringLiteral("Address Book"), this);
     cmdAddressBook1->setObjectName(QStringLiteral("cmdAddressBook1"));
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto *grid = new QGridLayout;
     auto label = [this](const QString &caption, QWidget *buddy) {
@@ -53,13 +52,9 @@ frmSendMail::frmSendMail(QWidget *parent) : QDialog(parent)
     grid->addWidget(txtSubject, 2, 1, 1, 2);
     grid->addWidget(label(QStringLiteral("&Message:"), txtMessage), 3, 0, Qt::AlignTop);
     grid->addWidget(txtMessage, 3, 1, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     resize(480, 340);
 
     auto store = [this](QString *target) {

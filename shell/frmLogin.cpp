@@ -3,6 +3,7 @@
 #include "ftora700/clsUser.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/modCommon.h"
 #include "shell/modMain.h"
 
@@ -39,11 +40,9 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     lblUsername->setBuddy(txtUsername);
     lblPassword->setBuddy(txtPassword);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    const ui::OkCancelRow buttons = ui::okCancelRow(this, Qt::Vertical);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
     cmdCancel->setAutoDefault(false);
 
     auto *fields = new QVBoxLayout;
@@ -53,15 +52,11 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     fields->addWidget(lblPassword);
     fields->addWidget(txtPassword);
     fields->addStretch(1);
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch(1);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(14);
     layout->addLayout(fields, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     txtUsername->setMinimumWidth(200);
     setFixedSize(sizeHint());
 

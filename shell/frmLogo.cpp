@@ -4,7 +4,6 @@
 #include "shell/frmMain.h"
 #include "shell/modToday.h"
 
-#include <QCoreApplication>
 #include <QVBoxLayout>
 
 frmLogo::frmLogo(QWidget *parent) : QWidget(parent)
@@ -31,7 +30,6 @@ frmLogo::frmLogo(QWidget *parent) : QWidget(parent)
 void frmLogo::Display(frmMain *objHost)
 {
     show();
-    QCoreApplication::processEvents();
     m_objHost = objHost;
     if (objHost) {
         for (const char *tool : {"New", "Edit", "Copy", "Delete", "Print"})
@@ -40,9 +38,7 @@ void frmLogo::Display(frmMain *objHost)
         for (const char *tool : {"Grouping", "Filtering", "AutoPreview", "Customize"})
             objHost->SetMenuItemStates(QString::fromLatin1(tool), false, true);
     }
-    QCoreApplication::processEvents();
     modToday::ShowToday(WebBrowser1);
-    QCoreApplication::processEvents();
 }
 
 void frmLogo::RefreshView()

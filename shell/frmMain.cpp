@@ -378,7 +378,6 @@ void frmMain::Load()
             move(screen->availableGeometry().center() - rect().center());
         show();
         modMain::CloseSplash();
-        QApplication::processEvents();
     }
     modMain::ScheduleSnapshot(QStringLiteral("main"));
     frmTips tips(this);

@@ -13,6 +13,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/ReportEditFailure.h"
 #include "shell/fpList20.h"
 #include "shell/modCommon.h"
@@ -252,17 +253,13 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
 
     // ---- below the tabs
     chkShowTips = named(new CheckBox(QStringLiteral("Show Tips at Startup"), this), "chkShowTips");
-    cmdOK = named(new QPushButton(QStringLiteral("&OK"), this), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(chkShowTips);
-    bottom->addStretch(1);
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
+    buttons.layout->insertWidget(0, chkShowTips);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabOptions, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(buttons.layout);
     resize(520, 470);
 
     txtAddress->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "platform/controls/SpreadGrid.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/modCommon.h"
 
 #include <QGroupBox>
@@ -32,11 +33,9 @@ frmPermissions::frmPermissions(QWidget *parent) : QDialog(parent)
     spsPermission->setObjectName(QStringLiteral("spsPermission"));
     cmdRevokeAll = new QPushButton(QStringLiteral("&Revoke All"), fraPermissions);
     cmdRevokeAll->setObjectName(QStringLiteral("cmdRevokeAll"));
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     spsPermission->SetDisplayRowHeaders(false);
     spsPermission->SetMaxCols(4);
@@ -64,13 +63,9 @@ frmPermissions::frmPermissions(QWidget *parent) : QDialog(parent)
     revoke->addStretch(1);
     revoke->addWidget(cmdRevokeAll);
     frame->addLayout(revoke);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fraPermissions, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     connect(chkSysAdmin, &CheckBox::Click, this,
             vb::guard(QStringLiteral("frmPermissions.chkSysAdmin"), [this] { chkSysAdmin_Click(); }));

@@ -6,6 +6,7 @@
 #include "platform/controls/KeyedListView.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/frmPermissions.h"
 #include "shell/frmUser.h"
 #include "shell/modCommon.h"
@@ -47,9 +48,9 @@ frmSecurity::frmSecurity(QWidget *parent) : QDialog(parent)
     cmdRemove = button(fraUsers, QStringLiteral("Remove"), "cmdRemove");
     cmdSetPassword = button(fraUsers, QStringLiteral("Set Password"), "cmdSetPassword");
     cmdPermissions = button(fraUsers, QStringLiteral("Permissions"), "cmdPermissions");
-    cmdOK = button(this, QStringLiteral("&OK"), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdCancel = button(this, QStringLiteral("&Cancel"), "cmdCancel");
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto *security = new QHBoxLayout(fraSecurity);
     security->addWidget(optDisabled);
@@ -64,14 +65,10 @@ frmSecurity::frmSecurity(QWidget *parent) : QDialog(parent)
     auto *users = new QHBoxLayout(fraUsers);
     users->addWidget(lvwUsers, 1);
     users->addLayout(side);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fraSecurity);
     layout->addWidget(fraUsers, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     resize(420, 360);
 
     auto guarded = [this](const char *name, auto f) {

@@ -3,6 +3,7 @@
 #include "ftora700/clsSystemCode.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/modCommon.h"
 
 #include <QApplication>
@@ -44,24 +45,18 @@ frmSystemCode::frmSystemCode(QWidget *parent) : QDialog(parent)
     lblCode = label(QStringLiteral("&Code:"), txtCode, "lblCode");
     lblValue = label(QStringLiteral("&Value:"), txtValue, "lblValue");
     lblDescription = label(QStringLiteral("&Description:"), txtDescription, "lblDescription");
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto *fields = new QFormLayout;
     fields->addRow(lblCode, txtCode);
     fields->addRow(lblValue, txtValue);
     fields->addRow(lblDescription, txtDescription);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(txtCode, txtValue);
     setTabOrder(txtValue, txtDescription);

@@ -4,6 +4,7 @@
 #include "platform/controls/KeyedListView.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/ReportEditFailure.h"
 #include "shell/frmSystemCode.h"
 #include "shell/modCommon.h"
@@ -31,9 +32,9 @@ frmSystemCodes::frmSystemCodes(QWidget *parent) : QDialog(parent)
     cmdAdd = button(this, QStringLiteral("&Add"), "cmdAdd");
     cmdEdit = button(this, QStringLiteral("&Edit"), "cmdEdit");
     cmdDelete = button(this, QStringLiteral("&Delete"), "cmdDelete");
-    cmdOK = button(this, QStringLiteral("&OK"), "cmdOK");
-    cmdOK->setDefault(true);
-    cmdCancel = button(this, QStringLiteral("&Cancel"), "cmdCancel");
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto *side = new QVBoxLayout;
     side->addWidget(cmdAdd);
@@ -43,13 +44,9 @@ frmSystemCodes::frmSystemCodes(QWidget *parent) : QDialog(parent)
     auto *top = new QHBoxLayout;
     top->addWidget(lvwSystemCodes, 1);
     top->addLayout(side);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     resize(560, 320);
 
     connect(cmdAdd, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmSystemCodes.cmdAdd"), [this] { cmdAdd_Click(); }));

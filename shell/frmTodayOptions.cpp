@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/modCommon.h"
 #include "shell/modToday.h"
 
@@ -58,24 +59,18 @@ frmTodayOptions::frmTodayOptions(QWidget *parent) : QDialog(parent)
     lblStyle = new QLabel(QStringLiteral("Color scheme and style:"), this);
     lblStyle->setObjectName(QStringLiteral("lblStyle"));
     lblStyle->setBuddy(cboStyle);
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto *fields = new QFormLayout;
     fields->addRow(lblEventDays, cboEventDays);
     fields->addRow(lblTaskDays, cboTaskDays);
     fields->addRow(lblStyle, cboStyle);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmTodayOptions.cmdOK"), [this] { cmdOK_Click(); }));

@@ -4,6 +4,7 @@
 #include "ftora700/clsUsers.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 #include "shell/modCommon.h"
 
 #include <QFormLayout>
@@ -58,24 +59,18 @@ frmUser::frmUser(QWidget *parent) : QDialog(parent)
     lblUsernameOrPwd = label(txtUsernameOrPwd, "lblUsernameOrPwd");
     lblPassword = label(txtPassword, "lblPassword");
     lblVerify = label(txtVerify, "lblVerify", QStringLiteral("Verify Password:"));
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto *fields = new QFormLayout;
     fields->addRow(lblUsernameOrPwd, txtUsernameOrPwd);
     fields->addRow(lblPassword, txtPassword);
     fields->addRow(lblVerify, txtVerify);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmUser.cmdOK"), [this] { cmdOK_Click(); }));

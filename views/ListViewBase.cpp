@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
@@ -200,9 +199,9 @@ void ListViewBase::DisplayOn(ViewHost *host)
     InitializeView();
     ui::WaitCursor wait;
     show();
-    QCoreApplication::processEvents();
     ReportToolStates();
-    QCoreApplication::processEvents();
+    // The empty view is painted before the rows are read; no events run meanwhile.
+    repaint();
     LoadResultsGrid();
 }
 

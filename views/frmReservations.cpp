@@ -22,7 +22,6 @@
 #include "views/ViewOptions.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QTimer>
@@ -107,7 +106,6 @@ void frmReservations::DisplayOn(ViewHost *host)
     InitializeView();
     ui::WaitCursor wait;
     show();
-    QCoreApplication::processEvents();
     for (const char *tool : {"New", "Edit", "Copy", "Delete", "Print"})
         m_objHost->SetMenuItemStates(QString::fromLatin1(tool), false, true);
     m_objHost->SetMenuItemStates(QStringLiteral("Refresh"), true, true);
@@ -116,7 +114,8 @@ void frmReservations::DisplayOn(ViewHost *host)
     for (const char *tool : {"PopupSeparator2", "CreateAccount", "PopupSeparator3", "ComposeMail", "GoToWeb",
                              "PopupSeparator4", "WriteLetter"})
         m_objHost->SetMenuItemStates(QString::fromLatin1(tool), false, false);
-    QCoreApplication::processEvents();
+    // The empty view is painted before the reservations are read; no events run meanwhile.
+    repaint();
     RefreshCalendarDays();
     LoadSchedule();
 }
@@ -376,7 +375,6 @@ void frmReservations::schReservations_BarChanged(int row, int bar)
     bool reload = false;
     try {
         ui::WaitCursor wait;
-        QCoreApplication::processEvents();
         const qint64 eventNum = GetEventNum(row, bar);
         const qint64 reservationNum = GetReservationNum(row, bar);
         auto event = std::make_shared<clsEvent>();

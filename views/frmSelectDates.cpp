@@ -4,6 +4,7 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/OkCancelRow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,19 +36,13 @@ frmSelectDates::frmSelectDates(QWidget *parent) : QDialog(parent)
     grid->addWidget(adatToDate, 1, 1);
     grid->setColumnStretch(1, 1);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    const ui::OkCancelRow buttons = ui::okCancelRow(this);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fraDates);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     setTabOrder(adatFromDate->lineEdit(), adatToDate->lineEdit());
     setTabOrder(adatToDate->lineEdit(), cmdOK);
     setTabOrder(cmdOK, cmdCancel);

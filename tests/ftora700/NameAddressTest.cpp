@@ -2,9 +2,11 @@
 #include "ftora700/clsBrokenRules.h"
 #include "ftora700/clsCollection.h"
 #include "ftora700/clsName.h"
+#include "platform/runtime/AppError.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -76,6 +78,119 @@ TEST(Name, ValidReportsWhetherEveryPartFits)
     ASSERT_EQ(rules.Count(), 1);
     EXPECT_EQ(rules.Item(1)->Description(),
               QStringLiteral("The contact last name can have at most 20 characters."));
+}
+
+// Writes the parts of a name or an address at once and tells whether it was refused.
+template <class Object, class... Parts>
+bool refused(Object &object, const Parts &...parts)
+{
+    try {
+        object.setAllParts(QString::fromUtf8(parts)...);
+        return false;
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.isLibraryError()) << e.description().toStdString();
+        return true;
+    }
+}
+
+TEST(Name, AllPartsAreWrittenOrNone)
+{
+    struct Case {
+        const char *what;
+        const char *prefix, *first, *middle, *last, *suffix;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"all fit", "Dr.", "Eve", "K", "Moss", "", false},
+        {"exactly twenty", "", "Abcdefghijklmnopqrst", "", "Moss", "", false},
+        {"a long prefix", "The Right Honourable Lord", "Eve", "", "Moss", "", true},
+        {"a long last part", "", "Eve", "", "Abcdefghijklmnopqrstu", "", true},
+        {"a long suffix", "", "Eve", "", "Moss", "Twenty-one characters", true},
+    };
+    for (const Case &c : cases) {
+        clsName name;
+        name.setAllParts(QStringLiteral("Prof."), QStringLiteral("Ada"), QString(), QStringLiteral("Byron"),
+                         QStringLiteral("Jr."));
+        QSignalSpy valid(&name, &clsName::Valid);
+        EXPECT_EQ(refused(name, c.prefix, c.first, c.middle, c.last, c.suffix), c.refused) << c.what;
+        const QString expected = c.refused ? QStringLiteral("Prof. Ada Byron Jr.")
+                                           : QStringList{QString::fromUtf8(c.prefix), QString::fromUtf8(c.first),
+                                                         QString::fromUtf8(c.middle), QString::fromUtf8(c.last),
+                                                         QString::fromUtf8(c.suffix)}
+                                                 .filter(QRegularExpression(QStringLiteral("\\S")))
+                                                 .join(QLatin1Char(' '));
+        EXPECT_EQ(name.FullName(), expected) << c.what;
+        EXPECT_TRUE(name.IsValid()) << c.what;
+        // One report for a write, none for a refusal.
+        EXPECT_EQ(valid.count(), c.refused ? 0 : 1) << c.what;
+    }
+}
+
+TEST(Name, ARecordWithoutOneOfTheFieldsGetsNoPartWritten)
+{
+    QList<ftora::FieldDef> defs = clsName::fieldDefs(QStringLiteral("Contact"), QStringLiteral("contact"));
+    defs.removeLast();   // no ContactSuffix
+    auto store = std::make_shared<ftora::FieldStore>(defs);
+    clsName name(store, QStringLiteral("Contact"));
+    store->set(QStringLiteral("ContactFirstName"), QStringLiteral("Ada"));
+    EXPECT_TRUE(refused(name, "Dr.", "Eve", "", "Moss", ""));
+    EXPECT_EQ(store->get(QStringLiteral("ContactPrefix")).toString(), QString());
+    EXPECT_EQ(store->get(QStringLiteral("ContactFirstName")).toString(), QStringLiteral("Ada"));
+    EXPECT_EQ(store->get(QStringLiteral("ContactLastName")).toString(), QString());
+}
+
+TEST(Address, AllPartsAreWrittenOrNone)
+{
+    const QString street80 = QString(40, QLatin1Char('a')) + QLatin1Char('\n') + QString(39, QLatin1Char('b'));
+    struct Case {
+        const char *what;
+        QString street;
+        const char *city, *state, *zip;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"all fit", QStringLiteral("5 Oak Rd"), "Boston", "MA", "02110", false},
+        // A break counts as one character as typed, though it is stored as two.
+        {"two lines of eighty as typed", street80, "Boston", "MA", "02110", false},
+        {"the same with CR LF", QString(street80).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), "Boston", "MA",
+         "02110", false},
+        {"a long street", street80 + QLatin1Char('c'), "Boston", "MA", "02110", true},
+        {"a long city", QStringLiteral("5 Oak Rd"), "Llanfairpwllgwyngyllgogerychwyrndrobwllll", "", "", true},
+        {"a long zip", QStringLiteral("5 Oak Rd"), "Boston", "MA", "02110-12345", true},
+    };
+    for (const Case &c : cases) {
+        clsAddress address;
+        address.setAllParts(QStringLiteral("1 Elm"), QStringLiteral("Bath"), QString(), QStringLiteral("BA1"));
+        try {
+            address.setAllParts(c.street, QString::fromUtf8(c.city), QString::fromUtf8(c.state),
+                                QString::fromUtf8(c.zip));
+            EXPECT_FALSE(c.refused) << c.what;
+        } catch (const AppError &e) {
+            EXPECT_TRUE(c.refused) << c.what;
+            EXPECT_TRUE(e.isLibraryError()) << c.what;
+        }
+        if (c.refused) {
+            EXPECT_EQ(address.FullAddress(), QStringLiteral("1 Elm\nBath, BA1")) << c.what;
+        } else {
+            EXPECT_EQ(address.Street(), QString(c.street).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+                << c.what;
+            EXPECT_EQ(address.City(), QString::fromUtf8(c.city)) << c.what;
+            EXPECT_EQ(address.Zip(), QString::fromUtf8(c.zip)) << c.what;
+        }
+    }
+}
+
+TEST(Address, ARecordWithoutOneOfTheFieldsGetsNoPartWritten)
+{
+    QList<ftora::FieldDef> defs = clsAddress::fieldDefs(QStringLiteral("Ship"), QStringLiteral("shipping"));
+    defs.removeLast();   // no ShipZip
+    auto store = std::make_shared<ftora::FieldStore>(defs);
+    clsAddress address(store, QStringLiteral("Ship"));
+    address.setCity(QStringLiteral("Bath"));
+    EXPECT_TRUE(refused(address, "5 Oak Rd", "Boston", "MA", "02110"));
+    EXPECT_EQ(address.Street(), QString());
+    EXPECT_EQ(address.City(), QStringLiteral("Bath"));
+    EXPECT_EQ(address.State(), QString());
 }
 
 TEST(Address, StoresLinesWithLineFeedThenCarriageReturn)
