@@ -59,49 +59,30 @@ EventLocationPage::EventLocationPage(QWidget *parent) : EventPage("fraLocation",
     tabLocation->SetCaption(QStringLiteral("On Premise|Off Premise"));
 
     // ---- on premise: the reservations
-    lvwReservations = new KeyedListView(this);
-    lvwReservations->setObjectName(QStringLiteral("lvwReservations"));
+    auto *reservations = new QGroupBox(QStringLiteral("Reservations"), this);
+    reservations->setObjectName(QStringLiteral("fraReservations"));
+    m_reservations = recordList(new QHBoxLayout(reservations), "lvwReservations",
+                                {"cmdAddReservation", QStringLiteral("Add..."), QStringLiteral("Add Reservation"),
+                                 [this] { cmdAddReservation_Click(); }},
+                                {"cmdEditReservation", QStringLiteral("Edit..."), QStringLiteral("Edit Reservation"),
+                                 [this] { cmdEditReservation_Click(); }},
+                                {"cmdDeleteReservation", QStringLiteral("Delete"), QStringLiteral("Delete Reservation"),
+                                 [this] { cmdDeleteReservation_Click(); }});
+    lvwReservations = m_reservations.list;
     lvwReservations->AddColumnHeader(QStringLiteral("Venue"), 182);
     lvwReservations->AddColumnHeader(QStringLiteral("Block From"), 96);
     lvwReservations->AddColumnHeader(QStringLiteral("Block To"), 96);
     lvwReservations->SetSmallIcons({roomviewer::diagramIcon()});
-    cmdAddReservation = button("cmdAddReservation", QStringLiteral("Add..."), [this] { cmdAddReservation_Click(); });
-    cmdAddReservation->setToolTip(QStringLiteral("Add Reservation"));
-    cmdEditReservation = button("cmdEditReservation", QStringLiteral("Edit..."), [this] { cmdEditReservation_Click(); });
-    cmdEditReservation->setToolTip(QStringLiteral("Edit Reservation"));
-    cmdDeleteReservation = button("cmdDeleteReservation", QStringLiteral("Delete"), [this] { cmdDeleteReservation_Click(); });
-    cmdDeleteReservation->setToolTip(QStringLiteral("Delete Reservation"));
-    auto *reservations = new QGroupBox(QStringLiteral("Reservations"), this);
-    reservations->setObjectName(QStringLiteral("fraReservations"));
-    auto *on = new QHBoxLayout(reservations);
-    on->addWidget(lvwReservations, 1);
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdAddReservation);
-    buttons->addWidget(cmdEditReservation);
-    buttons->addWidget(cmdDeleteReservation);
-    buttons->addStretch();
-    on->addLayout(buttons);
     auto *onPage = new QVBoxLayout(tabLocation->Page(0));
     onPage->addWidget(reservations);
 
-    connect(lvwReservations, &KeyedListView::MouseDown, this, [this](int, int, int x, int y) {
-        m_iListMouseX = x;
-        m_iListMouseY = y;
-    });
     connect(lvwReservations, &KeyedListView::MouseUp, this,
             vb::guard(procedure(QStringLiteral("lvwReservations_MouseUp")), [this](int button, int, int x, int y) {
                 // The frame's Room Viewer menu as the list's context menu.
                 if (button == 2)
                     emit contextMenuRequested(lvwReservations->mapToGlobal(QPoint(x, y)));
             }));
-    connect(lvwReservations, &KeyedListView::DblClick, this,
-            vb::guard(procedure(QStringLiteral("lvwReservations_DblClick")), [this] { lvwReservations_DblClick(); }));
-    // A row click also decides whether Edit and Delete can act on it.
-    connect(lvwReservations, &KeyedListView::ItemClick, this,
-            vb::guard(procedure(QStringLiteral("lvwReservations_ItemClick")), [this] {
-                emit reservationClicked();
-                EnableReservationButtons();
-            }));
+    connect(lvwReservations, &KeyedListView::ItemClick, this, &EventLocationPage::reservationClicked);
 
     // ---- off premise: the delivery block
     txtDTLocation = textBox("txtDTLocation", kMaxLocation, [this](const QString &t) { m_objThis->setDeliverToLocation(t); });
@@ -155,7 +136,7 @@ void EventLocationPage::display()
         LoadReservations();
     else
         displayDeliverTo();
-    EnableReservationButtons();
+    m_reservations.enableButtons();
 }
 
 void EventLocationPage::ClearDeliverTo()
@@ -209,14 +190,6 @@ void EventLocationPage::RefreshReservationRow(const std::shared_ptr<clsReservati
     lvwReservations->SetSubItem(row, 2, reservation->BlockTo());
 }
 
-void EventLocationPage::EnableReservationButtons()
-{
-    const bool selected = lvwReservations->SelectedIndex() > 0;
-    cmdAddReservation->setEnabled(true);
-    cmdEditReservation->setEnabled(selected);
-    cmdDeleteReservation->setEnabled(selected);
-}
-
 void EventLocationPage::cmdAddReservation_Click()
 {
     try {
@@ -227,7 +200,7 @@ void EventLocationPage::cmdAddReservation_Click()
         dialog->SetReservations(&m_objThis->Reservations());
         if (dialog->DoModal() == 1) {
             RefreshReservationRow(dialog->GetReservation(), true);
-            EnableReservationButtons();
+            m_reservations.enableButtons();
         }
     } catch (...) {
         modCommon::HandleError(QStringLiteral("frmEvent.cmdAddReservation"));
@@ -259,15 +232,7 @@ void EventLocationPage::cmdDeleteReservation_Click()
         return;
     m_objThis->Reservations().Remove(row);
     lvwReservations->RemoveItem(row);
-    EnableReservationButtons();
-}
-
-void EventLocationPage::lvwReservations_DblClick()
-{
-    if (lvwReservations->ListItemCount() > 0 && lvwReservations->HitTest(m_iListMouseX, m_iListMouseY) > 0)
-        cmdEditReservation_Click();
-    m_iListMouseX = 0;
-    m_iListMouseY = 0;
+    m_reservations.enableButtons();
 }
 
 void EventLocationPage::cmdDTName_Click()

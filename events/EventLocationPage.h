@@ -41,21 +41,17 @@ private:
     void ClearDeliverTo();
     void LoadReservations();
     void RefreshReservationRow(const std::shared_ptr<clsReservation> &reservation, bool isNew);
-    void EnableReservationButtons();
     void cmdAddReservation_Click();
     void cmdEditReservation_Click();
     void cmdDeleteReservation_Click();
     void cmdDTName_Click();
     void cmdDTAddress_Click();
-    void lvwReservations_DblClick();
     void tabLocation_BeforeSwitch(int oldTab, int newTab, bool *cancel);
     void tabLocation_Click();
 
     IndexTab *tabLocation = nullptr;
+    RecordList m_reservations;
     KeyedListView *lvwReservations = nullptr;
-    QPushButton *cmdAddReservation = nullptr;
-    QPushButton *cmdEditReservation = nullptr;
-    QPushButton *cmdDeleteReservation = nullptr;
     QLineEdit *txtDTLocation = nullptr;
     QLineEdit *txtDTName = nullptr;
     QPushButton *cmdDTName = nullptr;
@@ -64,7 +60,4 @@ private:
     MaskEdit *amskDTPhone1 = nullptr;
     MaskEdit *amskDTPhone2 = nullptr;
     MaskEdit *amskDTFax = nullptr;
-    // The pointer at the last mouse-down on the reservation list.
-    int m_iListMouseX = 0;
-    int m_iListMouseY = 0;
 };

@@ -4,8 +4,10 @@
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsName.h"
+#include "platform/controls/KeyedListView.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/Guard.h"
 #include "shell/clsIObjectDialog.h"
 #include "shell/modCommon.h"
 #include "shell/modForms.h"
@@ -14,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -80,4 +84,48 @@ void EventPage::addressAndPhones(QGridLayout *grid, int row, QWidget *caption, Q
         grid->addWidget(label(text, box), row, 2);
         grid->addWidget(box, row++, 3);
     }
+}
+
+EventPage::RecordList EventPage::recordList(QBoxLayout *row, const char *listName, const RecordCommand &add,
+                                            const RecordCommand &edit, const RecordCommand &remove)
+{
+    RecordList records;
+    records.list = new KeyedListView(this);
+    records.list->setObjectName(QString::fromLatin1(listName));
+    const auto make = [this](const RecordCommand &command) {
+        QPushButton *b = button(command.name, command.caption, command.run);
+        b->setToolTip(command.tip);
+        return b;
+    };
+    records.add = make(add);
+    records.edit = make(edit);
+    records.remove = make(remove);
+    row->addWidget(records.list, 1);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {records.add, records.edit, records.remove})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    row->addLayout(buttons);
+
+    // The pointer at the last mouse-down on the list: a double click beside the rows edits nothing.
+    auto pressed = std::make_shared<QPoint>();
+    KeyedListView *list = records.list;
+    connect(list, &KeyedListView::MouseDown, this, [pressed](int, int, int x, int y) { *pressed = QPoint(x, y); });
+    connect(list, &KeyedListView::DblClick, this,
+            vb::guard(procedure(list->objectName() + QStringLiteral("_DblClick")), [list, pressed, run = edit.run] {
+                if (list->ListItemCount() > 0 && list->HitTest(pressed->x(), pressed->y()) > 0)
+                    run();
+                *pressed = QPoint();
+            }));
+    connect(list, &KeyedListView::ItemClick, this,
+            vb::guard(procedure(list->objectName() + QStringLiteral("_ItemClick")), [records] { records.enableButtons(); }));
+    return records;
+}
+
+void EventPage::RecordList::enableButtons() const
+{
+    const bool selected = list->SelectedIndex() > 0;
+    add->setEnabled(true);
+    edit->setEnabled(selected);
+    remove->setEnabled(selected);
 }

@@ -4,13 +4,17 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class clsAddress;
 class clsEvent;
 class clsName;
+class KeyedListView;
 class MaskEdit;
+class QBoxLayout;
 class QGridLayout;
+class QPushButton;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -38,6 +42,27 @@ protected:
     void EditNamePart(clsName &name, QLineEdit *box, const QString &procedureName, int quietError = 0);
     void EditAddressPart(clsAddress &address, QPlainTextEdit *box, const QString &procedureName, int quietError = 0);
 
+    // A list of the event's records with Add, Edit and Delete buttons beside it: Edit and
+    // Delete act on the selected row, a double click on a row edits it.
+    struct RecordList {
+        KeyedListView *list = nullptr;
+        QPushButton *add = nullptr;
+        QPushButton *edit = nullptr;
+        QPushButton *remove = nullptr;
+        // Add always, Edit and Delete when a row is selected.
+        void enableButtons() const;
+    };
+    // A button of a record list: its name, caption, tooltip and command.
+    struct RecordCommand {
+        const char *name;
+        QString caption;
+        QString tip;
+        std::function<void()> run;
+    };
+    // Makes the list named listName and its buttons, the list stretching in row and the
+    // buttons in a column beside it.
+    RecordList recordList(QBoxLayout *row, const char *listName, const RecordCommand &add, const RecordCommand &edit,
+                          const RecordCommand &remove);
     // An address box spanning three rows of the grid from row on, its caption (a label or
     // the button of the address dialog) before it, the phones and the fax after it.
     void addressAndPhones(QGridLayout *grid, int row, QWidget *caption, QPlainTextEdit *address, MaskEdit *phone1,

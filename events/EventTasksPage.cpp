@@ -14,8 +14,6 @@
 #include "shell/modForms.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -49,50 +47,24 @@ int editTask(QWidget *parent, const std::shared_ptr<clsTask> &task)
 EventTasksPage::EventTasksPage(QWidget *parent)
     : EventPage("fraTasks", parent)
 {
-    lvwTasks = new KeyedListView(this);
-    lvwTasks->setObjectName(QStringLiteral("lvwTasks"));
-    cmdAddTask = button("cmdAddTask", QStringLiteral("Add..."), [this] { cmdAddTask_Click(); });
-    // The same tooltip as the add buttons of the selection grids.
-    cmdAddTask->setToolTip(QStringLiteral("Add Item"));
-    cmdEditTask = button("cmdEditTask", QStringLiteral("Edit..."), [this] { cmdEditTask_Click(); });
-    cmdEditTask->setToolTip(QStringLiteral("Edit Task"));
-    cmdDeleteTask = button("cmdDeleteTask", QStringLiteral("Delete"), [this] { cmdDeleteTask_Click(); });
-    cmdDeleteTask->setToolTip(QStringLiteral("Delete Task"));
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(lvwTasks, 1);
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdAddTask);
-    buttons->addWidget(cmdEditTask);
-    buttons->addWidget(cmdDeleteTask);
-    buttons->addStretch();
-    l->addLayout(buttons);
-
+    // The add button has the same tooltip as the add buttons of the selection grids.
+    m_list = recordList(
+        l, "lvwTasks",
+        {"cmdAddTask", QStringLiteral("Add..."), QStringLiteral("Add Item"), [this] { cmdAddTask_Click(); }},
+        {"cmdEditTask", QStringLiteral("Edit..."), QStringLiteral("Edit Task"), [this] { cmdEditTask_Click(); }},
+        {"cmdDeleteTask", QStringLiteral("Delete"), QStringLiteral("Delete Task"), [this] { cmdDeleteTask_Click(); }});
+    lvwTasks = m_list.list;
     connect(lvwTasks, &KeyedListView::ColumnClick, this,
             vb::guard(procedure(QStringLiteral("lvwTasks_ColumnClick")), [this](int column) { lvwTasks_ColumnClick(column); }));
-    connect(lvwTasks, &KeyedListView::MouseDown, this, [this](int, int, int x, int y) {
-        m_iListMouseX = x;
-        m_iListMouseY = y;
-    });
-    connect(lvwTasks, &KeyedListView::DblClick, this,
-            vb::guard(procedure(QStringLiteral("lvwTasks_DblClick")), [this] { lvwTasks_DblClick(); }));
-    connect(lvwTasks, &KeyedListView::ItemClick, this,
-            vb::guard(procedure(QStringLiteral("lvwTasks_ItemClick")), [this] { EnableTaskButtons(); }));
 }
 
 void EventTasksPage::clear()
 {
     lvwTasks->ClearItems();
     ListColumns::SetTaskColumns(lvwTasks);
-    EnableTaskButtons();
-}
-
-void EventTasksPage::EnableTaskButtons()
-{
-    const bool selected = lvwTasks->SelectedIndex() > 0;
-    cmdAddTask->setEnabled(true);
-    cmdEditTask->setEnabled(selected);
-    cmdDeleteTask->setEnabled(selected);
+    m_list.enableButtons();
 }
 
 void EventTasksPage::display()
@@ -179,7 +151,7 @@ void EventTasksPage::cmdDeleteTask_Click()
     clsTasks &tasks = m_objThis->Tasks();
     tasks.Remove(tasks.PositionOf(task.get()));
     lvwTasks->RemoveItem(lvwTasks->SelectedIndex());
-    EnableTaskButtons();
+    m_list.enableButtons();
     modCommon::ReloadAlarms();
 }
 
@@ -189,12 +161,4 @@ void EventTasksPage::lvwTasks_ColumnClick(int column)
     lvwTasks->SetSortOrder(lvwTasks->SortOrder() == KeyedListView::SortAscending ? KeyedListView::SortDescending
                                                                                   : KeyedListView::SortAscending);
     lvwTasks->SetSorted(true);
-}
-
-void EventTasksPage::lvwTasks_DblClick()
-{
-    if (lvwTasks->ListItemCount() > 0 && lvwTasks->HitTest(m_iListMouseX, m_iListMouseY) > 0)
-        cmdEditTask_Click();
-    m_iListMouseX = 0;
-    m_iListMouseY = 0;
 }

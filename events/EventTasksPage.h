@@ -4,7 +4,6 @@
 
 class clsTask;
 class KeyedListView;
-class QPushButton;
 
 // The event editor's tasks page: the event's tasks, edited one at a time in the task editor,
 // which stores each task itself.
@@ -19,7 +18,6 @@ public:
     void display() override;
 
 private:
-    void EnableTaskButtons();
     void AddTaskRow(const std::shared_ptr<clsTask> &task);
     void RefreshTaskRow(const std::shared_ptr<clsTask> &task);
     // The task the selected row stands for (null when no row is selected).
@@ -28,13 +26,7 @@ private:
     void cmdEditTask_Click();
     void cmdDeleteTask_Click();
     void lvwTasks_ColumnClick(int column);
-    void lvwTasks_DblClick();
 
+    RecordList m_list;
     KeyedListView *lvwTasks = nullptr;
-    QPushButton *cmdAddTask = nullptr;
-    QPushButton *cmdEditTask = nullptr;
-    QPushButton *cmdDeleteTask = nullptr;
-    // The pointer at the last mouse-down on the list.
-    int m_iListMouseX = 0;
-    int m_iListMouseY = 0;
 };

@@ -131,8 +131,9 @@ frmEvent::frmEvent(QWidget *parent)
     });
     layout->addWidget(tabDetails, 1);
     connect(m_account, &EventAccountPage::accountEdited, this, [this] { DisplayAccount(); });
-    // A row click also decides whether Edit and Delete can act on it.
-    connect(m_location, &EventLocationPage::reservationClicked, this, [this] { SetMenuState(); });
+    // A click on a reservation row sets the menus again.
+    connect(m_location, &EventLocationPage::reservationClicked, this,
+            vb::guard(procedure(QStringLiteral("lvwReservations_ItemClick")), [this] { SetMenuState(); }));
     connect(m_location, &EventLocationPage::contextMenuRequested, this, [this](const QPoint &at) {
         // The menu's opening handler runs as the menu shows, as from the menu bar.
         if (mnuRoomViewer->menuAction()->isEnabled())
