@@ -780,8 +780,10 @@ private:
     {
         QString pending;
         auto flush = [&] {
-            if (pending.isEmpty())
+            if (pending.trimmed().isEmpty()) {
+                pending.clear();
                 return;
+            }
             Block b;
             b.flow = std::make_unique<Flow>(pending, m_width, m_bodyHeight);
             m_blocks.push_back(std::move(b));
