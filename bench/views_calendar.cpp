@@ -112,8 +112,10 @@ void BM_CalendarNextMonth(benchmark::State &state)
         }
         com::setProperty(calendar.get(), QStringLiteral("Month"), month.month());
         views::FillCalendarDays(calendar.get());
-        // Back in the event loop: the posted drawing and clean-up run, as after a click.
+        // Back in the event loop: the posted drawing and clean-up run, as after a click. Outside
+        // a running loop processEvents leaves the deferred deletes alone, so they are sent here.
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

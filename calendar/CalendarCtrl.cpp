@@ -9,9 +9,11 @@
 #include "platform/runtime/Guard.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,7 +73,79 @@ void line(QPainter &p, int x1, int y1, int x2, int y2)
 
 }
 
-CCalendarCtrl::CCalendarCtrl(QWidget *parent) : QWidget(parent)
+// Texts laid out once per font and kept between paints: a paint draws up to 504 numbers and
+// texts, and laying each out again would cost more than the rest of the paint.
+struct CCalendarCtrl::TextCache {
+    struct Set {
+        QFont font;
+        QHash<QString, QStaticText> texts;
+    };
+    Set numbers, dayTexts, dayNames;
+    QFont heightFont;
+    int captionFontHeight = -1;
+};
+
+namespace {
+
+bool plainAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+const QStaticText &laidOut(CCalendarCtrl::TextCache::Set &set, const QFont &font, const QString &text)
+{
+    if (set.font != font) {
+        set.font = font;
+        set.texts.clear();
+    }
+    auto it = set.texts.find(text);
+    if (it == set.texts.end()) {
+        if (set.texts.size() >= 1024)
+            set.texts.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font);
+        it = set.texts.insert(text, laid);
+    }
+    return *it;
+}
+
+// Draws the text where drawText puts it in r with that alignment. Text that does not fit in r
+// (which drawText clips) or is not plain ASCII goes through drawText itself.
+void drawFitted(QPainter &p, CCalendarCtrl::TextCache::Set &set, const QRect &r, int align, const QString &text)
+{
+    if (!plainAscii(text)) {
+        p.drawText(r, align, text);
+        return;
+    }
+    const QStaticText &laid = laidOut(set, p.font(), text);
+    const QSizeF size = laid.size();
+    if (size.width() > r.width() || size.height() > r.height()) {
+        p.drawText(r, align, text);
+        return;
+    }
+    qreal x = r.x(), y = r.y();
+    if (align & Qt::AlignRight)
+        x += r.width() - size.width();
+    else if (align & Qt::AlignHCenter)
+        x += (r.width() - size.width()) / 2;
+    if (align & Qt::AlignBottom)
+        y += r.height() - size.height();
+    p.drawStaticText(QPointF(x, y), laid);
+}
+
+QSizeF fittedSize(CCalendarCtrl::TextCache::Set &set, const QPainter &p, const QString &text)
+{
+    return laidOut(set, p.font(), text).size();
+}
+
+}
+
+CCalendarCtrl::CCalendarCtrl(QWidget *parent) : QWidget(parent), m_texts(std::make_unique<TextCache>())
 {
     setObjectName(QStringLiteral("CalendarCtrl"));
     setMouseTracking(true);
@@ -325,6 +399,14 @@ void CCalendarCtrl::setDayFont(const QFont &f)
     update();
 }
 
+void CCalendarCtrl::repaintLater()
+{
+    if (m_repaintPending)
+        return;
+    m_repaintPending = true;
+    update();
+}
+
 void CCalendarCtrl::refillAndUpdate()
 {
     fillDays();
@@ -476,7 +558,11 @@ const Layout &CCalendarCtrl::layout()
         in.paddingRows = m_paddingRows;
         in.captionDisplay = m_captionDisplay;
         in.displaySelectors = m_displaySelectors;
-        in.captionFontHeight = QFontMetrics(m_font).height();
+        if (m_texts->captionFontHeight < 0 || m_texts->heightFont != m_font) {
+            m_texts->heightFont = m_font;
+            m_texts->captionFontHeight = QFontMetrics(m_font).height();
+        }
+        in.captionFontHeight = m_texts->captionFontHeight;
         in.gridEffect = m_gridEffect;
         m_layout = computeLayout(in);
         m_layoutSize = size();
@@ -741,6 +827,7 @@ void CCalendarCtrl::keyReleaseEvent(QKeyEvent *event)
 
 void CCalendarCtrl::paintEvent(QPaintEvent *)
 {
+    m_repaintPending = false;
     QPainter target(this);
     // While Redraw is off the control keeps showing what it drew last.
     if (!m_redraw && userMode()) {
@@ -748,13 +835,14 @@ void CCalendarCtrl::paintEvent(QPaintEvent *)
             target.drawPixmap(0, 0, m_lastPicture);
         return;
     }
-    QPixmap picture(size());
+    // The last picture is painted over in place: it is what this paint shows.
+    if (m_lastPicture.size() != size() || m_lastPicture.devicePixelRatio() != 1.0)
+        m_lastPicture = QPixmap(size());
     {
-        QPainter painter(&picture);
+        QPainter painter(&m_lastPicture);
         paintCalendar(painter, size());
     }
-    target.drawPixmap(0, 0, picture);
-    m_lastPicture = picture;
+    target.drawPixmap(0, 0, m_lastPicture);
 }
 
 void CCalendarCtrl::paintCalendar(QPainter &painter, const QSize &size)
@@ -810,10 +898,16 @@ void CCalendarCtrl::drawDayNames(QPainter &painter, int block)
         const QString name = QLatin1String(kDayNames[mod7(m_firstDayOfWeek - 1 + c)]);
         const QString shown = m_dayNameLength == 0 ? name.left(1) : m_dayNameLength == 1 ? name.left(3) : name;
         const QRect clip(cell.left + 1, s.top, cell.width() - 2, s.height());
+        const QRect place(cell.left, s.top + 1, cell.width(), s.height());
+        // A name inside the clip needs no clip: the common case, drawn from the laid-out text.
+        const QSizeF size = clip.isValid() && plainAscii(shown) ? fittedSize(m_texts->dayNames, painter, shown) : QSizeF();
+        if (size.isValid() && (place.width() - size.width()) / 2 >= 1 && size.height() <= clip.height() - 1) {
+            drawFitted(painter, m_texts->dayNames, place, Qt::AlignHCenter | Qt::AlignTop, shown);
+            continue;
+        }
         painter.save();
         painter.setClipRect(clip);
-        painter.drawText(QRect(cell.left, s.top + 1, cell.width(), s.height()), Qt::AlignHCenter | Qt::AlignTop,
-                         shown);
+        painter.drawText(place, Qt::AlignHCenter | Qt::AlignTop, shown);
         painter.restore();
     }
 }
@@ -821,16 +915,28 @@ void CCalendarCtrl::drawDayNames(QPainter &painter, int block)
 void CCalendarCtrl::drawGridLines(QPainter &painter, int block)
 {
     auto cell = [&](int r, int c) -> const Edges & { return m_cells[block * kCellsPerBlock + r * 7 + c]->rect; };
+    // One call per colour; each line as line() draws it.
+    QLine batch[13];
     auto lines = [&](const QColor &colour, int offset, int lastRow, int lastCol) {
-        painter.setPen(colour);
+        int n = 0;
+        auto add = [&](int x1, int y1, int x2, int y2) {
+            if (x1 == x2 && y1 == y2)
+                return;
+            if (x1 == x2)
+                batch[n++] = QLine(x1, y1, x2, y2 + (y2 > y1 ? -1 : 1));
+            else
+                batch[n++] = QLine(x1, y1, x2 + (x2 > x1 ? -1 : 1), y2);
+        };
         for (int r = 0; r <= lastRow; ++r) {
             const int y = cell(r, 0).bottom + offset;
-            line(painter, cell(r, 0).left + 1, y, cell(r, 6).right - 1, y);
+            add(cell(r, 0).left + 1, y, cell(r, 6).right - 1, y);
         }
         for (int c = 0; c <= lastCol; ++c) {
             const int x = cell(0, c).right + offset;
-            line(painter, x, cell(0, c).top + 1, x, cell(5, c).bottom);
+            add(x, cell(0, c).top + 1, x, cell(5, c).bottom);
         }
+        painter.setPen(colour);
+        painter.drawLines(batch, n);
     };
     switch (m_gridEffect) {
     case 0: lines(Qt::black, 0, 4, 5); break;
@@ -879,43 +985,51 @@ void CCalendarCtrl::drawCaption(QPainter &painter, int block)
 
 void CCalendarCtrl::drawCells(QPainter &painter)
 {
+    // Cells do not overlap and nothing drawn in one leaves it, so the backgrounds, numbers, texts
+    // and the selection frame go in passes, each with its font set once.
     const bool flat = m_gridEffect == 0 || m_gridEffect == 3;
-    const QFont numberFont = m_dayFont, textFont = m_dayTextFont;
+    const QColor face = sys(com::ColorButtonFace), workspace = sys(com::ColorAppWorkspace);
+    const QColor ownBack = ole(m_dayBackColor), otherBack = ole(m_dayBackColor2);
     for (const CDay *day : std::as_const(m_cells)) {
+        const QColor &back = !flat ? face : day->kind == OwnMonth ? ownBack : day->kind == Filler ? workspace : otherBack;
+        painter.fillRect(day->rect.toRect(), back);
+    }
+    const QColor weekendFore = ole(m_weekendColor), ownFore = ole(m_dayForeColor), otherFore = ole(m_dayForeColor2);
+    painter.setFont(m_dayFont);
+    for (const CDay *day : std::as_const(m_cells)) {
+        if (day->day == 0)
+            continue;
         const Edges &r = day->rect;
-        QColor back = sys(com::ColorButtonFace);
-        if (flat)
-            back = day->kind == OwnMonth ? ole(m_dayBackColor)
-                   : day->kind == Filler ? sys(com::ColorAppWorkspace)
-                                         : ole(m_dayBackColor2);
-        painter.fillRect(r.toRect(), back);
         const QDate date = day->cachedDate;
         const bool weekend = date.isValid() && (date.dayOfWeek() == 6 || date.dayOfWeek() == 7);
-        if (day->day != 0) {
-            painter.setFont(numberFont);
-            painter.setPen(weekend ? ole(m_weekendColor)
-                                   : ole(day->kind == OwnMonth ? m_dayForeColor : m_dayForeColor2));
-            painter.drawText(QRect(r.left + 2, r.top + 2, std::max(0, r.width() - 2), std::max(0, r.height() - 2)),
-                             Qt::AlignLeft | Qt::AlignTop, QString::number(day->day));
-        }
-        if (!day->text().isEmpty()) {
-            painter.setFont(textFont);
-            painter.setPen(ole(m_dayTextColor));
-            painter.drawText(QRect(r.left + 2, r.top + 2, std::max(0, r.width() - 4), std::max(0, r.height() - 4)),
-                             (m_dayTextAlign == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom |
-                                 Qt::TextSingleLine,
-                             day->text());
-        }
-        if (day->selected) {
-            QPen pen(ole(m_selectionColor));
-            pen.setWidth(2);
-            pen.setJoinStyle(Qt::MiterJoin);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            const QPoint pts[] = {{r.left + 2, r.bottom - 2}, {r.left + 2, r.top + 2},
-                                  {r.right - 2, r.top + 2}, {r.right - 2, r.bottom - 2}};
-            painter.drawPolygon(pts, 4);
-        }
+        painter.setPen(weekend ? weekendFore : day->kind == OwnMonth ? ownFore : otherFore);
+        drawFitted(painter, m_texts->numbers,
+                   QRect(r.left + 2, r.top + 2, std::max(0, r.width() - 2), std::max(0, r.height() - 2)),
+                   Qt::AlignLeft | Qt::AlignTop, QString::number(day->day));
+    }
+    painter.setFont(m_dayTextFont);
+    painter.setPen(ole(m_dayTextColor));
+    const int textAlign = (m_dayTextAlign == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom | Qt::TextSingleLine;
+    for (const CDay *day : std::as_const(m_cells)) {
+        if (day->text().isEmpty())
+            continue;
+        const Edges &r = day->rect;
+        drawFitted(painter, m_texts->dayTexts,
+                   QRect(r.left + 2, r.top + 2, std::max(0, r.width() - 4), std::max(0, r.height() - 4)), textAlign,
+                   day->text());
+    }
+    for (const CDay *day : std::as_const(m_cells)) {
+        if (!day->selected)
+            continue;
+        const Edges &r = day->rect;
+        QPen pen(ole(m_selectionColor));
+        pen.setWidth(2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const QPoint pts[] = {{r.left + 2, r.bottom - 2}, {r.left + 2, r.top + 2},
+                              {r.right - 2, r.top + 2}, {r.right - 2, r.bottom - 2}};
+        painter.drawPolygon(pts, 4);
     }
 }
 
@@ -945,9 +1059,13 @@ void CCalendarCtrl::syncSelectorLists()
     m_wndYearList->hide();
     if (m_lMonth >= 1 && m_lMonth <= 12)
         m_wndMonthList->setCurrentIndex(m_lMonth - 1);
-    const int year = m_wndYearList->findText(QString::number(m_lYear));
-    if (year >= 0)
+    // The list holds the years from its first on, one a row.
+    const int first = m_wndYearList->count() > 0 ? m_wndYearList->itemText(0).toInt() : 0;
+    const int year = m_lYear - first;
+    if (year >= 0 && year < m_wndYearList->count() && m_wndYearList->itemText(year).toInt() == m_lYear)
         m_wndYearList->setCurrentIndex(year);
+    else if (const int found = m_wndYearList->findText(QString::number(m_lYear)); found >= 0)
+        m_wndYearList->setCurrentIndex(found);
 }
 
 }

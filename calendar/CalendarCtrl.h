@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QTimer;
 
@@ -162,6 +164,10 @@ public:
 
     // The first shown month (block 0).
     YearMonth firstShown() const { return m_first; }
+    // A repaint at the next turn of the event loop; one for any number of calls before it.
+    void repaintLater();
+    // The texts the paint has laid out (in CalendarCtrl.cpp).
+    struct TextCache;
     // The layout for the current size (computed when needed).
     const Layout &layout();
 
@@ -246,6 +252,8 @@ private:
     bool m_layoutDirty = true;
     QSize m_layoutSize;
     QPixmap m_lastPicture;
+    bool m_repaintPending = false;
+    std::unique_ptr<TextCache> m_texts;
     // Mouse.
     int m_nTimerButton = NoButton;
     bool m_bButtonPressed = false;

@@ -1,26 +1,45 @@
 #include "calendar/DayObjects.h"
 
+#include "calendar/CalendarCtrl.h"
 #include "platform/com/ComponentLibrary.h"
 #include "platform/runtime/DateTime.h"
 
-#include <QWidget>
+#include <QHash>
 
 #include <new>
 
 namespace calendar {
+namespace {
 
-CDay::CDay(QWidget *owner) : m_owner(owner) {}
+// Local midnight of a date. Making one reads the time-zone rules (a file check each time), and
+// a host reads every cell's date at every fill, so each date is made once.
+QDateTime localMidnight(const QDate &date)
+{
+    static QHash<QDate, QDateTime> made;
+    const auto it = made.constFind(date);
+    if (it != made.cend())
+        return *it;
+    const QDateTime midnight(date, QTime(0, 0));
+    made.insert(date, midnight);
+    return midnight;
+}
+
+}
+
+CDay::CDay(CCalendarCtrl *owner) : m_owner(owner) {}
 
 void CDay::setText(const QString &text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     if (m_owner)
-        m_owner->update();
+        m_owner->repaintLater();
 }
 
 QDateTime CDay::date() const
 {
-    return cachedDate.isValid() ? QDateTime(cachedDate, QTime(0, 0)) : QDateTime();
+    return cachedDate.isValid() ? localMidnight(cachedDate) : QDateTime();
 }
 
 QObject *CDaysCollection::Item(const QVariant &Index) const

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace calendar {
 
+class CCalendarCtrl;
 class CDaysCollection;
 
 // One cell of the calendar as hosts see it: its date and the host's text.
@@ -23,10 +24,10 @@ class CDay : public QObject {
     Q_PROPERTY(QString Text READ text WRITE setText)
     Q_PROPERTY(QDateTime Date READ date)
 public:
-    explicit CDay(QWidget *owner);
+    explicit CDay(CCalendarCtrl *owner);
 
     QString text() const { return m_text; }
-    // Repaints the owner, so the text shows at its next paint.
+    // Repaints the owner, so the text shows at its next paint; the same text again changes nothing.
     void setText(const QString &text);
     // The cell's date at midnight; null for a cell without a date.
     QDateTime date() const;
@@ -40,7 +41,7 @@ public:
     QDate cachedDate;  // set by the fill; invalid for fillers
 
 private:
-    QPointer<QWidget> m_owner;
+    QPointer<CCalendarCtrl> m_owner;
     QString m_text;
 };
 
