@@ -351,7 +351,8 @@ void CCalendarCtrl::setMonth(int m)
     m_lMonth = m;
     showSelectedMonth();
     fillDays();
-    repaint();
+    // Drawn when the host is back in the event loop, once with the day texts it writes now.
+    repaintLater();
     emit MonthChanged();
 }
 
@@ -369,7 +370,7 @@ void CCalendarCtrl::setYear(int y)
     m_first.year += y - previous;
     showSelectedMonth();
     fillDays();
-    repaint();
+    repaintLater();
     emit YearChanged();
 }
 
@@ -620,7 +621,7 @@ bool CCalendarCtrl::step(int button)
     m_lMonth = selected.month;
     setDay(d);
     fillDays();
-    repaint();
+    repaintLater();
     emit ViewChanged();
     emit DateSelected(m_lYear, m_lMonth, m_lDay);
     return true;
