@@ -75,7 +75,7 @@ void line(QPainter &p, int x1, int y1, int x2, int y2)
 
 // Texts laid out once per font and kept between paints: a paint draws up to 504 numbers and
 // texts, and laying each out again would cost more than the rest of the paint.
-struct CCalendarCtrl::TextCache {
+struct CCalendarCtrl::PaintCache {
     struct Set {
         QFont font;
         QHash<QString, QStaticText> texts;
@@ -83,6 +83,20 @@ struct CCalendarCtrl::TextCache {
     Set numbers, dayTexts, dayNames;
     QFont heightFont;
     int captionFontHeight = -1;
+    // Everything the frame (background, day-name strips, grid lines, block frames) is drawn from:
+    // none of it changes from month to month.
+    struct FrameKey {
+        QSize size;
+        std::vector<Edges> cells;
+        int gridEffect = 0;
+        bool headerDisplay = false;
+        QRgb back = 0, face = 0, light = 0, dark = 0, headerFore = 0;
+        QFont headerFont;
+        int firstDayOfWeek = 0, dayNameLength = 0;
+        bool operator==(const FrameKey &) const = default;
+    };
+    FrameKey frameKey;
+    QPixmap frame;
 };
 
 namespace {
@@ -95,7 +109,7 @@ bool plainAscii(const QString &text)
     return true;
 }
 
-const QStaticText &laidOut(CCalendarCtrl::TextCache::Set &set, const QFont &font, const QString &text)
+const QStaticText &laidOut(CCalendarCtrl::PaintCache::Set &set, const QFont &font, const QString &text)
 {
     if (set.font != font) {
         set.font = font;
@@ -116,7 +130,7 @@ const QStaticText &laidOut(CCalendarCtrl::TextCache::Set &set, const QFont &font
 
 // Draws the text where drawText puts it in r with that alignment. Text that does not fit in r
 // (which drawText clips) or is not plain ASCII goes through drawText itself.
-void drawFitted(QPainter &p, CCalendarCtrl::TextCache::Set &set, const QRect &r, int align, const QString &text)
+void drawFitted(QPainter &p, CCalendarCtrl::PaintCache::Set &set, const QRect &r, int align, const QString &text)
 {
     if (!plainAscii(text)) {
         p.drawText(r, align, text);
@@ -138,14 +152,14 @@ void drawFitted(QPainter &p, CCalendarCtrl::TextCache::Set &set, const QRect &r,
     p.drawStaticText(QPointF(x, y), laid);
 }
 
-QSizeF fittedSize(CCalendarCtrl::TextCache::Set &set, const QPainter &p, const QString &text)
+QSizeF fittedSize(CCalendarCtrl::PaintCache::Set &set, const QPainter &p, const QString &text)
 {
     return laidOut(set, p.font(), text).size();
 }
 
 }
 
-CCalendarCtrl::CCalendarCtrl(QWidget *parent) : QWidget(parent), m_texts(std::make_unique<TextCache>())
+CCalendarCtrl::CCalendarCtrl(QWidget *parent) : QWidget(parent), m_paintCache(std::make_unique<PaintCache>())
 {
     setObjectName(QStringLiteral("CalendarCtrl"));
     setMouseTracking(true);
@@ -559,11 +573,11 @@ const Layout &CCalendarCtrl::layout()
         in.paddingRows = m_paddingRows;
         in.captionDisplay = m_captionDisplay;
         in.displaySelectors = m_displaySelectors;
-        if (m_texts->captionFontHeight < 0 || m_texts->heightFont != m_font) {
-            m_texts->heightFont = m_font;
-            m_texts->captionFontHeight = QFontMetrics(m_font).height();
+        if (m_paintCache->captionFontHeight < 0 || m_paintCache->heightFont != m_font) {
+            m_paintCache->heightFont = m_font;
+            m_paintCache->captionFontHeight = QFontMetrics(m_font).height();
         }
-        in.captionFontHeight = m_texts->captionFontHeight;
+        in.captionFontHeight = m_paintCache->captionFontHeight;
         in.gridEffect = m_gridEffect;
         m_layout = computeLayout(in);
         m_layoutSize = size();
@@ -851,18 +865,17 @@ void CCalendarCtrl::paintCalendar(QPainter &painter, const QSize &size)
     m_layoutDirty = true;
     const Layout &l = layout();
     const bool flat = m_gridEffect == 0 || m_gridEffect == 3;
-    painter.fillRect(QRect(QPoint(0, 0), size), flat ? ole(m_backColor) : sys(com::ColorButtonFace));
+    const QColor back = flat ? ole(m_backColor) : sys(com::ColorButtonFace);
     const int blocks = m_cols * m_rows;
-    if (m_cells.size() < blocks * kCellsPerBlock)
+    if (m_cells.size() < blocks * kCellsPerBlock) {
+        painter.fillRect(QRect(QPoint(0, 0), size), back);
         return;
-    for (int b = 0; b < blocks; ++b) {
-        if (m_headerDisplay)
-            drawDayNames(painter, b);
-        drawGridLines(painter, b);
-        drawBlockFrame(painter, b);
-        if (m_captionDisplay)
-            drawCaption(painter, b);
     }
+    drawFrame(painter, size, back);
+    // A caption stays inside its own strip, so it may follow all the frames.
+    if (m_captionDisplay)
+        for (int b = 0; b < blocks; ++b)
+            drawCaption(painter, b);
     selectDay(m_lDay);
     drawCells(painter);
     drawButton(painter, PrevYear, l.prevYear);
@@ -870,6 +883,37 @@ void CCalendarCtrl::paintCalendar(QPainter &painter, const QSize &size)
     drawButton(painter, PrevMonth, l.prevMonth);
     drawButton(painter, NextMonth, l.nextMonth);
     syncSelectorLists();
+}
+
+// The frame is drawn again only when something it is drawn from changed, else copied.
+void CCalendarCtrl::drawFrame(QPainter &painter, const QSize &size, const QColor &back)
+{
+    PaintCache::FrameKey key{size,
+                             m_layout.cells,
+                             m_gridEffect,
+                             m_headerDisplay,
+                             back.rgba(),
+                             sys(com::ColorButtonFace).rgba(),
+                             sys(com::ColorButtonHighlight).rgba(),
+                             sys(com::Color3DDarkShadow).rgba(),
+                             ole(m_headerForeColor).rgba(),
+                             m_headerFont,
+                             m_firstDayOfWeek,
+                             m_dayNameLength};
+    PaintCache &cache = *m_paintCache;
+    if (cache.frame.isNull() || !(cache.frameKey == key)) {
+        cache.frame = QPixmap(size);
+        QPainter frame(&cache.frame);
+        frame.fillRect(QRect(QPoint(0, 0), size), back);
+        for (int b = 0; b < m_cols * m_rows; ++b) {
+            if (m_headerDisplay)
+                drawDayNames(frame, b);
+            drawGridLines(frame, b);
+            drawBlockFrame(frame, b);
+        }
+        cache.frameKey = std::move(key);
+    }
+    painter.drawPixmap(0, 0, cache.frame);
 }
 
 void CCalendarCtrl::drawDayNames(QPainter &painter, int block)
@@ -901,9 +945,9 @@ void CCalendarCtrl::drawDayNames(QPainter &painter, int block)
         const QRect clip(cell.left + 1, s.top, cell.width() - 2, s.height());
         const QRect place(cell.left, s.top + 1, cell.width(), s.height());
         // A name inside the clip needs no clip: the common case, drawn from the laid-out text.
-        const QSizeF size = clip.isValid() && plainAscii(shown) ? fittedSize(m_texts->dayNames, painter, shown) : QSizeF();
+        const QSizeF size = clip.isValid() && plainAscii(shown) ? fittedSize(m_paintCache->dayNames, painter, shown) : QSizeF();
         if (size.isValid() && (place.width() - size.width()) / 2 >= 1 && size.height() <= clip.height() - 1) {
-            drawFitted(painter, m_texts->dayNames, place, Qt::AlignHCenter | Qt::AlignTop, shown);
+            drawFitted(painter, m_paintCache->dayNames, place, Qt::AlignHCenter | Qt::AlignTop, shown);
             continue;
         }
         painter.save();
@@ -1004,7 +1048,7 @@ void CCalendarCtrl::drawCells(QPainter &painter)
         const QDate date = day->cachedDate;
         const bool weekend = date.isValid() && (date.dayOfWeek() == 6 || date.dayOfWeek() == 7);
         painter.setPen(weekend ? weekendFore : day->kind == OwnMonth ? ownFore : otherFore);
-        drawFitted(painter, m_texts->numbers,
+        drawFitted(painter, m_paintCache->numbers,
                    QRect(r.left + 2, r.top + 2, std::max(0, r.width() - 2), std::max(0, r.height() - 2)),
                    Qt::AlignLeft | Qt::AlignTop, QString::number(day->day));
     }
@@ -1015,7 +1059,7 @@ void CCalendarCtrl::drawCells(QPainter &painter)
         if (day->text().isEmpty())
             continue;
         const Edges &r = day->rect;
-        drawFitted(painter, m_texts->dayTexts,
+        drawFitted(painter, m_paintCache->dayTexts,
                    QRect(r.left + 2, r.top + 2, std::max(0, r.width() - 4), std::max(0, r.height() - 4)), textAlign,
                    day->text());
     }

@@ -166,8 +166,8 @@ public:
     YearMonth firstShown() const { return m_first; }
     // A repaint at the next turn of the event loop; one for any number of calls before it.
     void repaintLater();
-    // The texts the paint has laid out (in CalendarCtrl.cpp).
-    struct TextCache;
+    // What the paint keeps between paints (in CalendarCtrl.cpp).
+    struct PaintCache;
     // The layout for the current size (computed when needed).
     const Layout &layout();
 
@@ -217,6 +217,7 @@ private:
     void selectDateAt(const QPoint &point);
     void onRepeatTimer();
     void paintCalendar(QPainter &painter, const QSize &size);
+    void drawFrame(QPainter &painter, const QSize &size, const QColor &back);
     void drawDayNames(QPainter &painter, int block);
     void drawGridLines(QPainter &painter, int block);
     void drawBlockFrame(QPainter &painter, int block);
@@ -253,7 +254,7 @@ private:
     QSize m_layoutSize;
     QPixmap m_lastPicture;
     bool m_repaintPending = false;
-    std::unique_ptr<TextCache> m_texts;
+    std::unique_ptr<PaintCache> m_paintCache;
     // Mouse.
     int m_nTimerButton = NoButton;
     bool m_bButtonPressed = false;

@@ -299,7 +299,7 @@ QVariant callMethodByRef(QObject *object, const QString &name, QVariantList &arg
         const QMetaMethod m = meta->method(i);
         if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot)
             continue;
-        if (QString::fromLatin1(m.name()).compare(name, Qt::CaseInsensitive) != 0)
+        if (name.compare(QLatin1String(m.name()), Qt::CaseInsensitive) != 0)
             continue;
         if (m.parameterCount() != args.size())
             continue;
@@ -359,7 +359,7 @@ std::optional<QMetaProperty> findProperty(const QMetaObject *meta, const QString
 {
     for (int i = meta->propertyCount() - 1; i >= 0; --i) {
         const QMetaProperty p = meta->property(i);
-        if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0)
             return p;
     }
     return std::nullopt;

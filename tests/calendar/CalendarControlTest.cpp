@@ -610,3 +610,73 @@ TEST_F(CalendarTest, RedrawOffKeepsTheLastPicture)
     set(cal, "Redraw", true);
     EXPECT_NE(m_cal->grab().toImage(), before);
 }
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(CalendarTest, AMonthStepWithItsDayTextsIsDrawnOnceWithTheTexts)
+{
+    QObject *cal = create(2);
+    m_host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    m_cal->installEventFilter(&counter);
+
+    set(cal, "Month", 9);
+    QObject *list = days(cal);
+    const int count = get(list, "Count").toInt();
+    for (int i = 1; i <= count; ++i)
+        set(dayAt(cal, i), "Text", QString::number(i % 7 + 1));
+    EXPECT_EQ(counter.paints, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+    const QImage withTexts = m_cal->grab().toImage();
+    set(dayAt(cal, 10), "Text", QString());
+    EXPECT_NE(m_cal->grab().toImage(), withTexts);
+    set(dayAt(cal, 10), "Text", QString::number(10 % 7 + 1));
+    EXPECT_EQ(m_cal->grab().toImage(), withTexts);
+    QCoreApplication::processEvents();
+
+    // Writing the same texts again changes nothing and draws nothing.
+    counter.paints = 0;
+    for (int i = 1; i <= count; ++i)
+        set(dayAt(cal, i), "Text", QString::number(i % 7 + 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    m_cal->removeEventFilter(&counter);
+}
+
+// The frame (day-name strips, grid lines, block frames, background) is kept between paints:
+// every put it is drawn from shows at the next paint, and putting the old value back restores it.
+TEST_F(CalendarTest, EveryPutTheFrameIsDrawnFromShowsAtTheNextPaint)
+{
+    const struct {
+        const char *name;
+        QVariant value;
+    } puts[] = {{"HeaderForeColor", 0x0000FFu}, {"DayNameLength", 2},      {"FirstDayOfWeek", 3},
+                {"GridEffect", 2},              {"BackColor", 0x00FF00u},  {"HeaderDisplay", false},
+                {"HeaderFont", QVariant::fromValue(QFont(QStringLiteral("Serif"), 14))}};
+    for (const auto &put : puts) {
+        SCOPED_TRACE(put.name);
+        QObject *cal = create(2);
+        set(cal, "GridEffect", 0);  // flat, where the background colour shows
+        set(cal, "Year", 2003);
+        set(cal, "Month", 3);
+        const QVariant old = get(cal, put.name);
+        const QImage before = m_cal->grab().toImage();
+        set(cal, put.name, put.value);
+        EXPECT_NE(m_cal->grab().toImage(), before);
+        set(cal, put.name, old);
+        EXPECT_EQ(m_cal->grab().toImage(), before);
+    }
+}
