@@ -75,7 +75,6 @@ void resultText(Ctx *ctx, const QString &s)
     sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
-// A number from a value; texts must hold a number (blanks around it allowed).
 bool number(Val *v, double *out, bool *isInt, qint64 *asInt)
 {
     switch (sqlite3_value_type(v)) {
@@ -121,7 +120,6 @@ bool number(Val *v, double *out, bool *isInt, qint64 *asInt)
 // Dates inside the engine are wall-clock values (Qt::UTC spec): arithmetic on them must not
 // meet the local zone's daylight-saving gaps and jumps, which stored dates know nothing of.
 
-// Stored date text "yyyy-MM-dd HH:mm:ss", read without the general parser.
 bool fastDate(const QString &t, QDateTime *out)
 {
     if (t.size() != 19 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || t[10] != QLatin1Char(' ')
@@ -190,7 +188,6 @@ double bankersRound(double d)
     return r;
 }
 
-// Whole-number conversion with the target's range (CLng, CInt, CByte and stores).
 bool toWhole(Ctx *ctx, Val *v, qint64 lo, qint64 hi, qint64 *out)
 {
     double d = 0;
@@ -238,7 +235,6 @@ bool toBool(Ctx *ctx, Val *v, bool *out)
     return true;
 }
 
-// Conversion to a field type: what storing a value into a field of that type does.
 void convertTo(Ctx *ctx, int type, Val *v)
 {
     if (isNull(v)) {

@@ -200,7 +200,6 @@ Parser::Described Parser::describe(bool field)
     return d;
 }
 
-// Where the last token taken ends.
 int Parser::lastEnd() const
 {
     return m_i > 0 ? m_t[m_i - 1].end : 0;
@@ -258,7 +257,6 @@ qint64 Parser::expectNumber()
     return next().value.toLongLong();
 }
 
-// A name: plain (not a structural word) or bracketed.
 QString Parser::name(const char *what)
 {
     const Token &t = peek();
@@ -498,7 +496,6 @@ void Parser::insertStatement(ParsedStatement &st)
     }
 }
 
-// Column names in INSERT and UPDATE may be written as t.Name too.
 QString Parser::columnName()
 {
     QString n;
@@ -566,7 +563,6 @@ void Parser::deleteStatement(ParsedStatement &st)
 }
 
 // -- data definition --
-// "( name, name ... )"
 std::vector<QString> Parser::nameList(const char *what)
 {
     expect("(");
@@ -576,7 +572,6 @@ std::vector<QString> Parser::nameList(const char *what)
     return names;
 }
 
-// The table of REFERENCES, its fields (may be none: the primary key) and ON ... CASCADE.
 RelationDef Parser::references(const QString &foreignTable, const std::vector<QString> &foreignFields)
 {
     expect("REFERENCES");
@@ -609,8 +604,6 @@ RelationDef Parser::references(const QString &foreignTable, const std::vector<QS
     return r;
 }
 
-// PRIMARY KEY / UNIQUE / FOREIGN KEY ... REFERENCES after "CONSTRAINT name" (or without a
-// name); fields is empty for a column's own constraint, which then names the column.
 void Parser::constraint(Definition &d, const QString &table, const QString &constraintName, const QString &column)
 {
     if (isWord("PRIMARY") || isWord("UNIQUE")) {
@@ -658,7 +651,6 @@ void Parser::tableConstraint(Definition &d, const QString &table)
     constraint(d, table, constraintName, {});
 }
 
-// name type[(size)] [NOT NULL] [DEFAULT value] [[CONSTRAINT name] PRIMARY KEY | UNIQUE | REFERENCES ...]
 FieldDef Parser::columnDefinition(Definition &d, const QString &table)
 {
     const QString column = name("a field name");
@@ -962,7 +954,6 @@ ExprP Parser::comparison()
     }
 }
 
-// One level of left-associative binary operators: symbols, or one operator word.
 ExprP Parser::leftAssociative(ExprP (Parser::*operand)(), std::initializer_list<const char *> symbols,
                       const char *word)
 {
