@@ -2,6 +2,12 @@
 add_library(feastora_common INTERFACE)
 target_compile_features(feastora_common INTERFACE cxx_std_20)
 target_compile_options(feastora_common INTERFACE -Wall -Wextra)
+# -DFEASTORA_WERROR=ON: warnings stop the build. CI sets it (.ci/run); the tree builds without
+# a warning on Debian 12's g++, so a developer's build folder may turn it on as well.
+option(FEASTORA_WERROR "Treat compiler warnings as errors" OFF)
+if(FEASTORA_WERROR)
+    target_compile_options(feastora_common INTERFACE -Werror)
+endif()
 target_compile_definitions(feastora_common INTERFACE
     QT_DISABLE_DEPRECATED_BEFORE=0x060400
     QT_NO_CAST_FROM_BYTEARRAY

@@ -71,8 +71,9 @@ protected:
         m_machine.emplace("FEASTORA_MACHINE_DIR", s_dir->path() + QStringLiteral("/machine"));
         clock.set(2002, 7, 15, 9, 30);
         // Registering writes every entry to disk at once: done once for the run.
-        if (!com::isRegistered(kProgId))
+        if (!com::isRegistered(kProgId)) {
             ASSERT_EQ(com::registerServer(s_library), com::kSelfRegOk);
+        }
     }
 
     // A new control on a host window, 700 x 200.

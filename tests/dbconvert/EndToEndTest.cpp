@@ -161,10 +161,12 @@ void expectConvertedRows(dao::Database &db)
         EXPECT_EQ(rs->value(0), a.first);
         EXPECT_EQ(rs->value(1), a.middle);
         EXPECT_EQ(rs->value(2), a.last);
-        if (!a.billStreet.isNull())
+        if (!a.billStreet.isNull()) {
             EXPECT_EQ(rs->value(3), a.billStreet);
-        if (!a.deliverStreet.isNull())
+        }
+        if (!a.deliverStreet.isNull()) {
             EXPECT_EQ(rs->value(4), a.deliverStreet);
+        }
     }
     // One primary contact per account, also without any contact data.
     EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM Contacts")).toInt(), 4);

@@ -210,8 +210,9 @@ TEST_F(EmployeeEditorTest, AReadOnlyUserCanTypeButNotSaveOrStartNew)
             EXPECT_FALSE(find<QAction>(w, QString::fromLatin1(name))->isEnabled()) << name;
         auto *bar = find<QToolBar>(w, QStringLiteral("tbrMain"));
         for (QAction *a : bar->actions())
-            if (a->objectName() == QLatin1String("New") || a->objectName() == QLatin1String("Save"))
+            if (a->objectName() == QLatin1String("New") || a->objectName() == QLatin1String("Save")) {
                 EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+            }
         EXPECT_TRUE(find<QAction>(w, QStringLiteral("mnuFileCloseNoSave"))->isEnabled());
         typing::into(w, "txtPosition", QStringLiteral("Waiter"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtPosition")), QStringLiteral("Waiter"));

@@ -180,8 +180,9 @@ TEST_F(SecurityDialogsTest, ThePasswordBoxesTakeTenCharactersAndShowStars)
                 auto *edit = testkit::find<QLineEdit>(w, QString::fromLatin1(b.name));
                 EXPECT_EQ(edit->maxLength(), b.maxLength);
                 EXPECT_EQ(edit->echoMode(), b.masked ? QLineEdit::Password : QLineEdit::Normal);
-                if (b.masked)
+                if (b.masked) {
                     EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*');
+                }
             }
             testkit::click(w, QStringLiteral("cmdCancel"));
         });

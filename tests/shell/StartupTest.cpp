@@ -119,8 +119,9 @@ TEST_F(SignInTest, NeitherTheSplashNorTheSignInDialogIsKeptOnTop)
     modals.expect(QStringLiteral("frmLogin"), [](QWidget *w) {
         EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible())
+            if (top->isVisible()) {
                 EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << top->objectName().toStdString();
+            }
         EXPECT_FALSE(modMain::SplashGeometry().isEmpty());   // the splash stays up beside the dialog
         testkit::click(w, QStringLiteral("cmdCancel"));
     });

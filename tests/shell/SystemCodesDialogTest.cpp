@@ -215,8 +215,9 @@ TEST_F(SystemCodesDialogTest, TheMainWindowSavesAfterOkOnlyAndCancelKeepsTheData
             if (entry->tag() == QLatin1String("TaskType"))
                 window->ToolClick(entry);
         }
-        if (QLatin1String(button) == QLatin1String("cmdCancel"))
+        if (QLatin1String(button) == QLatin1String("cmdCancel")) {
             EXPECT_EQ(storedCodes(), before);
+        }
     }
     EXPECT_TRUE(storedCodes().contains(QStringLiteral("Tasting=Menu tasting")));
     EXPECT_EQ(storedCodes().size(), before.size() + 1);

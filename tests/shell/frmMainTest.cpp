@@ -100,8 +100,9 @@ TEST_F(MainShellTest, IconsAreOfOneSizeSayWhatTheyDoAndLookDisabledWhenDisabled)
     BarBand *nav = window->abrMain->band(QStringLiteral("Shortcuts"));
     for (BarBand *g : nav->groups())
         for (BarTool *t : g->tools())
-            if (!t->icon().isNull())
+            if (!t->icon().isNull()) {
                 EXPECT_EQ(t->icon().pixmap(32, 32).size(), QSize(32, 32)) << t->name().toStdString();
+            }
     auto image = [](const QIcon &icon, QIcon::Mode mode = QIcon::Normal) {
         return icon.pixmap(24, 24, mode).toImage().convertToFormat(QImage::Format_ARGB32);
     };

@@ -207,8 +207,9 @@ TEST_F(ComAutomationTest, OleColoursAndAutomationDates)
     for (const DateCase &d : dates) {
         const auto date = com::dateOf(d.value);
         EXPECT_EQ(date.has_value(), d.expected.isValid()) << d.value.toString().toStdString();
-        if (date && d.expected.isValid())
+        if (date && d.expected.isValid()) {
             EXPECT_EQ(*date, d.expected);
+        }
     }
     EXPECT_EQ(com::dateVariant(QDate(2003, 3, 7)).toDateTime(), QDateTime(QDate(2003, 3, 7), QTime(0, 0)));
     EXPECT_FALSE(com::dateVariant(QDate()).isValid());
