@@ -22,7 +22,6 @@
 #include <type_traits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace dao::detail {
@@ -185,6 +184,7 @@ struct Core : std::enable_shared_from_this<Core> {
     int sessionFd = -1;
     QString sessionFile;
     int damageAtOpen = 0;
+    bool utf8 = false;  // the file's text is stored as UTF-8
     CatalogData cat;
     int txDepth = 0;
     qint64 lastAutoNumber = 0;
@@ -489,14 +489,16 @@ private:
     size_t m_used = 0;
 };
 
+class DateCache;
+
 struct RecordsetData {
     std::vector<ColumnInfo> columns;
     CellStore cells;  // row-major
     ByteStore bytes;  // UTF-8 text and blob bytes
     int rows = 0;
-    // Stored date texts already turned into local date/times, keyed by their digits
-    // (yyyyMMddhhmmss): the thread's cache (see Recordset.cpp), set when the recordset is made.
-    std::unordered_map<qint64, QDateTime> *dates = nullptr;
+    // Stored date texts already turned into local date/times: the cache of the thread that
+    // made the recordset (see Recordset.cpp).
+    DateCache *dates = nullptr;
 };
 
 }  // namespace dao::detail

@@ -281,6 +281,17 @@ void checkSignature(sqlite3 *db, const QString &path)
         raise(errUnrecognizedFormat, path);
 }
 
+// Whether the file keeps its text as UTF-8 (the engine makes its files so).
+bool storesUtf8(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        utf8 = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "UTF-8") == 0;
+    sqlite3_finalize(st);
+    return utf8;
+}
+
 sqlite3 *openSqlite(const QString &path, int flags)
 {
     sqlite3 *db = nullptr;
@@ -633,7 +644,9 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
                 cell.d = sqlite3_value_double(v);
                 break;
             case SQLITE_TEXT: {
-                const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                // The stored bytes as they are: asking for text copies one to end it with a zero.
+                const auto *p = utf8 ? static_cast<const char *>(sqlite3_value_blob(v))
+                                     : reinterpret_cast<const char *>(sqlite3_value_text(v));
                 const int len = sqlite3_value_bytes(v);
                 cell.tag = Cell::Text;
                 cell.length = quint32(len);
@@ -714,6 +727,7 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
                 clearStaleSessions(core->path, core->sessionFile);
         }
         checkSignature(core->db, path);
+        core->utf8 = storesUtf8(core->db);
         registerFunctions(core->db);
         core->loadCatalog();
         if (!readOnly) {
@@ -750,6 +764,7 @@ std::unique_ptr<Database> Database::create(const QString &path)
         core->createCatalog(QLatin1String(kEngineSignature), kFormatVersion);
         core->exec(QStringLiteral("COMMIT"));
         core->loadCatalog();
+        core->utf8 = storesUtf8(core->db);
     } catch (...) {
         abandonSession(*core);
         core->closeAll();

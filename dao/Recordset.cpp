@@ -9,76 +9,157 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace dao {
 
 using namespace detail;
 
-namespace {
-
-constexpr size_t kDateCacheLimit = 1 << 16;
-
-// Stored dates are "yyyy-MM-dd hh:mm:ss"; other texts take the general parser.
-QDateTime storedDate(const char *p, quint32 len, std::unordered_map<qint64, QDateTime> &cache)
-{
-    if (len == 19 && p[4] == '-' && p[7] == '-' && p[10] == ' ' && p[13] == ':' && p[16] == ':') {
-        auto num = [&](int from, int n) {
-            int v = 0;
-            for (int i = from; i < from + n; ++i) {
-                if (p[i] < '0' || p[i] > '9')
-                    return -1;
-                v = v * 10 + (p[i] - '0');
-            }
-            return v;
-        };
-        const int year = num(0, 4), month = num(5, 2), day = num(8, 2);
-        const int hour = num(11, 2), minute = num(14, 2), second = num(17, 2);
-        if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0) {
-            const qint64 key = ((((qint64(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
-            if (const auto hit = cache.find(key); hit != cache.end())
-                return hit->second;
-            const QDate d(year, month, day);
-            const QTime t(hour, minute, second);
-            if (d.isValid() && t.isValid()) {
-                QDateTime value(d, t);
-                // A wall-clock time the local zone skips (daylight saving starts) still reads
-                // as itself, at the zone's offset before the change.
-                if (!value.isValid())
-                    value = QDateTime(d, t, Qt::OffsetFromUTC, QDateTime(d.addDays(-1), t).offsetFromUtc());
-                // Bounded: a column of all-distinct stamps gains nothing from caching.
-                if (cache.size() < kDateCacheLimit)
-                    cache.emplace(key, value);
-                return value;
-            }
+namespace detail {
+// Stored dates already turned into local date/times, keyed by their digits (yyyyMMddhhmmss).
+// Open addressing in a table of a power-of-two size: a hit is mostly one compare, where a list
+// reads a date per row. Midnights of days next to each other take slots next to each other, so
+// a list in date order reads the table in order.
+class DateCache {
+public:
+    const QDateTime *find(qint64 key) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (size_t i = slotOf(key);; i = (i + 1) & m_mask) {
+            const Slot &s = m_slots[i];
+            if (s.key == key)
+                return &s.value;
+            if (s.key == kEmpty)
+                return nullptr;
         }
     }
+    void insert(qint64 key, const QDateTime &value)
+    {
+        // Bounded: a column of all-distinct stamps gains nothing from caching.
+        if (m_count >= kLimit)
+            return;
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        size_t i = slotOf(key);
+        while (m_slots[i].key != kEmpty && m_slots[i].key != key)
+            i = (i + 1) & m_mask;
+        if (m_slots[i].key == kEmpty)
+            ++m_count;
+        m_slots[i] = {key, value};
+    }
+    void clear()
+    {
+        m_slots.clear();
+        m_count = 0;
+        m_mask = 0;
+    }
+
+private:
+    static constexpr size_t kLimit = 1 << 16;
+    static constexpr qint64 kEmpty = -1;  // keys are never negative
+    struct Slot {
+        qint64 key = kEmpty;
+        QDateTime value;
+    };
+    size_t slotOf(qint64 key) const
+    {
+        const quint64 day = quint64(key) / 1000000, time = quint64(key) % 1000000;
+        return size_t(day + time * 0x9E3779B1u) & m_mask;
+    }
+    void grow()
+    {
+        const size_t size = m_slots.empty() ? 1024 : m_slots.size() * 2;
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+        m_mask = size - 1;
+        m_count = 0;
+        for (Slot &s : old)
+            if (s.key != kEmpty)
+                insert(s.key, s.value);
+    }
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+    size_t m_mask = 0;
+};
+}  // namespace detail
+
+namespace {
+
+QDateTime parsedDate(const char *p, quint32 len)
+{
     const auto parsed = vb::parseDateTime(QString::fromUtf8(p, qsizetype(len)));
     return parsed ? *parsed : QDateTime();
 }
 
+// Stored dates are "yyyy-MM-dd hh:mm:ss"; other texts take the general parser. cache is
+// null when the reading thread is not the one whose cache the recordset has.
+QDateTime storedDate(const char *p, quint32 len, DateCache *cache)
+{
+    if (len != 19 || p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':')
+        return parsedDate(p, len);
+    static constexpr int kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    qint64 key = 0;
+    bool digits = true;
+    for (const int i : kDigits) {
+        const unsigned digit = unsigned(p[i]) - '0';
+        digits &= digit <= 9;
+        key = key * 10 + digit;
+    }
+    if (!digits)
+        return parsedDate(p, len);
+    if (cache)
+        if (const QDateTime *hit = cache->find(key))
+            return *hit;
+    const int year = int(key / 10000000000), month = int(key / 100000000 % 100), day = int(key / 1000000 % 100);
+    const int hour = int(key / 10000 % 100), minute = int(key / 100 % 100), second = int(key % 100);
+    const QDate d(year, month, day);
+    const QTime t(hour, minute, second);
+    if (!d.isValid() || !t.isValid())
+        return parsedDate(p, len);
+    QDateTime value(d, t);
+    // A wall-clock time the local zone skips (daylight saving starts) still reads as itself,
+    // at the zone's offset before the change.
+    if (!value.isValid())
+        value = QDateTime(d, t, Qt::OffsetFromUTC, QDateTime(d.addDays(-1), t).offsetFromUtc());
+    if (cache)
+        cache->insert(key, value);
+    return value;
+}
+
 // A local-time conversion is costly (the C library reads the zone file at each one) and lists
-// read the same dates again and again, so converted dates are kept for the thread (a
-// connection is used by one thread). The cache begins afresh when the zone setting changes
-// and after a minute, so a new zone of the machine shows soon.
-std::unordered_map<qint64, QDateTime> &dateCache()
+// read the same dates again and again, so converted dates are kept for the thread. The cache
+// begins afresh when the zone setting changes and after a minute, so a new zone of the
+// machine shows soon.
+DateCache &dateCache(bool renew)
 {
     struct Cache {
-        std::unordered_map<qint64, QDateTime> dates;
+        DateCache dates;
         bool zoneSet = false;
         QByteArray zone;
         std::chrono::steady_clock::time_point begun;
     };
     thread_local Cache cache;
-    const bool zoneSet = qEnvironmentVariableIsSet("TZ");
-    const QByteArray zone = zoneSet ? qgetenv("TZ") : QByteArray();
-    const auto now = std::chrono::steady_clock::now();
-    if (zoneSet != cache.zoneSet || zone != cache.zone || now - cache.begun > std::chrono::minutes(1)) {
-        cache.dates.clear();
-        cache.zoneSet = zoneSet;
-        cache.zone = zone;
-        cache.begun = now;
+    if (renew) {
+        const bool zoneSet = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = zoneSet ? qgetenv("TZ") : QByteArray();
+        const auto now = std::chrono::steady_clock::now();
+        if (zoneSet != cache.zoneSet || zone != cache.zone || now - cache.begun > std::chrono::minutes(1)) {
+            cache.dates.clear();
+            cache.zoneSet = zoneSet;
+            cache.zone = zone;
+            cache.begun = now;
+        }
     }
     return cache.dates;
+}
+
+// QVariant(const QString &) copies the string (two atomic counts per value); this moves it in.
+QVariant textValue(QString &&text)
+{
+    QVariant v{QMetaType::fromType<QString>()};
+    *static_cast<QString *>(v.data()) = std::move(text);
+    return v;
 }
 
 QVariant integer(qint64 v)
@@ -105,7 +186,7 @@ bool registerCurrencyConversions()
 Recordset::Recordset(std::unique_ptr<RecordsetData> data) : m_d(std::move(data))
 {
     if (m_d)
-        m_d->dates = &dateCache();
+        m_d->dates = &dateCache(true);
     static const bool registered = registerCurrencyConversions();
     Q_UNUSED(registered);
 }
@@ -126,19 +207,22 @@ void Recordset::checkCurrent() const
 
 bool Recordset::bof() const
 {
-    checkOpen();
+    if (!m_d) [[unlikely]]
+        checkOpen();
     return m_d->rows == 0 || m_row < 0;
 }
 
 bool Recordset::eof() const
 {
-    checkOpen();
+    if (!m_d) [[unlikely]]
+        checkOpen();
     return m_d->rows == 0 || m_row >= m_d->rows;
 }
 
 void Recordset::moveNext()
 {
-    checkOpen();
+    if (!m_d) [[unlikely]]
+        checkOpen();
     if (m_row >= m_d->rows)
         raise(errNoCurrentRecord);
     ++m_row;
@@ -170,7 +254,8 @@ void Recordset::moveLast()
 
 int Recordset::absolutePosition() const
 {
-    checkOpen();
+    if (!m_d) [[unlikely]]
+        checkOpen();
     return (m_row >= 0 && m_row < m_d->rows) ? m_row : -1;
 }
 
@@ -190,7 +275,8 @@ int Recordset::recordCount() const
 
 int Recordset::fieldCount() const
 {
-    checkOpen();
+    if (!m_d) [[unlikely]]
+        checkOpen();
     return int(m_d->columns.size());
 }
 
@@ -292,26 +378,28 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
             return integer(c.i);
         if (c.tag == Cell::Real)
             return integer(qint64(std::nearbyint(c.d)));
-        return asText();
+        return textValue(asText());
     case dbCurrency:
         if (c.tag == Cell::Text)
-            return asText();
+            return textValue(asText());
         return QVariant::fromValue(currencyOf(asDouble()));
     case dbSingle:
     case dbDouble:
         if (c.tag == Cell::Text)
-            return asText();
+            return textValue(asText());
         return asDouble();
     case dbDate:
         if (c.tag == Cell::Text) {
-            const QDateTime when = storedDate(text, c.length, *d.dates);
-            return when.isValid() ? QVariant(when) : QVariant(asText());
+            // A recordset read on another thread than the one that made it converts without
+            // a cache: the other thread's cache is not this one's to touch.
+            const QDateTime when = storedDate(text, c.length, d.dates == &dateCache(false) ? d.dates : nullptr);
+            return when.isValid() ? QVariant(when) : textValue(asText());
         }
         return vb::fromOADate(asDouble());
     case dbText:
     case dbMemo:
         if (c.tag == Cell::Text)
-            return asText();
+            return textValue(asText());
         [[fallthrough]];
     default:
         switch (c.tag) {
@@ -320,12 +408,11 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
         case Cell::Real:
             return c.d;
         default:
-            return asText();
+            return textValue(asText());
         }
     }
 }
 
 void Recordset::close() { m_d.reset(); }
-bool Recordset::isOpen() const { return m_d != nullptr; }
 
 }  // namespace dao

@@ -48,7 +48,7 @@ public:
     QVariant valueAt(int row, int index) const;
 
     void close();
-    bool isOpen() const;
+    bool isOpen() const { return m_d != nullptr; }
 
 private:
     void checkOpen() const;

@@ -14,7 +14,7 @@ namespace ftora::detail {
 // is read in one pass when the query opens; moving only changes its current row.
 struct QueryRows {
     std::shared_ptr<dao::Recordset> rs;
-    bool hasRow() const { return rs && rs->isOpen() && !rs->eof() && !rs->bof(); }
+    bool hasRow() const { return rs && rs->isOpen() && rs->absolutePosition() >= 0; }
 };
 } // namespace ftora::detail
 

@@ -40,14 +40,16 @@ int daySetting(const char *key)
     return modCommon::GetRegistryEntry(section(), QString::fromLatin1(key), 1).toInt();
 }
 
-// The query's date window, today through today + days: its condition and its two dates.
+// The query's date window, today through today + days (back to it for fewer than none): its
+// condition and its two dates. A plain range, which the engine looks up in the column's index.
 QString dateWindow(const char *column)
 {
-    return QStringLiteral(" %1 BETWEEN ? AND ?").arg(QString::fromLatin1(column));
+    return QStringLiteral(" %1 >= ? AND %1 <= ?").arg(QString::fromLatin1(column));
 }
 QVariantList dateWindowValues(int days)
 {
-    return {Clock::today(), Clock::now().addDays(days).date()};
+    const QDate today = Clock::today(), other = Clock::now().addDays(days).date();
+    return {std::min(today, other), std::max(today, other)};
 }
 
 QString text(const QVariant &value)
@@ -203,31 +205,38 @@ QStringList GetEventLocations(std::int32_t eventNum, bool onPremise, const QStri
     return out;
 }
 
+void PrepareEventsQuery(clsQuery &query, int days)
+{
+    query.setSource(QStringLiteral("Events"));
+    const struct {
+        const char *field;
+        const char *display;
+    } fields[] = {{"EventNum", "id"},
+                  {"EventName", "name"},
+                  {"EventDate", "date"},
+                  {"Time1", "time"},
+                  {"estCount", "estCount"},
+                  {"gtyCount", "gtyCount"},
+                  {"OnPremise", "OnPremise"},
+                  {"DeliverToLocation", "DeliverToLocation"},
+                  {" DueDate <= Now() AND PaidInFull=0 as paymentNeeded", "paymentNeeded"}};
+    for (const auto &f : fields)
+        query.Fields().Add(QString::fromLatin1(f.field), QString::fromLatin1(f.display), QString(), 0);
+    // The window's dates are the narrow part. Knowing nothing of the data, the engine would take
+    // the states' index instead (a few values over every year of events): the unary plus keeps
+    // it off that index.
+    query.setWhere(dateWindow("EventDate") + QStringLiteral(" AND ") + QStringLiteral(" +Status IN (0, 1, 2) ")
+                       + QStringLiteral(" ORDER BY EventDate, Time1"),
+                   dateWindowValues(days));
+}
+
 std::optional<QList<TodayEvent>> GetEvents()
 {
     // Events are added whole, so a failure part way still leaves a well-formed section.
     std::optional<QList<TodayEvent>> events;
     try {
-        const int days = daySetting("Event Days") - 1;
         clsQuery query;
-        query.setSource(QStringLiteral("Events"));
-        const struct {
-            const char *field;
-            const char *display;
-        } fields[] = {{"EventNum", "id"},
-                      {"EventName", "name"},
-                      {"EventDate", "date"},
-                      {"Time1", "time"},
-                      {"estCount", "estCount"},
-                      {"gtyCount", "gtyCount"},
-                      {"OnPremise", "OnPremise"},
-                      {"DeliverToLocation", "DeliverToLocation"},
-                      {" DueDate <= Now() AND PaidInFull=0 as paymentNeeded", "paymentNeeded"}};
-        for (const auto &f : fields)
-            query.Fields().Add(QString::fromLatin1(f.field), QString::fromLatin1(f.display), QString(), 0);
-        query.setWhere(dateWindow("EventDate") + QStringLiteral(" AND ") + QStringLiteral(" Status IN (0, 1, 2) ")
-                           + QStringLiteral(" ORDER BY EventDate, Time1"),
-                       dateWindowValues(days));
+        PrepareEventsQuery(query, daySetting("Event Days") - 1);
         if (!query.Open())
             return std::nullopt;
         events.emplace();

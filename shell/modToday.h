@@ -8,6 +8,7 @@
 #include <optional>
 
 class WebBrowser;
+class clsQuery;
 class clsITodayHost;
 
 // The today page: today.xml in the program folder, built from the day's events
@@ -48,6 +49,8 @@ struct TodayTask {
 // The rows of the page's window; nullopt when the query could not be opened. A failure part way
 // is reported and leaves the rows read before it.
 std::optional<QList<TodayEvent>> GetEvents();
+// Sets query to the events GetEvents reads, those of days from today on.
+void PrepareEventsQuery(clsQuery &query, int days);
 std::optional<QList<TodayTask>> GetTasks();
 // The reserved venues of an event held on the premises, else its delivery location if any.
 QStringList GetEventLocations(std::int32_t eventNum, bool onPremise, const QString &deliveryLocation);

@@ -2,6 +2,9 @@
 // snapshots.
 #include "tests/dao/DaoFixture.h"
 
+#include <memory>
+#include <thread>
+
 
 namespace {
 
@@ -377,6 +380,34 @@ TEST_F(QueryTest, SharedDatesReadAsTheirOwnValues)
             EXPECT_EQ(v.toDateTime().timeSpec(), Qt::LocalTime) << row;
             EXPECT_EQ(v.toDateTime().time(), expected.toDateTime().time()) << row;
         }
+}
+
+// A snapshot is not tied to the thread that made it: its dates read the same on another thread,
+// also once the first one has ended, and through a cache grown past its first size.
+TEST_F(QueryTest, SnapshotsReadTheirDatesOnAnyThread)
+{
+    table(QStringLiteral("D"), {{"DNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"At", dao::dbDate}},
+          QStringLiteral("DNum"));
+    const QDateTime start(QDate(2001, 2, 3), QTime(4, 5, 6));
+    const int rows = 3000;
+    {
+        dao::Transaction tx(db());
+        for (int i = 0; i < rows; ++i)
+            db().execute(QStringLiteral("INSERT INTO D (At) VALUES (?)"), {start.addDays(i).addSecs(i)});
+        tx.commit();
+    }
+    const QString sql = QStringLiteral("SELECT At FROM D ORDER BY DNum");
+    auto check = [&](const dao::Recordset &rs) {
+        ASSERT_EQ(rs.recordCount(), rows);
+        for (int i = 0; i < rows; ++i)
+            ASSERT_EQ(rs.valueAt(i, 0).toDateTime(), start.addDays(i).addSecs(i)) << i;
+    };
+    std::unique_ptr<dao::Recordset> made;
+    std::thread([&] { made = db().openRecordset(sql); }).join();
+    check(*made);
+    auto here = db().openRecordset(sql);
+    check(*here);
+    std::thread([&] { check(*here); }).join();
 }
 
 // A stored time that the local zone skips when daylight saving starts still reads as a date.

@@ -1,5 +1,7 @@
 #include "dao/Database.h"
+#include "ftora700/Session.h"
 #include "ftora700/clsApplication.h"
+#include "ftora700/clsQuery.h"
 #include "platform/controls/WebBrowser.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Paths.h"
@@ -20,6 +22,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVariantMap>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -136,6 +140,54 @@ protected:
 TEST_F(TodayTest, NoRowsGivesTheBareDocument)
 {
     EXPECT_EQ(written(), (head() + tail()).toUtf8()) << show(written());
+}
+
+// The window's events are looked up in the index of their dates, not read through the index
+// of their states, which holds nearly every event of the years gone by.
+TEST_F(TodayTest, TheEventsAreLookedUpByTheirDates)
+{
+    clsQuery query;
+    modToday::PrepareEventsQuery(query, 3);
+    const QString sql = ftora::database().translate(query.StatementText());
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ftora::database().path()).constData(), &raw, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    // Stand-ins for the engine's functions: a plan depends on their names and their being
+    // deterministic, not on what they compute.
+    static const QRegularExpression call(QStringLiteral("\\b(dao_\\w+)\\("));
+    for (const QRegularExpressionMatch &m : call.globalMatch(sql)) {
+        auto last = [](sqlite3_context *c, int n, sqlite3_value **v) {
+            if (n > 0)
+                sqlite3_result_value(c, v[n - 1]);
+        };
+        sqlite3_create_function_v2(raw, m.captured(1).toUtf8().constData(), -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, last, nullptr, nullptr, nullptr);
+    }
+    sqlite3_stmt *st = nullptr;
+    const QByteArray explain = "EXPLAIN QUERY PLAN " + sql.toUtf8();
+    ASSERT_EQ(sqlite3_prepare_v2(raw, explain.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    QStringList plan;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("USING INDEX Events.EventDate (EventDate>? AND EventDate<?)")))
+        << plan.join(QLatin1Char('\n')).toStdString();
+}
+
+// A window of fewer than no days reaches back to today.
+TEST_F(TodayTest, AWindowBeforeTodayListsItsEvents)
+{
+    insert("Events", {{"EventName", "Yesterday"}, {"EventDate", day(2026, 12, 14)}, {"Status", 1}});
+    insert("Events", {{"EventName", "Today"}, {"EventDate", day(2026, 12, 15)}, {"Status", 2}});
+    insert("Events", {{"EventName", "Closed"}, {"EventDate", day(2026, 12, 15)}, {"Status", 4}});
+    clsQuery query;
+    modToday::PrepareEventsQuery(query, -1);
+    QStringList names;
+    for (query.Open(); !query.IsEOF(); query.MoveNext())
+        names << query.Fields().Item("EventName").Value().toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Yesterday"), QStringLiteral("Today")}));
 }
 
 TEST_F(TodayTest, AnEventOnThePremisesListsItsVenues)
