@@ -577,7 +577,7 @@ bool frmEvent::mnuFileSave_Click()
         if (e.number() == AppError::kBrokenRules)
             modCommon::ShowBrokenRules(*m_objThis->BrokenRules());
         else if (modCommon::IsChangedByAnotherUser())
-            ReloadAfterConflict();
+            ReloadAfterConflict(procedure(QStringLiteral("mnuFileSave")));
         else
             modCommon::HandleError(procedure(QStringLiteral("mnuFileSave")));
         return false;
@@ -591,7 +591,7 @@ bool frmEvent::mnuFileSave_Click()
     return true;
 }
 
-void frmEvent::ReloadAfterConflict()
+void frmEvent::ReloadAfterConflict(const QString &procedureName)
 {
     // Another user stored this event after it was opened: the user's changes stay in the
     // window unless the user chooses to take the stored event instead.
@@ -602,8 +602,8 @@ void frmEvent::ReloadAfterConflict()
         InitForm();
         DisplayObject();
     } catch (...) {
-        m_bLoading = false;
-        modCommon::HandleError(procedure(QStringLiteral("mnuFileSave")));
+        setLoading(false);
+        modCommon::HandleError(procedureName);
     }
 }
 

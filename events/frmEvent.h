@@ -84,9 +84,9 @@ private:
     void SetMenuState();
     void SetTimeLabels();
     bool mnuFileSave_Click();
-    // After a save refused because another user changed the event: tells so and reloads
-    // it when the user chooses to.
-    void ReloadAfterConflict();
+    // Inside the catch block of a save refused because another user changed the event: tells
+    // so and reloads it when the user chooses to.
+    void ReloadAfterConflict(const QString &procedureName);
     void mnuFileNew_Click();
     void mnuFileCopy_Click();
     void mnuFileClose_Click();

@@ -54,7 +54,10 @@ bool frmEvent::SaveBeforeOutput(const QString &question, const QString &procedur
     try {
         m_objThis->ApplyEdit();
     } catch (...) {
-        modCommon::ReportEditFailure(procedureName, *m_objThis);
+        if (modCommon::IsChangedByAnotherUser())
+            ReloadAfterConflict(procedureName);
+        else
+            modCommon::ReportEditFailure(procedureName, *m_objThis);
         return false;
     }
     m_iResult = 1;

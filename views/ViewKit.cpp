@@ -164,6 +164,22 @@ void FillCalendarDays(QWidget *calendar)
             setCellText(cell, QString::number(entry.Text()));
 }
 
+SaveOutcome SaveEdited(clsRecord &record, const QString &procedureName)
+{
+    try {
+        record.ApplyEdit();
+        return SaveOutcome::Saved;
+    } catch (...) {
+        if (modCommon::IsChangedByAnotherUser())
+            return modCommon::AskReloadChangedRecord() ? SaveOutcome::Reload : SaveOutcome::KeepEditing;
+        if (AppError::fromCurrent().number() == AppError::kBrokenRules)
+            modCommon::ShowBrokenRules(*record.BrokenRules());
+        else
+            modCommon::HandleError(procedureName);
+        return SaveOutcome::Refused;
+    }
+}
+
 bool RunNewEventWizard(QWidget *owner, const std::shared_ptr<clsEvent> &event)
 {
     std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmNewEvent"), owner->window()));

@@ -54,6 +54,18 @@ void OpenSelectedRecord(ListViewBase *view, ListPane *pane, const QString &formN
     EditAndReload(view, formName, LoadRecord<T>(pane->FirstSelectedKey()));
 }
 
+// What became of a record that a view stores itself once its dialog said saved.
+enum class SaveOutcome {
+    Saved,
+    Refused,      // broken rules listed, or another failure reported
+    Reload,       // another user changed it meanwhile and the user takes the stored record
+    KeepEditing,  // another user changed it meanwhile and the user keeps the own values
+};
+// Stores the record (ApplyEdit). Broken rules are listed and other failures reported under
+// the procedure name; a change another user stored meanwhile is told with the library's
+// sentence and the user chooses between reloading and going on editing.
+SaveOutcome SaveEdited(clsRecord &record, const QString &procedureName);
+
 // The new-event wizard on a new event, then the event editor when the user goes on to the
 // details, or else the event saved as the wizard left it; a broken rule is shown to the
 // user, not reported. True when the event may have been stored (the lists read it again);

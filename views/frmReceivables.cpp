@@ -121,22 +121,17 @@ void frmReceivables::OpenSelected(ListPane *pane)
     if (Permission(pane) == 3 || !pane->HasSelection())
         return;
     auto event = views::LoadRecord<clsEvent>(pane->FirstSelectedKey());
-    if (views::RunEditor(QStringLiteral("frmPayments"), this, event) != 1)
-        return;
-    // The dialog said saved: a failure to store is shown, and the row stays.
-    try {
-        event->ApplyEdit();
-    } catch (const AppError &e) {
-        if (e.number() == AppError::kBrokenRules)
-            modCommon::ShowBrokenRules(*event->BrokenRules());
-        else
-            modCommon::HandleError(QStringLiteral("frmReceivables.OpenSelected"));
-        return;
-    } catch (...) {
-        modCommon::HandleError(QStringLiteral("frmReceivables.OpenSelected"));
-        return;
+    // The dialog said saved: a failure to store is shown, and the row stays. When another user
+    // changed the event meanwhile, the dialog comes back with the user's payments or, when the
+    // user chooses to reload, with the stored event.
+    while (views::RunEditor(QStringLiteral("frmPayments"), this, event) == 1) {
+        switch (views::SaveEdited(*event, QStringLiteral("frmReceivables.OpenSelected"))) {
+        case views::SaveOutcome::Saved: LoadResultsGrid(); return;
+        case views::SaveOutcome::Refused: return;
+        case views::SaveOutcome::Reload: event = views::LoadRecord<clsEvent>(event->EventNum()); break;
+        case views::SaveOutcome::KeepEditing: break;
+        }
     }
-    LoadResultsGrid();
 }
 
 bool frmReceivables::PrintItem()

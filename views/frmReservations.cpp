@@ -387,15 +387,11 @@ void frmReservations::schReservations_BarChanged(int row, int bar)
         reservation->setBlockFrom(timeText(schReservations->BarStartMinute(row, bar)));
         // The end day follows from the times: a block that ends before it starts runs past midnight.
         reservation->setBlockTo(timeText(schReservations->BarEndMinute(row, bar)));
-        try {
-            event->ApplyEdit();
-        } catch (const AppError &e) {
-            if (e.number() != AppError::kBrokenRules)
-                throw;
-            reload = true;
-            modCommon::ShowBrokenRules(*event->BrokenRules());
-        }
-        if (!reload) {
+        // Going on editing after another user's change keeps the bar where the user put it.
+        const views::SaveOutcome outcome =
+            views::SaveEdited(*event, QStringLiteral("frmReservations.schReservations_BarChanged"));
+        reload = outcome == views::SaveOutcome::Refused || outcome == views::SaveOutcome::Reload;
+        if (outcome == views::SaveOutcome::Saved) {
             schReservations->SetBarKey(row, bar, QString::number(reservationNum) + QLatin1Char('*') +
                                                      QString::number(event->EventNum()));
             // Moved to another day, the reservation is no longer one of this day's.

@@ -74,3 +74,39 @@ TEST_F(EventConflictTest, AChangeToAnotherFieldSavesOverTheOtherUsersChange)
               1);
     EXPECT_EQ(db(QStringLiteral("SELECT EventName || '|' || PONmbr FROM Events")), "Winter Gala|PO-1");
 }
+
+TEST_F(EventConflictTest, SavingBeforePrintingOrSendingOffersTheReloadToo)
+{
+    const struct {
+        const char *command;
+        const char *question;
+    } cases[] = {
+        {"mnuFilePrint", "This event has changed.  Do you want to save the changes before printing?"},
+        {"mnuFileSendMail", "This event has changed.  Do you want to save the changes before sending?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        auto event = storedEvent();
+        const QString path = folders.programFile(QStringLiteral("ftora700.mdb"));
+        const QString where = QStringLiteral(" WHERE EventNum = %1").arg(event->EventNum());
+        // "No" keeps the user's values; "Yes" takes the stored event. Nothing is printed or sent
+        // (no window opens).
+        for (int answer : {vb::vbNo, vb::vbYes}) {
+            boxes.expect(QString::fromLatin1(c.question)).answer(vb::vbYes);
+            boxes.expectContaining(kChanged).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(answer);
+        }
+        open(event, [&](QWidget *w) {
+            typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+            otherProgram(path, QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'") + where);
+            click(w, QString::fromLatin1(c.command));
+            EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Autumn Gala"));
+            EXPECT_TRUE(event->IsDirty());
+            click(w, QString::fromLatin1(c.command));
+            EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Winter Gala"));
+            EXPECT_FALSE(event->IsDirty());
+            w->hide();
+        });
+        boxes.verify();
+        EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events") + where), "Winter Gala");
+    }
+}

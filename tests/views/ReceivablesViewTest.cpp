@@ -192,3 +192,37 @@ TEST_F(ReceivablesViewTest, AFailedRefreshIsReportedAndLeavesTheGridEmpty)
     EXPECT_EQ(view->Pane()->RecordCount(), 0);
     EXPECT_EQ(host.calls.mid(0, 5), (QStringList{"New 0 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"}));
 }
+
+TEST_F(ReceivablesViewTest, AnotherUsersChangeMeanwhileBringsTheDialogBackWithTheUsersOrTheStoredPayments)
+{
+    const qint64 e = addEvent(QStringLiteral("owing"), daysAgo(40));
+    db().execute(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Check', ?, 40)"),
+                 {e, daysAgo(10)});
+    auto view = open();
+    view->Pane()->grid()->SelectRecord(view->Pane()->RecordOfKey(e));
+    const auto amount = [](clsEvent &event) { return event.Payments().Item(1)->Amount(); };
+    const Currency mine = Currency::fromString(QStringLiteral("60")), theirs = Currency::fromString(QStringLiteral("50"));
+    QList<Currency> shown;
+    payments([&](clsEvent &event) {
+        shown << amount(event);
+        switch (shown.size()) {
+        case 1:
+            event.Payments().Item(1)->setAmount(mine);
+            // Another desk corrects the same payment meanwhile.
+            db().execute(QStringLiteral("UPDATE Payments SET Amount = 50 WHERE EventNum = ?"), {e});
+            return 1;
+        case 2: return 1;  // back with the user's amount: saved again, refused again
+        default: return 2;
+        }
+    });
+    // "No" first: the dialog comes back with the user's payment; "Yes" then: with the stored one.
+    boxes.expectContaining(QStringLiteral("This record was changed by another user after you opened it."))
+        .buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbNo);
+    boxes.expectContaining(QStringLiteral("This record was changed by another user after you opened it."))
+        .buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbYes);
+    view->EditItem();
+    EXPECT_EQ(shown, (QList<Currency>{Currency::fromString(QStringLiteral("40")), mine, theirs}));
+    EXPECT_EQ(db().openRecordset(QStringLiteral("SELECT Amount FROM Payments WHERE EventNum = ?"), {e})->value(0).toDouble(), 50.0);
+    EXPECT_EQ(names(view.get()), QStringList{"owing"});
+    EXPECT_FALSE(QFile::exists(folders.programFile(QStringLiteral("fa300Err.log"))));
+}
