@@ -271,17 +271,22 @@ AppError memberNotSupported(const QString &name)
                     QStringLiteral("Object doesn't support this property or method (%1)").arg(name));
 }
 
-}
-
-QMetaType parameterValueType(const QMetaMethod &method, int index)
+// The type a parameter declared under that name takes its value in (int for int&).
+QMetaType valueTypeOf(const QMetaMethod &method, int index, QByteArray name)
 {
-    QByteArray name = method.parameterTypes().at(index);
     if (!name.endsWith('&'))
         return method.parameterMetaType(index);
     name.chop(1);
     if (name.startsWith("const "))
         name.remove(0, 6);
     return QMetaType::fromName(name);
+}
+
+}
+
+QMetaType parameterValueType(const QMetaMethod &method, int index)
+{
+    return valueTypeOf(method, index, method.parameterTypes().at(index));
 }
 
 QVariant callMethod(QObject *object, const QString &name, const QVariantList &args)
@@ -303,21 +308,25 @@ QVariant callMethodByRef(QObject *object, const QString &name, QVariantList &arg
             continue;
         if (m.parameterCount() != args.size())
             continue;
+        if (args.size() > 10)
+            throw memberNotSupported(name);
         // Convert each argument to the declared parameter type.
+        const QList<QByteArray> types = m.parameterTypes();
+        QMetaType valueTypes[10];
+        for (int p = 0; p < args.size(); ++p)
+            valueTypes[p] = valueTypeOf(m, p, types.at(p));
         QVariantList converted;
         converted.reserve(args.size());
         for (int p = 0; p < args.size(); ++p) {
             QVariant v = args.at(p);
-            const QMetaType type = parameterValueType(m, p);
+            const QMetaType type = valueTypes[p];
             if (type.id() != QMetaType::QVariant && v.metaType() != type && !v.convert(type))
                 throw AppError(AppError::kTypeMismatch, QStringLiteral("Type mismatch"));
             converted.append(v);
         }
         QGenericArgument a[10];
-        if (converted.size() > 10)
-            throw memberNotSupported(name);
         for (int p = 0; p < converted.size(); ++p) {
-            const QMetaType type = parameterValueType(m, p);
+            const QMetaType type = valueTypes[p];
             a[p] = type.id() == QMetaType::QVariant
                        ? QGenericArgument("QVariant", &converted[p])
                        : QGenericArgument(type.name(), converted[p].data());
@@ -339,7 +348,6 @@ QVariant callMethodByRef(QObject *object, const QString &name, QVariantList &arg
         }
         if (!ok)
             throw memberNotSupported(name);
-        const QList<QByteArray> types = m.parameterTypes();
         for (int p = 0; p < converted.size(); ++p)
             if (types.at(p).endsWith('&') && !types.at(p).startsWith("const "))
                 args[p] = converted[p];
