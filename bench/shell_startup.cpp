@@ -3,20 +3,14 @@
 // start-up should not grow with the file. Run: build/bench/shell_startup (the ratio is printed
 // last). Each start is a process of its own that runs what the program's main runs up to the
 // main window (the windows registered the same way), then closes everything and ends.
+#include "common/modCommon.h"
 #include "dao/Database.h"
 #include "dao/schema/NewDatabase.h"
-#include "editors/RegisterEditors.h"
-#include "events/modEvents.h"
-#include "output/OutputForms.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/ShellForms.h"
-#include "shell/frmLogo.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
+#include "shell/ProgramForms.h"
 #include "shell/modMain.h"
-#include "views/RegisterViews.h"
 
 #include "bench/RatioReporter.h"
 
@@ -29,6 +23,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <cstring>
 
@@ -119,12 +114,7 @@ int startProgram(int argc, char **argv, const char *folder)
     // As the program's own main sets it up.
     QApplication::setApplicationName(ui::applicationTitle());
     modCommon::InstallErrorReporter();
-    modForms::RegisterForm(QStringLiteral("frmLogo"), [](QWidget *parent) -> QWidget * { return new frmLogo(parent); });
-    RegisterEditors::RegisterForms();
-    modEvents::RegisterForms();
-    ShellForms::Register();
-    OutputForms::Register();
-    views::RegisterForms();
+    ProgramForms::Register();
     // Windows shown modally at the start (the tip of the day) are closed at once.
     ui::setModalInterceptor([](QWidget *) { return true; });
     const bool up = modMain::Main();

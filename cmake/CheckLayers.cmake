@@ -21,17 +21,19 @@ set(layers
     "dao/schema:platform/runtime dao"
     "dao/tool:platform/runtime dao dao/schema"
     "ftora700:platform/runtime platform/settings dao dao/schema"
-    "shell:platform ftora700"
+    "common:platform ftora700"
     "calendar:platform/runtime platform/com"
-    "views:platform ftora700 shell"
-    "editors:platform ftora700 shell"
-    "output:platform ftora700 shell"
-    "events:platform ftora700 shell editors output"
+    "views:platform ftora700 common"
+    "editors:platform ftora700 common"
+    "output:platform ftora700 common"
+    "events:platform ftora700 common editors"
+    # The main window and the start: nothing includes them.
+    "shell:platform ftora700 common"
     "dbconvert:platform dao dao/schema")
 # Single files with more rights than their folder.
 set(files
-    # The program's start registers the windows of the subsystems above the shell.
-    "shell/main.cpp:views editors events output")
+    # The program's start registers the windows of every subsystem.
+    "shell/ProgramForms.cpp:views editors events output")
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<project root> -P CheckLayers.cmake")
@@ -82,6 +84,7 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
     ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp
     ${SOURCE_DIR}/dao/*.h ${SOURCE_DIR}/dao/*.cpp
     ${SOURCE_DIR}/ftora700/*.h ${SOURCE_DIR}/ftora700/*.cpp
+    ${SOURCE_DIR}/common/*.h ${SOURCE_DIR}/common/*.cpp
     ${SOURCE_DIR}/shell/*.h ${SOURCE_DIR}/shell/*.cpp
     ${SOURCE_DIR}/calendar/*.h ${SOURCE_DIR}/calendar/*.cpp
     ${SOURCE_DIR}/views/*.h ${SOURCE_DIR}/views/*.cpp

@@ -1,8 +1,8 @@
 #include "editors/CodeList.h"
 
+#include "common/fpList20.h"
 #include "ftora700/clsSystemCodes.h"
 #include "platform/controls/ListCombo.h"
-#include "shell/fpList20.h"
 
 namespace CodeList {
 

@@ -1,8 +1,8 @@
 #include "editors/CommandBars.h"
 
+#include "common/modCommon.h"
+#include "common/modHelp.h"
 #include "platform/runtime/Guard.h"
-#include "shell/modCommon.h"
-#include "shell/modHelp.h"
 
 #include <QAction>
 #include <QMenu>

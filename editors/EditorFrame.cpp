@@ -2,6 +2,9 @@
 
 #include "editors/EditorLayout.h"
 
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "editors/CommandBars.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsName.h"
@@ -14,9 +17,6 @@
 #include "platform/runtime/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/clsIObjectDialog.h"
 #include "editors/BoundControls.h"
-#include "shell/clsIObjectDialog.h"
 
 #include <QDialog>
 #include <QString>

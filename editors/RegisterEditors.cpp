@@ -1,5 +1,6 @@
 #include "editors/RegisterEditors.h"
 
+#include "common/modForms.h"
 #include "editors/frmAccount.h"
 #include "editors/frmAddressDetails.h"
 #include "editors/frmAlarm.h"
@@ -9,7 +10,6 @@
 #include "editors/frmNameDetails.h"
 #include "editors/frmTask.h"
 #include "editors/frmVenue.h"
-#include "shell/modForms.h"
 
 namespace RegisterEditors {
 

@@ -1,5 +1,10 @@
 #include "editors/frmAccount.h"
 
+#include "common/ProgramIcons.h"
+#include "common/fpList20.h"
+#include "common/modCommon.h"
+#include "common/modDatabase.h"
+#include "common/modForms.h"
 #include "editors/CodeList.h"
 #include "editors/EditorLayout.h"
 #include "editors/ListColumns.h"
@@ -15,11 +20,6 @@
 #include "platform/controls/SpreadGrid.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
-#include "shell/ProgramIcons.h"
-#include "shell/fpList20.h"
-#include "shell/modCommon.h"
-#include "shell/modDatabase.h"
-#include "shell/modForms.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

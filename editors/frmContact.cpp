@@ -1,5 +1,8 @@
 #include "editors/frmContact.h"
 
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "editors/EditorLayout.h"
 #include "editors/ListColumns.h"
 #include "ftora700/clsTask.h"
@@ -8,9 +11,6 @@
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/runtime/Guard.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

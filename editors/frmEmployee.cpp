@@ -1,12 +1,12 @@
 #include "editors/frmEmployee.h"
 
+#include "common/modForms.h"
 #include "editors/EditorLayout.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
-#include "shell/modForms.h"
 
 #include <QLineEdit>
 #include <QPalette>

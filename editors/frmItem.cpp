@@ -1,5 +1,6 @@
 #include "editors/frmItem.h"
 
+#include "common/modDatabase.h"
 #include "editors/CodeList.h"
 #include "editors/EditorLayout.h"
 #include "platform/controls/CheckEdit.h"
@@ -8,7 +9,6 @@
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/runtime/Guard.h"
-#include "shell/modDatabase.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 #include "platform/runtime/Guard.h"
 #include "editors/EditorLayout.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/fpList20.h"
-#include "shell/modCommon.h"
+#include "common/fpList20.h"
+#include "common/modCommon.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

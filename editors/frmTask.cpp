@@ -1,5 +1,6 @@
 #include "editors/frmTask.h"
 
+#include "common/modCommon.h"
 #include "editors/CodeList.h"
 #include "editors/EditorLayout.h"
 #include "platform/controls/CheckEdit.h"
@@ -10,7 +11,6 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
-#include "shell/modCommon.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

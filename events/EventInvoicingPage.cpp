@@ -1,6 +1,7 @@
 // The event editor's invoicing page.
 #include "events/EventInvoicingPage.h"
 
+#include "common/modCommon.h"
 #include "events/EventFormParts.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsApplication.h"
@@ -8,7 +9,6 @@
 #include "ftora700/clsOptions.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/NumberEdit.h"
-#include "shell/modCommon.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,6 +3,9 @@
 
 #include "editors/EditorLayout.h"
 
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "events/frmReservation.h"
 #include "platform/roomviewer/RoomViewer.h"
 #include "ftora700/LibraryErrors.h"
@@ -18,9 +21,6 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,10 +1,9 @@
 #include "events/EventOutput.h"
 
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "editors/EditorFrame.h"
 #include "ftora700/clsEvent.h"
-#include "output/modMAPI.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 namespace EventOutput {
 
@@ -29,7 +28,7 @@ void BrowseWebPage(clsEvent &event, const QString &procedureName)
 void CreateMailMessage(clsEvent &event, const QString &procedureName)
 {
     try {
-        modMAPI::MAPISendMail(event.Contact().EMail(), QString(), QString(), QString());
+        modForms::MAPISendMail(event.Contact().EMail(), QString(), QString(), QString());
     } catch (...) {
         modCommon::HandleError(procedureName);
     }
@@ -37,7 +36,7 @@ void CreateMailMessage(clsEvent &event, const QString &procedureName)
 
 void SendDocument(clsEvent &event, QWidget *caller, const QString &procedureName)
 {
-    modMAPI::SendEventDocument(event.EventNum(), event.Contact().EMail(), caller, procedureName);
+    modForms::SendEventDocument(event.EventNum(), event.Contact().EMail(), caller, procedureName);
 }
 
 void WriteLetter(clsEvent &event)

@@ -1,6 +1,9 @@
 // The common part of the event editor's pages.
 #include "events/EventPage.h"
 
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsName.h"
@@ -8,9 +11,6 @@
 #include "platform/controls/MaskEdit.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,10 @@
 // The event editor's selection grids and charge summary pages.
 #include "events/EventSelectionsPage.h"
 
+#include "common/ProgramIcons.h"
+#include "common/fpSSOCX25.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "editors/EditorLayout.h"
 #include "events/EventFormParts.h"
 #include "events/frmEventItem.h"
@@ -18,10 +22,6 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/ProgramIcons.h"
-#include "shell/fpSSOCX25.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,9 @@
 // The event editor's tasks page.
 #include "events/EventTasksPage.h"
 
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "editors/ListColumns.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsTask.h"
@@ -9,9 +12,6 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QHBoxLayout>
 

@@ -1,6 +1,13 @@
 // The event editor: frame, general area and the account info page.
 #include "events/frmEvent.h"
 
+#include "common/fpList20.h"
+#include "common/fpSSOCX25.h"
+#include "common/modCommon.h"
+#include "common/modCommonSession.h"
+#include "common/modDatabase.h"
+#include "common/modForms.h"
+#include "common/modHelp.h"
 #include "editors/CommandBars.h"
 #include "editors/EditorLayout.h"
 #include "events/EventFormParts.h"
@@ -32,13 +39,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WaitCursor.h"
-#include "shell/fpList20.h"
-#include "shell/fpSSOCX25.h"
-#include "shell/modCommon.h"
-#include "shell/modCommonSession.h"
-#include "shell/modDatabase.h"
-#include "shell/modForms.h"
-#include "shell/modHelp.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "platform/roomviewer/RoomViewer.h"
 #include "editors/BoundControls.h"
-#include "shell/clsIObjectDialog.h"
+#include "common/clsIObjectDialog.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,6 +1,10 @@
 // The event editor's printing, mail, letters, payments, calculator, help and room-diagram commands.
 #include "events/frmEvent.h"
 
+#include "common/ReportEditFailure.h"
+#include "common/modCommon.h"
+#include "common/modCommonSession.h"
+#include "common/modForms.h"
 #include "events/EventOutput.h"
 #include "events/frmPayments.h"
 #include "ftora700/clsAccount.h"
@@ -16,10 +20,6 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/Desktop.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/ReportEditFailure.h"
-#include "shell/modCommon.h"
-#include "shell/modCommonSession.h"
-#include "shell/modForms.h"
 
 #include <QDir>
 #include <QMenu>

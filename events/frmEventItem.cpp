@@ -1,5 +1,8 @@
 #include "events/frmEventItem.h"
 
+#include "common/fpList20.h"
+#include "common/modCommonSession.h"
+#include "common/modDatabase.h"
 #include "editors/EditorLayout.h"
 #include "events/EventFormParts.h"
 #include "ftora700/clsEventItem.h"
@@ -10,9 +13,6 @@
 #include "platform/controls/NumberEdit.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/fpList20.h"
-#include "shell/modCommonSession.h"
-#include "shell/modDatabase.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,5 +1,10 @@
 #include "events/frmNewEvent.h"
 
+#include "common/ProgramIcons.h"
+#include "common/fpList20.h"
+#include "common/modCommon.h"
+#include "common/modDatabase.h"
+#include "common/modForms.h"
 #include "editors/EditorLayout.h"
 #include "events/EventFormParts.h"
 #include "events/modEvents.h"
@@ -19,11 +24,6 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/ProgramIcons.h"
-#include "shell/fpList20.h"
-#include "shell/modCommon.h"
-#include "shell/modDatabase.h"
-#include "shell/modForms.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

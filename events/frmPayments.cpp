@@ -6,6 +6,11 @@
 #include "events/EventOutput.h"
 #include "events/modEvents.h"
 
+#include "common/ReportEditFailure.h"
+#include "common/fpSSOCX25.h"
+#include "common/modCommon.h"
+#include "common/modCommonSession.h"
+#include "common/modForms.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsSystemCodes.h"
@@ -19,11 +24,6 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/ReportEditFailure.h"
-#include "shell/fpSSOCX25.h"
-#include "shell/modCommon.h"
-#include "shell/modCommonSession.h"
-#include "shell/modForms.h"
 
 #include <QAction>
 #include <QCloseEvent>

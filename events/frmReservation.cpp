@@ -1,5 +1,8 @@
 #include "events/frmReservation.h"
 
+#include "common/fpList20.h"
+#include "common/modCommon.h"
+#include "common/modDatabase.h"
 #include "editors/EditorLayout.h"
 #include "events/EventFormParts.h"
 #include "ftora700/clsReservation.h"
@@ -9,9 +12,6 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/fpList20.h"
-#include "shell/modCommon.h"
-#include "shell/modDatabase.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 #include "events/frmSelectList.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsQuery.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/modCommon.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,5 +1,7 @@
 #include "events/modEvents.h"
 
+#include "common/clsIObjectDialog.h"
+#include "common/modForms.h"
 #include "events/frmEvent.h"
 #include "events/frmEventItem.h"
 #include "events/frmNewEvent.h"
@@ -9,8 +11,6 @@
 #include "events/frmSelectList.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsCompany.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modForms.h"
 
 #include <QLabel>
 

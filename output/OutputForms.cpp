@@ -1,5 +1,6 @@
 #include "output/OutputForms.h"
 
+#include "common/modForms.h"
 #include "output/frmPackets.h"
 #include "output/frmPrint.h"
 #include "output/frmReports.h"
@@ -7,7 +8,6 @@
 #include "output/modMAPI.h"
 #include "output/modMSWord.h"
 #include "output/modPrint.h"
-#include "shell/modForms.h"
 
 namespace OutputForms {
 

@@ -1,5 +1,7 @@
 #include "output/PrintDialogParts.h"
 
+#include "common/fpList20.h"
+#include "common/modCommon.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsDocuments.h"
 #include "ftora700/clsOptions.h"
@@ -8,8 +10,6 @@
 #include "platform/report/Printers.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/fpList20.h"
-#include "shell/modCommon.h"
 
 #include <QBoxLayout>
 #include <QDialog>

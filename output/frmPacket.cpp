@@ -1,12 +1,12 @@
 #include "output/frmPacket.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsPacket.h"
 #include "platform/controls/ColumnList.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/modCommon.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
 #include "output/frmPackets.h"
 
+#include "common/ReportEditFailure.h"
+#include "common/modCommon.h"
 #include "ftora700/clsPacket.h"
 #include "output/frmPacket.h"
 #include "platform/controls/ColumnList.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/ReportEditFailure.h"
-#include "shell/modCommon.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

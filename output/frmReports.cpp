@@ -1,5 +1,7 @@
 #include "output/frmReports.h"
 
+#include "common/fpList20.h"
+#include "common/modCommon.h"
 #include "ftora700/clsDocuments.h"
 #include "output/PrintDialogParts.h"
 #include "output/modPrint.h"
@@ -7,8 +9,6 @@
 #include "platform/controls/ListCombo.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/fpList20.h"
-#include "shell/modCommon.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "output/frmSearch.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsSearch.h"
 #include "platform/controls/ColumnList.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/modCommon.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

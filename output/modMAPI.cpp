@@ -1,12 +1,12 @@
 #include "output/modMAPI.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsDocument.h"
 #include "output/frmSelectDocument.h"
 #include "output/modPrint.h"
 #include "platform/mail/Mail.h"
 #include "platform/runtime/AppError.h"
 #include "platform/ui/WaitCursor.h"
-#include "shell/modCommon.h"
 
 #include <QDir>
 

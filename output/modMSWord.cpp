@@ -1,5 +1,6 @@
 #include "output/modMSWord.h"
 
+#include "common/modCommon.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Paths.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/word/WordDocument.h"
-#include "shell/modCommon.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,10 +13,10 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/fpList20.h"
-#include "shell/modCommon.h"
-#include "shell/modDatabase.h"
-#include "shell/modForms.h"
+#include "common/fpList20.h"
+#include "common/modCommon.h"
+#include "common/modDatabase.h"
+#include "common/modForms.h"
 
 #include <QApplication>
 #include <QDir>

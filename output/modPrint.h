@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/modPrintLists.h"
+#include "common/modPrintLists.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "shell/ShortcutsFile.h"
 
+#include "common/modCommon.h"
 #include "platform/runtime/Windows1252.h"
-#include "shell/modCommon.h"
 
 namespace ShortcutsFile {
 

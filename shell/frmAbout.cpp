@@ -1,5 +1,7 @@
 #include "shell/frmAbout.h"
 
+#include "common/ProgramIcons.h"
+#include "common/modCommon.h"
 #include "ftora700/clsApplication.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
@@ -8,9 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/AppInfo.h"
-#include "shell/ProgramIcons.h"
 #include "shell/frmSplash.h"
-#include "shell/modCommon.h"
 
 #include <QApplication>
 #include <QFileInfo>

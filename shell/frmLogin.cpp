@@ -1,10 +1,10 @@
 #include "shell/frmLogin.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsUser.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/modCommon.h"
 #include "shell/modMain.h"
 
 #include <QGridLayout>

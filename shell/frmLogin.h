@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/clsIObjectDialog.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -9,16 +11,16 @@ class QPushButton;
 class clsUser;
 
 // "FEASTORA Login": signs the kept user in with the typed name and password.
-class frmLogin : public QDialog {
+class frmLogin : public QDialog, public clsIObjectDialog<clsUser> {
     Q_OBJECT
 public:
     explicit frmLogin(QWidget *parent = nullptr);
 
     static constexpr int kMaxLength = 20;
 
-    void SetObject(std::shared_ptr<clsUser> user);
+    void SetObject(std::shared_ptr<clsUser> user) override;
     // 1 signed in, 2 cancelled.
-    int DoModal();
+    int DoModal() override;
 
     QLineEdit *txtUsername;
     QLineEdit *txtPassword;

@@ -1,7 +1,7 @@
 #include "shell/frmLogo.h"
 
 #include "platform/controls/WebBrowser.h"
-#include "shell/frmMain.h"
+#include "shell/clsITodayHost.h"
 #include "shell/modToday.h"
 
 #include <QVBoxLayout>
@@ -27,10 +27,10 @@ frmLogo::frmLogo(QWidget *parent) : QWidget(parent)
             [this](const QString &url, bool *cancel) { WebBrowser1_BeforeNavigate2(url, cancel); });
 }
 
-void frmLogo::Display(frmMain *objHost)
+void frmLogo::Display(ViewHost *objHost)
 {
     show();
-    m_objHost = objHost;
+    m_objHost = dynamic_cast<QObject *>(objHost);
     if (objHost) {
         for (const char *tool : {"New", "Edit", "Copy", "Delete", "Print"})
             objHost->SetMenuItemStates(QString::fromLatin1(tool), false, true);
@@ -48,5 +48,5 @@ void frmLogo::RefreshView()
 
 void frmLogo::WebBrowser1_BeforeNavigate2(const QString &url, bool *cancel)
 {
-    *cancel = modToday::HandleTodayLink(WebBrowser1, url, m_objHost.data());
+    *cancel = modToday::HandleTodayLink(WebBrowser1, url, dynamic_cast<clsITodayHost *>(m_objHost.data()));
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "shell/clsIChildForm.h"
+#include "common/clsIChildForm.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class WebBrowser;
-class frmMain;
 
 // The Home view: the today page in an embedded browser that fills the view.
 // Every navigation the browser is about to make goes through the today page's
@@ -17,7 +16,7 @@ class frmLogo : public QWidget, public clsIChildForm {
 public:
     explicit frmLogo(QWidget *parent = nullptr);
 
-    void Display(frmMain *objHost) override;
+    void Display(ViewHost *objHost) override;
     void RefreshView() override;
 
     QWidget *vsElastic1;
@@ -26,5 +25,6 @@ public:
 private:
     void WebBrowser1_BeforeNavigate2(const QString &url, bool *cancel);
 
-    QPointer<frmMain> m_objHost;
+    // The host as a QObject, so a host that is gone is not called.
+    QPointer<QObject> m_objHost;
 };

@@ -1,5 +1,12 @@
 #include "shell/frmMain.h"
 
+#include "common/ProgramIcons.h"
+#include "common/clsIChildForm.h"
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modCommonSession.h"
+#include "common/modForms.h"
+#include "common/modHelp.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsCompany.h"
 #include "ftora700/clsDocuments.h"
@@ -20,15 +27,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WaitCursor.h"
-#include "shell/ProgramIcons.h"
 #include "shell/ShortcutsFile.h"
-#include "shell/clsIChildForm.h"
-#include "shell/clsIObjectDialog.h"
 #include "shell/frmTips.h"
-#include "shell/modCommon.h"
-#include "shell/modCommonSession.h"
-#include "shell/modForms.h"
-#include "shell/modHelp.h"
 #include "shell/modMain.h"
 
 #include <QApplication>

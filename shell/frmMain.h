@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clsIChildForm.h"
 #include "shell/clsITodayHost.h"
 
 #include <QByteArray>
@@ -13,13 +14,12 @@ class BarTool;
 class QStackedWidget;
 class QStatusBar;
 class QTimer;
-class clsIChildForm;
 
 // The main window: the bar (menus, toolbar, context menu, navigator), one
 // browse view at a time in the central area, the reminder timer and the user's
 // shortcuts. Every tool click goes through ToolClick, which dispatches on the
 // tool's name.
-class frmMain : public QMainWindow, public clsITodayHost {
+class frmMain : public QMainWindow, public ViewHost, public clsITodayHost {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -29,12 +29,12 @@ public:
     // tip of the day. Failures pass to the caller.
     void Load();
 
-    // ---- what the views call
+    // ---- what the views call (ViewHost)
     // Sets the flags of the bar's tool of that name, wherever it stands.
     // AppError 5 for a name the bar does not know.
-    void SetMenuItemStates(const QString &toolName, bool enabled, bool visible);
+    void SetMenuItemStates(const QString &toolName, bool enabled, bool visible) override;
     // Opens the context menu at the mouse pointer.
-    void DisplayPopupMenu();
+    void DisplayPopupMenu() override;
     // Shows a view by form name (frmLogo, frmEvents ...). Choosing the active view again
     // does nothing; the Home view stays loaded once shown; any other view replaced is
     // unloaded after the new one is displayed.

@@ -1,5 +1,11 @@
 #include "shell/frmOptions.h"
 
+#include "common/ReportEditFailure.h"
+#include "common/fpList20.h"
+#include "common/modCommon.h"
+#include "common/modDatabase.h"
+#include "common/modForms.h"
+#include "common/modPrintLists.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsCompany.h"
@@ -14,12 +20,6 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/ReportEditFailure.h"
-#include "shell/fpList20.h"
-#include "shell/modCommon.h"
-#include "shell/modDatabase.h"
-#include "shell/modForms.h"
-#include "shell/modPrintLists.h"
 
 #include <QEvent>
 #include <QFormLayout>

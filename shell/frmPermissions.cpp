@@ -1,5 +1,6 @@
 #include "shell/frmPermissions.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsPermissions.h"
 #include "ftora700/clsUser.h"
 #include "platform/controls/CheckEdit.h"
@@ -7,7 +8,6 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/modCommon.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

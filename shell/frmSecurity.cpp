@@ -1,5 +1,6 @@
 #include "shell/frmSecurity.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
 #include "ftora700/clsUsers.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/OkCancelRow.h"
 #include "shell/frmPermissions.h"
 #include "shell/frmUser.h"
-#include "shell/modCommon.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

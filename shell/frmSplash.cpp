@@ -1,8 +1,8 @@
 #include "shell/frmSplash.h"
 
+#include "common/ProgramIcons.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/AppInfo.h"
-#include "shell/ProgramIcons.h"
 
 #include <QFont>
 #include <QFrame>

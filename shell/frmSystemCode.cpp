@@ -1,10 +1,10 @@
 #include "shell/frmSystemCode.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsSystemCode.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/modCommon.h"
 
 #include <QApplication>
 #include <QFormLayout>

@@ -1,13 +1,13 @@
 #include "shell/frmSystemCodes.h"
 
+#include "common/ReportEditFailure.h"
+#include "common/modCommon.h"
 #include "ftora700/clsSystemCodes.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/ReportEditFailure.h"
 #include "shell/frmSystemCode.h"
-#include "shell/modCommon.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/clsIObjectDialog.h"
+#include "common/clsIObjectDialog.h"
 
 #include <QDialog>
 

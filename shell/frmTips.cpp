@@ -1,12 +1,12 @@
 #include "shell/frmTips.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsOptions.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/modCommon.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "shell/frmTodayOptions.h"
 
+#include "common/modCommon.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/modCommon.h"
 #include "shell/modToday.h"
 
 #include <QComboBox>

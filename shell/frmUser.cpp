@@ -1,11 +1,11 @@
 #include "shell/frmUser.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsUser.h"
 #include "ftora700/clsUsers.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/OkCancelRow.h"
-#include "shell/modCommon.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 #include "shell/modMain.h"
 
+#include "common/ProgramIcons.h"
+#include "common/modCommon.h"
+#include "common/modCommonSession.h"
 #include "ftora700/clsApplication.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/ProgramIcons.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
-#include "shell/modCommon.h"
-#include "shell/modCommonSession.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -155,6 +155,7 @@ bool Main(bool *failed)
     if (failed)
         *failed = false;
     ui::installAutoAnswerFromEnvironment();
+    modCommon::SetSplashHooks({&CloseSplash, &SplashGeometry});
     // Every window of the program carries its icon.
     QApplication::setWindowIcon(ProgramIcons::ProgramIcon());
     bool loaded = false;

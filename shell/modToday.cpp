@@ -1,5 +1,6 @@
 #include "shell/modToday.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsQuery.h"
 #include "platform/controls/WebBrowser.h"
 #include "platform/runtime/AppError.h"
@@ -8,7 +9,6 @@
 #include "platform/runtime/Paths.h"
 #include "shell/clsITodayHost.h"
 #include "shell/frmTodayOptions.h"
-#include "shell/modCommon.h"
 
 #include <QFileInfo>
 #include <QLocale>

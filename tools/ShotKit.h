@@ -3,12 +3,12 @@
 // Screenshots for the developer tools: the whole screen of the X server the tool runs on
 // (import -window root), one PNG per shot in the folder the tool was given.
 
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "ftora700/clsApplication.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,8 @@
 // Opens the event editor on a small sample event and takes a screenshot of the screen for
 // every page and every inner tab (import -window root). Run under an X server with a window
 // manager:  FEASTORA_HOME=<empty folder> DISPLAY=:11 eventeditorshots <output folder>
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "editors/RegisterEditors.h"
 #include "events/frmEvent.h"
 #include "events/modEvents.h"
@@ -15,8 +17,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalRunner.h"
 #include "tools/ShotKit.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QDir>
 #include <QWidget>

@@ -1,6 +1,8 @@
 // The event editor's reservation list with a diagram mark, right-clicked for the Room Viewer
 // context menu (a real click through xdotool), one screenshot of the screen. Run under an X
 // server with a window manager:  FEASTORA_HOME=<empty folder> DISPLAY=:52 eventroomshots <output folder>
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "editors/RegisterEditors.h"
 #include "events/frmEvent.h"
 #include "events/modEvents.h"
@@ -13,8 +15,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalRunner.h"
 #include "tools/ShotKit.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QDir>
 #include <QMenu>

@@ -17,9 +17,9 @@
 #include "platform/ui/Application.h"
 #include "tools/ShotKit.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 
 #include <QDir>
 #include <QWidget>

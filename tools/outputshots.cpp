@@ -1,6 +1,9 @@
 // Opens the mail and search dialogs on a new database and takes a screenshot of the screen
 // for each (import -window root). Run under an X server with a window manager:
 //   FEASTORA_HOME=<folder holding Docs500.txt and Documents/> DISPLAY=:17 outputshots <output folder>
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsSearch.h"
 #include "output/OutputForms.h"
@@ -12,9 +15,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalRunner.h"
 #include "tools/ShotKit.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
 
 #include <QDir>
 #include <QRadioButton>

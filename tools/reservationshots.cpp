@@ -9,7 +9,7 @@
 #include "platform/controls/Schedule.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Application.h"
-#include "shell/modCommon.h"
+#include "common/modCommon.h"
 #include "tools/ShotKit.h"
 #include "views/ListViewBase.h"
 #include "views/frmReservations.h"
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         view.setWindowTitle(QStringLiteral("Reservations"));
         view.resize(1100, 720);
         view.move(20, 20);
-        view.DisplayOn(&host);
+        view.Display(&host);
         view.raise();
         view.activateWindow();
         shotkit::shoot(QStringLiteral("frmReservations"));

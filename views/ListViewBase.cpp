@@ -1,11 +1,10 @@
 #include "views/ListViewBase.h"
 
+#include "common/modCommon.h"
 #include "platform/controls/ElasticPanel.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/WaitCursor.h"
-#include "shell/frmMain.h"
-#include "shell/modCommon.h"
 #include "views/AlphabetTabs.h"
 #include "views/OptionsPanel.h"
 #include "views/ViewOptions.h"
@@ -17,28 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-class MainWindowHost : public ViewHost {
-public:
-    explicit MainWindowHost(frmMain *window) : m_window(window) {}
-    void SetMenuItemStates(const QString &toolName, bool enabled, bool visible) override
-    {
-        m_window->SetMenuItemStates(toolName, enabled, visible);
-    }
-    void DisplayPopupMenu() override { m_window->DisplayPopupMenu(); }
-
-private:
-    frmMain *m_window;
-};
-
-}
-
-std::unique_ptr<ViewHost> MainWindowViewHost(frmMain *window)
-{
-    return std::make_unique<MainWindowHost>(window);
-}
 
 ListViewBase::ListViewBase(const QString &formName, const QString &title, QWidget *parent)
     : QWidget(parent), m_formName(formName)
@@ -187,13 +164,7 @@ void ListViewBase::ArrangeOptionsPanel()
 
 // ---------------------------------------------------------------- Display
 
-void ListViewBase::Display(frmMain *objHost)
-{
-    m_ownHost = MainWindowViewHost(objHost);
-    DisplayOn(m_ownHost.get());
-}
-
-void ListViewBase::DisplayOn(ViewHost *host)
+void ListViewBase::Display(ViewHost *host)
 {
     m_host = host;
     InitializeView();

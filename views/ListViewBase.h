@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/clsIChildForm.h"
 #include "platform/runtime/Guard.h"
-#include "shell/clsIChildForm.h"
 #include "views/ListPane.h"
 
 #include <QPointer>
@@ -16,17 +16,6 @@ class IndexTab;
 class QLabel;
 class QVBoxLayout;
 
-// What a list view asks of the window that hosts it (the main window, or a fake in tests).
-class ViewHost {
-public:
-    virtual ~ViewHost() = default;
-    virtual void SetMenuItemStates(const QString &toolName, bool enabled, bool visible) = 0;
-    virtual void DisplayPopupMenu() = 0;
-};
-
-// The host that passes a view's reports to the main window.
-std::unique_ptr<ViewHost> MainWindowViewHost(frmMain *window);
-
 // The frame of every list view: a title strip, room for an options panel, one or more
 // list panes; the child-view protocol (Display, the document commands) with the command
 // states each pane's tool rules give, checked again when a command runs. Views with two
@@ -39,7 +28,7 @@ public:
     ~ListViewBase() override;
 
     // ---- clsIChildForm
-    void Display(frmMain *objHost) override;
+    void Display(ViewHost *objHost) override;
     bool EditItem() override;
     bool DeleteItem() override;
     void Customize() override;
@@ -48,8 +37,6 @@ public:
     QVariant EnableAutoPreview(bool on) override;
     void RefreshView() override;
 
-    // The Display protocol on any host.
-    void DisplayOn(ViewHost *host);
     ViewHost *Host() const { return m_host; }
 
     // Reloads every pane; a failure is reported under "<form>.LoadResultsGrid" and leaves
@@ -156,7 +143,6 @@ private:
     IndexTab *m_alphabetTabs = nullptr;
     QString m_alphabetSection;
     QString m_condition;  // of the conditional list, read when it queries
-    std::unique_ptr<ViewHost> m_ownHost;
     bool m_unloaded = false;
     QMetaObject::Connection m_focusWatch;
 };

@@ -1,6 +1,6 @@
 #include "views/RegisterViews.h"
 
-#include "shell/modForms.h"
+#include "common/modForms.h"
 #include "views/frmAccounts.h"
 #include "views/frmContacts.h"
 #include "views/frmCalendar.h"

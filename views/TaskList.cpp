@@ -1,7 +1,7 @@
 #include "views/TaskList.h"
 
+#include "common/modCommonSession.h"
 #include "ftora700/clsTask.h"
-#include "shell/modCommonSession.h"
 #include "views/ViewKit.h"
 
 namespace views {

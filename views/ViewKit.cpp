@@ -1,12 +1,12 @@
 #include "views/ViewKit.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsCalendarSummary.h"
 #include "ftora700/clsEvent.h"
 #include "platform/com/ComponentRegistry.h"
 #include "platform/com/Dispatch.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Format.h"
-#include "shell/modCommon.h"
 
 #include <QDate>
 #include <QDateTime>

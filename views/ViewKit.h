@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/clsIObjectDialog.h"
+#include "common/modForms.h"
 #include "ftora700/clsRecord.h"
 #include "platform/ui/WaitCursor.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modForms.h"
 #include "views/ListViewBase.h"
 
 #include <QWidget>

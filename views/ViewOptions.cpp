@@ -1,6 +1,6 @@
 #include "views/ViewOptions.h"
 
-#include "shell/modCommon.h"
+#include "common/modCommon.h"
 
 namespace views {
 

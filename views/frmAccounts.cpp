@@ -1,10 +1,10 @@
 #include "views/frmAccounts.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/modCommon.h"
 #include "views/ViewKit.h"
 
 #include <QVBoxLayout>

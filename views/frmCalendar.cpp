@@ -1,5 +1,7 @@
 #include "views/frmCalendar.h"
 
+#include "common/modCommon.h"
+#include "common/modCommonSession.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsTask.h"
 #include "platform/com/ComponentRegistry.h"
@@ -9,8 +11,6 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/modCommon.h"
-#include "shell/modCommonSession.h"
 #include "views/TaskList.h"
 #include "views/ViewKit.h"
 #include "views/ViewOptions.h"

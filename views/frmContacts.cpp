@@ -1,9 +1,9 @@
 #include "views/frmContacts.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
 #include "platform/runtime/Clock.h"
-#include "shell/modCommon.h"
 #include "views/ViewKit.h"
 
 #include <QApplication>

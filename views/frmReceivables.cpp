@@ -1,5 +1,6 @@
 #include "views/frmReceivables.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsReceivables.h"
 #include "platform/controls/CheckEdit.h"
@@ -7,7 +8,6 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
-#include "shell/modCommon.h"
 #include "views/ViewKit.h"
 #include "views/ViewOptions.h"
 

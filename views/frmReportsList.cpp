@@ -1,8 +1,8 @@
 #include "views/frmReportsList.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsDocument.h"
 #include "platform/runtime/Guard.h"
-#include "shell/modCommon.h"
 #include "views/ViewKit.h"
 
 #include <QFont>

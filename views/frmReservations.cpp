@@ -1,5 +1,9 @@
 #include "views/frmReservations.h"
 
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modCommonSession.h"
+#include "common/modForms.h"
 #include "ftora700/clsDeleter.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsQuery.h"
@@ -13,10 +17,6 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/WaitCursor.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/modCommon.h"
-#include "shell/modCommonSession.h"
-#include "shell/modForms.h"
 #include "views/ListViewBase.h"
 #include "views/ViewKit.h"
 #include "views/ViewOptions.h"
@@ -94,13 +94,7 @@ frmReservations::~frmReservations() = default;
 
 // ---------------------------------------------------------------- opening
 
-void frmReservations::Display(frmMain *objHost)
-{
-    m_ownHost = MainWindowViewHost(objHost);
-    DisplayOn(m_ownHost.get());
-}
-
-void frmReservations::DisplayOn(ViewHost *host)
+void frmReservations::Display(ViewHost *host)
 {
     m_objHost = host;
     InitializeView();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/clsIChildForm.h"
+#include "common/clsIChildForm.h"
 
 #include <QDate>
 #include <QWidget>
@@ -9,7 +9,6 @@
 
 class QTimer;
 class Schedule;
-class ViewHost;
 
 // The venue reservations of one day: every venue a row of a schedule, every reservation of
 // an event on that day a bar in its venue's row, coloured by the event's status. A calendar
@@ -23,14 +22,12 @@ public:
     ~frmReservations() override;
 
     // ---- clsIChildForm
-    void Display(frmMain *objHost) override;
+    void Display(ViewHost *objHost) override;
     bool EditItem() override;
     bool DeleteItem() override;
     bool PrintItem() override;
     void RefreshView() override;
 
-    // The Display protocol on any host.
-    void DisplayOn(ViewHost *host);
     // The day numbers, then the bars (the rows stay).
     void RefreshDisplay();
     // Saves the chosen day once; run when the window is unloaded.
@@ -74,7 +71,6 @@ private:
     void timSchedule_Timer();
 
     ViewHost *m_objHost = nullptr;
-    std::unique_ptr<ViewHost> m_ownHost;
     bool m_bLoading = false;
     bool m_bNewBarPending = false;
     bool m_bOpening = false;

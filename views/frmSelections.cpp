@@ -1,13 +1,13 @@
 #include "views/frmSelections.h"
 
+#include "common/modCommon.h"
+#include "common/modDatabase.h"
 #include "ftora700/clsDeleter.h"
 #include "ftora700/clsItem.h"
 #include "ftora700/clsSelectionCategories.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/modCommon.h"
-#include "shell/modDatabase.h"
 #include "views/ViewKit.h"
 
 #include <QMimeData>

@@ -1,11 +1,11 @@
 #include "views/frmTasks.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsTask.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/ElasticPanel.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
-#include "shell/modCommon.h"
 #include "views/TaskList.h"
 #include "views/ViewKit.h"
 #include "views/ViewOptions.h"

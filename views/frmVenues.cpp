@@ -1,7 +1,7 @@
 #include "views/frmVenues.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsVenue.h"
-#include "shell/modCommon.h"
 #include "views/ViewKit.h"
 
 #include <QVBoxLayout>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/modCommon.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsPermissions.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
 #include "ftora700/clsUsers.h"
 #include "platform/runtime/AppError.h"
-#include "shell/modCommon.h"
 
 #include <gtest/gtest.h>
 

@@ -164,3 +164,16 @@ TEST_F(EventActionsTest, TheLetterHoldsTheDateTheContactAndTwoLineBreaks)
     ASSERT_EQ(output.calls.size(), 1);
     EXPECT_EQ(output.calls[0], QStringLiteral("CreateWordDocument(December 14, 2026\r\n\r\nBob Ray\r\n\r\n\r\n)"));
 }
+
+// Mail takes the letter's road: the procedure the output part registers with modForms.
+TEST_F(EventActionsTest, ComposeMailAddressesTheContactThroughTheSharedMailProcedure)
+{
+    auto event = storedEvent();
+    event->Contact().setEMail(QStringLiteral("bob@example.com"));
+    event = storeAndLoad(*event);
+    edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
+        testkit::click(w, QStringLiteral("mnuActionsMail"));
+    });
+    ASSERT_EQ(output.calls.size(), 1);
+    EXPECT_EQ(output.calls[0], QStringLiteral("MAPISendMail(bob@example.com|||)"));
+}

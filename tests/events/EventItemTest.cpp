@@ -3,6 +3,7 @@
 
 #include "EventsFixture.h"
 
+#include "common/modForms.h"
 #include "events/frmEventItem.h"
 #include "ftora700/clsEventItems.h"
 #include "platform/com/ComponentRegistry.h"
@@ -10,7 +11,6 @@
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
-#include "shell/modForms.h"
 
 #include <QFile>
 #include <QLineEdit>

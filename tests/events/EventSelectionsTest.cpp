@@ -16,7 +16,7 @@
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/SpreadGrid.h"
 #include "platform/com/ComponentRegistry.h"
-#include "shell/modForms.h"
+#include "common/modForms.h"
 
 #include <QFile>
 #include <QHeaderView>

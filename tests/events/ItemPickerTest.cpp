@@ -3,12 +3,12 @@
 
 #include "EventsFixture.h"
 
+#include "common/modForms.h"
 #include "events/frmSelectItems.h"
 #include "ftora700/clsItem.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/KeyedTree.h"
 #include "platform/runtime/AppError.h"
-#include "shell/modForms.h"
 
 #include <QTreeWidget>
 

@@ -3,13 +3,13 @@
 
 #include "EventsFixture.h"
 
+#include "common/clsIObjectDialog.h"
 #include "events/frmNewEvent.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsOptions.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/clsIObjectDialog.h"
 #include "tests/support/TabOrderPages.h"
 
 #include <QDialog>

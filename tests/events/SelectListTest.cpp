@@ -7,7 +7,7 @@
 #include "dao/Database.h"
 #include "dao/schema/NewDatabase.h"
 #include "platform/controls/KeyedListView.h"
-#include "shell/modForms.h"
+#include "common/modForms.h"
 #include "tests/support/TestKit.h"
 
 #include <QDir>

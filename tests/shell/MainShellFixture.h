@@ -9,11 +9,11 @@
 #include "platform/runtime/AppError.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/ShellForms.h"
-#include "shell/clsIChildForm.h"
-#include "shell/clsIObjectDialog.h"
+#include "common/clsIChildForm.h"
+#include "common/clsIObjectDialog.h"
 #include "shell/frmMain.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "ftora700/Passwords.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
@@ -38,7 +38,7 @@ public:
     }
     ~RecordingView() override { m_log->append(m_name + QStringLiteral(".unloaded")); }
 
-    void Display(frmMain *host) override
+    void Display(ViewHost *host) override
     {
         m_log->append(m_name + QStringLiteral(".Display"));
         for (const char *tool : {"New", "Edit", "Copy", "Delete", "Grouping", "Filtering", "AutoPreview", "GoToWeb"})
@@ -81,7 +81,7 @@ private:
 class QuietHomeView : public QWidget, public clsIChildForm {
 public:
     using QWidget::QWidget;
-    void Display(frmMain *host) override
+    void Display(ViewHost *host) override
     {
         for (const char *name : {"New", "Edit", "Copy", "Delete", "Print", "Refresh", "Grouping", "Filtering",
                                  "AutoPreview", "Customize"})

@@ -9,7 +9,7 @@
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
-#include "shell/clsIObjectDialog.h"
+#include "common/clsIObjectDialog.h"
 #include "shell/frmOptions.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 // Task reminders with a set clock, and the navigator's shortcuts file.
 #include "MainShellFixture.h"
 
+#include "common/modCommonSession.h"
 #include "ftora700/clsAlarms.h"
 #include "shell/ShortcutsFile.h"
-#include "shell/modCommonSession.h"
 
 #include <QDir>
 #include <QFile>

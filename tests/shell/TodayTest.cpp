@@ -1,3 +1,4 @@
+#include "common/modCommon.h"
 #include "dao/Database.h"
 #include "ftora700/Session.h"
 #include "ftora700/clsApplication.h"
@@ -7,7 +8,6 @@
 #include "platform/runtime/Paths.h"
 #include "shell/clsITodayHost.h"
 #include "shell/frmTodayOptions.h"
-#include "shell/modCommon.h"
 #include "shell/modToday.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"

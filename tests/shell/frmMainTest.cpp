@@ -2,18 +2,18 @@
 // the child views.
 #include "MainShellFixture.h"
 
+#include "common/ProgramIcons.h"
+#include "common/clsIObjectDialog.h"
+#include "common/modHelp.h"
 #include "dao/Database.h"
 #include "ftora700/clsCompany.h"
 #include "ftora700/clsPermissions.h"
 #include "ftora700/clsTask.h"
-#include "shell/clsIObjectDialog.h"
 #include "platform/com/ComponentRegistry.h"
 #include "platform/runtime/Paths.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/HelpViewer.h"
-#include "shell/ProgramIcons.h"
 #include "shell/frmAbout.h"
-#include "shell/modHelp.h"
 #include "shell/modMain.h"
 
 #include <QApplication>

@@ -54,9 +54,9 @@ TEST_F(AlphabetViewsTest, OneTableOfTabsForContactsAndAccounts)
     };
     const QList<Case> cases = {{9, {"Quinn", "roberts"}}, {10, {"Smith"}}, {0, {}}, {13, names}};
     auto contacts = std::make_unique<frmContacts>();
-    contacts->DisplayOn(&host);
+    contacts->Display(&host);
     auto accounts = std::make_unique<frmAccounts>();
-    accounts->DisplayOn(&host);
+    accounts->Display(&host);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tab);
         QStringList expected = c.names;
@@ -82,18 +82,18 @@ TEST_F(AlphabetViewsTest, AStoredTabThatCannotBeReadOpensAll)
         modCommon::SetRegistryEntry(QStringLiteral("Options\\Accounts"), QStringLiteral("CurrentTab"),
                                     QString::fromLatin1(stored));
         frmContacts contacts;
-        contacts.DisplayOn(&host);
+        contacts.Display(&host);
         EXPECT_EQ(contacts.vstabFilter->CurrTab(), 13) << stored;
         frmAccounts accounts;
-        accounts.DisplayOn(&host);
+        accounts.Display(&host);
         EXPECT_EQ(accounts.vstabFilter->CurrTab(), 13) << stored;
     }
     frmContacts contacts;
-    contacts.DisplayOn(&host);
+    contacts.Display(&host);
     contacts.vstabFilter->SetCurrTab(10);
     contacts.Unload();
     frmContacts again;
-    again.DisplayOn(&host);
+    again.Display(&host);
     EXPECT_EQ(again.vstabFilter->CurrTab(), 10);
 }
 
@@ -102,7 +102,7 @@ TEST_F(AlphabetViewsTest, AContactLetterWithoutCompanyAndAddress)
     clock.set(2002, 7, 15, 9);
     addContact(QStringLiteral("Lee"), addAccount(QStringLiteral("Acme")), true, QStringLiteral("Ann"));
     frmContacts contacts;
-    contacts.DisplayOn(&host);
+    contacts.Display(&host);
     contacts.Pane()->grid()->SelectRecord(0);
     contacts.WriteLetter();
     ASSERT_EQ(letters.size(), 1);
@@ -115,7 +115,7 @@ TEST_F(AlphabetViewsTest, AnAccountWithoutADefaultContactMakesNoCallAndSaysWhy)
     addContact(QStringLiteral("Lee"), acme, false, QStringLiteral("Ann"), {}, QStringLiteral("ann@example.com"),
                QStringLiteral("example.com"));
     frmAccounts accounts;
-    accounts.DisplayOn(&host);
+    accounts.Display(&host);
     accounts.Pane()->grid()->SelectRecord(0);
     const std::pair<const char *, std::function<void()>> commands[] = {
         {"ComposeMail", [&] { accounts.ComposeMail(); }},
@@ -141,7 +141,7 @@ TEST_F(AlphabetViewsTest, AnAccountsDefaultContactGetsMailWebAndLetter)
     addContact(QStringLiteral("Lee"), acme, true, QStringLiteral("Ann"), QStringLiteral("Acme Ltd"),
                QStringLiteral("ann@example.com"), QStringLiteral("www.example.com"));
     frmAccounts accounts;
-    accounts.DisplayOn(&host);
+    accounts.Display(&host);
     const QAbstractItemModel *m = accounts.Pane()->grid()->model();
     EXPECT_EQ(m->index(0, 2).data().toString(), QStringLiteral("Social"));
     EXPECT_EQ(m->index(0, 5).data().toString(), QStringLiteral("Lee"));
@@ -162,7 +162,7 @@ TEST_F(AlphabetViewsTest, CreateAccountNeedsAccountsLevelOne)
     addUsers({{QStringLiteral("Caller"), {{QStringLiteral("Contacts"), 1}, {QStringLiteral("Accounts"), 2}}}});
     signInAs(QStringLiteral("Caller"));
     frmContacts contacts;
-    contacts.DisplayOn(&host);
+    contacts.Display(&host);
     host.calls.clear();
     contacts.Pane()->grid()->SelectRecord(0);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("CreateAccount 0 1")));

@@ -1,12 +1,12 @@
 #include "tests/views/ViewsFixture.h"
 #include "tests/views/FakeCalendar.h"
 
+#include "common/modCommonSession.h"
 #include "ftora700/clsAlarms.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsTask.h"
 #include "platform/com/ComponentRegistry.h"
 #include "platform/runtime/Clock.h"
-#include "shell/modCommonSession.h"
 #include "views/frmCalendar.h"
 
 #include <QDialog>
@@ -45,7 +45,7 @@ protected:
     {
         auto view = std::make_unique<frmCalendar>();
         view->resize(1000, 600);
-        view->DisplayOn(&host);
+        view->Display(&host);
         return view;
     }
     static FakeCalendar *calendar(frmCalendar *view) { return qobject_cast<FakeCalendar *>(view->calEvents); }

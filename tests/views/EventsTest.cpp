@@ -1,10 +1,10 @@
 #include "tests/views/ViewsFixture.h"
 
+#include "common/clsIObjectDialog.h"
 #include "ftora700/clsEvent.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ElasticPanel.h"
 #include "platform/runtime/Twips.h"
-#include "shell/clsIObjectDialog.h"
 #include "views/frmEvents.h"
 #include "views/frmSelectDates.h"
 
@@ -46,7 +46,7 @@ protected:
     {
         auto view = std::make_unique<frmEvents>();
         view->resize(1000, 500);
-        view->DisplayOn(&host);
+        view->Display(&host);
         return view;
     }
     QStringList names(frmEvents *view)

@@ -2,12 +2,12 @@
 
 #include "tests/views/ViewsFixture.h"
 
+#include "common/clsIObjectDialog.h"
 #include "ftora700/clsEvent.h"
 #include "platform/com/ComponentRegistry.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/clsIObjectDialog.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -54,7 +54,7 @@ protected:
     {
         auto view = std::make_unique<frmEmployees>();
         view->resize(900, 500);
-        view->DisplayOn(&host);
+        view->Display(&host);
         return view;
     }
     DataGrid *grid(frmEmployees *view) { return view->Pane()->grid(); }

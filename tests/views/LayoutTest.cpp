@@ -24,7 +24,7 @@ protected:
     std::unique_ptr<frmEmployees> open()
     {
         auto view = std::make_unique<frmEmployees>();
-        view->DisplayOn(&host);
+        view->Display(&host);
         return view;
     }
     std::vector<QString> visualFields(frmEmployees *view)

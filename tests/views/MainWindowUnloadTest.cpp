@@ -14,7 +14,7 @@ namespace {
 class QuietHome : public QWidget, public clsIChildForm {
 public:
     using QWidget::QWidget;
-    void Display(frmMain *) override { show(); }
+    void Display(ViewHost *) override { show(); }
 };
 
 class MainWindowUnloadTest : public ViewsTest {

@@ -1,9 +1,9 @@
 #include "tests/views/ViewsFixture.h"
 
+#include "common/clsIObjectDialog.h"
 #include "ftora700/clsEvent.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/ElasticPanel.h"
-#include "shell/clsIObjectDialog.h"
 #include "views/frmReceivables.h"
 
 #include <QDialog>
@@ -50,7 +50,7 @@ protected:
     {
         auto view = std::make_unique<frmReceivables>();
         view->resize(1000, 500);
-        view->DisplayOn(&host);
+        view->Display(&host);
         return view;
     }
     QStringList names(frmReceivables *view)

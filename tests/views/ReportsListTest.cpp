@@ -1,7 +1,7 @@
 #include "tests/views/ViewsFixture.h"
 
+#include "common/clsIObjectDialog.h"
 #include "ftora700/clsDocument.h"
-#include "shell/clsIObjectDialog.h"
 #include "views/frmReportsList.h"
 
 #include <QDialog>
@@ -46,7 +46,7 @@ protected:
     {
         auto view = std::make_unique<frmReportsList>();
         view->resize(900, 500);
-        view->DisplayOn(&host);
+        view->Display(&host);
         view->show();
         QApplication::processEvents();
         return view;

@@ -56,7 +56,7 @@ protected:
     {
         auto view = std::make_unique<frmReservations>();
         view->resize(1000, 520);
-        view->DisplayOn(&host);
+        view->Display(&host);
         return view;
     }
     static FakeCalendar *calendar(frmReservations *view) { return qobject_cast<FakeCalendar *>(view->calEvents); }

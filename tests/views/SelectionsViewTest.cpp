@@ -47,7 +47,7 @@ protected:
     {
         auto view = std::make_unique<frmSelections>();
         view->resize(900, 500);
-        view->DisplayOn(&host);
+        view->Display(&host);
         return view;
     }
     // A click on a node, as the user makes it (the tree takes the focus).

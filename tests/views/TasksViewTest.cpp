@@ -1,10 +1,10 @@
 #include "tests/views/ViewsFixture.h"
 
+#include "common/modCommonSession.h"
 #include "ftora700/clsAlarms.h"
 #include "ftora700/clsTask.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/ElasticPanel.h"
-#include "shell/modCommonSession.h"
 #include "views/RegisterViews.h"
 #include "views/frmTasks.h"
 
@@ -40,7 +40,7 @@ protected:
     {
         auto view = std::make_unique<frmTasks>();
         view->resize(900, 500);
-        view->DisplayOn(&host);
+        view->Display(&host);
         return view;
     }
     QStringList listed(frmTasks *view)

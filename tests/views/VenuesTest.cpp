@@ -24,7 +24,7 @@ protected:
     {
         auto view = std::make_unique<V>();
         view->resize(900, 500);
-        view->DisplayOn(&host);
+        view->Display(&host);
         return view;
     }
 };

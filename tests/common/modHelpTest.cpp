@@ -1,12 +1,10 @@
+#include "common/modHelp.h"
 #include "platform/shell/HelpViewer.h"
-#include "shell/frmSplash.h"
-#include "shell/modHelp.h"
 #include "tests/support/TestKit.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSysInfo>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -88,27 +86,6 @@ TEST_F(modHelpTest, MissingHelpFileShowsAnExplanation)
     modHelp::ShowHelpContext(2640);
     ASSERT_NE(modHelp::HelpWindow(), nullptr);
     EXPECT_TRUE(shownText().contains(QStringLiteral("ftora700.hlp")));
-}
-
-TEST(frmSplash, Texts)
-{
-    frmSplash splash;
-    EXPECT_EQ(splash.objectName(), QStringLiteral("frmSplash"));
-    EXPECT_EQ(splash.lblProductName->text(), QStringLiteral("FEASTORA"));
-    EXPECT_EQ(splash.lblProductDesc->text(), QStringLiteral("Catering And Event Management Software"));
-    EXPECT_EQ(splash.lblVersion->text(), QStringLiteral("Version 7.0.14"));
-    EXPECT_EQ(splash.lblPlatform->text(), QStringLiteral("For %1-Bit Linux").arg(QSysInfo::WordSize));
-    EXPECT_FALSE(splash.lblCopyright->text().isEmpty());
-    EXPECT_EQ(splash.lblCompany->text(), splash.lblCompanyProduct->text());
-    EXPECT_EQ(splash.lblProductName->font().family(), QStringLiteral("Arial"));
-}
-
-TEST(frmSplash, AnyKeyClosesIt)
-{
-    frmSplash splash;
-    splash.show();
-    QTest::keyClick(&splash, Qt::Key_Space);
-    EXPECT_FALSE(splash.isVisible());
 }
 
 }

@@ -1,5 +1,8 @@
-#include "shell/modCommonSession.h"
+#include "common/modCommonSession.h"
 
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "ftora700/Permissions.h"
 #include "ftora700/clsAlarms.h"
 #include "ftora700/clsApplication.h"
@@ -7,12 +10,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
-#include "shell/clsIObjectDialog.h"
-#include "shell/frmAbout.h"
-#include "shell/frmLogin.h"
-#include "shell/modCommon.h"
-#include "shell/modForms.h"
-#include "shell/modMain.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -81,16 +79,18 @@ bool DoLogin()
 {
     bool signedIn = false;
     {
-        frmLogin login;
-        login.SetObject(app().CurrentUser());
+        // The sign-in dialog belongs to the program's start, which registers it.
+        std::unique_ptr<QWidget> login(modForms::CreateForm(QStringLiteral("frmLogin")));
+        auto *dialog = modForms::As<clsIObjectDialog<clsUser>>(login.get());
+        dialog->SetObject(app().CurrentUser());
         // Below the splash, which stays up while the user signs in.
-        if (const QRect splash = modMain::SplashGeometry(); !splash.isEmpty()) {
-            const QRect below(QPoint(splash.center().x() - login.width() / 2, splash.bottom() + 16), login.size());
+        if (const QRect splash = Splash().geometry ? Splash().geometry() : QRect(); !splash.isEmpty()) {
+            const QRect below(QPoint(splash.center().x() - login->width() / 2, splash.bottom() + 16), login->size());
             const QScreen *screen = QGuiApplication::primaryScreen();
             if (screen && screen->availableGeometry().contains(below))
-                login.move(below.topLeft());
+                login->move(below.topLeft());
         }
-        signedIn = login.DoModal() == 1;
+        signedIn = dialog->DoModal() == 1;
         QApplication::processEvents();
     }
     return signedIn;
@@ -114,8 +114,8 @@ bool IsComponentInstalled(const QString &progId)
 
 void ShowAbout()
 {
-    frmAbout about;
-    about.DoModal();
+    std::unique_ptr<QWidget> about(modForms::CreateForm(QStringLiteral("frmAbout")));
+    ui::runModal(about.get());
 }
 
 void ReloadAlarms()

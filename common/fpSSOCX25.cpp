@@ -1,4 +1,4 @@
-#include "shell/fpSSOCX25.h"
+#include "common/fpSSOCX25.h"
 
 #include "platform/controls/SpreadGrid.h"
 #include "platform/runtime/AppError.h"

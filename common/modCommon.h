@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -92,7 +94,19 @@ bool ValidateDateRange(QWidget *fromDate, QWidget *toDate);
 QString GetEventStatusText(int status);
 QString GetAccountTypeText(int accountType);
 
+// ---- the program's start
+
+// The splash window, which the start-up lends the shared services while it runs: a failure
+// closes it before its message shows, and the sign-in dialog stands below it. Without hooks
+// (tests, or after the start) there is no splash.
+struct SplashHooks {
+    std::function<void()> close;
+    std::function<QRect()> geometry;  // where it stands on the screen; empty when not shown
+};
+void SetSplashHooks(SplashHooks hooks);
+const SplashHooks &Splash();
+
 }
 
 // Sign-in, levels, components, the about window and the task reminders.
-#include "shell/modCommonSession.h"
+#include "common/modCommonSession.h"

@@ -1,4 +1,4 @@
-#include "shell/modDatabase.h"
+#include "common/modDatabase.h"
 
 #include "dao/Database.h"
 #include "ftora700/clsApplication.h"

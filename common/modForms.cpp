@@ -1,4 +1,4 @@
-#include "shell/modForms.h"
+#include "common/modForms.h"
 
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "shell/fpList20.h"
+#include "common/fpList20.h"
 
 #include "platform/controls/ListControl.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ProgramIcons.h"
+#include "common/ProgramIcons.h"
 
 #include <QApplication>
 #include <QIconEngine>

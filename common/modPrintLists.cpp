@@ -1,9 +1,9 @@
-#include "shell/modPrintLists.h"
+#include "common/modPrintLists.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsDocuments.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/runtime/AppError.h"
-#include "shell/modCommon.h"
 
 namespace modPrint {
 

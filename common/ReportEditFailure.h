@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/modCommon.h"
 #include "platform/runtime/AppError.h"
-#include "shell/modCommon.h"
 
 #include <QString>
 

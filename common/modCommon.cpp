@@ -1,4 +1,4 @@
-#include "shell/modCommon.h"
+#include "common/modCommon.h"
 
 #include "ftora700/LibraryErrors.h"
 #include "platform/runtime/AppError.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
-#include "shell/modMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,8 +52,8 @@ std::int32_t currentNumber()
 // dialog's own boxes open above the dialog, and the splash stays beside it.
 void closeSplashForFailure()
 {
-    if (!QApplication::activeModalWidget())
-        modMain::CloseSplash();
+    if (!QApplication::activeModalWidget() && Splash().close)
+        Splash().close();
 }
 
 void showUnexpected(std::int32_t number, const QString &description, const QString &procedureName)
@@ -365,6 +364,26 @@ QString GetAccountTypeText(int accountType)
     case 1: return QStringLiteral("Social");
     default: return {};
     }
+}
+
+namespace {
+
+SplashHooks &splashHooks()
+{
+    static SplashHooks hooks;
+    return hooks;
+}
+
+}
+
+void SetSplashHooks(SplashHooks hooks)
+{
+    splashHooks() = std::move(hooks);
+}
+
+const SplashHooks &Splash()
+{
+    return splashHooks();
 }
 
 }

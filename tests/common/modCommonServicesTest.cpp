@@ -1,6 +1,6 @@
 // Settings, folders, desktop starts and the open-file dialog of modCommon.
+#include "common/modCommon.h"
 #include "platform/runtime/AppError.h"
-#include "shell/modCommon.h"
 #include "tests/support/TestKit.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
+#include "common/fpList20.h"
+#include "common/fpSSOCX25.h"
 #include "platform/controls/ColumnList.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/SpreadGrid.h"
 #include "platform/runtime/AppError.h"
-#include "shell/fpList20.h"
-#include "shell/fpSSOCX25.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/modHelp.h"
+#include "common/modHelp.h"
 
 #include "platform/runtime/Paths.h"
 #include "platform/shell/HelpViewer.h"

@@ -1,6 +1,6 @@
+#include "common/modCommon.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
-#include "shell/modCommon.h"
 #include "tests/support/TestKit.h"
 
 #include <QDateEdit>

@@ -20,7 +20,7 @@ void UnregisterForm(const QString &formName);
 bool IsRegistered(const QString &formName);
 
 // A new window of the form, its objectName set to the form name. Throws AppError
-// 429 when neither a registration nor a stand-in exists.
+// 429 when nobody registered the name.
 QWidget *CreateForm(const QString &formName, QWidget *parent = nullptr);
 
 // The window as the interface the caller needs; AppError 13 (type mismatch) when it is not one.

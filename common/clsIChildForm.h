@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 
-class frmMain;
+// What a browse view asks of the window that hosts it: the main window, or a fake in tests.
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    virtual void SetMenuItemStates(const QString &toolName, bool enabled, bool visible) = 0;
+    virtual void DisplayPopupMenu() = 0;
+};
 
 // What the main window asks of a browse view. Every view implements it; an
 // operation a view has nothing to do for stays empty. The main window uses none
@@ -17,7 +24,7 @@ public:
     virtual void Customize() {}
     virtual bool DeleteItem() { return false; }
     // Shows the view inside the host and sets the host's command tools (SetMenuItemStates).
-    virtual void Display(frmMain *objHost) { (void)objHost; }
+    virtual void Display(ViewHost *objHost) { (void)objHost; }
     virtual bool EditItem() { return false; }
     virtual QVariant EnableAutoPreview(bool on) { (void)on; return {}; }
     virtual void EnableFiltering(bool on) { (void)on; }

@@ -1,5 +1,6 @@
-#include "shell/modDatabase.h"
+#include "common/modDatabase.h"
 
+#include "common/modCommon.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsItem.h"
 #include "ftora700/clsQuery.h"
@@ -7,7 +8,6 @@
 #include "platform/controls/ListCombo.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Format.h"
-#include "shell/modCommon.h"
 
 namespace modDatabase {
 namespace {

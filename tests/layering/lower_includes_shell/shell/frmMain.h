@@ -1,0 +1,3 @@
+#pragma once
+// The main window of a tree the layer check must refuse.
+class frmMain;
