@@ -41,6 +41,9 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHash>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -586,8 +589,7 @@ bool frmEvent::mnuFileSave_Click()
         return false;
     }
     m_iResult = 1;
-    // Copy needs a stored event.
-    SetMenuState();
+    ShowStored(procedure(QStringLiteral("mnuFileSave")));
     return true;
 }
 
@@ -595,8 +597,19 @@ void frmEvent::ReloadAfterConflict(const QString &procedureName)
 {
     // Another user stored this event after it was opened: the user's changes stay in the
     // window unless the user chooses to take the stored event instead.
-    if (!modCommon::AskReloadChangedRecord())
-        return;
+    if (modCommon::AskReloadChangedRecord())
+        ShowStored(procedureName);
+}
+
+void frmEvent::ShowStored(const QString &procedureName)
+{
+    // Read back, the event shows its number, the lines and payments other users stored and the
+    // totals the save worked out from them; the pages and the control the user was on stay.
+    QHash<IndexTab *, int> pages;
+    for (IndexTab *tab : findChildren<IndexTab *>())
+        if (tab->TabEnabled(tab->CurrTab()))
+            pages.insert(tab, tab->CurrTab());
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     try {
         m_objThis->Load(m_objThis->EventNum());
         InitForm();
@@ -604,7 +617,12 @@ void frmEvent::ReloadAfterConflict(const QString &procedureName)
     } catch (...) {
         setLoading(false);
         modCommon::HandleError(procedureName);
+        return;
     }
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        it.key()->SetCurrTab(it.value());
+    if (focus && isAncestorOf(focus) && focus->isVisible())
+        focus->setFocus();
 }
 
 bool frmEvent::savePrompt(const QString &prompt)

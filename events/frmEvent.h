@@ -87,6 +87,9 @@ private:
     // Inside the catch block of a save refused because another user changed the event: tells
     // so and reloads it when the user chooses to.
     void ReloadAfterConflict(const QString &procedureName);
+    // Reads the event again from the database and shows it (after a save or on the user's
+    // choice to reload).
+    void ShowStored(const QString &procedureName);
     void mnuFileNew_Click();
     void mnuFileCopy_Click();
     void mnuFileClose_Click();

@@ -182,8 +182,9 @@ TEST_F(EventEditorTest, SavingKeepsTheWindowOpenAndAnswersOne)
                   click(w, QStringLiteral("mnuFileSave"));
                   EXPECT_TRUE(w->isVisible());
                   EXPECT_FALSE(event->IsDirty());
-                  // The caption is built only when the window is prepared.
-                  EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Spring Gala")));
+                  // The window shows the event as stored, caption included.
+                  EXPECT_EQ(w->windowTitle(),
+                            QStringLiteral("Edit Event - Autumn Gala - Order #%1").arg(event->EventNum()));
                   typing::into(w, "txtPONum", QStringLiteral("PO-77"));
                   click(w, QStringLiteral("mnuFileClose"));
                   EXPECT_FALSE(w->isVisible());
