@@ -185,8 +185,10 @@ bool registerCurrencyConversions()
 
 Recordset::Recordset(std::unique_ptr<RecordsetData> data) : m_d(std::move(data))
 {
-    if (m_d)
+    if (m_d) {
         m_d->dates = &dateCache(true);
+        m_fieldCount = int(m_d->columns.size());
+    }
     static const bool registered = registerCurrencyConversions();
     Q_UNUSED(registered);
 }
@@ -271,13 +273,6 @@ int Recordset::recordCount() const
 {
     checkOpen();
     return m_d->rows;
-}
-
-int Recordset::fieldCount() const
-{
-    if (!m_d) [[unlikely]]
-        checkOpen();
-    return int(m_d->columns.size());
 }
 
 QString Recordset::fieldName(int index) const

@@ -35,7 +35,12 @@ public:
     void setAbsolutePosition(int row);
     int recordCount() const;
 
-    int fieldCount() const;
+    int fieldCount() const
+    {
+        if (!m_d) [[unlikely]]
+            checkOpen();
+        return m_fieldCount;
+    }
     QString fieldName(int index) const;
     int fieldType(int index) const;  // a FieldType code
     // -1 when the recordset has no column of that name (without regard to case).
@@ -57,6 +62,7 @@ private:
     static QVariant cellValue(detail::RecordsetData &d, int row, int index);
     std::unique_ptr<detail::RecordsetData> m_d;
     int m_row = 0;
+    int m_fieldCount = 0;  // asked for once per value by callers that read every value
 };
 
 }  // namespace dao
