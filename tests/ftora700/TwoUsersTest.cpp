@@ -13,6 +13,7 @@
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsItem.h"
 #include "ftora700/clsOptions.h"
+#include "ftora700/clsReceivables.h"
 #include "ftora700/clsSelectionCategories.h"
 #include "ftora700/clsSystemCodes.h"
 #include "ftora700/clsTask.h"
@@ -417,4 +418,41 @@ TEST_F(TwoUsersTest, LinesNumberedByTwoProgramsNeverShareANumber)
     asB([&] { b.ApplyEdit(); });
     EXPECT_EQ(count(QStringLiteral("EventItems"), QStringLiteral("EventNum = ?"), {gala}), 82);
     expectStoredTotalsMatchAFreshLoad(gala, "after both saved");
+}
+
+// Bringing the receivables up to date writes Status and PaidInFull straight into the rows, each
+// worked out from what the row holds inside the write: a copy loaded before that is refused when
+// it changes the status, and saves over nothing when it changes another field.
+TEST_F(TwoUsersTest, BringingTheReceivablesUpToDateOverwritesNoUsersChange)
+{
+    clsEvent setup;
+    setup.setEventName(QStringLiteral("Gala"));
+    setup.setEventDate(QStringLiteral("12/8/2026"));
+    ASSERT_TRUE(setup.ChangeAccount(acme));
+    setup.setUseDefaultPricing(1);
+    setup.setStatus(2);
+    setup.FoodItems().Add(QStringLiteral("Soup"), QStringLiteral("az"), {}, {}, {}, dollars(10), 1, 1);
+    setup.Payments().Add(QStringLiteral("Payment"), QStringLiteral("12/1/2026"), {}, {}, {}, dollars(10));
+    setup.ApplyEdit();
+    const qint64 ev = setup.EventNum();
+    const auto state = [&] {
+        return scalar(QStringLiteral("SELECT Status FROM Events WHERE EventNum = ?"), {ev}).toString() + QLatin1Char('|') +
+               (scalar(QStringLiteral("SELECT PaidInFull FROM Events WHERE EventNum = ?"), {ev}).toInt() != 0
+                    ? QStringLiteral("paid")
+                    : QStringLiteral("owing"));
+    };
+    clsEvent statusCopy, nameCopy;
+    statusCopy.Load(ev);
+    nameCopy.Load(ev);
+    asB([] { clsReceivables().Refresh(); });
+    EXPECT_EQ(state(), QStringLiteral("4|paid"));
+
+    statusCopy.setStatus(3);
+    QString text;
+    EXPECT_EQ(errorOf([&] { statusCopy.ApplyEdit(); }, &text), ftora::kErrChangedMeanwhile);
+    EXPECT_TRUE(text.startsWith(kChanged)) << text.toStdString();
+    nameCopy.setEventName(QStringLiteral("Gala Night"));
+    EXPECT_EQ(errorOf([&] { nameCopy.ApplyEdit(); }), 0);
+    EXPECT_EQ(state(), QStringLiteral("4|paid"));
+    expectStoredTotalsMatchAFreshLoad(ev, "after the receivables");
 }
