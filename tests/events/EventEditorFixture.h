@@ -17,6 +17,26 @@ inline std::shared_ptr<clsEvent> storeAndLoad(clsEvent &e)
     return loaded;
 }
 
+// The usual stored event: "Spring Gala" on 3/14/2027 for account ACME, made on first use (account
+// keeps its number); the hook adds what the test needs before it is stored.
+inline std::shared_ptr<clsEvent> storeGala(qint64 &account, const std::function<void(clsEvent &)> &fill = {})
+{
+    if (account == 0) {
+        clsAccount a;
+        a.setAccountID(QStringLiteral("ACME"));
+        a.setAccountName(QStringLiteral("Acme Widgets"));
+        a.ApplyEdit();
+        account = a.AccountNum();
+    }
+    clsEvent e;
+    e.setEventName(QStringLiteral("Spring Gala"));
+    e.setEventDate(QStringLiteral("3/14/2027"));
+    EXPECT_TRUE(e.ChangeAccount(account));
+    if (fill)
+        fill(e);
+    return storeAndLoad(e);
+}
+
 // The record-editor fixture opening an event in the event editor; the hook plays the user.
 class EventEditorFixture : public EditorTest {
 protected:
@@ -24,24 +44,9 @@ protected:
     {
         return edit(QStringLiteral("frmEvent"), std::move(event), user);
     }
-    // The usual stored event: "Spring Gala" on 3/14/2027 for account ACME (made on first use);
-    // the hook adds what the test needs before it is stored.
     std::shared_ptr<clsEvent> storedGala(const std::function<void(clsEvent &)> &fill = {})
     {
-        if (acme == 0) {
-            clsAccount a;
-            a.setAccountID(QStringLiteral("ACME"));
-            a.setAccountName(QStringLiteral("Acme Widgets"));
-            a.ApplyEdit();
-            acme = a.AccountNum();
-        }
-        clsEvent e;
-        e.setEventName(QStringLiteral("Spring Gala"));
-        e.setEventDate(QStringLiteral("3/14/2027"));
-        EXPECT_TRUE(e.ChangeAccount(acme));
-        if (fill)
-            fill(e);
-        return storeAndLoad(e);
+        return storeGala(acme, fill);
     }
     qint64 acme = 0;
 };

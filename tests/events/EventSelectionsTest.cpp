@@ -32,27 +32,10 @@ using testkit::find;
 
 class EventSelections : public EventsTest {
 protected:
-    qint64 accountNum()
-    {
-        if (m_account == 0) {
-            clsAccount a;
-            a.setAccountID(QStringLiteral("ACME"));
-            a.setAccountName(QStringLiteral("Acme Widgets"));
-            a.ApplyEdit();
-            m_account = a.AccountNum();
-        }
-        return m_account;
-    }
     // A stored event, loaded afresh as an opener does.
     std::shared_ptr<clsEvent> storedEvent(const std::function<void(clsEvent &)> &fill = {})
     {
-        clsEvent e;
-        e.setEventName(QStringLiteral("Spring Gala"));
-        e.setEventDate(QStringLiteral("3/14/2027"));
-        EXPECT_TRUE(e.ChangeAccount(accountNum()));
-        if (fill)
-            fill(e);
-        return storeAndLoad(e);
+        return storeGala(m_account, fill);
     }
     int open(const std::shared_ptr<clsEvent> &event, const std::function<void(QWidget *)> &user)
     {
