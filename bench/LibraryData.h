@@ -6,6 +6,8 @@
 #include "dao/Database.h"
 #include "dao/schema/NewDatabase.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariantList>
 
@@ -27,4 +29,18 @@ std::unique_ptr<clsApplication> OpenNewDatabase(const QString &path, const QStri
     auto app = std::make_unique<clsApplication>();
     app->Initialize(path);
     return app;
+}
+
+// A new program database holding rows events over about eight years from 2020 ("Event number i",
+// five states, up to 400 guests): the events the query, search and calendar benchmarks read.
+inline std::unique_ptr<clsApplication> OpenEventsDatabase(const QString &path, int rows)
+{
+    return OpenNewDatabase(path,
+                           QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) "
+                                          "VALUES (?, ?, ?, ?)"),
+                           rows, [](int i) {
+                               return QVariantList{QStringLiteral("Event number %1").arg(i),
+                                                   QDateTime(QDate(2020, 1, 1).addDays(i % 3000), QTime(0, 0)),
+                                                   i % 5, i % 400};
+                           });
 }

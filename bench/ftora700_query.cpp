@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,14 +32,7 @@ struct Data {
     Data()
     {
         path = dir.filePath(QStringLiteral("ftora700.mdb"));
-        app = OpenNewDatabase(path,
-                              QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) "
-                                             "VALUES (?, ?, ?, ?)"),
-                              kRows, [](int i) {
-                                  return QVariantList{QStringLiteral("Event number %1").arg(i),
-                                                      QDateTime(QDate(2020, 1, 1).addDays(i % 3000), QTime(0, 0)),
-                                                      i % 5, i % 400};
-                              });
+        app = OpenEventsDatabase(path, kRows);
     }
 };
 

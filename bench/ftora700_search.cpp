@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -32,14 +31,7 @@ struct Data {
         auto it = paths.find(rows);
         if (it == paths.end()) {
             const QString p = dir.filePath(QStringLiteral("events%1.mdb").arg(rows));
-            OpenNewDatabase(p,
-                            QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) "
-                                           "VALUES (?, ?, ?, ?)"),
-                            rows, [](int i) {
-                                return QVariantList{QStringLiteral("Event number %1").arg(i),
-                                                    QDateTime(QDate(2020, 1, 1).addDays(i % 3000), QTime(0, 0)),
-                                                    i % 5, i % 400};
-                            });
+            OpenEventsDatabase(p, rows);
             it = paths.emplace(rows, p).first;
         }
         return it->second;

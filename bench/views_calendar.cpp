@@ -35,14 +35,7 @@ struct Data {
         qputenv("FEASTORA_HOME", QByteArray(FEASTORA_BENCH_PROGRAM_DIR));
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
         path = dir.filePath(QStringLiteral("ftora700.mdb"));
-        app = OpenNewDatabase(path,
-                              QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) "
-                                             "VALUES (?, ?, ?, ?)"),
-                              kRows, [](int i) {
-                                  return QVariantList{QStringLiteral("Event number %1").arg(i),
-                                                      QDateTime(QDate(2020, 1, 1).addDays(i % 3000), QTime(0, 0)),
-                                                      i % 5, i % 400};
-                              });
+        app = OpenEventsDatabase(path, kRows);
     }
 };
 
