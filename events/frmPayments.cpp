@@ -416,8 +416,10 @@ bool frmPayments::Writable() const
 
 void frmPayments::SetMenuState()
 {
-    // Payments belong to the event, wherever the dialog was opened from.
-    m_writable = modCommon::GetUserPermission(QStringLiteral("Events")) == 1;
+    // Payments belong to the event, wherever the dialog was opened from, and they are money:
+    // the event's save takes the right to receivables for them too.
+    m_writable = modCommon::GetUserPermission(QStringLiteral("Events")) == 1
+                 && modCommon::GetUserPermission(QStringLiteral("Receivables")) == 1;
     mnuFileSaveClose->setEnabled(m_writable);
     for (QAction *a : tlbToolbar->actions())
         if (a->objectName() == QLatin1String("Save"))

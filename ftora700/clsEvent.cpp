@@ -544,10 +544,12 @@ bool clsEvent::onlyPaymentsChanged() const
 
 void clsEvent::checkSaveRights() const
 {
-    // The office takes payments with the right to receivables alone.
-    if (onlyPaymentsChanged() && ftora::userLevel(QStringLiteral("Receivables")) == 1)
-        return;
-    ftora::requireLevel(QStringLiteral("Events"), 1, QStringLiteral("save this event"));
+    // The office takes payments with the right to receivables alone; the right to events
+    // does not reach the money.
+    if (!onlyPaymentsChanged())
+        ftora::requireLevel(QStringLiteral("Events"), 1, QStringLiteral("save this event"));
+    if (m_payments.IsDirty())
+        ftora::requireLevel(QStringLiteral("Receivables"), 1, QStringLiteral("change the payments of this event"));
 }
 
 // ---- storing -----------------------------------------------------------------------------

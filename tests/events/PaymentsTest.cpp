@@ -198,7 +198,7 @@ TEST_F(PaymentsTest, SaveAndCloseListsThePaymentsBrokenRulesAndStaysOpen)
     EXPECT_EQ(event->Payments().Count(), 1);
 }
 
-TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheEventsRight)
+TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheEventsAndReceivablesRights)
 {
     exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
          {eventNum});
@@ -207,8 +207,9 @@ TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheEventsRight)
         int receivables;
         bool writable;
     };
-    // The right to receivables alone changes nothing here.
-    const Case cases[] = {{3, 1, false}, {1, 2, true}, {1, 3, true}, {2, 1, false}};
+    // Keeping payments takes both rights: the event's save refuses payments to a user
+    // without the right to receivables.
+    const Case cases[] = {{3, 1, false}, {1, 2, false}, {1, 3, false}, {2, 1, false}, {1, 1, true}};
     signInWithLevels({{QStringLiteral("Events"), 2}, {QStringLiteral("Receivables"), 2}});
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.events).arg(c.receivables).toStdString());

@@ -366,6 +366,83 @@ TEST_F(EventTest, SavingNeedsEventsFullUnlessOnlyPaymentsChangedAndReceivablesIs
     EXPECT_EQ(ev.EventNum(), gala);
 }
 
+namespace {
+
+enum class Change { Name, AddPayment, PaymentAmount, RemovePayment, NameAndPayment };
+
+struct RightsCase {
+    int events, receivables;
+    Change change;
+    bool saved;
+};
+
+void PrintTo(const RightsCase &c, std::ostream *os)
+{
+    *os << "Events " << c.events << ", Receivables " << c.receivables << ", change " << int(c.change);
+}
+
+class EventSaveRights : public EventTest, public ::testing::WithParamInterface<RightsCase> {};
+
+} // namespace
+
+// Payments take the right to receivables, whoever else may save the event; a refused save
+// stores nothing and keeps every change in the object.
+TEST_P(EventSaveRights, PaymentsNeedReceivablesAndTheRestNeedsEvents)
+{
+    const RightsCase c = GetParam();
+    signInClerk({{QStringLiteral("Events"), c.events}, {QStringLiteral("Receivables"), c.receivables}});
+    clsEvent ev;
+    ev.Load(gala);
+    const bool renames = c.change == Change::Name || c.change == Change::NameAndPayment;
+    if (renames)
+        ev.setEventName(QStringLiteral("Renamed"));
+    switch (c.change) {
+    case Change::AddPayment:
+    case Change::NameAndPayment:
+        ev.Payments().Add(QStringLiteral("Payment"), QStringLiteral("12/5/2026"), {}, {}, {}, dollars(10));
+        break;
+    case Change::PaymentAmount:
+        ev.Payments().Item(1)->setPaymentDate(QStringLiteral("12/1/2026"));
+        ev.Payments().Item(1)->setAmount(dollars(75));
+        break;
+    case Change::RemovePayment: ev.Payments().Remove(1); break;
+    case Change::Name: break;
+    }
+    const int payments = ev.Payments().Count();
+    const Currency total = ev.TotalPayments();
+
+    if (c.saved) {
+        ev.ApplyEdit();
+        EXPECT_FALSE(ev.IsDirty());
+    } else {
+        const AppError e = libraryError([&] { ev.ApplyEdit(); }, ftora::kErrNoPermission);
+        const QString area = c.events == 1 ? QStringLiteral("(Receivables)") : QStringLiteral("(Events)");
+        EXPECT_TRUE(e.description().endsWith(area + QLatin1Char('.'))) << e.description().toStdString();
+        EXPECT_TRUE(ev.IsDirty());
+        EXPECT_EQ(ev.Payments().Count(), payments);
+        EXPECT_EQ(ev.TotalPayments(), total);
+    }
+    clsEvent stored;
+    stored.Load(gala);
+    EXPECT_EQ(stored.EventName(), c.saved && renames ? QStringLiteral("Renamed") : QStringLiteral("Gala"));
+    EXPECT_EQ(stored.TotalPayments(), c.saved ? total : dollars(100));
+    EXPECT_EQ(stored.Payments().Count(), c.saved ? payments : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EventSaveRights,
+    ::testing::Values(RightsCase{1, 3, Change::Name, true},                 //
+                      RightsCase{1, 3, Change::AddPayment, false},          //
+                      RightsCase{1, 2, Change::AddPayment, false},          //
+                      RightsCase{1, 3, Change::PaymentAmount, false},       //
+                      RightsCase{1, 3, Change::RemovePayment, false},       //
+                      RightsCase{1, 3, Change::NameAndPayment, false},      //
+                      RightsCase{1, 1, Change::NameAndPayment, true},       //
+                      RightsCase{2, 1, Change::AddPayment, true},           //
+                      RightsCase{2, 1, Change::RemovePayment, true},        //
+                      RightsCase{2, 1, Change::NameAndPayment, false},      //
+                      RightsCase{3, 1, Change::PaymentAmount, true}));
+
 TEST_F(EventTest, ApplyEditKeepsAnInvoiceNumberGivenMeanwhile)
 {
     clsEvent ev;
