@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -88,6 +89,8 @@ frmSelections::frmSelections(QWidget *parent)
                       [this](bool *cancel, const QString &text) { tvwCategories_AfterLabelEdit(cancel, text); }));
     connect(tvwCategories, &KeyedTree::BeforeLabelEdit, this, [this](bool *cancel) {
         *cancel = !(Full() && IsSubCategory(tvwCategories->SelectedItem()));
+        if (!*cancel)
+            HoldRenamedCategory();
     });
     connect(tvwCategories, &KeyedTree::DragOver, this, [this](TreeNode node, const QMimeData *data, bool *accept) {
         *accept = tvwCategories_DragOver(node, data);
@@ -283,19 +286,52 @@ void frmSelections::tvwCategories_AfterLabelEdit(bool *cancel, const QString &ne
     }
     // What is not stored does not show either.
     *cancel = true;
-    clsSelectionCategory category;
-    category.Load(node.Key(), 2);
-    category.BeginEdit();
-    category.setDescription(newText);
-    try {
-        category.ApplyEdit();
-    } catch (const AppError &e) {
-        if (e.number() != AppError::kBrokenRules)
-            throw;
-        modCommon::ShowBrokenRules(*category.BrokenRules());
-        return;
+    std::shared_ptr<clsSelectionCategory> category = std::move(m_renamed);
+    m_renameKept = false;
+    if (!category || category->CategoryCode() != node.Key()) {
+        category = std::make_shared<clsSelectionCategory>();
+        category->Load(node.Key(), 2);
     }
-    *cancel = false;
+    category->BeginEdit();
+    category->setDescription(newText);
+    switch (views::SaveEdited(*category, QStringLiteral("frmSelections.tvwCategories_AfterLabelEdit"))) {
+    case views::SaveOutcome::Saved: *cancel = false; break;
+    case views::SaveOutcome::Refused: break;
+    case views::SaveOutcome::Reload: {
+        clsSelectionCategory stored;
+        stored.Load(node.Key(), 2);
+        TreeNode(node).SetText(stored.Description());
+        break;
+    }
+    case views::SaveOutcome::KeepEditing:
+        // The label opens again with the user's text once this edit has closed; the category
+        // keeps what it was read with, so storing it stays refused until the user reloads.
+        m_renamed = category;
+        m_renameKept = true;
+        QTimer::singleShot(0, this, [this, key = node.Key(), newText] {
+            if (m_renamed && tvwCategories->SelectedItem().Key() == key)
+                tvwCategories->StartLabelEdit(newText);
+        });
+        break;
+    }
+}
+
+void frmSelections::HoldRenamedCategory()
+{
+    // The category is read as the edit opens, so a rename over another user's change made
+    // while the user types is refused; one the user went on editing stays as it was read.
+    const QString key = tvwCategories->SelectedItem().Key();
+    if (m_renameKept && m_renamed && m_renamed->CategoryCode() == key)
+        return;
+    m_renameKept = false;
+    m_renamed.reset();
+    try {
+        auto category = std::make_shared<clsSelectionCategory>();
+        category->Load(key, 2);
+        m_renamed = std::move(category);
+    } catch (...) {
+        // Read again when the edit ends, where a failure is reported.
+    }
 }
 
 void frmSelections::DeleteCategory()

@@ -5,6 +5,7 @@
 
 class QMimeData;
 class clsItem;
+class clsSelectionCategory;
 
 // The menu items by category: the two-level category tree on the left, the items of the
 // category chosen there on the right. New, Edit and Delete act on the pane that last took
@@ -49,6 +50,7 @@ private:
     void CreateSubCategory();
     void CreateItem();
     void EditCategoryLabel();
+    void HoldRenamedCategory();
     void DeleteCategory();
     void ShowNode(const TreeNode &node);
     void TreeFocused();
@@ -58,4 +60,7 @@ private:
     bool m_listedIsSub = false;
     bool m_treeLoaded = false;
     Active m_activeControl = Active::None;
+    // The category a label edit renames, read when the edit opened.
+    std::shared_ptr<clsSelectionCategory> m_renamed;
+    bool m_renameKept = false;  // the user went on editing after another user's change
 };

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -344,6 +345,16 @@ void KeyedTree::StartLabelEdit()
     m_tree->editItem(item, 0);
 }
 
+void KeyedTree::StartLabelEdit(const QString &text)
+{
+    QTreeWidgetItem *item = m_tree->currentItem();
+    StartLabelEdit();
+    if (!item || m_editing != item)
+        return;
+    if (QWidget *editor = m_tree->indexWidget(m_tree->currentIndex()))
+        editor->metaObject()->userProperty().write(editor, text);
+}
+
 void KeyedTree::setKnownText(QTreeWidgetItem *item, const QString &text)
 {
     const bool was = m_settingText;
@@ -368,7 +379,9 @@ void KeyedTree::onItemChanged(QTreeWidgetItem *item, int column)
     emit AfterLabelEdit(&cancel, newText);
     if (!m_items.contains(item))
         return;
-    setKnownText(item, cancel ? oldText : newText);
+    // A text the owner gave the node meanwhile stands.
+    const QString given = item->data(0, kTextRole).toString();
+    setKnownText(item, given != oldText ? given : cancel ? oldText : newText);
 }
 
 QString KeyedTree::rowsMimeType() { return QStringLiteral("application/x-feastora-rows"); }

@@ -84,6 +84,8 @@ public:
     int LabelEdit() const { return m_labelEdit; }
     void SetLabelEdit(int mode);
     void StartLabelEdit();
+    // The label edit, opened with that text in place of the node's.
+    void StartLabelEdit(const QString &text);
 
     // Drops: the tree takes data of this type (keys of dragged rows, one per line).
     static QString rowsMimeType();
@@ -99,7 +101,7 @@ signals:
     // The current node was moved by a key (arrows, Home, End, ...).
     void NodeKeyChange(TreeNode node);
     void BeforeLabelEdit(bool *cancel);
-    // The owner may cancel: the node then keeps its old text.
+    // The owner may cancel: the node then keeps its old text, unless the owner gave it another.
     void AfterLabelEdit(bool *cancel, const QString &newText);
     // While something is dragged over a node (null over empty space); set accept to allow a drop.
     void DragOver(TreeNode node, const QMimeData *data, bool *accept);

@@ -3,6 +3,7 @@
 #include "ftora700/clsItem.h"
 #include "views/frmSelections.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -207,6 +208,51 @@ TEST_F(SelectionsViewTest, ABlankRenameKeepsTheOldTextAndAGoodOneIsStored)
     rename(QStringLiteral("Starters"));
     EXPECT_EQ(view->tvwCategories->Node(QStringLiteral("a1")).Text(), QStringLiteral("Starters"));
     EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Starters"));
+}
+
+TEST_F(SelectionsViewTest, ARenameOverAnotherUsersChangeGoesOnEditingOrTakesTheStoredName)
+{
+    auto view = open();
+    click(view.get(), QStringLiteral("a1"));
+    const auto openEditor = [&]() -> QLineEdit * {
+        for (QLineEdit *e : view->tvwCategories->treeWidget()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    const QString changed = QStringLiteral("This record was changed by another user after you opened it.");
+    // "No" first: the label opens again with the user's text; "Yes" then: the stored name shows.
+    boxes.expectContaining(changed).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbNo);
+    boxes.expectContaining(changed).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbYes);
+    view->EditItem();
+    QLineEdit *editor = openEditor();
+    ASSERT_TRUE(editor);
+    // Another desk renames the category while this label is open, through a connection of its own.
+    dao::Database::open(Paths::programFolder() + QStringLiteral("/ftora700.mdb"))
+        ->execute(QStringLiteral("UPDATE ItemCategories SET Description = 'Antipasti' WHERE [Key] = 'a1'"));
+    editor->setText(QStringLiteral("Starters"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // The label opens again once the refused edit has closed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openEditor() != nullptr; }));
+    editor = openEditor();
+    EXPECT_EQ(editor->text(), QStringLiteral("Starters"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Antipasti"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(openEditor());
+    EXPECT_EQ(view->tvwCategories->Node(QStringLiteral("a1")).Text(), QStringLiteral("Antipasti"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Antipasti"));
+    // Reloaded, the next rename is stored.
+    view->EditItem();
+    editor = openEditor();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("Starters"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->tvwCategories->Node(QStringLiteral("a1")).Text(), QStringLiteral("Starters"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Starters"));
+    EXPECT_FALSE(QFile::exists(folders.programFile(QStringLiteral("fa300Err.log"))));
 }
 
 TEST_F(SelectionsViewTest, DraggedItemsAllMoveAndLeaveTheList)

@@ -237,6 +237,28 @@ TEST(KeyedTree, LabelEditCanBeCancelledByTheOwner)
     EXPECT_EQ(texts, QStringList({QString(), QStringLiteral("Starters")}));
 }
 
+TEST(KeyedTree, ALabelEditOpensWithAGivenTextAndATextTheOwnerGivesStands)
+{
+    KeyedTree tvw;
+    fillCategories(tvw);
+    tvw.resize(250, 200);
+    tvw.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tvw));
+    tvw.SetSelectedItem(tvw.Node(QStringLiteral("aa")));
+    // The owner refuses the edit and shows another text of its own.
+    QObject::connect(&tvw, &KeyedTree::AfterLabelEdit, [&](bool *cancel, const QString &) {
+        *cancel = true;
+        tvw.Node(QStringLiteral("aa")).SetText(QStringLiteral("Antipasti"));
+    });
+    tvw.StartLabelEdit(QStringLiteral("Starters"));
+    auto *editor = tvw.treeWidget()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Starters"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(0);
+    EXPECT_EQ(tvw.Node(QStringLiteral("aa")).Text(), QStringLiteral("Antipasti"));
+}
+
 TEST(KeyedTree, AutomaticLabelEditAsksTheOwnerFirst)
 {
     KeyedTree tvw;
