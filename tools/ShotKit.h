@@ -90,6 +90,20 @@ inline void click(const QPoint &at, int button)
                                                    QString::number(button)});
 }
 
+// Real keys for the window that has the focus, through xdotool: text typed, or one key by its
+// X name ("Tab", "Return").
+inline void typeText(const QString &text)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                   QStringLiteral("60"), text});
+    settle(200);
+}
+inline void pressKey(const QString &key)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+    settle(200);
+}
+
 // Shows the window and every page of its first tab strip, one shot each, then hides it.
 inline void everyPage(QWidget *w, const QString &name)
 {

@@ -14,6 +14,7 @@
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/KeyedTree.h"
+#include "platform/controls/SpreadGrid.h"
 #include "platform/ui/Application.h"
 #include "tools/ShotKit.h"
 #include "platform/ui/ModalRunner.h"
@@ -21,7 +22,9 @@
 #include "common/modCommon.h"
 #include "common/modForms.h"
 
+#include <QAction>
 #include <QDir>
+#include <QTableView>
 #include <QWidget>
 
 
@@ -140,6 +143,40 @@ void eventEditor()
     });
 }
 
+// The payments grid as the office types into it: a type and a method named by their first
+// letters, completed from the lists.
+void paymentsDialog()
+{
+    auto event = std::make_shared<clsEvent>();
+    event->Load(modCommon::g_objApp->database()
+                    .openRecordset(QStringLiteral("SELECT Max(EventNum) AS N FROM Events"))
+                    ->value(0)
+                    .toLongLong());
+    event->Payments().Add(QStringLiteral("Deposit"), QStringLiteral("2/1/2027"), QStringLiteral("JS"),
+                          QStringLiteral("Check"), QStringLiteral("1042"), Currency::fromDouble(1500));
+    event->ApplyEdit();
+    shotkit::openRecord(QStringLiteral("frmPayments"), event, [](QWidget *w) {
+        w->raise();
+        w->activateWindow();
+        shotkit::settle();
+        auto *grid = w->findChild<SpreadGrid *>(QStringLiteral("spsPayments"));
+        grid->SetActiveCell(2, grid->MaxRows());
+        grid->view()->setFocus();
+        shotkit::typeText(QStringLiteral("pay"));
+        shoot(QStringLiteral("frmPayments-typing-type"));
+        shotkit::pressKey(QStringLiteral("Tab"));
+        grid->SetActiveCell(5, grid->MaxRows() - 1);
+        shotkit::typeText(QStringLiteral("mas"));
+        shoot(QStringLiteral("frmPayments-typing-method"));
+        shotkit::pressKey(QStringLiteral("Tab"));
+        grid->SetActiveCell(2, grid->MaxRows() - 1);
+        shotkit::typeText(QStringLiteral("Check"));
+        shotkit::pressKey(QStringLiteral("Tab"));
+        shoot(QStringLiteral("frmPayments-typed"));
+        w->findChild<QAction *>(QStringLiteral("mnuFileCloseNoSave"))->trigger();
+    });
+}
+
 }
 
 int main(int argc, char **argv)
@@ -153,6 +190,7 @@ int main(int argc, char **argv)
     itemDialog();
     itemPicker();
     eventEditor();
+    paymentsDialog();
 
     modCommon::g_objApp.reset();
     return 0;

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -171,6 +172,12 @@ public:
         if (f.type == SpreadGrid::CellTypeComboBox) {
             auto *combo = new QComboBox(parent);
             combo->addItems(f.list.isEmpty() ? QStringList() : f.list.split(QLatin1Char('\t')));
+            // Typing names an entry of the list, completed as the list writes it, whatever the
+            // case; setModelData takes listed entries only.
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+            combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
             auto *self = const_cast<SpreadDelegate *>(this);
             // A choice is an edit of its own: take it and leave the cell.
             connect(combo, &QComboBox::activated, self, [self, combo]() {
@@ -211,6 +218,8 @@ public:
             }
             QSignalBlocker b(combo);
             combo->setCurrentIndex(i);
+            combo->setEditText(i >= 0 ? combo->itemText(i) : QString());
+            combo->lineEdit()->selectAll();
         } else if (auto *le = qobject_cast<QLineEdit *>(editor)) {
             le->setText(m_grid->GetText(col, row));
             le->selectAll();
@@ -224,7 +233,15 @@ public:
         const auto f = m_grid->formatOf(col, row);
         QVariant value;
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-            value = combo->currentIndex() < 0 ? QString() : combo->currentText();
+            const QString typed = combo->currentText().trimmed();
+            const int i = typed.isEmpty() ? -1 : combo->findText(typed, Qt::MatchFixedString);
+            if (i < 0) {
+                // Not in the list (or nothing left): the value stays.
+                if (typed != m_grid->GetText(col, row))
+                    QApplication::beep();
+                return;
+            }
+            value = combo->itemText(i);
         } else if (auto *le = qobject_cast<QLineEdit *>(editor)) {
             const QString text = le->text();
             if (f.type == SpreadGrid::CellTypeFloat || f.type == SpreadGrid::CellTypeInteger) {

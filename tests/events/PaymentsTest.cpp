@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -47,6 +49,18 @@ protected:
     {
         editCell(w->spsPayments, 3, row, date);
         editCell(w->spsPayments, 7, row, QVariant::fromValue(Currency::fromString(QString::fromLatin1(amount))));
+    }
+
+    // Keys as the user types them on a cell of the grid, and Tab to leave it.
+    static void typeCell(SpreadGrid *grid, int col, int row, const QString &keys)
+    {
+        grid->SetActiveCell(col, row);
+        QTest::keyClick(grid->view(), keys.at(0).toLatin1());   // opens the editor and goes into it
+        auto *editor = grid->view()->findChild<QWidget *>(QStringLiteral("cellEditor"));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, keys.mid(1));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::qWait(0);
     }
 
     static void saveAndClose(frmPayments *w) { testkit::click(w, QStringLiteral("mnuFileSaveClose")); }
@@ -245,4 +259,46 @@ TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheEventsAndReceivablesRight
             exec(QStringLiteral("DELETE FROM Payments WHERE Amount = 5"));
         }
     }
+}
+
+TEST_F(PaymentsTest, TypingAListedTypeOrMethodPicksItAndAnUnlistedOneChangesNothing)
+{
+    auto event = loadEvent(eventNum);
+    const int result = runFromEditor(event, [&](frmPayments *w) {
+        SpreadGrid *g = w->spsPayments;
+        // Not a type: the blank row makes no payment.
+        typeCell(g, 2, 1, QStringLiteral("Check"));
+        EXPECT_EQ(g->GetText(2, 1), QString());
+        EXPECT_EQ(event->Payments().Count(), 0);
+        EXPECT_EQ(g->MaxRows(), 1);
+
+        typeCell(g, 2, 1, QStringLiteral("deposit"));
+        ASSERT_EQ(event->Payments().Count(), 1);
+        const auto payment = event->Payments().Item(1);
+        EXPECT_EQ(payment->Type(), QStringLiteral("Deposit"));
+        EXPECT_EQ(g->GetText(2, 1), QStringLiteral("Deposit"));
+        EXPECT_EQ(g->MaxRows(), 2);
+
+        typeCell(g, 5, 1, QStringLiteral("check"));
+        EXPECT_EQ(payment->Method(), QStringLiteral("Check"));
+        typeCell(g, 5, 1, QStringLiteral("Master"));   // completed from the list
+        EXPECT_EQ(payment->Method(), QStringLiteral("Master Card"));
+
+        typeCell(g, 2, 1, QStringLiteral("Check"));
+        typeCell(g, 5, 1, QStringLiteral("Cheque"));
+        EXPECT_EQ(payment->Type(), QStringLiteral("Deposit"));
+        EXPECT_EQ(payment->Method(), QStringLiteral("Master Card"));
+        EXPECT_EQ(g->GetText(2, 1), QStringLiteral("Deposit"));
+        EXPECT_EQ(g->GetText(5, 1), QStringLiteral("Master Card"));
+        EXPECT_EQ(event->Payments().Count(), 1);
+        EXPECT_EQ(g->MaxRows(), 2);
+
+        typeCell(g, 2, 1, QStringLiteral("PAYMENT"));
+        EXPECT_EQ(payment->Type(), QStringLiteral("Payment"));
+        typePayment(w, 1, QDate(2026, 12, 1), "25");
+        saveAndClose(w);
+    });
+    EXPECT_EQ(result, 1);
+    event->ApplyEdit();
+    EXPECT_EQ(storedPayments(), 1);
 }

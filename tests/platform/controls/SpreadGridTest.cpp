@@ -192,6 +192,46 @@ TEST_F(SpreadGridTest, ComboCellsTakeAChoiceFromTheirList)
     EXPECT_TRUE(edit.at(1).at(3).toBool());
 }
 
+TEST_F(SpreadGridTest, TypingIntoAComboCellPicksTheListedValueItNames)
+{
+    struct Case {
+        QString typed;
+        Qt::Key finish;
+        QString value;   // "Payment": nothing was taken
+        bool changed;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Deposit"), Qt::Key_Tab, QStringLiteral("Deposit"), true},
+        {QStringLiteral("deposit"), Qt::Key_Return, QStringLiteral("Deposit"), true},
+        {QStringLiteral("DEP"), Qt::Key_Tab, QStringLiteral("Deposit"), true},   // completed as the list has it
+        {QStringLiteral("payment"), Qt::Key_Tab, QStringLiteral("Payment"), false},
+        {QStringLiteral("Check"), Qt::Key_Tab, QStringLiteral("Payment"), false},   // not listed: the value stays
+        {QStringLiteral("Deposits"), Qt::Key_Return, QStringLiteral("Payment"), false},
+        {QStringLiteral("Deposit"), Qt::Key_Escape, QStringLiteral("Payment"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        grid.SetText(2, 1, QStringLiteral("Payment"));
+        grid.SetActiveCell(2, 1);
+        QList<bool> ends;
+        const auto connection = QObject::connect(&grid, &SpreadGrid::EditMode, [&](int, int, int mode, bool ch) {
+            if (mode == 0)
+                ends.append(ch);
+        });
+        // The first key opens the editor and goes into it, as on the user's keyboard.
+        QTest::keyClick(grid.view(), c.typed.at(0).toLatin1());
+        auto *editor = grid.view()->findChild<QComboBox *>(QStringLiteral("cellEditor"));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, c.typed.mid(1));
+        QTest::keyClick(editor, c.finish);
+        QTest::qWait(0);
+        QObject::disconnect(connection);
+        EXPECT_EQ(grid.GetText(2, 1).toStdString(), c.value.toStdString());
+        ASSERT_EQ(ends.size(), 1);
+        EXPECT_EQ(ends[0], c.changed);
+    }
+}
+
 TEST_F(SpreadGridTest, CheckCellsToggleOnClickAsAnEdit)
 {
     grid.SetMaxCols(9);
