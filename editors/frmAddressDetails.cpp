@@ -37,15 +37,7 @@ frmAddressDetails::frmAddressDetails(QWidget *parent) : QDialog(parent)
     txtStreet->setFixedHeight(txtStreet->fontMetrics().lineSpacing() * 3 + 12);
     txtStreet->setMinimumWidth(260);
     txtStreet->installEventFilter(this);
-    connect(txtStreet, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 80 characters, as the street's column holds.
-        const QString text = txtStreet->toPlainText();
-        if (text.size() > clsAddress::kMaxStreet) {
-            QSignalBlocker b(txtStreet);
-            txtStreet->setPlainText(text.left(clsAddress::kMaxStreet));
-            txtStreet->moveCursor(QTextCursor::End);
-        }
-    });
+    connect(txtStreet, &QPlainTextEdit::textChanged, this, [this] { limitStreet(); });
     txtCity = partBox(this, "txtCity", clsAddress::kMaxCity);
     txtState = partBox(this, "txtState", clsAddress::kMaxState);
     txtZip = partBox(this, "txtZip", clsAddress::kMaxZip);
@@ -84,6 +76,26 @@ int frmAddressDetails::DoModal()
     }
     ui::runModal(this);
     return m_iResult;
+}
+
+void frmAddressDetails::limitStreet()
+{
+    // At most what the street's column holds, each line break counted as the two characters
+    // it is stored as. What was just typed or pasted before the cursor gives way first.
+    QString text = txtStreet->toPlainText();
+    const auto fits = [&] { return clsAddress::storedStreet(text).size() <= clsAddress::kMaxStreet; };
+    if (fits())
+        return;
+    int cursor = txtStreet->textCursor().position();
+    while (!fits() && cursor > 0)
+        text.remove(--cursor, 1);
+    while (!fits())
+        text.chop(1);
+    QSignalBlocker b(txtStreet);
+    txtStreet->setPlainText(text);
+    QTextCursor c = txtStreet->textCursor();
+    c.setPosition(qMin(cursor, int(text.size())));
+    txtStreet->setTextCursor(c);
 }
 
 bool frmAddressDetails::eventFilter(QObject *watched, QEvent *event)

@@ -31,6 +31,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void limitStreet();
     void cmdOK_Click();
 
     std::shared_ptr<clsAddress> m_objThis;

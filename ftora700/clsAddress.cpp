@@ -95,7 +95,7 @@ void clsAddress::setAllParts(const QString &street, const QString &city, const Q
     const QString values[] = {street, city, state, zip};
     for (int i = 0; i < 4; ++i) {
         const Part &p = kParts[i];
-        if (values[i].split(lineBreak()).join(QLatin1Char('\n')).size() > p.max)
+        if ((i == 0 ? storedStreet(street) : values[i]).size() > p.max)
             ftora::raise(ftora::kErrAddress, QStringLiteral("The %1 can have at most %2 characters.")
                                                  .arg(QLatin1String(p.words))
                                                  .arg(p.max));

@@ -36,7 +36,7 @@ public:
     void setZip(const QString &v);
 
     // Writes the four parts together or none of them: when a part is longer than its column
-    // (the street counted as typed, one character per line break; kErrAddress) or the record
+    // (the street counted as stored, two characters per line break; kErrAddress) or the record
     // lacks one of the fields, the address stays as it was.
     void setAllParts(const QString &street, const QString &city, const QString &state, const QString &zip);
 

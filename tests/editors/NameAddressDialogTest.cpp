@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "ftora700/clsAddress.h"
+#include "ftora700/clsContact.h"
 #include "ftora700/clsName.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/ui/MessageBox.h"
@@ -122,6 +123,54 @@ TEST_F(NameAddressDialogTest, EnterInTheStreetAddsALineAndInTheCityConfirms)
               1);
     EXPECT_EQ(a->Street(), QStringLiteral("1 Main St\nSuite 4"));
     EXPECT_EQ(a->City(), QStringLiteral("Springfield"));
+}
+
+TEST_F(NameAddressDialogTest, TheStreetBoxTakesWhatTheRecordStoresBreaksCountedAsStored)
+{
+    clsContact stored;
+    stored.Name()->setFullName(QStringLiteral("Ann Lee"));
+    stored.ApplyEdit();
+    const QString a40(40, QLatin1Char('a')), a79(79, QLatin1Char('a')), a80(80, QLatin1Char('a'));
+    struct Case {
+        QString first;
+        bool enter;
+        QString second;
+        QString street;   // as the box and the record give it back
+    };
+    const Case cases[] = {
+        // 40 + the stored line feed and carriage return + 38: full.
+        {a40, true, QString(45, QLatin1Char('b')), a40 + QLatin1Char('\n') + QString(38, QLatin1Char('b'))},
+        // No room for a break of two characters after 79; the next letter still fits.
+        {a79, true, QStringLiteral("bc"), a79 + QLatin1Char('b')},
+        {a80, true, QStringLiteral("b"), a80},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.street.toStdString());
+        auto contact = std::make_shared<clsContact>();
+        contact->Load(stored.ContactNum());
+        EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), contact->Address(), [&](QWidget *d) {
+                      auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
+                      street->setFocus();
+                      street->clear();
+                      QTest::keyClicks(street, c.first);
+                      if (c.enter)
+                          QTest::keyClick(street, Qt::Key_Return);
+                      QTest::keyClicks(street, c.second);
+                      EXPECT_EQ(street->toPlainText(), c.street);
+                      // At the limit a letter typed in the middle is refused; the end stays.
+                      street->moveCursor(QTextCursor::Start);
+                      QTest::keyClick(street, Qt::Key_X);
+                      EXPECT_EQ(street->toPlainText(), c.street);
+                      EXPECT_EQ(street->textCursor().position(), 0);
+                      click(d, QStringLiteral("cmdOK"));
+                  }),
+                  1);
+        EXPECT_EQ(contact->Address()->Street(), c.street);
+        contact->ApplyEdit();
+        clsContact back;
+        back.Load(stored.ContactNum());
+        EXPECT_EQ(back.Address()->Street(), c.street);
+    }
 }
 
 } // namespace

@@ -141,7 +141,8 @@ TEST(Name, ARecordWithoutOneOfTheFieldsGetsNoPartWritten)
 
 TEST(Address, AllPartsAreWrittenOrNone)
 {
-    const QString street80 = QString(40, QLatin1Char('a')) + QLatin1Char('\n') + QString(39, QLatin1Char('b'));
+    // Eighty characters as stored: the break is a line feed and a carriage return.
+    const QString street80 = QString(40, QLatin1Char('a')) + QLatin1Char('\n') + QString(38, QLatin1Char('b'));
     struct Case {
         const char *what;
         QString street;
@@ -150,11 +151,12 @@ TEST(Address, AllPartsAreWrittenOrNone)
     };
     const Case cases[] = {
         {"all fit", QStringLiteral("5 Oak Rd"), "Boston", "MA", "02110", false},
-        // A break counts as one character as typed, though it is stored as two.
-        {"two lines of eighty as typed", street80, "Boston", "MA", "02110", false},
+        // A break counts as the two characters it is stored as, so the record takes what is taken here.
+        {"two lines of eighty as stored", street80, "Boston", "MA", "02110", false},
         {"the same with CR LF", QString(street80).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), "Boston", "MA",
          "02110", false},
-        {"a long street", street80 + QLatin1Char('c'), "Boston", "MA", "02110", true},
+        {"two lines of eighty as typed", street80 + QLatin1Char('c'), "Boston", "MA", "02110", true},
+        {"one line of eighty-one", QString(81, QLatin1Char('a')), "Boston", "MA", "02110", true},
         {"a long city", QStringLiteral("5 Oak Rd"), "Llanfairpwllgwyngyllgogerychwyrndrobwllll", "", "", true},
         {"a long zip", QStringLiteral("5 Oak Rd"), "Boston", "MA", "02110-12345", true},
     };
