@@ -388,7 +388,10 @@ void frmMain::SetCaption()
 {
     clsCompany company;
     company.Load();
-    setWindowTitle(ui::applicationTitle() + QStringLiteral(" - ") + company.CompanyName());
+    // Without a company name the title stands alone, with no dash trailing after it.
+    const QString name = company.CompanyName();
+    setWindowTitle(name.trimmed().isEmpty() ? ui::applicationTitle()
+                                            : ui::applicationTitle() + QStringLiteral(" - ") + name);
 }
 
 void frmMain::InitializeMainWindow()

@@ -71,6 +71,8 @@ protected:
                                         {QStringLiteral("EventDate"), QDateTime(QDate(2027, 3, 14), QTime(0, 0))}});
             // The tip of the day would open first and take the keys meant for the editor.
             db->execute(QStringLiteral("UPDATE Options SET ShowTips = 0"));
+            // Without a company name the main window is captioned as the message boxes are.
+            db->execute(QStringLiteral("UPDATE Master SET CompanyName = 'Harbour Feasts'"));
         }
         startDisplay();
     }

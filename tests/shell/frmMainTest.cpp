@@ -34,7 +34,9 @@ TEST_F(MainShellTest, StartsOnANewDatabaseWithTheCompanyCaptionNavigatorAndHome)
     clsCompany company;
     company.Load();
     loadMainWindow();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("FEASTORA - ") + company.CompanyName());
+    // A new database names no company yet.
+    EXPECT_EQ(company.CompanyName(), QString());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("FEASTORA"));
     EXPECT_TRUE(window->isVisible());
     ASSERT_TRUE(window->ActiveChild());
     EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmLogo"));
@@ -209,11 +211,28 @@ TEST_F(MainShellTest, EveryWindowAndTheAboutWindowShowTheProgramsIcon)
     EXPECT_EQ(picture->pixmap().toImage(), ProgramIcons::Logo(48).toImage());
 }
 
-TEST_F(MainShellTest, TheCaptionShowsWhateverCompanyNameIsStored)
+TEST_F(MainShellTest, TheCaptionShowsTheStoredCompanyNameAndNoDashWithoutOne)
 {
     modCommon::g_objApp->database().execute(QStringLiteral("UPDATE Master SET CompanyName = Null"));
     loadMainWindow();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("FEASTORA - "));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("FEASTORA"));
+    // The company name as the options window stores it, and the caption after it.
+    const struct {
+        const char *typed;
+        const char *caption;
+    } cases[] = {
+        {"Harbour Feasts", "FEASTORA - Harbour Feasts"},
+        {"", "FEASTORA"},
+        {"   ", "FEASTORA"},
+    };
+    for (const auto &c : cases) {
+        modals.expect(QStringLiteral("frmOptions"), [&](QWidget *w) {
+            testkit::setText(w, QStringLiteral("txtCompany"), QString::fromLatin1(c.typed));
+            testkit::click(w, QStringLiteral("cmdOK"));
+        });
+        window->ClickTool(QStringLiteral("Options"));
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption)) << c.typed;
+    }
 }
 
 TEST_F(MainShellTest, UnknownToolNamesAreRefusedAndPopupSeparatorsAreNamed)
