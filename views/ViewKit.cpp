@@ -11,7 +11,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
-#include <QHash>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -138,30 +140,45 @@ void ShowCalendarDate(QWidget *calendar, const QDate &date)
 void FillCalendarDays(QWidget *calendar)
 {
     ui::WaitCursor wait;
-    // The day objects belong to the control and are rebuilt with its fills: read afresh.
+    // The day objects belong to the control and are rebuilt with its fills: read afresh, all
+    // in one fetch from the collection's enumerator.
     QObject *days = com::objectOf(com::getProperty(calendar, QStringLiteral("Days")));
     const int count = days ? com::getProperty(days, QStringLiteral("Count")).toInt() : 0;
-    QHash<QDate, QObject *> cells;
+    QVariantList items;
+    if (count > 0) {
+        const std::unique_ptr<QObject> walk(com::objectOf(com::callMethod(days, QStringLiteral("_NewEnum"))));
+        QVariantList args{count, QVariantList(), 0};
+        if (walk)
+            com::callMethodByRef(walk.get(), QStringLiteral("Next"), args);
+        items = args[1].toList();
+    }
+    std::vector<std::pair<QObject *, QDate>> cells;
+    cells.reserve(size_t(items.size()));
     QDate first, last;
-    for (int i = 1; i <= count; ++i) {
-        QObject *day = com::objectOf(com::callMethod(days, QStringLiteral("Item"), {i}));
+    for (const QVariant &item : std::as_const(items)) {
+        QObject *day = com::objectOf(item);
         if (!day)
             continue;
-        setCellText(day, QString());
         const QDate date = com::getProperty(day, QStringLiteral("Date")).toDateTime().date();
+        cells.emplace_back(day, date);
         if (!date.isValid())
             continue;
-        cells.insert(date, day);
         first = first.isValid() ? std::min(first, date) : date;
         last = last.isValid() ? std::max(last, date) : date;
     }
-    if (cells.isEmpty())
-        return;
+    // Each cell is written once: its number, or nothing. A failing read leaves every cell clear.
     clsCalendarSummary summary;
-    summary.Load(first, last);
-    for (const clsCalendarDay &entry : summary.Days())
-        if (QObject *cell = cells.value(entry.DayDate()))
-            setCellText(cell, QString::number(entry.Text()));
+    try {
+        summary.Load(first, last);
+    } catch (...) {
+        for (const auto &[day, date] : cells)
+            setCellText(day, QString());
+        throw;
+    }
+    const clsCalendarDays &counted = summary.Days();
+    for (const auto &[day, date] : cells)
+        setCellText(day, date.isValid() && counted.Exists(date) ? QString::number(counted.Item(date).Text())
+                                                                 : QString());
 }
 
 SaveOutcome SaveEdited(clsRecord &record, const QString &procedureName)

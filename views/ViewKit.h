@@ -94,8 +94,7 @@ QDate CalendarDate(QWidget *calendar);
 void ShowCalendarDate(QWidget *calendar, const QDate &date);
 
 // Every day cell of the calendar control shows the number of events on its day, or nothing,
-// so no number of an earlier fill stays behind. The cells are cleared before the numbers are
-// read; a failing read passes on.
+// so no number of an earlier fill stays behind. A failing read clears the cells and passes on.
 void FillCalendarDays(QWidget *calendar);
 
 // A member that is an object or a pointer to one, as the object.

@@ -47,8 +47,34 @@ public:
         const int i = index.toInt();
         return i >= 1 && i <= count() ? days[size_t(i - 1)] : nullptr;
     }
+    // For Each: an enumerator the caller owns.
+    Q_INVOKABLE QObject *_NewEnum();
     std::vector<FakeDay *> days;
 };
+
+// Hands out the day objects in cell order, as many as asked for at a time.
+class FakeDaysEnumerator : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeDaysEnumerator(const FakeDays *days) : m_days(days) {}
+    Q_INVOKABLE int Next(int count, QVariantList &items, int &fetched)
+    {
+        items.clear();
+        fetched = 0;
+        for (; fetched < count && m_position < m_days->count(); ++fetched)
+            items.append(QVariant::fromValue<QObject *>(m_days->days[size_t(m_position++)]));
+        return fetched == count ? 0 : 1;
+    }
+
+private:
+    const FakeDays *m_days;
+    int m_position = 0;
+};
+
+inline QObject *FakeDays::_NewEnum()
+{
+    return new FakeDaysEnumerator(this);
+}
 
 class FakeCalendar : public QWidget {
     Q_OBJECT
