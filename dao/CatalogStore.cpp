@@ -162,7 +162,7 @@ void Core::syncCatalog()
     // Inside a transaction the catalog read at its start stands; the stamp guards the writes.
     if (!db || txDepth > 0 || !sqlite3_get_autocommit(db))
         return;
-    Statement version(db, QStringLiteral("PRAGMA data_version"));
+    Statement version(*this, QStringLiteral("PRAGMA data_version"));
     const qint64 v = version.step() ? version.int64(0) : -1;
     if (v == dataVersion)
         return;

@@ -83,6 +83,7 @@ void Core::exec(const QString &sql)
 void Core::closeAll()
 {
     if (db) {
+        dropKeptStatements();
         sqlite3_close_v2(db);
         db = nullptr;
     }

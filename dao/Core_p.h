@@ -124,12 +124,17 @@ std::vector<size_t> physicalOrder(const TableData &t);
 void sortCollection(TableData &t);
 
 // ---- SQLite helpers -------------------------------------------------------------------------
+struct Core;
+
 class Statement {
 public:
     // Translated: the text of a caller's statement, which SQLite may still refuse as written
     // (an aggregate out of place, ...): that is the caller's syntax error, not the engine's.
     enum Origin { Engine, Translated };
     Statement(sqlite3 *db, const QString &sql, Origin origin = Engine);
+    // The connection's kept statement of that text when it has one, else a new one it keeps
+    // afterwards: reset, for the next statement of the same text.
+    Statement(Core &keeper, const QString &sql, Origin origin = Engine);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -142,8 +147,11 @@ public:
     bool isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
 
 private:
+    void prepare(const QString &sql, Origin origin, unsigned flags);
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
+    Core *m_keeper = nullptr;
+    QString m_sql;
 };
 
 // Turns an SQLite failure into the engine's error (constraint names and RAISE texts carry numbers).
@@ -197,6 +205,9 @@ struct Core : std::enable_shared_from_this<Core> {
     QHash<QString, qint64> numberBlockSizes;
     // Statements already translated against the current catalog.
     QHash<QString, std::shared_ptr<const Translation>> translations;
+    // Prepared statements not in use, by their text (see Statement); finalized before a close.
+    QHash<QString, sqlite3_stmt *> keptStatements;
+    void dropKeptStatements();
 
     // Schema batches (Database::beginSchemaBatch): field changes only change the catalog in
     // memory; each changed table is rebuilt once, before rows are next read or written or when

@@ -240,6 +240,7 @@ bool beginSession(Core &core, bool readOnly)
 // A file that failed to open or to be made is not vouched for: no stamp, and no marker left.
 void abandonSession(Core &core)
 {
+    core.dropKeptStatements();
     sqlite3_close_v2(core.db);
     core.db = nullptr;
     if (core.sessionFd >= 0)
@@ -610,7 +611,7 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     const Translation &tr = *translated;
     if (tr.kind != Translation::Select)
         raise(errInvalidOperation, QStringLiteral("an action query cannot be opened as a recordset"));
-    Statement st(h, tr.sql, Statement::Translated);
+    Statement st(*this, tr.sql, Statement::Translated);
     bindAll(st.get(), tr, params, named);
 
     auto data = std::make_unique<RecordsetData>();

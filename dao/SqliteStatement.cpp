@@ -169,17 +169,50 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
 
 Statement::Statement(sqlite3 *db, const QString &sql, Origin origin) : m_db(db)
 {
+    prepare(sql, origin, 0);
+}
+
+Statement::Statement(Core &keeper, const QString &sql, Origin origin) : m_db(keeper.handle()), m_keeper(&keeper), m_sql(sql)
+{
+    m_stmt = keeper.keptStatements.take(sql);
+    if (!m_stmt)
+        prepare(sql, origin, SQLITE_PREPARE_PERSISTENT);
+}
+
+void Statement::prepare(const QString &sql, Origin origin, unsigned flags)
+{
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
+    const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), flags, &m_stmt, nullptr);
     if (rc == SQLITE_ERROR && origin == Translated)
-        raise(errSyntax, QString::fromUtf8(sqlite3_errmsg(db)));
+        raise(errSyntax, QString::fromUtf8(sqlite3_errmsg(m_db)));
     if (rc != SQLITE_OK)
-        raiseSqlite(db, rc);
+        raiseSqlite(m_db, rc);
 }
 
 Statement::~Statement()
 {
+    // Kept only while the connection it was made on is still open.
+    if (m_keeper && m_stmt && m_keeper->db == m_db) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        QHash<QString, sqlite3_stmt *> &kept = m_keeper->keptStatements;
+        if (kept.contains(m_sql)) {  // another of the same text was in use meanwhile
+            sqlite3_finalize(m_stmt);
+            return;
+        }
+        if (kept.size() >= 64)
+            m_keeper->dropKeptStatements();
+        kept.insert(m_sql, m_stmt);
+        return;
+    }
     sqlite3_finalize(m_stmt);
+}
+
+void Core::dropKeptStatements()
+{
+    for (sqlite3_stmt *st : std::as_const(keptStatements))
+        sqlite3_finalize(st);
+    keptStatements.clear();
 }
 
 void Statement::bind(int index, const QVariant &value) { bindValue(m_stmt, index, value); }
