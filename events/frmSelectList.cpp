@@ -66,7 +66,9 @@ void frmSelectList::SetupForm()
         query.Fields().Add(QStringLiteral("qryGetPrimaryContacts.FirstName & ' ' & qryGetPrimaryContacts.LastName AS "
                                           "ContactName"),
                            QStringLiteral("Contact Name"));
-        query.Fields().Add(QStringLiteral("qryGetPrimaryContacts.Phone1"), QStringLiteral("Contact Phone"));
+        // Shown as the account lists show the contact's phone.
+        query.Fields().Add(QStringLiteral("qryGetPrimaryContacts.Phone1"), QStringLiteral("Contact Phone"),
+                           QStringLiteral("!(@@@) @@@ - @@@@ ext. @@@@@"));
         break;
     case Events:
         setWindowTitle(QStringLiteral("Select Event"));
@@ -123,7 +125,8 @@ void frmSelectList::LoadList(clsQuery &query)
             QString shown;
             if (f.FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
                 shown = v.isNull() ? QString() : modCommon::GetEventStatusText(v.toInt());
-            else if (!v.isNull())
+            // An empty text shows as an empty cell, whatever the format.
+            else if (!v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty()))
                 shown = vb::Format(v, f.Format());
             lvwSelect->SetSubItem(row, i - 2, shown);
         }

@@ -66,12 +66,42 @@ TEST_F(SelectList, AccountsShowTheirPrimaryContactAndOkHandsBackTheNumber)
         EXPECT_EQ(list->ItemText(row), QStringLiteral("Acme"));
         EXPECT_EQ(list->SubItem(row, 1), QStringLiteral("ACM"));
         EXPECT_EQ(list->SubItem(row, 2), QStringLiteral("Ann Archer"));
-        EXPECT_EQ(list->SubItem(row, 3), QStringLiteral("5551111"));
+        EXPECT_EQ(list->SubItem(row, 3), QStringLiteral("(555) 111 - 1    ext.      "));
         list->SetSelectedIndex(list->FindKey(QString::number(zeta) + QLatin1Char('*')));
         testkit::click(w, "cmdOK");
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dlg.SelectedKey, zeta);
+}
+
+TEST_F(SelectList, TheContactPhoneShowsAsTheAccountListsShowIt)
+{
+    const struct {
+        QVariant stored;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("6175551234"), QStringLiteral("(617) 555 - 1234 ext.      ")},
+        {QStringLiteral("617555123442"), QStringLiteral("(617) 555 - 1234 ext. 42   ")},
+        {QString(""), QString()},
+        {QVariant(), QString()},
+    };
+    QList<qint64> accounts;
+    for (const auto &c : cases) {
+        accounts << exec(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES (?, ?)"),
+                         {QStringLiteral("A%1").arg(accounts.size()), QStringLiteral("Account %1").arg(accounts.size())});
+        exec(QStringLiteral("INSERT INTO Contacts (AccountNum, FirstName, LastName, Phone1, [Default]) "
+                            "VALUES (?, 'Ann', 'Archer', ?, -1)"),
+             {accounts.last(), c.stored});
+    }
+    frmSelectList dlg;
+    run(dlg, frmSelectList::Accounts, [&](QWidget *w) {
+        auto *list = testkit::find<KeyedListView>(w, "lvwSelect");
+        EXPECT_EQ(list->ColumnHeaderText(4), QStringLiteral("Contact Phone"));
+        for (qsizetype i = 0; i < accounts.size(); ++i)
+            EXPECT_EQ(list->SubItem(list->FindKey(QString::number(accounts[i]) + QLatin1Char('*')), 3), cases[i].shown)
+                << cases[i].stored.toString().toStdString();
+        testkit::click(w, "cmdCancel");
+    });
 }
 
 TEST_F(SelectList, AnEmptyListLeavesOnlyCancel)
