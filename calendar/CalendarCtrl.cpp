@@ -80,7 +80,7 @@ struct CCalendarCtrl::PaintCache {
         QFont font;
         QHash<QString, QStaticText> texts;
     };
-    Set numbers, dayTexts, dayNames;
+    Set numbers, dayTexts, dayNames, captions;
     QFont heightFont;
     int captionFontHeight = -1;
     // Everything the frame (background, day-name strips, grid lines, block frames) is drawn from:
@@ -97,6 +97,31 @@ struct CCalendarCtrl::PaintCache {
     };
     FrameKey frameKey;
     QPixmap frame;
+    // The last picture holds the frame under what was drawn over it: a paint restores only the
+    // caption strips and the buttons.
+    bool pictureHasFrame = false;
+    // Each cell's picture by everything it is drawn from; what all cells share is the look, whose
+    // change drops them. A null picture: the cell draws past its edges and is drawn in place.
+    struct CellKey {
+        int width = 0, height = 0;
+        QRgb back = 0, fore = 0;
+        int day = 0;
+        bool selected = false;
+        QString text;
+        bool operator==(const CellKey &) const = default;
+        friend size_t qHash(const CellKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.width, k.height, k.back, k.fore, k.day, k.selected, k.text);
+        }
+    };
+    struct CellLook {
+        QFont dayFont, textFont;
+        QRgb textColor = 0, selection = 0;
+        int textAlign = 0;
+        bool operator==(const CellLook &) const = default;
+    };
+    CellLook cellLook;
+    QHash<CellKey, QPixmap> cells;
 };
 
 namespace {
@@ -851,8 +876,10 @@ void CCalendarCtrl::paintEvent(QPaintEvent *)
         return;
     }
     // The last picture is painted over in place: it is what this paint shows.
-    if (m_lastPicture.size() != size() || m_lastPicture.devicePixelRatio() != 1.0)
+    if (m_lastPicture.size() != size() || m_lastPicture.devicePixelRatio() != 1.0) {
         m_lastPicture = QPixmap(size());
+        m_paintCache->pictureHasFrame = false;
+    }
     {
         QPainter painter(&m_lastPicture);
         paintCalendar(painter, size());
@@ -902,6 +929,7 @@ void CCalendarCtrl::drawFrame(QPainter &painter, const QSize &size, const QColor
                              m_dayNameLength};
     PaintCache &cache = *m_paintCache;
     if (cache.frame.isNull() || !(cache.frameKey == key)) {
+        cache.pictureHasFrame = false;
         cache.frame = QPixmap(size);
         QPainter frame(&cache.frame);
         frame.fillRect(QRect(QPoint(0, 0), size), back);
@@ -913,7 +941,24 @@ void CCalendarCtrl::drawFrame(QPainter &painter, const QSize &size, const QColor
         }
         cache.frameKey = std::move(key);
     }
-    painter.drawPixmap(0, 0, cache.frame);
+    if (!cache.pictureHasFrame) {
+        painter.drawPixmap(0, 0, cache.frame);
+        cache.pictureHasFrame = true;
+        return;
+    }
+    // The cells are drawn over whole; the rest drawn over the frame lies in the bands of the
+    // captions and buttons above each row of blocks.
+    const int blocks = m_cols * m_rows;
+    for (int b = 0; b < blocks; b += m_cols) {
+        const int top = std::max(0, captionRect(b).top - 2);
+        const int bottom = m_cells[b * kCellsPerBlock]->rect.top - kDayNameStrip - 1;
+        if (bottom > top)
+            painter.drawPixmap(QPoint(0, top), cache.frame, QRect(0, top, size.width(), bottom - top));
+    }
+    for (const Edges &button : {m_layout.prevYear, m_layout.nextYear, m_layout.prevMonth, m_layout.nextMonth}) {
+        const QRect r(button.left, button.top, std::max(button.width(), 21), std::max(button.height(), 16));
+        painter.drawPixmap(r.topLeft(), cache.frame, r);
+    }
 }
 
 void CCalendarCtrl::drawDayNames(QPainter &painter, int block)
@@ -1007,7 +1052,7 @@ void CCalendarCtrl::drawBlockFrame(QPainter &painter, int block)
     painter.drawRect(QRect(c0.left - 1, c0.top - 1, c6.right - (c0.left - 1), c35.bottom - (c0.top - 1)));
 }
 
-void CCalendarCtrl::drawCaption(QPainter &painter, int block)
+Edges CCalendarCtrl::captionRect(int block) const
 {
     const Edges &c0 = m_cells[block * kCellsPerBlock]->rect;
     const Edges &c6 = m_cells[block * kCellsPerBlock + 6]->rect;
@@ -1019,29 +1064,115 @@ void CCalendarCtrl::drawCaption(QPainter &painter, int block)
         else if (block == m_cols - 1)
             r.right = m_layout.nextMonth.left - 3;
     }
+    return r;
+}
+
+void CCalendarCtrl::drawCaption(QPainter &painter, int block)
+{
+    const Edges r = captionRect(block);
     const YearMonth ym = blockMonth(m_first, block);
     const QString text = QStringLiteral("%1 %2").arg(QLatin1String(kMonthNames[ym.month - 1])).arg(ym.year);
     const int align = m_captionAlign == 1 ? Qt::AlignRight : m_captionAlign == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     painter.setFont(m_font);
     painter.setPen(ole(m_foreColor));
-    painter.drawText(QRect(r.left + 2, r.top + 2, r.width() - 4, r.height() - 4),
-                     align | Qt::AlignBottom | Qt::TextSingleLine, text);
+    drawFitted(painter, m_paintCache->captions, QRect(r.left + 2, r.top + 2, r.width() - 4, r.height() - 4),
+               align | Qt::AlignBottom | Qt::TextSingleLine, text);
 }
 
 void CCalendarCtrl::drawCells(QPainter &painter)
 {
-    // Cells do not overlap and nothing drawn in one leaves it, so the backgrounds, numbers, texts
-    // and the selection frame go in passes, each with its font set once.
+    // A cell is copied from its picture kept between paints: months show the same few numbers
+    // and texts on the same backgrounds, and copying a cell costs far less than drawing it.
+    PaintCache &cache = *m_paintCache;
+    const PaintCache::CellLook look{m_dayFont, m_dayTextFont, ole(m_dayTextColor).rgba(), ole(m_selectionColor).rgba(),
+                                    m_dayTextAlign};
+    if (!(cache.cellLook == look)) {
+        cache.cellLook = look;
+        cache.cells.clear();
+    }
+    const bool flat = m_gridEffect == 0 || m_gridEffect == 3;
+    const QRgb face = sys(com::ColorButtonFace).rgba(), workspace = sys(com::ColorAppWorkspace).rgba();
+    const QRgb ownBack = ole(m_dayBackColor).rgba(), otherBack = ole(m_dayBackColor2).rgba();
+    const QRgb weekendFore = ole(m_weekendColor).rgba(), ownFore = ole(m_dayForeColor).rgba();
+    const QRgb otherFore = ole(m_dayForeColor2).rgba();
+    QList<QPixmap> pictures;
+    pictures.reserve(m_cells.size());
+    for (CDay *day : std::as_const(m_cells)) {
+        PaintCache::CellKey key;
+        key.width = day->rect.width();
+        key.height = day->rect.height();
+        key.back = !flat ? face : day->kind == OwnMonth ? ownBack : day->kind == Filler ? workspace : otherBack;
+        key.day = day->day;
+        if (day->day != 0) {
+            const QDate date = day->cachedDate;
+            const bool weekend = date.isValid() && (date.dayOfWeek() == 6 || date.dayOfWeek() == 7);
+            key.fore = weekend ? weekendFore : day->kind == OwnMonth ? ownFore : otherFore;
+        }
+        key.selected = day->selected;
+        key.text = day->text();
+        auto it = cache.cells.constFind(key);
+        if (it == cache.cells.cend()) {
+            if (cache.cells.size() >= 512)
+                cache.cells.clear();
+            it = cache.cells.insert(key, cellPicture(day));
+        }
+        if (it->isNull()) {
+            // What the cell draws past its edges goes over its neighbours and the grid lines,
+            // as in a paint without the pictures; the next paint copies the whole frame again.
+            drawCellsInPlace(painter, m_cells);
+            cache.pictureHasFrame = false;
+            return;
+        }
+        pictures.append(*it);
+    }
+    for (int i = 0; i < m_cells.size(); ++i)
+        painter.drawPixmap(m_cells[i]->rect.left, m_cells[i]->rect.top, pictures[i]);
+}
+
+// The cell drawn as in place, on a ground of another colour around it that shows whether
+// anything was drawn past its edges (a null picture then).
+QPixmap CCalendarCtrl::cellPicture(CDay *day)
+{
+    const Edges &r = day->rect;
+    if (r.width() <= 0 || r.height() <= 0)
+        return {};
+    const int margin = std::max({8, QFontMetrics(m_dayFont).height(), QFontMetrics(m_dayTextFont).height()});
+    QColor ground(1, 2, 3);
+    for (const uint used : {m_dayForeColor, m_dayForeColor2, m_weekendColor, m_dayTextColor, m_selectionColor})
+        if (ole(used).rgb() == ground.rgb())
+            ground = QColor(254, 253, 252);
+    QPixmap drawn(r.width() + 2 * margin, r.height() + 2 * margin);
+    drawn.fill(ground);
+    {
+        QPainter painter(&drawn);
+        painter.translate(margin - r.left, margin - r.top);
+        drawCellsInPlace(painter, {day});
+    }
+    const QImage image = drawn.toImage();
+    const QRgb groundPixel = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        const bool inside = y >= margin && y < margin + r.height();
+        for (int x = 0; x < image.width(); x += inside && x == margin - 1 ? r.width() + 1 : 1)
+            if (image.pixel(x, y) != groundPixel)
+                return {};
+    }
+    return drawn.copy(margin, margin, r.width(), r.height());
+}
+
+void CCalendarCtrl::drawCellsInPlace(QPainter &painter, const QList<CDay *> &cells)
+{
+    // The backgrounds, numbers, texts and the selection frame go in passes, each with its font
+    // set once.
     const bool flat = m_gridEffect == 0 || m_gridEffect == 3;
     const QColor face = sys(com::ColorButtonFace), workspace = sys(com::ColorAppWorkspace);
     const QColor ownBack = ole(m_dayBackColor), otherBack = ole(m_dayBackColor2);
-    for (const CDay *day : std::as_const(m_cells)) {
+    for (const CDay *day : cells) {
         const QColor &back = !flat ? face : day->kind == OwnMonth ? ownBack : day->kind == Filler ? workspace : otherBack;
         painter.fillRect(day->rect.toRect(), back);
     }
     const QColor weekendFore = ole(m_weekendColor), ownFore = ole(m_dayForeColor), otherFore = ole(m_dayForeColor2);
     painter.setFont(m_dayFont);
-    for (const CDay *day : std::as_const(m_cells)) {
+    for (const CDay *day : cells) {
         if (day->day == 0)
             continue;
         const Edges &r = day->rect;
@@ -1055,7 +1186,7 @@ void CCalendarCtrl::drawCells(QPainter &painter)
     painter.setFont(m_dayTextFont);
     painter.setPen(ole(m_dayTextColor));
     const int textAlign = (m_dayTextAlign == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom | Qt::TextSingleLine;
-    for (const CDay *day : std::as_const(m_cells)) {
+    for (const CDay *day : cells) {
         if (day->text().isEmpty())
             continue;
         const Edges &r = day->rect;
@@ -1063,7 +1194,7 @@ void CCalendarCtrl::drawCells(QPainter &painter)
                    QRect(r.left + 2, r.top + 2, std::max(0, r.width() - 4), std::max(0, r.height() - 4)), textAlign,
                    day->text());
     }
-    for (const CDay *day : std::as_const(m_cells)) {
+    for (const CDay *day : cells) {
         if (!day->selected)
             continue;
         const Edges &r = day->rect;

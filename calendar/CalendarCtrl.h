@@ -223,6 +223,9 @@ private:
     void drawBlockFrame(QPainter &painter, int block);
     void drawCaption(QPainter &painter, int block);
     void drawCells(QPainter &painter);
+    void drawCellsInPlace(QPainter &painter, const QList<CDay *> &cells);
+    QPixmap cellPicture(CDay *day);
+    Edges captionRect(int block) const;
     void drawButton(QPainter &painter, int button, const Edges &rect);
     QColor sys(int index) const;
     QColor ole(uint color) const;

@@ -681,3 +681,72 @@ TEST_F(CalendarTest, EveryPutTheFrameIsDrawnFromShowsAtTheNextPaint)
         EXPECT_EQ(m_cal->grab().toImage(), before);
     }
 }
+
+// The cells are kept as pictures between paints: every put a cell is drawn from shows at the
+// next paint, and a month drawn after others looks as a new control draws it.
+TEST_F(CalendarTest, EveryPutACellIsDrawnFromShowsAtTheNextPaint)
+{
+    const struct {
+        const char *name;
+        QVariant value;
+    } puts[] = {{"DayFont", QVariant::fromValue(QFont(QStringLiteral("Serif"), 11))},
+                {"DayTextFont", QVariant::fromValue(QFont(QStringLiteral("Serif"), 11))},
+                {"DayTextColor", 0x0000FFu},
+                {"SelectionColor", 0x00FF00u},
+                {"DayTextAlign", 1},
+                {"DayForeColor", 0x0000FFu},
+                {"DayForeColor2", 0x00FFFFu},
+                {"DayBackColor", 0x00FF00u},
+                {"DayBackColor2", 0xFF0000u},
+                {"WeekendColor", 0xFF00FFu},
+                {"GridEffect", 0}};
+    for (const auto &put : puts) {
+        SCOPED_TRACE(put.name);
+        QObject *cal = create(2);
+        set(cal, "GridEffect", 3);
+        set(cal, "DayBackColor2", 0xC0FFFFu);
+        set(cal, "Year", 2003);
+        set(cal, "Month", 3);
+        set(cal, "Day", 12);
+        // Some puts fill the cells anew, so the text is written before each paint.
+        auto draw = [&] {
+            set(dayAt(cal, 20), "Text", QStringLiteral("12"));
+            return m_cal->grab().toImage();
+        };
+        const QVariant old = get(cal, put.name);
+        const QImage before = draw();
+        set(cal, put.name, put.value);
+        EXPECT_NE(draw(), before);
+        set(cal, put.name, old);
+        EXPECT_EQ(draw(), before);
+    }
+}
+
+TEST_F(CalendarTest, AMonthDrawnAfterOthersLooksAsANewControlDrawsIt)
+{
+    // Day numbers, texts and selections the months share, in other places and colours.
+    auto show = [this](QObject *cal, int month, int day) {
+        set(cal, "Day", 1);
+        set(cal, "Month", month);
+        set(cal, "Day", day);
+        const int count = get(days(cal), "Count").toInt();
+        for (int i = 1; i <= count; ++i)
+            if (dateAt(cal, i).isValid())
+                set(dayAt(cal, i), "Text", QString::number(dateAt(cal, i).day() % 4));
+        return m_cal->grab().toImage();
+    };
+    for (const int grid : {0, 1}) {
+        SCOPED_TRACE(grid);
+        QObject *cal = create(2);
+        set(cal, "GridEffect", grid);
+        set(cal, "Year", 2003);
+        show(cal, 2, 6);
+        show(cal, 5, 7);
+        show(cal, 8, 9);
+        const QImage afterOthers = show(cal, 3, 8);
+        QObject *fresh = create(2);
+        set(fresh, "GridEffect", grid);
+        set(fresh, "Year", 2003);
+        EXPECT_EQ(show(fresh, 3, 8), afterOthers);
+    }
+}
