@@ -4,6 +4,9 @@
 #include "ftora700/clsQuery.h"
 #include "views/clsView.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,8 +53,13 @@ ListPane::ListPane(ListPaneConfig config, QWidget *gridParent) : QObject(gridPar
 {
     m_grid = new DataGrid(gridParent);
     m_grid->setObjectName(QStringLiteral("dbgResults"));
-    for (const DataGridColumn &c : m_config.columns)
+    // The designed widths suit another desktop's heading font; here a column is at least as
+    // wide as its heading needs, so no heading is cut. A saved layout's widths stand.
+    const QFontMetrics heading = m_grid->view()->header()->fontMetrics();
+    for (DataGridColumn c : m_config.columns) {
+        c.width = std::max(c.width, heading.horizontalAdvance(c.caption) + 12);
         m_grid->AddColumn(c);
+    }
     m_grid->SetProvider(this);
     EmptyGrid();
     connect(m_grid, &DataGrid::SelectionChanged, this, &ListPane::SelectionChanged);

@@ -6,11 +6,7 @@
 #include "platform/runtime/Clock.h"
 #include "views/ViewKit.h"
 
-#include <QApplication>
-#include <QFontMetrics>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -24,13 +20,10 @@ ListPaneConfig contactsList()
     c.layoutFile = QStringLiteral("contacts.glo");
     c.deleteType = 3;
     const QString phone = QStringLiteral("!(@@@) @@@-@@@@ ext. @@@@@");
-    // The columns have the grid's default width of 64 pixels rather than a designed one; in this
-    // desktop's heading font that cuts captions, so a column is as wide as its caption needs.
-    const QFontMetrics heading(QApplication::font("QHeaderView"));
+    // The columns have the grid's default width of 64 pixels rather than a designed one (the
+    // list widens those whose caption needs more).
     const auto column = [&](const char *field, const char *caption, const QString &format = {}) {
-        const QString text = QString::fromLatin1(caption);
-        return DataGridColumn{QString::fromLatin1(field), text, std::max(64, heading.horizontalAdvance(text) + 12), true,
-                              0, format, 20};
+        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), 64, true, 0, format, 20};
     };
     c.columns = {column("FirstName", "First Name"), column("LastName", "Last Name"),
                  column("Company", "Company"),      column("Department", "Department"),

@@ -1,10 +1,23 @@
 #include "tests/views/ViewsFixture.h"
 
 #include "views/clsView.h"
+#include "views/frmAccounts.h"
+#include "views/frmContacts.h"
 #include "views/frmEmployees.h"
+#include "views/frmEvents.h"
+#include "views/frmReceivables.h"
+#include "views/frmReportsList.h"
+#include "views/frmSelections.h"
+#include "views/frmTasks.h"
+#include "views/frmVenues.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTreeView>
 #include <QtEndian>
+
+#include <functional>
 
 namespace {
 
@@ -42,11 +55,14 @@ protected:
 TEST_F(LayoutTest, TheEmployeesLayoutIsSevenRecordsOfTheDesignedColumns)
 {
     auto view = open();
+    // The hidden column is designed narrower than its heading, and so widened.
+    const int idWidth = view->Pane()->grid()->Column(view->Pane()->grid()->ColumnIndex(QStringLiteral("EmployeeId"))).width;
+    EXPECT_GT(idWidth, 72);
     view->Unload();
     const QByteArray bytes = testkit::TempFolders::readFile(layoutPath(QStringLiteral("employees.glo")));
     ASSERT_EQ(bytes.size(), 1078);
     EXPECT_EQ(bytes.left(154), record(QStringLiteral("FirstName"), QStringLiteral("First Name"), 120, true));
-    EXPECT_EQ(bytes.mid(5 * 154, 154), record(QStringLiteral("EmployeeId"), QStringLiteral("Employee I.D."), 72, false));
+    EXPECT_EQ(bytes.mid(5 * 154, 154), record(QStringLiteral("EmployeeId"), QStringLiteral("Employee I.D."), idWidth, false));
     EXPECT_EQ(bytes.mid(6 * 154, 5), QByteArray("Email"));
 }
 
@@ -171,4 +187,30 @@ TEST(LayoutColumns, IndexMovesClampAndChangedFollowsWidthAndVisibility)
     EXPECT_TRUE(cols.Item(1).IsDirty());
     EXPECT_THROW(cols.Add(QStringLiteral("E"), QStringLiteral(" c "), {}, 0, 0, true), AppError);
     EXPECT_EQ(cols.Count(), 4);
+}
+
+TEST_F(LayoutTest, EveryListHeadingShowsItsWholeCaptionAndWideEnoughDesignsStay)
+{
+    const std::function<ListViewBase *()> views[] = {
+        [] { return new frmAccounts; },  [] { return new frmContacts; },    [] { return new frmEmployees; },
+        [] { return new frmEvents; },    [] { return new frmReceivables; }, [] { return new frmReportsList; },
+        [] { return new frmSelections; }, [] { return new frmTasks; },      [] { return new frmVenues; },
+    };
+    for (const auto &make : views) {
+        std::unique_ptr<ListViewBase> view(make());
+        for (DataGrid *grid : view->findChildren<DataGrid *>()) {
+            const QHeaderView *header = grid->view()->header();
+            const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < grid->ColumnCount(); ++c) {
+                const DataGridColumn column = grid->Column(c);
+                EXPECT_GE(column.width, header->fontMetrics().horizontalAdvance(column.caption) + margins)
+                    << view->objectName().toStdString() << " " << column.caption.toStdString();
+            }
+        }
+    }
+    // Designed widths the headings fit in are kept.
+    frmVenues venues;
+    const DataGrid *grid = venues.Pane()->grid();
+    EXPECT_EQ(grid->Column(grid->ColumnIndex(QStringLiteral("VenueName"))).width, 180);
+    EXPECT_EQ(grid->Column(grid->ColumnIndex(QStringLiteral("ContactName"))).width, 200);
 }
