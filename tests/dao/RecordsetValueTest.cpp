@@ -1,0 +1,139 @@
+// The values a snapshot hands out: for each field type and stored form, the caller's type and
+// value exactly (money to the last place, dates as local wall-clock times, Null as no value).
+#include "tests/dao/DaoFixture.h"
+
+#include "dao/Core_p.h"
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+class RecordsetValueTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        table(QStringLiteral("V"), {{"VNum", dao::dbLong, 0, {}, dao::dbAutoIncrField},
+                                    {"Money", dao::dbCurrency},
+                                    {"At", dao::dbDate},
+                                    {"Flag", dao::dbBoolean},
+                                    {"Name", dao::dbText, 50},
+                                    {"Count", dao::dbLong},
+                                    {"Ratio", dao::dbDouble}},
+              QStringLiteral("VNum"));
+    }
+};
+
+struct ValueCase {
+    const char *field;
+    QVariant stored;    // bound as a parameter
+    QVariant expected;  // invalid: no value
+};
+
+QVariant money(qint64 raw) { return QVariant::fromValue(Currency::fromRaw(raw)); }
+
+TEST_F(RecordsetValueTest, EachStoredFormReadsAsItsValue)
+{
+    const ValueCase cases[] = {
+        {"Money", 1234.5678, money(12345678)},
+        {"Money", -1234.5678, money(-12345678)},
+        {"Money", -0.0001, money(-1)},
+        {"Money", 0.0, money(0)},
+        {"Money", 19.99, money(199900)},
+        {"Money", 0.1 + 0.2, money(3000)},
+        {"Money", 1.23456, money(12346)},
+        {"Money", 123456789012.3456, money(Q_INT64_C(1234567890123456))},
+        {"Money", -98765432.1098, money(Q_INT64_C(-987654321098))},
+        {"Money", 922337203685477.0, money(Q_INT64_C(9223372036854770000))},
+        {"Money", QVariant::fromValue(Currency::fromRaw(Q_INT64_C(-1234567890129999))),
+         money(Q_INT64_C(-1234567890129999))},
+        {"Money", QVariant(), QVariant()},
+        {"At", QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6)), QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6))},
+        {"At", QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"At", QDate(1999, 12, 31), QDateTime(QDate(1999, 12, 31), QTime(0, 0))},
+        {"At", QTime(13, 30), QDateTime(QDate(1899, 12, 30), QTime(13, 30))},
+        {"At", QDateTime(QDate(1850, 7, 14), QTime(23, 59, 59)), QDateTime(QDate(1850, 7, 14), QTime(23, 59, 59))},
+        {"At", QVariant(), QVariant()},
+        {"Flag", true, true},
+        {"Flag", false, false},
+        {"Name", QStringLiteral("Ab"), QStringLiteral("Ab")},
+        {"Name", QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e \u20ac"), QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e \u20ac")},
+        {"Name", QString(QLatin1String("")), QString(QLatin1String(""))},
+        {"Name", QVariant(), QVariant()},
+        {"Count", 7, 7},
+        {"Count", -2147483647, -2147483647},
+        {"Count", QVariant(), QVariant()},
+        {"Ratio", 0.1, 0.1},
+        {"Ratio", -2.5e300, -2.5e300},
+    };
+    {
+        dao::Transaction tx(db());
+        for (const ValueCase &c : cases)
+            db().execute(QStringLiteral("INSERT INTO V ([%1]) VALUES (?)").arg(QLatin1String(c.field)), {c.stored});
+        tx.commit();
+    }
+    auto rs = db().openRecordset(QStringLiteral("SELECT * FROM V ORDER BY VNum"));
+    ASSERT_EQ(rs->recordCount(), int(std::size(cases)));
+    for (int row = 0; row < rs->recordCount(); ++row) {
+        const ValueCase &c = cases[row];
+        // Twice: a second read (dates from the cache) gives the same.
+        for (int read = 0; read < 2; ++read) {
+            const QVariant v = rs->valueAt(row, rs->fieldIndex(QLatin1String(c.field)));
+            const std::string what = std::string(c.field) + " " + c.stored.toString().toStdString();
+            ASSERT_EQ(v.isValid(), c.expected.isValid()) << what;
+            if (!c.expected.isValid())
+                continue;
+            ASSERT_EQ(v.metaType(), c.expected.metaType()) << what << " read as " << v.metaType().name();
+            EXPECT_FALSE(v.isNull()) << what;
+            if (c.expected.metaType() == QMetaType::fromType<Currency>()) {
+                EXPECT_EQ(v.value<Currency>().raw(), c.expected.value<Currency>().raw()) << what;
+            } else if (c.expected.typeId() == QMetaType::QDateTime) {
+                EXPECT_EQ(v.toDateTime(), c.expected.toDateTime()) << what;
+                EXPECT_EQ(v.toDateTime().timeSpec(), Qt::LocalTime) << what;
+            } else if (c.expected.typeId() == QMetaType::QString) {
+                EXPECT_EQ(v.toString(), c.expected.toString()) << what;
+                EXPECT_FALSE(v.toString().isNull()) << what;
+            } else {
+                EXPECT_EQ(v, c.expected) << what;
+            }
+            // A copy of the value is the same value.
+            const QVariant copy = v;
+            EXPECT_EQ(copy.metaType(), v.metaType()) << what;
+            EXPECT_EQ(copy.toString(), v.toString()) << what;
+        }
+    }
+}
+
+// Money comes back from a stored real: the whole part as it is, the fraction scaled and rounded
+// half to even after noise below a thousandth of the last place is cleaned off. Checked against
+// that rule, worked out step by step, over amounts of every size and many stored forms.
+TEST(CurrencyOfTest, AgreesWithTheRoundingRule)
+{
+    const auto rule = [](double value) {
+        const double whole = std::trunc(value);
+        const double fraction = std::round((value - whole) * 10000.0 * 1000.0) / 1000.0;
+        return qint64(whole) * 10000 + qint64(std::nearbyint(fraction));
+    };
+    std::vector<double> values = {0.0, -0.0, 0.0001, -0.0001, 0.00005, 0.00015, -0.00025, 0.1 + 0.2, 1.23456,
+                                  0.49995, 5e-5 + 1e-12, 4.99999e-5, 1e8 - 0.0001, 1e8, 1e8 + 0.0001,
+                                  -99999999.9999, 123456789012.3456, 922337203685477.0, 3.0e14 + 0.125, 1.0 / 3.0,
+                                  2.0 / 3.0, 33554431.99995, 33554432.00005};
+    std::mt19937_64 random(20240315);
+    for (const double scale : {1e-4, 1e-2, 1.0, 1e3, 1e6, 1e8, 1e10, 1e14}) {
+        std::uniform_real_distribution<double> any(-scale, scale);
+        std::uniform_int_distribution<qint64> steps(-qint64(scale * 10000), qint64(scale * 10000));
+        for (int i = 0; i < 20000; ++i) {
+            values.push_back(any(random));
+            const double amount = double(steps(random)) / 10000.0;  // an amount as stored
+            values.push_back(amount);
+            values.push_back(std::nextafter(amount, 1e300));
+            values.push_back(std::nextafter(amount, -1e300));
+            values.push_back(amount + 0.00005);
+        }
+    }
+    for (const double v : values)
+        ASSERT_EQ(dao::detail::currencyOf(v).raw(), rule(v)) << std::setprecision(17) << v;
+}
+
+}  // namespace
