@@ -416,9 +416,10 @@ void endSession(Core &core, bool clean);
 std::shared_ptr<Core> lockCore(const std::weak_ptr<Core> &core);
 
 // ---- snapshots ----------------------------------------------------------------------------
-// A stored value as read; a text or blob points into the snapshot's byte blocks.
+// A stored value as read; a text or blob points into the snapshot's byte blocks. A date field's
+// text in the stored form is kept as its date key (see storedDateKey) in i.
 struct Cell {
-    enum Tag : quint8 { Null, Int, Real, Text, Blob };
+    enum Tag : quint8 { Null, Int, Real, Text, Blob, Date };
     Tag tag;
     quint32 length;  // bytes of a text or blob
     union {
@@ -427,6 +428,44 @@ struct Cell {
         const char *p;
     };
 };
+
+// The digits of a stored date text "yyyy-MM-dd hh:mm:ss" as one number, yyyyMMddhhmmss, when the
+// text has exactly that form and names a day of the calendar and a time of day; -1 otherwise.
+// The text is read eight bytes at a time: the separators checked with a mask, the digits
+// checked and paired in every byte at once.
+inline qint64 storedDateKey(const char *p, size_t length)
+{
+    if (length != 19)
+        return -1;
+    quint64 a, b;
+    quint32 c;
+    std::memcpy(&a, p, 8);       // yyyy-MM-
+    std::memcpy(&b, p + 8, 8);   // dd hh:mm
+    std::memcpy(&c, p + 15, 4);  // m:ss
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the masks are written for the first byte lowest");
+    constexpr quint64 aDigits = 0x00FFFF00FFFFFFFF, bDigits = 0xFFFF00FFFF00FFFF;
+    constexpr quint32 cDigits = 0xFFFF0000;
+    if ((a & ~aDigits) != 0x2D00002D00000000 || (b & ~bDigits) != 0x00003A0000200000 || (c & 0x0000FF00) != 0x3A00)
+        return -1;
+    const quint64 da = (a ^ 0x3030303030303030) & aDigits, db = (b ^ 0x3030303030303030) & bDigits;
+    const quint32 dc = (c ^ 0x30303030) & cDigits;
+    // A byte is a digit when its value and its value plus six stay below 16.
+    if (((da | (da + 0x0606060606060606) | db | (db + 0x0606060606060606)) & 0xF0F0F0F0F0F0F0F0) != 0 ||
+        ((dc | (dc + 0x06060606)) & 0xF0F0F0F0) != 0)
+        return -1;
+    // Each byte times ten plus the next: the pairs of digits (no byte passes 99).
+    const quint64 pa = da * 10 + (da >> 8), pb = db * 10 + (db >> 8);
+    const auto byte = [](quint64 v, int i) { return int((v >> (8 * i)) & 0xFF); };
+    const int year = byte(pa, 0) * 100 + byte(pa, 2), month = byte(pa, 5), day = byte(pb, 0);
+    const int hour = byte(pb, 3), minute = byte(pb, 6), second = int(dc >> 16 & 0xFF) * 10 + int(dc >> 24);
+    static constexpr quint8 kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour > 23 || minute > 59 ||
+        second > 59)
+        return -1;
+    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
+        return -1;
+    return ((qint64(year) * 100 + month) * 100 + day) * 1000000 + (hour * 10000 + minute * 100 + second);
+}
 
 struct ColumnInfo {
     QString name;

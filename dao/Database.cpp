@@ -626,6 +626,10 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
             c.type = tr.columnTypes[size_t(i)];
         c.typed = c.type != 0;
     }
+    // Date fields keep the stored form's dates as their keys: no text to copy and read again.
+    std::vector<char> dateColumn(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        dateColumn[size_t(i)] = data->columns[size_t(i)].type == dbDate;
     // One pass over the rows; values stay in their stored form until asked for.
     sqlite3_stmt *s = st.get();
     int rc;
@@ -649,6 +653,14 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
                 const auto *p = utf8 ? static_cast<const char *>(sqlite3_value_blob(v))
                                      : reinterpret_cast<const char *>(sqlite3_value_text(v));
                 const int len = sqlite3_value_bytes(v);
+                if (dateColumn[size_t(i)]) {
+                    const qint64 key = storedDateKey(p, size_t(len));
+                    if (key >= 0) {
+                        cell.tag = Cell::Date;
+                        cell.i = key;
+                        break;
+                    }
+                }
                 cell.tag = Cell::Text;
                 cell.length = quint32(len);
                 cell.p = data->bytes.add(p, size_t(len));

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -86,45 +88,52 @@ private:
 
 namespace {
 
-QDateTime parsedDate(const char *p, quint32 len)
+// The variant made around the value where it lives: Qt's constructors first make a default
+// value through the type's table, or copy (and count) a string, and then assign.
+template <class T>
+QVariant inPlace(T &&value)
 {
-    const auto parsed = vb::parseDateTime(QString::fromUtf8(p, qsizetype(len)));
-    return parsed ? *parsed : QDateTime();
+    using V = std::decay_t<T>;
+    static_assert(QVariant::DataPtr::CanUseInternalSpace<V>, "the value must fit inside the variant");
+    QVariant out;
+    QVariant::DataPtr &d = out.data_ptr();
+    d = QVariant::DataPtr(QMetaType::fromType<V>());
+    new (&d.data.data) V(std::forward<T>(value));
+    return out;
 }
 
-// Stored dates are "yyyy-MM-dd hh:mm:ss"; other texts take the general parser. cache is
-// null when the reading thread is not the one whose cache the recordset has.
-QDateTime storedDate(const char *p, quint32 len, DateCache *cache)
+QVariant parsedDate(const char *p, quint32 len)
 {
-    if (len != 19 || p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':')
-        return parsedDate(p, len);
-    static constexpr int kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
-    qint64 key = 0;
-    bool digits = true;
-    for (const int i : kDigits) {
-        const unsigned digit = unsigned(p[i]) - '0';
-        digits &= digit <= 9;
-        key = key * 10 + digit;
-    }
-    if (!digits)
-        return parsedDate(p, len);
+    const auto parsed = vb::parseDateTime(QString::fromUtf8(p, qsizetype(len)));
+    return parsed && parsed->isValid() ? inPlace(*parsed) : QVariant();
+}
+
+// The local date/time of a date key (see storedDateKey); no value when the zone has no such
+// time. cache is null when the reading thread is not the one whose cache the recordset has.
+QVariant dateOfKey(qint64 key, DateCache *cache)
+{
     if (cache)
         if (const QDateTime *hit = cache->find(key))
-            return *hit;
-    const int year = int(key / 10000000000), month = int(key / 100000000 % 100), day = int(key / 1000000 % 100);
-    const int hour = int(key / 10000 % 100), minute = int(key / 100 % 100), second = int(key % 100);
-    const QDate d(year, month, day);
-    const QTime t(hour, minute, second);
-    if (!d.isValid() || !t.isValid())
-        return parsedDate(p, len);
+            return inPlace(*hit);
+    const QDate d(int(key / 10000000000), int(key / 100000000 % 100), int(key / 1000000 % 100));
+    const QTime t(int(key / 10000 % 100), int(key / 100 % 100), int(key % 100));
     QDateTime value(d, t);
     // A wall-clock time the local zone skips (daylight saving starts) still reads as itself,
     // at the zone's offset before the change.
     if (!value.isValid())
         value = QDateTime(d, t, Qt::OffsetFromUTC, QDateTime(d.addDays(-1), t).offsetFromUtc());
+    if (!value.isValid())
+        return QVariant();
     if (cache)
         cache->insert(key, value);
-    return value;
+    return inPlace(std::move(value));
+}
+
+// The stored text a date key was read from.
+QString textOfKey(qint64 key)
+{
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", int(key / 10000000000), int(key / 100000000 % 100),
+                             int(key / 1000000 % 100), int(key / 10000 % 100), int(key / 100 % 100), int(key % 100));
 }
 
 // A local-time conversion is costly (the C library reads the zone file at each one) and lists
@@ -154,12 +163,9 @@ DateCache &dateCache(bool renew)
     return cache.dates;
 }
 
-// QVariant(const QString &) copies the string (two atomic counts per value); this moves it in.
-QVariant textValue(QString &&text)
+QVariant textValue(const char *text, quint32 length)
 {
-    QVariant v{QMetaType::fromType<QString>()};
-    *static_cast<QString *>(v.data()) = std::move(text);
-    return v;
+    return inPlace(QString::fromUtf8(text, qsizetype(length)));
 }
 
 QVariant integer(qint64 v)
@@ -373,28 +379,37 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
             return integer(c.i);
         if (c.tag == Cell::Real)
             return integer(qint64(std::nearbyint(c.d)));
-        return textValue(asText());
+        return textValue(text, c.length);
     case dbCurrency:
         if (c.tag == Cell::Text)
-            return textValue(asText());
-        return QVariant::fromValue(currencyOf(asDouble()));
+            return textValue(text, c.length);
+        return inPlace(currencyOf(asDouble()));
     case dbSingle:
     case dbDouble:
         if (c.tag == Cell::Text)
-            return textValue(asText());
+            return textValue(text, c.length);
         return asDouble();
     case dbDate:
-        if (c.tag == Cell::Text) {
+        if (c.tag == Cell::Date) {
             // A recordset read on another thread than the one that made it converts without
             // a cache: the other thread's cache is not this one's to touch.
-            const QDateTime when = storedDate(text, c.length, d.dates == &dateCache(false) ? d.dates : nullptr);
-            return when.isValid() ? QVariant(when) : textValue(asText());
+            QVariant when = dateOfKey(c.i, d.dates == &dateCache(false) ? d.dates : nullptr);
+            if (when.isValid())
+                return when;
+            return inPlace(textOfKey(c.i));
+        }
+        if (c.tag == Cell::Text) {
+            // Not in the stored form: the general parser's reading, or the text as it is.
+            QVariant when = parsedDate(text, c.length);
+            if (when.isValid())
+                return when;
+            return textValue(text, c.length);
         }
         return vb::fromOADate(asDouble());
     case dbText:
     case dbMemo:
         if (c.tag == Cell::Text)
-            return textValue(asText());
+            return textValue(text, c.length);
         [[fallthrough]];
     default:
         switch (c.tag) {
@@ -403,7 +418,7 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
         case Cell::Real:
             return c.d;
         default:
-            return textValue(asText());
+            return textValue(text, c.length);
         }
     }
 }

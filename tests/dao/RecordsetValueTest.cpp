@@ -4,7 +4,11 @@
 
 #include "dao/Core_p.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <cstring>
+#include <iomanip>
 #include <random>
 
 namespace {
@@ -134,6 +138,43 @@ TEST(CurrencyOfTest, AgreesWithTheRoundingRule)
     }
     for (const double v : values)
         ASSERT_EQ(dao::detail::currencyOf(v).raw(), rule(v)) << std::setprecision(17) << v;
+}
+
+// A date key is made of a text only when the text is the stored form of a real day and time of
+// day; anything else keeps its text (and the general parser's reading). Every byte of a few
+// stored texts is replaced by every other byte and the key checked against the calendar.
+TEST(StoredDateKeyTest, OnlyTheStoredFormOfARealDateHasAKey)
+{
+    const auto expected = [](const QByteArray &text) -> qint64 {
+        static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+        const QString s = QString::fromLatin1(text);
+        if (text.size() != 19 || !form.match(s).hasMatch())
+            return -1;
+        const QDate d(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+        const QTime t(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.mid(17, 2).toInt());
+        if (!d.isValid() || !t.isValid())
+            return -1;
+        return QString(s).remove(QRegularExpression(QStringLiteral("[^0-9]"))).toLongLong();
+    };
+    const char *const texts[] = {"2024-02-29 23:59:59", "1900-02-28 00:00:00", "2000-02-29 12:30:45",
+                                 "1899-12-30 13:30:00", "0001-01-01 00:00:00", "9999-12-31 23:59:59",
+                                 "2023-04-30 09:08:07", "1990-11-11 11:11:11"};
+    int keys = 0;
+    for (const char *base : texts) {
+        const QByteArray text(base);
+        ASSERT_EQ(dao::detail::storedDateKey(text.constData(), size_t(text.size())), expected(text)) << base;
+        for (int at = 0; at < text.size(); ++at)
+            for (int byte = 0; byte < 256; ++byte) {
+                QByteArray changed = text;
+                changed[at] = char(byte);
+                const qint64 key = dao::detail::storedDateKey(changed.constData(), size_t(changed.size()));
+                ASSERT_EQ(key, expected(changed)) << changed.toStdString();
+                keys += key >= 0;
+            }
+    }
+    EXPECT_GT(keys, 500);  // the changes that stay dates were among them
+    for (const char *other : {"2024-02-03", "2024-02-03 04:05:06.5", "2024-02-03T04:05:06", " 2024-02-03 04:05:06", ""})
+        EXPECT_EQ(dao::detail::storedDateKey(other, std::strlen(other)), -1) << other;
 }
 
 }  // namespace
