@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -164,7 +165,20 @@ int damageSeen();
 // Currency is stored as a real holding the value rounded to four places. These convert
 // without the rounding errors of scaling a large real by 10,000.
 bool currencyInRange(double value);
-Currency currencyOf(double value);
+Currency currencyOfAny(double value);
+inline Currency currencyOf(double value)
+{
+    // Stored amounts are mostly exact to the last place already: when the scaled real is a whole
+    // number it is the answer. Below 1e8 its error is far under the thousandth currencyOfAny
+    // cleans off, so that could give no other number.
+    if (std::fabs(value) < 1e8) {
+        const double scaled = value * double(Currency::kScale);
+        const auto raw = qint64(scaled);
+        if (double(raw) == scaled)
+            return Currency::fromRaw(raw);
+    }
+    return currencyOfAny(value);
+}
 double currencyValue(Currency value);
 
 // Binds a caller's value: bool -1/0, Currency as a real, dates as stored text.

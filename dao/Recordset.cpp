@@ -6,8 +6,10 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateTime.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <type_traits>
@@ -89,16 +91,28 @@ private:
 namespace {
 
 // The variant made around the value where it lives: Qt's constructors first make a default
-// value through the type's table, or copy (and count) a string, and then assign.
+// value through the type's table, or copy (and count) a string, and then assign. The word after
+// the value (not shared, not null, the type) is written whole: written a field at a time, the
+// processor would have to wait for those narrow writes to read it back.
+struct VariantWord {  // QVariant::Private's flags and type, declared as there
+    quintptr is_shared : 1;
+    quintptr is_null : 1;
+    quintptr packedType : sizeof(QMetaType) * 8 - 2;
+};
+static_assert(sizeof(QVariant::DataPtr) == QVariant::DataPtr::MaxInternalSize + sizeof(quintptr));
+static_assert(std::bit_cast<quintptr>(VariantWord{0, 0, 1}) == 4, "the type is the word's upper bits");
+
 template <class T>
 QVariant inPlace(T &&value)
 {
     using V = std::decay_t<T>;
     static_assert(QVariant::DataPtr::CanUseInternalSpace<V>, "the value must fit inside the variant");
+    static_assert(std::is_nothrow_constructible_v<V, T &&>);
     QVariant out;
     QVariant::DataPtr &d = out.data_ptr();
-    d = QVariant::DataPtr(QMetaType::fromType<V>());
     new (&d.data.data) V(std::forward<T>(value));
+    const auto word = quintptr(QMetaType::fromType<V>().iface());  // 4-aligned: the two flags clear
+    std::memcpy(reinterpret_cast<char *>(&d) + QVariant::DataPtr::MaxInternalSize, &word, sizeof word);
     return out;
 }
 
@@ -108,7 +122,14 @@ QVariant parsedDate(const char *p, quint32 len)
     return parsed && parsed->isValid() ? inPlace(*parsed) : QVariant();
 }
 
-// The local date/time of a date key (see storedDateKey); no value when the zone has no such
+// The stored text a date key was read from.
+QString textOfKey(qint64 key)
+{
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", int(key / 10000000000), int(key / 100000000 % 100),
+                             int(key / 1000000 % 100), int(key / 10000 % 100), int(key / 100 % 100), int(key % 100));
+}
+
+// The local date/time of a date key (see storedDateKey); its text when the zone has no such
 // time. cache is null when the reading thread is not the one whose cache the recordset has.
 QVariant dateOfKey(qint64 key, DateCache *cache)
 {
@@ -123,17 +144,10 @@ QVariant dateOfKey(qint64 key, DateCache *cache)
     if (!value.isValid())
         value = QDateTime(d, t, Qt::OffsetFromUTC, QDateTime(d.addDays(-1), t).offsetFromUtc());
     if (!value.isValid())
-        return QVariant();
+        return inPlace(textOfKey(key));
     if (cache)
         cache->insert(key, value);
     return inPlace(std::move(value));
-}
-
-// The stored text a date key was read from.
-QString textOfKey(qint64 key)
-{
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", int(key / 10000000000), int(key / 100000000 % 100),
-                             int(key / 1000000 % 100), int(key / 10000 % 100), int(key / 100 % 100), int(key % 100));
 }
 
 // A local-time conversion is costly (the C library reads the zone file at each one) and lists
@@ -163,9 +177,23 @@ DateCache &dateCache(bool renew)
     return cache.dates;
 }
 
+// Texts are mostly plain ASCII: those are widened straight into the string, without the UTF-8
+// decoder's calls and its second pass to fit the length.
 QVariant textValue(const char *text, quint32 length)
 {
-    return inPlace(QString::fromUtf8(text, qsizetype(length)));
+    if (length == 0 || length > 4096)
+        return inPlace(QString::fromUtf8(text, qsizetype(length)));
+    QString s(qsizetype(length), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(s.data());
+    unsigned char all = 0;
+    for (quint32 i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        all |= byte;
+        to[i] = byte;
+    }
+    if (all >= 0x80)
+        return inPlace(QString::fromUtf8(text, qsizetype(length)));
+    return inPlace(std::move(s));
 }
 
 QVariant integer(qint64 v)
@@ -393,10 +421,7 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
         if (c.tag == Cell::Date) {
             // A recordset read on another thread than the one that made it converts without
             // a cache: the other thread's cache is not this one's to touch.
-            QVariant when = dateOfKey(c.i, d.dates == &dateCache(false) ? d.dates : nullptr);
-            if (when.isValid())
-                return when;
-            return inPlace(textOfKey(c.i));
+            return dateOfKey(c.i, d.dates == &dateCache(false) ? d.dates : nullptr);
         }
         if (c.tag == Cell::Text) {
             // Not in the stored form: the general parser's reading, or the text as it is.

@@ -90,17 +90,8 @@ bool currencyInRange(double value)
     return std::fabs(value) < 922337203685477.5808;
 }
 
-Currency currencyOf(double value)
+Currency currencyOfAny(double value)
 {
-    // Stored amounts are mostly exact to the last place already: when the scaled real is a whole
-    // number it is the answer. Below 1e8 its error is far under the thousandth cleaned off below,
-    // so the general way could give no other number.
-    if (std::fabs(value) < 1e8) {
-        const double scaled = value * double(Currency::kScale);
-        const auto raw = qint64(scaled);
-        if (double(raw) == scaled)
-            return Currency::fromRaw(raw);
-    }
     // The whole part is exact in a real; only the fraction is scaled and rounded, half to even
     // after the noise below a thousandth of the last place is cleaned off, as the run time does.
     const double whole = std::trunc(value);
