@@ -35,7 +35,7 @@ void clsCalendarSummary::Load(const QDate &first, const QDate &last)
         auto rs = ftora::database().openRecordset(
             QStringLiteral("SELECT [EventDate], Count(*) AS [N] FROM [Events] "
                            "WHERE [EventDate] >= ? AND [EventDate] <= ? GROUP BY [EventDate]"),
-            {QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0))});
+            {first, last});  // days, bound as their midnights
         for (; !rs->eof(); rs->moveNext()) {
             const QDateTime when = rs->value(0).toDateTime();
             // The events list of a day asks for its date at midnight; an event stored with
