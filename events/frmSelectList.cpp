@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 frmSelectList::frmSelectList(QWidget *parent) : QDialog(parent)
@@ -132,6 +133,9 @@ void frmSelectList::LoadList(clsQuery &query)
         }
         query.MoveNext();
     }
+    // Each column shows its heading and its widest text, the formatted phone among them.
+    for (int c = 0; c < lvwSelect->ColumnHeaderCount(); ++c)
+        lvwSelect->treeWidget()->resizeColumnToContents(c);
     if (lvwSelect->ListItemCount() > 0)
         lvwSelect->SetSelectedIndex(1);
 }

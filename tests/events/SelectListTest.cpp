@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -100,6 +101,9 @@ TEST_F(SelectList, TheContactPhoneShowsAsTheAccountListsShowIt)
         for (qsizetype i = 0; i < accounts.size(); ++i)
             EXPECT_EQ(list->SubItem(list->FindKey(QString::number(accounts[i]) + QLatin1Char('*')), 3), cases[i].shown)
                 << cases[i].stored.toString().toStdString();
+        // The column is wide enough to read the longest phone whole.
+        const QFontMetrics metrics = list->treeWidget()->fontMetrics();
+        EXPECT_GE(list->ColumnWidth(4), metrics.horizontalAdvance(cases[1].shown));
         testkit::click(w, "cmdCancel");
     });
 }
