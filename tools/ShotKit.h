@@ -3,9 +3,11 @@
 // Screenshots for the developer tools: the whole screen of the X server the tool runs on
 // (import -window root), one PNG per shot in the folder the tool was given.
 
+#include "common/clsIChildForm.h"
 #include "common/clsIObjectDialog.h"
 #include "common/modCommon.h"
 #include "common/modForms.h"
+#include "dao/Database.h"
 #include "ftora700/clsApplication.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/ui/ModalRunner.h"
@@ -57,6 +59,23 @@ inline void openLibrary()
     modCommon::g_objApp = std::make_shared<clsApplication>();
     modCommon::g_objApp->Initialize(QString());
 }
+
+// A statement on the library's database, for sample rows; the number the last insert gave.
+inline void exec(const QString &sql, const QVariantList &params = {})
+{
+    modCommon::g_objApp->database().execute(sql, params);
+}
+inline qint64 lastNumber()
+{
+    return modCommon::g_objApp->database().lastAutoNumber();
+}
+
+// The host of a view shown alone: its reports go nowhere.
+class QuietHost : public ViewHost {
+public:
+    void SetMenuItemStates(const QString &, bool, bool) override {}
+    void DisplayPopupMenu() override {}
+};
 
 // Lets the window manager and the windows paint.
 inline void settle(int ms = pauseMs())

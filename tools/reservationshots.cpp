@@ -19,21 +19,8 @@
 
 namespace {
 
-class Host : public ViewHost {
-public:
-    void SetMenuItemStates(const QString &, bool, bool) override {}
-    void DisplayPopupMenu() override {}
-};
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    modCommon::g_objApp->database().execute(sql, params);
-}
-
-qint64 lastNumber()
-{
-    return modCommon::g_objApp->database().lastAutoNumber();
-}
+using shotkit::exec;
+using shotkit::lastNumber;
 
 void sampleDay(const QDate &day)
 {
@@ -79,7 +66,7 @@ int main(int argc, char **argv)
     modEvents::RegisterForms();
     sampleDay(Clock::today());
 
-    Host host;
+    shotkit::QuietHost host;
     {
         frmReservations view;
         view.setWindowTitle(QStringLiteral("Reservations"));

@@ -29,21 +29,8 @@
 
 namespace {
 
-class Host : public ViewHost {
-public:
-    void SetMenuItemStates(const QString &, bool, bool) override {}
-    void DisplayPopupMenu() override {}
-};
-
-void exec(const QString &sql, const QVariantList &params = {})
-{
-    modCommon::g_objApp->database().execute(sql, params);
-}
-
-qint64 lastNumber()
-{
-    return modCommon::g_objApp->database().lastAutoNumber();
-}
+using shotkit::exec;
+using shotkit::lastNumber;
 
 void sampleRows()
 {
@@ -72,7 +59,7 @@ void sampleRows()
 }
 
 template <class View>
-void shootView(Host &host, const QString &name, const std::function<void(View &)> &before = {})
+void shootView(ViewHost &host, const QString &name, const std::function<void(View &)> &before = {})
 {
     View view;
     view.setWindowTitle(name);
@@ -126,7 +113,7 @@ int main(int argc, char **argv)
     modEvents::RegisterForms();
     sampleRows();
 
-    Host host;
+    shotkit::QuietHost host;
     shootView<frmAccounts>(host, QStringLiteral("frmAccounts"));
     shootView<frmContacts>(host, QStringLiteral("frmContacts"));
     shootView<frmEmployees>(host, QStringLiteral("frmEmployees"));
