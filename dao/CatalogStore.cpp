@@ -164,11 +164,18 @@ void Core::syncCatalog()
         return;
     Statement version(*this, QStringLiteral("PRAGMA data_version"));
     const qint64 v = version.step() ? version.int64(0) : -1;
+    fileVersion = currentFileVersion();  // read while the pragma's read lasts
     if (v == dataVersion)
         return;
     dataVersion = v;
     if (storedStamp() != catalogStamp)
         loadCatalog();
+}
+
+qint64 Core::currentFileVersion() const
+{
+    unsigned int v = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v) == SQLITE_OK ? qint64(v) : -1;
 }
 
 void Core::saveCatalog()

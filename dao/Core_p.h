@@ -214,6 +214,9 @@ struct Core : std::enable_shared_from_this<Core> {
     // The catalog's change count as last read, and SQLite's count of commits by others.
     qint64 catalogStamp = 0;
     qint64 dataVersion = -1;
+    // SQLite's count of all commits to the file (this connection's too) at the last check.
+    qint64 fileVersion = -1;
+    qint64 currentFileVersion() const;
     // Blocks of auto-numbers reserved for this connection, by table (lower case): next, end.
     QHash<QString, std::pair<qint64, qint64>> numberBlocks;
     QHash<QString, qint64> numberBlockSizes;
@@ -296,8 +299,12 @@ struct Core : std::enable_shared_from_this<Core> {
     // Without failOnError a row that breaks a rule is left out and the others are kept.
     int execute(const QString &sql, const QVariantList &params,
                 const QHash<QString, QVariant> &named = {}, bool failOnError = true);
+    // With stale, the catalog check of syncCatalog is made in the select's own read: when the
+    // file changed since the last check, *stale is set and nothing is returned.
     std::unique_ptr<RecordsetData> select(const QString &sql, const QVariantList &params,
-                                          const QHash<QString, QVariant> &named = {});
+                                          const QHash<QString, QVariant> &named = {}, bool *stale = nullptr);
+    // A select on the catalog as stored (syncCatalog, then select).
+    std::unique_ptr<RecordsetData> selectSynced(const QString &sql, const QVariantList &params);
     QString translate(const QString &sql);
 
     void beginTrans(bool writeLock = false);

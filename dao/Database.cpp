@@ -577,8 +577,22 @@ Block takeBlock()
     return Block(new char[kBlockBytes]);
 }
 
+std::unique_ptr<RecordsetData> Core::selectSynced(const QString &sql, const QVariantList &params)
+{
+    // Outside transactions and schema batches the check needs no read of its own: the file's
+    // commit count, read once the select has begun reading, tells whether anything was
+    // written since the last check. Then the check is made and the select made again.
+    if (db && txDepth == 0 && batchDepth == 0 && !deferred.any() && sqlite3_get_autocommit(db)) {
+        bool stale = false;
+        if (auto data = select(sql, params, {}, &stale); !stale)
+            return data;
+    }
+    syncCatalog();
+    return select(sql, params);
+}
+
 std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantList &params,
-                                            const QHash<QString, QVariant> &named)
+                                            const QHash<QString, QVariant> &named, bool *stale)
 {
     sqlite3 *h = handle();
     ValueFetcher fetch = [&](const Translation &pre) {
@@ -632,8 +646,14 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
         dateColumn[size_t(i)] = data->columns[size_t(i)].type == dbDate;
     // One pass over the rows; values stay in their stored form until asked for.
     sqlite3_stmt *s = st.get();
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    int rc = sqlite3_step(s);
+    // Only a row read from the file vouches for its commit count as read now.
+    if (stale && (rc != SQLITE_ROW || sqlite3_txn_state(h, "main") == SQLITE_TXN_NONE || fileVersion < 0
+                  || currentFileVersion() != fileVersion)) {
+        *stale = true;
+        return nullptr;
+    }
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
         for (int i = 0; i < n; ++i) {
             Cell cell{};
             // The column's value object is read directly: one call into the statement per
@@ -857,8 +877,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &sql, const QVa
     if (type != dbOpenSnapshot)
         raise(errInvalidArgument, QStringLiteral("only snapshots (type 4) are offered"));
     m_core->handle();
-    m_core->syncCatalog();
-    return std::make_unique<Recordset>(m_core->select(sql, params));
+    return std::make_unique<Recordset>(m_core->selectSynced(sql, params));
 }
 
 qint64 Database::lastAutoNumber() const { return m_core->lastAutoNumber; }

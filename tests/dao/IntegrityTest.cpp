@@ -67,6 +67,33 @@ TEST_F(IntegrityTest, CatalogChangesOfTwoConnectionsAreBothKept)
     EXPECT_FALSE(first->tableDefs().contains(QStringLiteral("Extra")));
 }
 
+// A select made right after another connection's change reads the catalog as changed, whether
+// the select finds rows or none, and after changes of its own connection too.
+TEST_F(IntegrityTest, ASelectSeesTheOtherConnectionsCatalogChangeAtOnce)
+{
+    db().execute(QStringLiteral("CREATE TABLE Notes (NoteNum LONG, Body TEXT(50))"));
+    db().execute(QStringLiteral("INSERT INTO Notes (NoteNum, Body) VALUES (1, 'first')"));
+    db().createQueryDef(QStringLiteral("qryNotes"), QStringLiteral("SELECT NoteNum FROM Notes"));
+    m_db.reset();
+    auto first = dao::Database::open(path());
+    auto second = dao::Database::open(path());
+    const QString all = QStringLiteral("SELECT * FROM Notes");
+    const QString none = QStringLiteral("SELECT * FROM Notes WHERE NoteNum = 99");
+    ASSERT_EQ(first->openRecordset(all)->fieldCount(), 2);
+    ASSERT_EQ(first->openRecordset(none)->fieldCount(), 2);
+
+    second->execute(QStringLiteral("ALTER TABLE Notes ADD COLUMN Author TEXT(20)"));
+    EXPECT_EQ(first->openRecordset(all)->fieldCount(), 3);
+    second->execute(QStringLiteral("ALTER TABLE Notes ADD COLUMN Topic TEXT(20)"));
+    EXPECT_EQ(first->openRecordset(none)->fieldCount(), 4);
+
+    first->execute(QStringLiteral("INSERT INTO Notes (NoteNum, Author) VALUES (2, 'me')"));
+    EXPECT_EQ(first->openRecordset(all)->recordCount(), 2);
+    second->queryDefs()[QStringLiteral("qryNotes")].setSql(QStringLiteral("SELECT NoteNum, Author FROM Notes"));
+    auto rs = first->openRecordset(QStringLiteral("qryNotes"));
+    EXPECT_EQ(rs->fieldCount(), 2);
+}
+
 // Without the fail-on-error option the rows that break a rule are left out and the rest kept;
 // with it the statement fails and changes nothing.
 TEST_F(IntegrityTest, ExecuteLeavesOutBrokenRowsOnlyWithoutFailOnError)
