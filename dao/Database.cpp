@@ -582,10 +582,15 @@ std::unique_ptr<RecordsetData> Core::selectSynced(const QString &sql, const QVar
     // Outside transactions and schema batches the check needs no read of its own: the file's
     // commit count, read once the select has begun reading, tells whether anything was
     // written since the last check. Then the check is made and the select made again.
+    // A select refused on the catalog as last read (a table or query another user has just
+    // made) is also made again on the catalog as stored, which gives the error if it stands.
     if (db && txDepth == 0 && batchDepth == 0 && !deferred.any() && sqlite3_get_autocommit(db)) {
         bool stale = false;
-        if (auto data = select(sql, params, {}, &stale); !stale)
-            return data;
+        try {
+            if (auto data = select(sql, params, {}, &stale); !stale)
+                return data;
+        } catch (const AppError &) {
+        }
     }
     syncCatalog();
     return select(sql, params);

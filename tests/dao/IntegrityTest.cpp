@@ -94,6 +94,26 @@ TEST_F(IntegrityTest, ASelectSeesTheOtherConnectionsCatalogChangeAtOnce)
     EXPECT_EQ(rs->fieldCount(), 2);
 }
 
+// What another connection has just made (a table, a saved query) can be selected at once: the
+// statement is read with the catalog as stored, not refused on the one read before.
+TEST_F(IntegrityTest, ASelectFindsATableAndAQueryAnotherConnectionHasJustMade)
+{
+    db().execute(QStringLiteral("CREATE TABLE Notes (NoteNum LONG, Body TEXT(50))"));
+    m_db.reset();
+    auto first = dao::Database::open(path());
+    auto second = dao::Database::open(path());
+    ASSERT_EQ(first->openRecordset(QStringLiteral("SELECT * FROM Notes"))->fieldCount(), 2);
+
+    second->execute(QStringLiteral("CREATE TABLE Topics (TopicNum LONG, Name TEXT(20))"));
+    second->execute(QStringLiteral("INSERT INTO Topics (TopicNum, Name) VALUES (1, 'menus')"));
+    auto topics = first->openRecordset(QStringLiteral("SELECT Name FROM Topics"));
+    ASSERT_EQ(topics->recordCount(), 1);
+    EXPECT_EQ(topics->value(0).toString(), QStringLiteral("menus"));
+
+    second->createQueryDef(QStringLiteral("qryTopics"), QStringLiteral("SELECT TopicNum, Name FROM Topics"));
+    EXPECT_EQ(first->openRecordset(QStringLiteral("qryTopics"))->fieldCount(), 2);
+}
+
 // Without the fail-on-error option the rows that break a rule are left out and the rest kept;
 // with it the statement fails and changes nothing.
 TEST_F(IntegrityTest, ExecuteLeavesOutBrokenRowsOnlyWithoutFailOnError)
