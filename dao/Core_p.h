@@ -510,12 +510,18 @@ Block takeBlock();
 class CellStore {
 public:
     static constexpr size_t kBlock = kBlockBytes / sizeof(Cell);  // cells per block
-    void push_back(const Cell &cell)
+    // A row at once: the cells are copied block by block.
+    void append(const Cell *cells, size_t count)
     {
-        if (m_count % kBlock == 0)
-            m_blocks.push_back(takeBlock());
-        new (m_blocks.back().get() + (m_count % kBlock) * sizeof(Cell)) Cell(cell);
-        ++m_count;
+        while (count > 0) {
+            if (m_count % kBlock == 0)
+                m_blocks.push_back(takeBlock());
+            const size_t room = kBlock - m_count % kBlock, take = count < room ? count : room;
+            std::memcpy(m_blocks.back().get() + (m_count % kBlock) * sizeof(Cell), cells, take * sizeof(Cell));
+            m_count += take;
+            cells += take;
+            count -= take;
+        }
     }
     const Cell &operator[](size_t index) const
     {

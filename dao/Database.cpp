@@ -649,8 +649,14 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     std::vector<char> dateColumn(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         dateColumn[size_t(i)] = data->columns[size_t(i)].type == dbDate;
-    // One pass over the rows; values stay in their stored form until asked for.
+    // One pass over the rows; values stay in their stored form until asked for. A row's cells
+    // are put together on the stack and added to the snapshot at once, so that the snapshot's
+    // counts are not read and written again around every call into the statement.
     sqlite3_stmt *s = st.get();
+    constexpr int kRowOnStack = 32;
+    Cell onStack[kRowOnStack];
+    std::vector<Cell> wide(n > kRowOnStack ? size_t(n) : 0);
+    Cell *const row = n > kRowOnStack ? wide.data() : onStack;
     int rc = sqlite3_step(s);
     // Only a row read from the file vouches for its commit count as read now.
     if (stale && (rc != SQLITE_ROW || sqlite3_txn_state(h, "main") == SQLITE_TXN_NONE || fileVersion < 0
@@ -660,7 +666,8 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
         for (int i = 0; i < n; ++i) {
-            Cell cell{};
+            Cell &cell = row[i];
+            cell = Cell{};
             // The column's value object is read directly: one call into the statement per
             // value instead of one per question asked of it.
             sqlite3_value *v = sqlite3_column_value(s, i);
@@ -702,8 +709,8 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
             default:
                 break;
             }
-            data->cells.push_back(cell);
         }
+        data->cells.append(row, size_t(n));
         ++data->rows;
     }
     if (rc != SQLITE_DONE)

@@ -177,23 +177,26 @@ DateCache &dateCache(bool renew)
     return cache.dates;
 }
 
-// Texts are mostly plain ASCII: those are widened straight into the string, without the UTF-8
-// decoder's calls and its second pass to fit the length.
+// Texts are mostly plain ASCII, which reads the same as Latin-1, whose conversion is a plain
+// widening: a look at eight bytes at a time tells.
 QVariant textValue(const char *text, quint32 length)
 {
-    if (length == 0 || length > 4096)
-        return inPlace(QString::fromUtf8(text, qsizetype(length)));
-    QString s(qsizetype(length), Qt::Uninitialized);
-    char16_t *to = reinterpret_cast<char16_t *>(s.data());
-    unsigned char all = 0;
-    for (quint32 i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        all |= byte;
-        to[i] = byte;
+    quint64 bytes = 0;
+    if (length >= 8) {
+        quint64 w;
+        for (quint32 i = 0; i + 8 <= length; i += 8) {
+            std::memcpy(&w, text + i, 8);
+            bytes |= w;
+        }
+        std::memcpy(&w, text + length - 8, 8);
+        bytes |= w;
+    } else {
+        for (quint32 i = 0; i < length; ++i)
+            bytes |= static_cast<unsigned char>(text[i]);
     }
-    if (all >= 0x80)
+    if (length == 0 || (bytes & 0x8080808080808080) != 0)
         return inPlace(QString::fromUtf8(text, qsizetype(length)));
-    return inPlace(std::move(s));
+    return inPlace(QString::fromLatin1(text, qsizetype(length)));
 }
 
 QVariant integer(qint64 v)
