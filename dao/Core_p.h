@@ -299,8 +299,8 @@ struct Core : std::enable_shared_from_this<Core> {
     // Without failOnError a row that breaks a rule is left out and the others are kept.
     int execute(const QString &sql, const QVariantList &params,
                 const QHash<QString, QVariant> &named = {}, bool failOnError = true);
-    // With stale, the catalog check of syncCatalog is made in the select's own read: when the
-    // file changed since the last check, *stale is set and nothing is returned.
+    // With stale, *stale tells whether the select's own read could not vouch that the file is
+    // unchanged since the last catalog check (the rows are read either way).
     std::unique_ptr<RecordsetData> select(const QString &sql, const QVariantList &params,
                                           const QHash<QString, QVariant> &named = {}, bool *stale = nullptr);
     // A select on the catalog as stored (syncCatalog, then select).

@@ -581,13 +581,20 @@ std::unique_ptr<RecordsetData> Core::selectSynced(const QString &sql, const QVar
 {
     // Outside transactions and schema batches the check needs no read of its own: the file's
     // commit count, read once the select has begun reading, tells whether anything was
-    // written since the last check. Then the check is made and the select made again.
-    // A select refused on the catalog as last read (a table or query another user has just
-    // made) is also made again on the catalog as stored, which gives the error if it stands.
+    // written since the last check. When it cannot vouch, the check is made after the rows
+    // were read; they stand unless the catalog itself had changed (its stamp only grows, so
+    // a catalog unchanged now was unchanged when they were read). Only then, or when the
+    // select was refused on the catalog as last read (a table or query another user has just
+    // made), is the select made again on the catalog as stored.
     if (db && txDepth == 0 && batchDepth == 0 && !deferred.any() && sqlite3_get_autocommit(db)) {
         bool stale = false;
         try {
-            if (auto data = select(sql, params, {}, &stale); !stale)
+            auto data = select(sql, params, {}, &stale);
+            if (!stale)
+                return data;
+            const qint64 stamp = catalogStamp;
+            syncCatalog();
+            if (catalogStamp == stamp)
                 return data;
         } catch (const AppError &) {
         }
@@ -659,11 +666,9 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     Cell *const row = n > kRowOnStack ? wide.data() : onStack;
     int rc = sqlite3_step(s);
     // Only a row read from the file vouches for its commit count as read now.
-    if (stale && (rc != SQLITE_ROW || sqlite3_txn_state(h, "main") == SQLITE_TXN_NONE || fileVersion < 0
-                  || currentFileVersion() != fileVersion)) {
-        *stale = true;
-        return nullptr;
-    }
+    if (stale)
+        *stale = rc != SQLITE_ROW || sqlite3_txn_state(h, "main") == SQLITE_TXN_NONE || fileVersion < 0
+                 || currentFileVersion() != fileVersion;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
         for (int i = 0; i < n; ++i) {
             Cell &cell = row[i];
