@@ -167,12 +167,19 @@ void FillCalendarDays(QWidget *calendar)
         last = last.isValid() ? std::max(last, date) : date;
     }
     // Each cell is written once: its number, or nothing. A failing read leaves every cell clear.
+    const auto clearAll = [&cells] {
+        for (const auto &[day, date] : cells)
+            setCellText(day, QString());
+    };
+    if (!first.isValid()) {  // no day to count: nothing to ask the database
+        clearAll();
+        return;
+    }
     clsCalendarSummary summary;
     try {
         summary.Load(first, last);
     } catch (...) {
-        for (const auto &[day, date] : cells)
-            setCellText(day, QString());
+        clearAll();
         throw;
     }
     const clsCalendarDays &counted = summary.Days();
