@@ -2,7 +2,8 @@
 // 100,000 tasks, 20,000 accounts and contacts) against the same start on a new database: the
 // start-up should not grow with the file. Run: build/bench/shell_startup (the ratio is printed
 // last). Each start is a process of its own that runs what the program's main runs up to the
-// main window (the windows registered the same way), then closes everything and ends.
+// main window (the windows registered the same way), then closes everything and ends. The
+// repetitions of the two run interleaved.
 #include "common/modCommon.h"
 #include "dao/Database.h"
 #include "dao/schema/NewDatabase.h"
@@ -26,6 +27,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -142,7 +144,15 @@ int main(int argc, char **argv)
         return startProgram(argc, argv, argv[2]);
     QCoreApplication app(argc, argv);
     g_self = QCoreApplication::applicationFilePath();
-    benchmark::Initialize(&argc, argv);
+    // The two starts take turns, so that a busy spell on a shared machine falls on both alike;
+    // flags on the command line still win.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char repetitions[] = "--benchmark_repetitions=6";
+    args.insert(args.begin() + 1, {interleave, repetitions});
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     data();
     RatioReporter reporter({{"start to main window, large / new database", "BM_StartLargeDatabase/iterations:10",
                              "BM_StartNewDatabase/iterations:10"}});

@@ -740,6 +740,9 @@ void RunStep(dao::Database &db, const QString &version, const QString &documentL
         ShowProgress(100);
     } else if (version == QLatin1String("5.20")) {
         DeleteTable(db, QStringLiteral("NavigatorNodes"));
+        // Every file passes this last step; a new database has the index from the start.
+        if (!db.tableDefs().item(QStringLiteral("Tasks")).indexes().contains(QStringLiteral("TaskDate")))
+            indexes(db, {" CREATE INDEX TaskDate ON Tasks (TaskDate) "});
         SetVersion(db, next);
         ShowProgress(100);
     }

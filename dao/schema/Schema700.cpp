@@ -709,6 +709,8 @@ MainProgramAdditions buildAdditions()
     addIndex(Tables::Employees, primary("EmployeeNum"));
     addIndex(Tables::EventItems, index("EventLine", {"EventNum", "LineNum"}));
     addIndex(Tables::Tasks, primary("TaskNum"));
+    // The today page and the task lists ask for a window of task dates.
+    addIndex(Tables::Tasks, index("TaskDate", {"TaskDate"}));
     addIndex(Tables::Documents, primary("DocumentId"));
     addIndex(Tables::Documents, index("DocumentType", {"DocumentType"}));
 
