@@ -81,7 +81,9 @@ void frmSelectList::SetupForm()
         query.Fields().Add(QStringLiteral("Status"), QStringLiteral("Status"));
         query.Fields().Add(QStringLiteral("EstCount"), QStringLiteral("Est. Count"), {}, 1);
         query.Fields().Add(QStringLiteral("GtyCount"), QStringLiteral("Gty Count"), {}, 1);
-        query.Fields().Add(QStringLiteral("ContactLastName & ', ' & ContactFirstName AS Contact"),
+        // The comma only between two names; a nameless contact shows an empty cell.
+        query.Fields().Add(QStringLiteral("IIf(ContactLastName > '' And ContactFirstName > '', ContactLastName & ', ' & "
+                                          "ContactFirstName, ContactLastName & ContactFirstName) AS Contact"),
                            QStringLiteral("Contact"));
         break;
     case Venues:

@@ -43,9 +43,18 @@ void sampleRows()
          {acme});
     exec(QStringLiteral("INSERT INTO Employees (FirstName, LastName, Position, Department, Phone1, Email) VALUES "
                         "('Bob', 'Baker', 'Chef', 'Kitchen', '6175550101', 'bob@feast.example')"));
+    // The widest phone a list shows: every digit of the number and of the extension.
+    exec(QStringLiteral("INSERT INTO Employees (FirstName, LastName, Position, Department, Phone1, Email) VALUES "
+                        "('Wanda', 'Wide', 'Host', 'Floor', '888888888888888', 'wanda@feast.example')"));
     exec(QStringLiteral("INSERT INTO Events (EventName, EventDate, DueDate, Status, EstCount, GtyCount, AccountID, "
                         "SubTotal) VALUES ('Spring Gala', ?, ?, 1, 180, 175, 'ACME', 100)"),
          {day, day.addDays(-60)});
+    // An event whose contact has no name, and one whose contact has only a last name.
+    exec(QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) VALUES ('Walk-in Lunch', ?, 1, 20)"),
+         {day.addDays(1)});
+    exec(QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount, ContactLastName) VALUES "
+                        "('Board Dinner', ?, 1, 12, 'Archer')"),
+         {day.addDays(2)});
     exec(QStringLiteral("INSERT INTO Venues (VenueName, ContactName, RentalFee, SeatedCapacity, StandingCapacity) "
                         "VALUES ('Grand Ballroom', 'Carla Cruz', 1500, 240, 400)"));
     exec(QStringLiteral("INSERT INTO Tasks (Description, Type, Priority, Status, TaskDate) VALUES "

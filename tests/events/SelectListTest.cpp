@@ -138,6 +138,36 @@ TEST_F(SelectList, EventsShowStatusTextDatesAndEmptyCounts)
     });
 }
 
+TEST_F(SelectList, TheEventContactShowsOnlyTheNamePartsThatExist)
+{
+    const struct {
+        QVariant last;
+        QVariant first;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("Archer"), QStringLiteral("Ann"), QStringLiteral("Archer, Ann")},
+        {QStringLiteral("Archer"), QVariant(), QStringLiteral("Archer")},
+        {QVariant(), QStringLiteral("Ann"), QStringLiteral("Ann")},
+        {QStringLiteral("Archer"), QString(""), QStringLiteral("Archer")},
+        {QString(""), QStringLiteral("Ann"), QStringLiteral("Ann")},
+        {QVariant(), QVariant(), QString()},
+        {QString(""), QString(""), QString()},
+    };
+    QList<qint64> events;
+    for (const auto &c : cases)
+        events << exec(QStringLiteral("INSERT INTO Events (EventName, ContactLastName, ContactFirstName) VALUES (?, ?, ?)"),
+                       {QStringLiteral("Event %1").arg(events.size()), c.last, c.first});
+    frmSelectList dlg;
+    run(dlg, frmSelectList::Events, [&](QWidget *w) {
+        auto *list = testkit::find<KeyedListView>(w, "lvwSelect");
+        ASSERT_EQ(list->ListItemCount(), int(events.size()));
+        for (qsizetype i = 0; i < events.size(); ++i)
+            EXPECT_EQ(list->SubItem(list->FindKey(QString::number(events[i]) + QLatin1Char('*')), 5), cases[i].shown)
+                << i;
+        testkit::click(w, "cmdCancel");
+    });
+}
+
 TEST_F(SelectList, VenuesAreAllOfferedAndAHeadingSortsBothWays)
 {
     for (const char *name : {"Cellar", "Atrium", "Barn"})
