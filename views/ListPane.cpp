@@ -2,9 +2,12 @@
 
 #include "ftora700/clsDeleter.h"
 #include "ftora700/clsQuery.h"
+#include "platform/runtime/Format.h"
 #include "views/clsView.h"
 
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -20,6 +23,28 @@ QString bareName(const QString &field)
 {
     const qsizetype dot = field.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? field.trimmed() : field.mid(dot + 1).trimmed();
+}
+
+// The width a cell needs for the longest text a character mask ("(@@@) @@@ - @@@@") gives:
+// every place filled with the widest digit, measured as the view measures its cells. 0 for
+// any other format, whose texts have no longest form.
+int maskedTextWidth(const QTreeView *view, const QString &format)
+{
+    const qsizetype places = format.count(QLatin1Char('@'));
+    if (places == 0)
+        return 0;
+    const QFontMetrics metrics = view->fontMetrics();
+    QChar widest = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (metrics.horizontalAdvance(QLatin1Char(d)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(d);
+    QStyleOptionViewItem cell;
+    cell.initFrom(view);
+    cell.widget = view;
+    cell.font = view->font();
+    cell.features = QStyleOptionViewItem::HasDisplay;
+    cell.text = vb::Format(QString(places, widest), format);
+    return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), view).width();
 }
 
 }
@@ -53,11 +78,13 @@ ListPane::ListPane(ListPaneConfig config, QWidget *gridParent) : QObject(gridPar
 {
     m_grid = new DataGrid(gridParent);
     m_grid->setObjectName(QStringLiteral("dbgResults"));
-    // The designed widths suit another desktop's heading font; here a column is at least as
-    // wide as its heading needs, so no heading is cut. A saved layout's widths stand.
+    // The designed widths suit another desktop's fonts; here a column is at least as wide as
+    // its heading needs, and a masked one (a phone) as its longest text, so neither is cut.
+    // A saved layout's widths stand.
     const QFontMetrics heading = m_grid->view()->header()->fontMetrics();
     for (DataGridColumn c : m_config.columns) {
-        c.width = std::max(c.width, heading.horizontalAdvance(c.caption) + 12);
+        c.width = std::max(
+            {c.width, heading.horizontalAdvance(c.caption) + 12, maskedTextWidth(m_grid->view(), c.format)});
         m_grid->AddColumn(c);
     }
     m_grid->SetProvider(this);

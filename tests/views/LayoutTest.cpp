@@ -1,5 +1,6 @@
 #include "tests/views/ViewsFixture.h"
 
+#include "platform/runtime/Clock.h"
 #include "views/clsView.h"
 #include "views/frmAccounts.h"
 #include "views/frmContacts.h"
@@ -213,4 +214,36 @@ TEST_F(LayoutTest, EveryListHeadingShowsItsWholeCaptionAndWideEnoughDesignsStay)
     const DataGrid *grid = venues.Pane()->grid();
     EXPECT_EQ(grid->Column(grid->ColumnIndex(QStringLiteral("VenueName"))).width, 180);
     EXPECT_EQ(grid->Column(grid->ColumnIndex(QStringLiteral("ContactName"))).width, 200);
+}
+
+TEST_F(LayoutTest, APhoneColumnShowsTheWholeFormattedPhoneWithItsExtension)
+{
+    // Every digit of the number and of the extension: the widest text the phone format gives.
+    const QString phone = QStringLiteral("888888888888888");
+    db().execute(QStringLiteral("INSERT INTO Employees (FirstName, LastName, Phone1) VALUES ('Wanda', 'Wide', ?)"),
+                 {phone});
+    // The events view shows the coming month.
+    db().execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, ContactPhone1) VALUES ('Gala', ?, ?)"),
+                 {QDateTime(Clock::today(), QTime(0, 0)), phone});
+    const struct {
+        std::function<ListViewBase *()> make;
+        QString field;
+        QString shown;
+    } cases[] = {
+        {[] { return new frmEmployees; }, QStringLiteral("Phone1"), QStringLiteral("(888) 888 - 8888 - ext. 88888")},
+        {[] { return new frmEvents; }, QStringLiteral("ContactPhone1"), QStringLiteral("(888) 888 - 8888 ext. 88888")},
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<ListViewBase> view(c.make());
+        view->resize(1400, 500);
+        view->Display(&host);
+        DataGrid *grid = view->findChild<DataGrid *>();
+        ASSERT_NE(grid, nullptr);
+        const int column = grid->ColumnIndex(c.field);
+        const QAbstractItemView *cells = grid->view();  // the view's own measure of its cells
+        const QModelIndex cell = cells->model()->index(0, column);
+        ASSERT_EQ(cell.data().toString(), c.shown) << c.field.toStdString();
+        EXPECT_GE(grid->Column(column).width, cells->sizeHintForColumn(column)) << c.field.toStdString();
+        view->Unload();
+    }
 }
