@@ -179,8 +179,9 @@ void clsSearch::Execute()
                                        .arg(m_keyField, m_source, condition),
                                    params);
         QVariantList found;
+        found.reserve(rs->recordCount());
         for (; !rs->eof(); rs->moveNext())
             found << rs->value(0);
-        m_results = found;
+        m_results = std::move(found);
     });
 }
