@@ -372,7 +372,10 @@ SpreadGrid::SpreadGrid(QWidget *parent)
             [this](const QModelIndex &i) { emit Click(i.column() + 1, i.row() + 1); });
     connect(m_view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { emit DblClick(i.column() + 1, i.row() + 1); });
-    connect(m_view->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(0, s + 1); });
+    connect(m_view->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) {
+        activateRow(s + 1);
+        emit Click(0, s + 1);
+    });
     connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int s) { emit DblClick(0, s + 1); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { emit Click(s + 1, 0); });
@@ -495,6 +498,21 @@ void SpreadGrid::ensureCurrent(int preferredRow)
     while (col < m_maxCols && m_view->isColumnHidden(col - 1))
         ++col;
     m_view->selectionModel()->setCurrentIndex(m_model->index(row - 1, col - 1), QItemSelectionModel::NoUpdate);
+}
+
+// A click on a row number makes that row the active one, as on a cell of it: the row buttons
+// of the windows (delete, move, edit) act on the active row. The column stays where it was.
+void SpreadGrid::activateRow(int row)
+{
+    if (row < 1 || row > MaxRows() || m_maxCols == 0)
+        return;
+    int col = ActiveCol();
+    if (col < 1 || m_view->isColumnHidden(col - 1)) {
+        col = 1;
+        while (col < m_maxCols && m_view->isColumnHidden(col - 1))
+            ++col;
+    }
+    m_view->setCurrentIndex(m_model->index(row - 1, col - 1));
 }
 
 // ---- actions

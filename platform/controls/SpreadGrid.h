@@ -203,6 +203,7 @@ private:
     void applyColumnWidth(int col);
     int charWidth() const;
     void ensureCurrent(int preferredRow);
+    void activateRow(int row);
 
     SpreadModel *m_model;
     SpreadDelegate *m_delegate;

@@ -325,6 +325,54 @@ TEST_F(EventSelections, DeletingALineAsksFirst)
     });
 }
 
+// A user picks the line to delete by clicking its row number; the line deleted, and the money
+// shown and stored afterwards, must be those of that row, wherever the active cell stood before.
+TEST_F(EventSelections, DeleteItemTakesTheLineWhoseRowNumberWasClicked)
+{
+    const struct {
+        int clicked;
+        QStringList left;
+        const char *foodTotal;
+    } cases[] = {
+        {1, {"Cheese Platter", "Dessert"}, "$437.48"},
+        {2, {"Grilled Salmon", "Dessert"}, "$3,506.25"},
+        {3, {"Grilled Salmon", "Cheese Platter"}, "$3,168.73"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.clicked);
+        auto event = storedEvent([](clsEvent &e) {
+            e.setUseDefaultPricing(1);
+            e.FoodItems().Add(QStringLiteral("Grilled Salmon"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(24.95), 125, 0);
+            e.FoodItems().Add(QStringLiteral("Cheese Platter"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(19.99), 2.5, 0);
+            e.FoodItems().Add(QStringLiteral("Dessert"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(3.10), 125, 0);
+        });
+        open(event, [&](QWidget *w) {
+            SpreadGrid *grid = showGrid(w, 0, "spsFood");
+            ASSERT_EQ(grid->MaxRows(), 4);
+            EXPECT_EQ(shown(w, "acurTotalFood"), QStringLiteral("$3,556.23"));
+            // The active cell stands on another line than the one about to be picked.
+            clickCell(grid, 3, c.clicked == 1 ? 2 : 1);
+            QTest::mouseClick(grid->view()->verticalHeader()->viewport(), Qt::LeftButton, {},
+                              grid->cellCenter(0, c.clicked));
+            EXPECT_EQ(grid->ActiveRow(), c.clicked);
+            EXPECT_TRUE(button(w, "cmdDeleteItem")->isEnabled());
+            boxes.expect(QStringLiteral("Are you sure you want to delete this item?")).answer(vb::vbYes);
+            button(w, "cmdDeleteItem")->click();
+            EXPECT_EQ(descriptions(event->FoodItems()), c.left);
+            EXPECT_EQ(column(grid, 3), c.left + QStringList{QString()});
+            EXPECT_EQ(shown(w, "acurTotalFood"), QString::fromLatin1(c.foodTotal));
+            EXPECT_EQ(shown(w, "acurFoodTotal"), QString::fromLatin1(c.foodTotal));
+            testkit::click(w, QStringLiteral("mnuFileSave"));
+            w->hide();
+        });
+        clsEvent reloaded;
+        reloaded.Load(event->EventNum());
+        EXPECT_EQ(descriptions(reloaded.FoodItems()), c.left);
+        EXPECT_EQ(reloaded.FoodTotal().raw(),
+                  Currency::fromString(QString::fromLatin1(c.foodTotal).remove(u'$').remove(u',')).raw());
+    }
+}
+
 TEST_F(EventSelections, EditItemOnTheBlankRowKeepsTheLineOnOkAndDropsItOnCancel)
 {
     auto event = storedEvent();

@@ -8,6 +8,7 @@
 #include "platform/controls/NumberEdit.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -193,6 +194,49 @@ TEST_F(PaymentsTest, DeleteAsksRemovesThePaymentAndRecoloursTheRows)
     });
     event->ApplyEdit();
     EXPECT_EQ(storedPayments(), 2);
+}
+
+// The user picks the payment to delete by its row number; that payment goes, and the balance
+// shown and the payments stored follow, wherever the active cell stood before.
+TEST_F(PaymentsTest, DeleteTakesThePaymentWhoseRowNumberWasClicked)
+{
+    const struct {
+        int clicked;
+        QStringList left;
+        const char *balance, *shown;
+    } cases[] = {
+        {1, {"20", "5"}, "1985", "$1,985.00"},
+        {2, {"10", "5"}, "1995", "$1,995.00"},
+        {3, {"10", "20"}, "1970", "$1,970.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.clicked);
+        eventNum = addEvent(QStringLiteral("Dock Dinner %1").arg(c.clicked), QDate(2026, 11, 21), 2000);
+        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
+             {eventNum});
+        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/2/2026#, 20)"),
+             {eventNum});
+        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Credit', #12/3/2026#, 5)"),
+             {eventNum});
+        auto event = loadEvent(eventNum);
+        boxes.expect(QStringLiteral("Delete the selected entry?")).answer(vb::vbYes);
+        runFromEditor(event, [&](frmPayments *w) {
+            SpreadGrid *g = w->spsPayments;
+            ASSERT_EQ(g->MaxRows(), 4);
+            EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$1,975.00"));
+            g->SetActiveCell(2, 4);
+            EXPECT_FALSE(w->cmdDelete->isEnabled());
+            QTest::mouseClick(g->view()->verticalHeader()->viewport(), Qt::LeftButton, {}, g->cellCenter(0, c.clicked));
+            EXPECT_TRUE(w->cmdDelete->isEnabled());
+            testkit::click(w, QStringLiteral("cmdDelete"));
+            EXPECT_EQ((QStringList{g->GetText(7, 1), g->GetText(7, 2)}), c.left);
+            EXPECT_EQ(w->acurBalance->Text(), QString::fromLatin1(c.shown));
+            saveAndClose(w);
+        });
+        event->ApplyEdit();
+        EXPECT_EQ(storedPayments(), 2);
+        EXPECT_EQ(loadEvent(eventNum)->Balance(), Currency::fromString(QString::fromLatin1(c.balance)));
+    }
 }
 
 TEST_F(PaymentsTest, SaveAndCloseListsThePaymentsBrokenRulesAndStaysOpen)

@@ -274,6 +274,15 @@ TEST_F(SpreadGridTest, ClicksDoubleClicksOnRowNumbersAndKeys)
     ASSERT_GE(dbl.count(), 1);
     EXPECT_EQ(dbl.last(), (QList<QVariant>{0, 3}));
 
+    // A click on a row number makes that row active before the click is told; the column stays.
+    int activeAtClick = 0;
+    QObject::connect(&grid, &SpreadGrid::Click, &grid, [&] { activeAtClick = grid.ActiveRow(); });
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, grid.cellCenter(0, 1));
+    EXPECT_EQ(click.last(), (QList<QVariant>{0, 1}));
+    EXPECT_EQ(activeAtClick, 1);
+    EXPECT_EQ(grid.ActiveRow(), 1);
+    EXPECT_EQ(grid.ActiveCol(), 4);
+
     QTest::keyClick(grid.view(), Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_GE(keys.count(), 1);
     EXPECT_EQ(keys.last(), (QList<QVariant>{VbKeys::kDelete, VbKeys::kCtrlMask}));
