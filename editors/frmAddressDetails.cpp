@@ -64,12 +64,16 @@ void frmAddressDetails::SetObject(std::shared_ptr<clsAddress> object)
 int frmAddressDetails::DoModal()
 {
     m_iResult = 2;
-    txtStreet->clear();
+    {
+        // The street is shown whole, as stored; only typing and pasting are limited.
+        QSignalBlocker b(txtStreet);
+        txtStreet->setPlainText(m_objThis ? m_objThis->Street() : QString());
+    }
+    m_streetLength = clsAddress::storedStreet(txtStreet->toPlainText()).size();
     txtCity->clear();
     txtState->clear();
     txtZip->clear();
     if (m_objThis) {
-        txtStreet->setPlainText(m_objThis->Street());
         txtCity->setText(m_objThis->City());
         txtState->setText(m_objThis->State());
         txtZip->setText(m_objThis->Zip());
@@ -81,11 +85,15 @@ int frmAddressDetails::DoModal()
 void frmAddressDetails::limitStreet()
 {
     // At most what the street's column holds, each line break counted as the two characters
-    // it is stored as. What was just typed or pasted before the cursor gives way first.
+    // it is stored as, or no longer than before for a street stored earlier with one-character
+    // breaks. What was just typed or pasted before the cursor gives way first.
     QString text = txtStreet->toPlainText();
-    const auto fits = [&] { return clsAddress::storedStreet(text).size() <= clsAddress::kMaxStreet; };
-    if (fits())
+    const qsizetype room = qMax(qsizetype(clsAddress::kMaxStreet), m_streetLength);
+    const auto fits = [&] { return clsAddress::storedStreet(text).size() <= room; };
+    if (fits()) {
+        m_streetLength = clsAddress::storedStreet(text).size();
         return;
+    }
     int cursor = txtStreet->textCursor().position();
     while (!fits() && cursor > 0)
         text.remove(--cursor, 1);
@@ -96,6 +104,7 @@ void frmAddressDetails::limitStreet()
     QTextCursor c = txtStreet->textCursor();
     c.setPosition(qMin(cursor, int(text.size())));
     txtStreet->setTextCursor(c);
+    m_streetLength = clsAddress::storedStreet(text).size();
 }
 
 bool frmAddressDetails::eventFilter(QObject *watched, QEvent *event)

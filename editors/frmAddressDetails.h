@@ -36,4 +36,6 @@ private:
 
     std::shared_ptr<clsAddress> m_objThis;
     int m_iResult = 2;
+    // The street's length as stored, as the box last held it.
+    qsizetype m_streetLength = 0;
 };

@@ -85,7 +85,14 @@ QString clsAddress::Street() const
 QString clsAddress::City() const { return field("City"); }
 QString clsAddress::State() const { return field("State"); }
 QString clsAddress::Zip() const { return field("Zip"); }
-void clsAddress::setStreet(const QString &v) { setField("Street", storedStreet(v)); }
+QString clsAddress::streetToStore(const QString &street) const
+{
+    // A street stored earlier with other breaks (a lone line feed) keeps its form while it is
+    // not changed: today's form of it may not fit the column.
+    return street == Street() ? field("Street") : storedStreet(street);
+}
+
+void clsAddress::setStreet(const QString &v) { setField("Street", streetToStore(v)); }
 void clsAddress::setCity(const QString &v) { setField("City", v); }
 void clsAddress::setState(const QString &v) { setField("State", v); }
 void clsAddress::setZip(const QString &v) { setField("Zip", v); }
@@ -95,7 +102,7 @@ void clsAddress::setAllParts(const QString &street, const QString &city, const Q
     const QString values[] = {street, city, state, zip};
     for (int i = 0; i < 4; ++i) {
         const Part &p = kParts[i];
-        if ((i == 0 ? storedStreet(street) : values[i]).size() > p.max)
+        if ((i == 0 ? streetToStore(street) : values[i]).size() > p.max)
             ftora::raise(ftora::kErrAddress, QStringLiteral("The %1 can have at most %2 characters.")
                                                  .arg(QLatin1String(p.words))
                                                  .arg(p.max));

@@ -23,7 +23,8 @@ public:
     clsAddress(std::shared_ptr<ftora::FieldStore> store, QString fieldPrefix);
 
     static QList<ftora::FieldDef> fieldDefs(const QString &fieldPrefix, const QString &label);
-    // The stored form of a street: any line break becomes line feed + carriage return.
+    // The stored form of a street: any line break becomes line feed + carriage return. Setting
+    // the street a record already has writes nothing new, whatever breaks it was stored with.
     static QString storedStreet(const QString &street);
 
     QString Street() const;
@@ -50,6 +51,8 @@ public:
 
 private:
     QString field(const char *name) const;
+    // What setting the street writes: the stored text itself when the street is unchanged.
+    QString streetToStore(const QString &street) const;
     void setField(const char *name, const QString &value);
 
     std::shared_ptr<ftora::FieldStore> m_store;

@@ -159,6 +159,15 @@ void paymentsDialog()
         w->raise();
         w->activateWindow();
         shotkit::settle();
+        // The bottom edge under the grid and buttons, at the designed size and larger.
+        shoot(QStringLiteral("frmPayments"));
+        const QSize designed = w->size();
+        w->resize(designed + QSize(200, 160));
+        shoot(QStringLiteral("frmPayments-resized"));
+        w->findChild<IndexTab *>(QStringLiteral("tabPayments"))->SetCurrTab(1);
+        shoot(QStringLiteral("frmPayments-billto-resized"));
+        w->findChild<IndexTab *>(QStringLiteral("tabPayments"))->SetCurrTab(0);
+        w->resize(designed);
         auto *grid = w->findChild<SpreadGrid *>(QStringLiteral("spsPayments"));
         grid->SetActiveCell(2, grid->MaxRows());
         grid->view()->setFocus();

@@ -173,4 +173,81 @@ TEST_F(NameAddressDialogTest, TheStreetBoxTakesWhatTheRecordStoresBreaksCountedA
     }
 }
 
+
+class StoredStreetTest : public NameAddressDialogTest {
+protected:
+    // A contact whose street was stored earlier with a lone line feed, eighty characters: the
+    // column's limit, one more than that in today's form.
+    void SetUp() override
+    {
+        NameAddressDialogTest::SetUp();
+        clsContact c;
+        c.Name()->setFullName(QStringLiteral("Ann Lee"));
+        c.ApplyEdit();
+        number = c.ContactNum();
+        modCommon::g_objApp->database().execute(QStringLiteral("UPDATE Contacts SET Street = ? WHERE ContactNum = ?"),
+                                                {stored, number});
+    }
+    std::shared_ptr<clsContact> load()
+    {
+        auto c = std::make_shared<clsContact>();
+        c->Load(number);
+        return c;
+    }
+    QString rawStreet()
+    {
+        return modCommon::g_objApp->database()
+            .openRecordset(QStringLiteral("SELECT Street FROM Contacts WHERE ContactNum = %1").arg(number))
+            ->value(0)
+            .toString();
+    }
+
+    const QString stored = QString(40, QLatin1Char('a')) + QLatin1Char('\n') + QString(39, QLatin1Char('b'));
+    qint64 number = 0;
+};
+
+TEST_F(StoredStreetTest, OpeningTheDialogCutsNothingAndOkKeepsTheStreetAsStored)
+{
+    auto contact = load();
+    EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), contact->Address(), [&](QWidget *d) {
+                  auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
+                  EXPECT_EQ(street->toPlainText(), stored);
+                  // The user's own typing is still held to the limit: a letter more is refused.
+                  street->setFocus();
+                  street->moveCursor(QTextCursor::End);
+                  QTest::keyClick(street, Qt::Key_C);
+                  EXPECT_EQ(street->toPlainText(), stored);
+                  testkit::setText(d, QStringLiteral("txtCity"), QStringLiteral("Bath"));
+                  click(d, QStringLiteral("cmdOK"));
+              }),
+              1);
+    EXPECT_EQ(contact->Address()->Street(), stored);
+    EXPECT_EQ(contact->Address()->City(), QStringLiteral("Bath"));
+    contact->ApplyEdit();
+    EXPECT_EQ(rawStreet(), stored);
+}
+
+TEST_F(StoredStreetTest, AChangedStreetThatNoLongerFitsGetsTheMessageAndLosesNothing)
+{
+    auto contact = load();
+    failures.expectFailures();
+    modCommon::InstallErrorReporter();
+    boxes.expectContaining(QStringLiteral("at most 80 characters")).icon(vb::vbInformation);
+    edit(QStringLiteral("frmAddressDetails"), contact->Address(), [&](QWidget *d) {
+        auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
+        street->setFocus();
+        // The last letter replaced: as long as before, so the box takes it.
+        street->moveCursor(QTextCursor::End);
+        street->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+        QTest::keyClick(street, Qt::Key_C);
+        EXPECT_EQ(street->toPlainText(), stored.chopped(1) + QLatin1Char('c'));
+        click(d, QStringLiteral("cmdOK"));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(street->toPlainText(), stored.chopped(1) + QLatin1Char('c'));
+        click(d, QStringLiteral("cmdCancel"));
+    });
+    EXPECT_EQ(contact->Address()->Street(), stored);
+    EXPECT_EQ(rawStreet(), stored);
+}
+
 } // namespace

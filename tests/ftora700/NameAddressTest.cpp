@@ -213,6 +213,39 @@ TEST(Address, StoresLinesWithLineFeedThenCarriageReturn)
     EXPECT_EQ(store->get(QStringLiteral("BillToStreet")).toString(), QStringLiteral("1 Elm\n\rBack door"));
 }
 
+TEST(Address, AStreetStoredEarlierWithOneCharacterBreaksKeepsItsFormWhileUnchanged)
+{
+    // Eighty characters with a lone line feed: the column's limit, and eighty-one in today's form.
+    const QString stored = QString(40, QLatin1Char('a')) + QLatin1Char('\n') + QString(39, QLatin1Char('b'));
+    auto store = std::make_shared<ftora::FieldStore>(clsAddress::fieldDefs(QString(), QStringLiteral("contact")));
+    const auto raw = [&] { return store->get(QStringLiteral("Street")).toString(); };
+    clsAddress address(store, QString());
+    store->set(QStringLiteral("Street"), stored);
+    store->set(QStringLiteral("City"), QStringLiteral("Bath"));
+    ASSERT_EQ(address.Street(), stored);
+
+    address.setStreet(address.Street());
+    EXPECT_EQ(raw(), stored);
+    address.setAllParts(address.Street(), QStringLiteral("Boston"), QStringLiteral("MA"), QStringLiteral("02110"));
+    EXPECT_EQ(raw(), stored);
+    EXPECT_EQ(address.City(), QStringLiteral("Boston"));
+    clsBrokenRules rules;
+    address.checkRules(rules, QStringLiteral("Contact"));
+    EXPECT_EQ(rules.Count(), 0);
+
+    // Changed, it is stored with two-character breaks, and that does not fit: refused, nothing written.
+    QString changed = stored;
+    changed.back() = QLatin1Char('c');
+    EXPECT_THROW(address.setAllParts(changed, QStringLiteral("York"), QString(), QString()), AppError);
+    EXPECT_EQ(raw(), stored);
+    EXPECT_EQ(address.City(), QStringLiteral("Boston"));
+    // Shortened by a letter, it fits in today's form.
+    changed.chop(1);
+    address.setStreet(changed);
+    EXPECT_EQ(raw(), clsAddress::storedStreet(changed));
+    EXPECT_EQ(raw().size(), clsAddress::kMaxStreet);
+}
+
 struct AddressCase {
     const char *typed;
     const char *street, *city, *state, *zip;
