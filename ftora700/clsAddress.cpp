@@ -115,6 +115,12 @@ void clsAddress::setAllParts(const QString &street, const QString &city, const Q
     setZip(zip);
 }
 
+void clsAddress::copyParts(const clsAddress &from)
+{
+    for (const Part &p : kParts)
+        setField(p.name, from.field(p.name));
+}
+
 QString clsAddress::FullAddress() const
 {
     QStringList out;

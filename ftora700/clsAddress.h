@@ -41,6 +41,10 @@ public:
     // lacks one of the fields, the address stays as it was.
     void setAllParts(const QString &street, const QString &city, const QString &state, const QString &zip);
 
+    // The four parts of another address as that one stores them, so a street stored earlier
+    // with one-character breaks is copied whole and still fits the same column.
+    void copyParts(const clsAddress &from);
+
     // The street's lines, then "City, State Zip", joined by "\n".
     QString FullAddress() const;
     // Splits a typed address: the last line of two or more is "City, State Zip", the lines

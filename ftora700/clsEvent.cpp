@@ -328,10 +328,7 @@ bool clsEvent::ChangeAccount(qint64 accountNum)
         m_contact.Name().setMiddleName(c->Name()->MiddleName());
         m_contact.Name().setLastName(c->Name()->LastName());
         m_contact.Name().setSuffix(c->Name()->Suffix());
-        m_contact.Address().setStreet(c->Address()->Street());
-        m_contact.Address().setCity(c->Address()->City());
-        m_contact.Address().setState(c->Address()->State());
-        m_contact.Address().setZip(c->Address()->Zip());
+        m_contact.Address().copyParts(*c->Address());
         m_contact.setPhone1(c->Phone1());
         m_contact.setPhone2(c->Phone2());
         m_contact.setFax(c->Fax());
@@ -346,10 +343,7 @@ bool clsEvent::ChangeAccount(qint64 accountNum)
         m_deliverTo.Name().setMiddleName(account->DeliverToName().MiddleName());
         m_deliverTo.Name().setLastName(account->DeliverToName().LastName());
         m_deliverTo.Name().setSuffix(account->DeliverToName().Suffix());
-        m_deliverTo.Address().setStreet(account->DeliverToAddress().Street());
-        m_deliverTo.Address().setCity(account->DeliverToAddress().City());
-        m_deliverTo.Address().setState(account->DeliverToAddress().State());
-        m_deliverTo.Address().setZip(account->DeliverToAddress().Zip());
+        m_deliverTo.Address().copyParts(account->DeliverToAddress());
         m_deliverTo.setPhone1(account->DeliverToPhone1());
         m_deliverTo.setPhone2(account->DeliverToPhone2());
         m_deliverTo.setFax(account->DeliverToFax());

@@ -245,6 +245,23 @@ TEST_F(EventTest, ChangeAccountTakesTheAccountsDefaults)
     EXPECT_EQ(ev.Account()->AccountName(), QStringLiteral("bistro"));
 }
 
+TEST_F(EventTest, ChangeAccountCopiesAStreetStoredEarlierWithOneCharacterBreaksAsItIsStored)
+{
+    // Eighty characters with a lone line feed: the columns' limit, one more in today's form.
+    const QString street = QString(40, QLatin1Char('a')) + QLatin1Char('\n') + QString(39, QLatin1Char('b'));
+    db().execute(QStringLiteral("UPDATE Contacts SET Street = ? WHERE ContactNum = ?"), {street, dee});
+    db().execute(QStringLiteral("UPDATE Accounts SET DeliverToStreet = ? WHERE AccountNum = ?"), {street, bistro});
+    clsEvent ev;
+    ev.Load(gala);
+    ev.setOnPremise(false);
+    ASSERT_TRUE(ev.ChangeAccount(bistro));
+    EXPECT_EQ(ev.Contact().Address().Street(), street);
+    EXPECT_EQ(ev.DeliverTo().Address().Street(), street);
+    EXPECT_NO_THROW(ev.ApplyEdit());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ContactStreet FROM Events WHERE EventNum = ?"), {gala}).toString(), street);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DeliverToStreet FROM Events WHERE EventNum = ?"), {gala}).toString(), street);
+}
+
 TEST_F(EventTest, ARealLocationChangeClearsTheSideLeft)
 {
     clsEvent ev;
