@@ -103,6 +103,11 @@ QString Currency::toString() const
     return m_raw < 0 ? QLatin1Char('-') + s : s;
 }
 
+void Currency::raiseOverflow()
+{
+    throw AppError(6, QStringLiteral("Overflow"));
+}
+
 Currency Currency::operator*(double factor) const
 {
     return fromRaw(roundBankers(static_cast<double>(m_raw) * factor));

@@ -23,16 +23,32 @@ public:
     // Plain decimal text with as many decimals as needed (at most four): "12.5", "-3", "0.0001".
     QString toString() const;
 
-    Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
-    Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
-    Currency operator-() const { return fromRaw(-m_raw); }
-    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    // Beyond the 64-bit range the run time reports an overflow (error 6), never a wrapped sum.
+    Currency operator+(Currency o) const
+    {
+        std::int64_t r;
+        if (__builtin_add_overflow(m_raw, o.m_raw, &r))
+            raiseOverflow();
+        return fromRaw(r);
+    }
+    Currency operator-(Currency o) const
+    {
+        std::int64_t r;
+        if (__builtin_sub_overflow(m_raw, o.m_raw, &r))
+            raiseOverflow();
+        return fromRaw(r);
+    }
+    Currency operator-() const { return Currency() - *this; }
+    Currency &operator+=(Currency o) { return *this = *this + o; }
+    Currency &operator-=(Currency o) { return *this = *this - o; }
     // Scaling by a rate or a quantity rounds the result to four decimals.
     Currency operator*(double factor) const;
     Currency operator/(double divisor) const;
 
     constexpr auto operator<=>(const Currency &) const = default;
+
+    // Throws the run time's overflow error (6, "Overflow").
+    [[noreturn]] static void raiseOverflow();
 
 private:
     std::int64_t m_raw = 0;

@@ -13,6 +13,10 @@
 #include "ftora700/clsReceivables.h"
 
 #include "dao/schema/Schema700.h"
+#include "platform/runtime/AppError.h"
+
+#include <functional>
+#include <limits>
 
 
 namespace {
@@ -101,4 +105,91 @@ TEST(EventMoneyRounding, HalvesGoAwayFromZeroFromTheExactValue)
     for (const auto &r : rates)
         EXPECT_EQ(m::percentOf(money(r.amount), money(r.rate)), money(r.result)) << r.amount << " @ " << r.rate;
     EXPECT_EQ(m::times(money("0.125"), 3), money("0.38"));
+}
+
+// Money beyond the range of the run time's money (a service charge of up to 10000 % on lines
+// of up to 99,999,999.99 x 100,000 each) is the run time's overflow: the event neither shows
+// nor stores an amount that wrapped round to the other sign, and the stored event keeps the
+// figures of its last good save.
+TEST_F(LibraryDb, EventMoneyBeyondTheRangeIsAnOverflowAndNothingWrappedIsStored)
+{
+    namespace m = ftora::money;
+    const Currency top = Currency::fromRaw(std::numeric_limits<std::int64_t>::max());
+    for (const auto &overflow : std::vector<std::function<Currency()>>{
+             [&] { return m::percentOf(money("9999999999550"), money("10000")); },
+             [&] { return m::percentOf(top, money("100.01")); },
+             [&] { return m::times(money("100000"), std::numeric_limits<std::int64_t>::max() / 1000); },
+             [&] { return m::totalDue(top, money("0"), money("1")); }}) {
+        try {
+            const Currency r = overflow();
+            ADD_FAILURE() << "gave " << r.raw();
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), 6);
+        }
+    }
+
+    insert("Accounts", {{"AccountID", "BIG"}, {"AccountName", "Big tent"}, {"Type", 0}});
+    const struct {
+        const char *serviceRate;
+        int tents;
+        bool overflows;
+        const char *rental, *service;
+    } cases[] = {
+        {"18", 1, false, "9999999999550", "1799999999919"},
+        {"9000", 1, false, "9999999999550", "899999999959500"},
+        {"10000", 1, true, nullptr, nullptr},
+        {"0", 93, true, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.serviceRate) + " % on " + std::to_string(c.tents) + " tents");
+        clsEvent ev;
+        ev.setEventName(QStringLiteral("Marquee"));
+        ev.setEventDate(QStringLiteral("11/1/2026"));
+        ASSERT_TRUE(ev.ChangeAccount(
+            scalar(QStringLiteral("SELECT AccountNum FROM Accounts WHERE AccountID = 'BIG'")).toLongLong()));
+        ev.setUseDefaultPricing(1);
+        ev.RentalItems().Add(QStringLiteral("Chairs"), QStringLiteral("cz"), {}, {}, {}, money("4.40"), 125, 0);
+        ev.Payments().Add(QStringLiteral("Deposit"), QStringLiteral("10/1/2026"), {}, {}, {}, money("500"));
+        ev.ApplyEdit();
+        const qint64 num = ev.EventNum();
+        const auto stored = [&](const char *field) {
+            return Currency::fromString(
+                scalar(QStringLiteral("SELECT %1 FROM Events WHERE EventNum = ?").arg(QLatin1String(field)), {num})
+                    .toString());
+        };
+        ASSERT_EQ(stored("RentalTotal"), money("550"));
+
+        clsEvent again;
+        again.Load(num);
+        again.setServiceChgOnRental(1);
+        again.setServiceChgRate(money(c.serviceRate));
+        for (int i = 0; i < c.tents; ++i)
+            again.RentalItems().Add(QStringLiteral("Tent"), QStringLiteral("cz"), {}, {}, {}, money("100000"),
+                                    99999999.99, 0);
+        if (!c.overflows) {
+            EXPECT_EQ(again.RentalTotal(), money(c.rental));
+            EXPECT_EQ(again.ServiceCharge(), money(c.service));
+            again.ApplyEdit();
+            EXPECT_EQ(stored("RentalTotal"), money(c.rental));
+            EXPECT_EQ(stored("ServiceCharge"), money(c.service));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT PaidInFull FROM Events WHERE EventNum = ?"), {num}).toInt(), 0);
+            continue;
+        }
+        for (const auto &figure : std::vector<std::function<Currency()>>{
+                 [&] { return again.Subtotal(); }, [&] { return again.TotalCharges(); },
+                 [&] { return again.Balance(); }}) {
+            try {
+                const Currency r = figure();
+                ADD_FAILURE() << "shown " << r.raw();
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.number(), 6);
+            }
+        }
+        EXPECT_THROW(again.ApplyEdit(), AppError);
+        EXPECT_EQ(stored("RentalTotal"), money("550"));
+        EXPECT_EQ(stored("ServiceCharge"), money("0"));
+        EXPECT_EQ(stored("SubTotal"), money("550"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT PaidInFull FROM Events WHERE EventNum = ?"), {num}).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM EventItems WHERE EventNum = ?"), {num}).toInt(), 1);
+    }
 }

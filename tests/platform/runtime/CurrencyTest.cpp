@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 TEST(Currency, FromDoubleRoundsHalfToEven)
@@ -34,6 +35,41 @@ TEST(Currency, OutOfRangeIsAnOverflow)
     }
     EXPECT_THROW(Currency::fromRaw(std::numeric_limits<std::int64_t>::max() / 2) * 4.0, AppError);
     EXPECT_EQ(Currency::fromDouble(9e14).raw(), 9000000000000000000LL);
+}
+
+// Sums and differences beyond the 64-bit range are the run time's overflow, never a wrapped
+// amount of the other sign.
+TEST(Currency, SumsBeyondTheRangeAreAnOverflow)
+{
+    const Currency top = Currency::fromRaw(std::numeric_limits<std::int64_t>::max());
+    const Currency bottom = Currency::fromRaw(std::numeric_limits<std::int64_t>::min());
+    const Currency cent = Currency::fromRaw(100);
+    const struct {
+        const char *what;
+        std::function<Currency()> op;
+        bool overflows;
+    } cases[] = {
+        {"top + cent", [&] { return top + cent; }, true},
+        {"top - cent", [&] { return top - cent; }, false},
+        {"bottom - cent", [&] { return bottom - cent; }, true},
+        {"bottom + cent", [&] { return bottom + cent; }, false},
+        {"-bottom", [&] { return -bottom; }, true},
+        {"-top", [&] { return -top; }, false},
+        {"top += cent", [&] { Currency c = top; c += cent; return c; }, true},
+        {"bottom -= cent", [&] { Currency c = bottom; c -= cent; return c; }, true},
+        {"half + half", [&] { return Currency::fromRaw(top.raw() / 2) + Currency::fromRaw(top.raw() / 2); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const Currency r = c.op();
+            EXPECT_FALSE(c.overflows) << "gave " << r.raw();
+        } catch (const AppError &e) {
+            EXPECT_TRUE(c.overflows);
+            EXPECT_EQ(e.number(), 6);
+            EXPECT_EQ(e.description(), QStringLiteral("Overflow"));
+        }
+    }
 }
 
 TEST(Currency, ParsesText)
