@@ -39,7 +39,13 @@ protected:
     {
         QLineEdit::mouseReleaseEvent(event);
         if (!m_owner->m_slots.isEmpty() && !hasSelectedText()) {
-            const int p = m_owner->nextSlot(cursorPosition());
+            // A click into the empty rest of the box starts where the filled part ends: typed
+            // at the end of the mask the keys would be refused, typed further on they would
+            // leave blanks in front.
+            int p = m_owner->nextSlot(cursorPosition());
+            const int open = m_owner->openSlot();
+            if (open >= 0 && (p < 0 || p > open))
+                p = open;
             if (p >= 0)
                 setCursorPosition(p);
         }
@@ -121,6 +127,15 @@ int MaskEdit::nextSlot(int pos) const
         if (!m_slots[i].literal)
             return i;
     return -1;
+}
+
+int MaskEdit::openSlot() const
+{
+    int lastFilled = -1;
+    for (int i = 0; i < m_slots.size(); ++i)
+        if (!m_slots[i].literal && !m_chars[i].isNull())
+            lastFilled = i;
+    return nextSlot(lastFilled + 1);
 }
 
 int MaskEdit::prevSlot(int pos) const

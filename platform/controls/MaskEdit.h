@@ -57,6 +57,7 @@ private:
     bool accepts(const Slot &slot, QChar c) const;
     QChar convert(const Slot &slot, QChar c) const;
     int nextSlot(int pos) const;  // first placeholder at or after pos, -1 none
+    int openSlot() const;         // first placeholder after the last filled one, -1 none
     int prevSlot(int pos) const;  // last placeholder before pos, -1 none
     void render(int cursor);
     void setChars(const QList<QChar> &chars, int cursor, bool notify);

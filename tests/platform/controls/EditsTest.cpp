@@ -82,6 +82,46 @@ TEST(MaskEdit, TypingFillsPlacesSkipsLiteralsAndRefusesWrongCharacters)
     EXPECT_EQ(change.count(), 11);
 }
 
+// A click into the empty part of a masked box puts the caret on the first empty place after
+// what is filled, so that what is typed next lands there instead of being refused at the end
+// or leaving blanks in front of it. A click into the filled part keeps its place.
+TEST(MaskEdit, AClickIntoTheEmptyPartStartsTypingAfterWhatIsFilled)
+{
+    enum Where { LeftEdge, InTheBlanks, RightEnd };
+    const struct {
+        const char *mask, *value;
+        Where where;
+        const char *typed, *clip;
+    } cases[] = {
+        {"AAAAAAAAAA", "", RightEnd, "HARBOR", "HARBOR"},
+        {"AAAAAAAAAA", "", InTheBlanks, "HARBOR", "HARBOR"},
+        {"(###) ###-#### ext #####", "555123", RightEnd, "4567", "5551234567"},
+        {"(###) ###-#### ext #####", "555123", InTheBlanks, "4567", "5551234567"},
+        {"(###) ###-#### ext #####", "5551234567", RightEnd, "12", "555123456712"},
+        {"(###) ###-#### ext #####", "555123", LeftEdge, "9", "955123"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.value + " / " + std::to_string(c.where));
+        MaskEdit edit;
+        edit.SetMask(QString::fromLatin1(c.mask));
+        edit.SetValue(QString::fromLatin1(c.value));
+        edit.resize(400, edit.sizeHint().height());
+        edit.show();
+        QLineEdit *line = edit.lineEdit();
+        const QFontMetrics fm(line->font());
+        const int y = line->height() / 2;
+        QPoint at;
+        switch (c.where) {
+        case LeftEdge: at = {3, y}; break;
+        case InTheBlanks: at = {4 + fm.horizontalAdvance(line->text()) * 3 / 4, y}; break;
+        case RightEnd: at = {line->width() - 4, y}; break;
+        }
+        QTest::mouseClick(line, Qt::LeftButton, {}, at);
+        QTest::keyClicks(line, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit.ClipText(), QString::fromLatin1(c.clip)) << edit.Text().toStdString();
+    }
+}
+
 TEST(MaskEdit, ProgramWritesNotifyToo)
 {
     MaskEdit edit;
