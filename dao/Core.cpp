@@ -98,13 +98,14 @@ void Core::closeAll()
     deferred = {};
 }
 
-void Core::atomically(const std::function<void()> &fn)
+void Core::atomically(const std::function<void()> &fn, CatalogUse use)
 {
     const QString sp = QStringLiteral("dao_op%1").arg(++savepointCounter);
     // In a schema batch the catalog in memory is ahead of the stored one: a failure goes back
     // to it as it was, unless the whole transaction is gone.
+    const bool keptInBatch = batchDepth > 0 && use == KeepsCatalog;
     std::optional<std::pair<CatalogData, Deferred>> before;
-    if (batchDepth > 0)
+    if (batchDepth > 0 && !keptInBatch)
         before.emplace(cat, deferred);
     const bool outer = txDepth > 0 || !sqlite3_get_autocommit(db);
     exec(QStringLiteral("SAVEPOINT ") + sp);
@@ -127,6 +128,8 @@ void Core::atomically(const std::function<void()> &fn)
             cat = std::move(before->first);
             deferred = std::move(before->second);
             translations.clear();
+        } else if (keptInBatch && !lost) {
+            // The catalog in memory is as it was.
         } else {
             deferred = {};
             try {

@@ -265,7 +265,10 @@ struct Core : std::enable_shared_from_this<Core> {
     void syncCatalog();
 
     // Runs fn inside a savepoint: all or nothing. The catalog is re-read when it fails.
-    void atomically(const std::function<void()> &fn);
+    // KeepsCatalog: fn changes neither the catalog nor the deferred changes (a statement on
+    // rows), so a schema batch has nothing to save before it nor to put back after.
+    enum CatalogUse { ChangesCatalog, KeepsCatalog };
+    void atomically(const std::function<void()> &fn, CatalogUse use = ChangesCatalog);
 
     // Catalog changes (all checked, all or nothing).
     void createTable(TableData def);

@@ -524,16 +524,20 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
                               fields.join(QStringLiteral(", "))));
         }
     }
-    atomically([&] {
-        Statement st(h, text, Statement::Translated);
-        bindAll(st.get(), tr, params, named);
-        const int rc = sqlite3_step(st.get());
-        if (rc != SQLITE_DONE)
-            raiseSqlite(h, rc);
-        changes = sqlite3_changes(h);
-        if (tr.insertsIntoAutoNumber && changes > 0)
-            lastAutoNumber = sqlite3_last_insert_rowid(h);
-    });
+    // The statement is kept for the next of the same text: an update run once a record
+    // prepares it once.
+    atomically(
+        [&] {
+            Statement st(*this, text, Statement::Translated);
+            bindAll(st.get(), tr, params, named);
+            const int rc = sqlite3_step(st.get());
+            if (rc != SQLITE_DONE)
+                raiseSqlite(h, rc);
+            changes = sqlite3_changes(h);
+            if (tr.insertsIntoAutoNumber && changes > 0)
+                lastAutoNumber = sqlite3_last_insert_rowid(h);
+        },
+        KeepsCatalog);
     return changes;
 }
 
