@@ -112,6 +112,53 @@ TEST_F(SchemaBatchTest, AFailedChangeLeavesTheBatchAsItWas)
     EXPECT_EQ(rows(QStringLiteral("SELECT FullName FROM T ORDER BY Key")), (QStringList{"Anna", "Ben", "NULL"}));
 }
 
+// A statement on rows that fails inside a batch undoes its rows only: the field changes made
+// before it stay, and the batch goes on and commits.
+TEST_F(SchemaBatchTest, AFailedStatementOnRowsKeepsTheBatchsChanges)
+{
+    {
+        dao::SchemaBatch batch(db());
+        dao::TableDef t = db().tableDefs().item(QStringLiteral("T"));
+        t.fields().append(t.createField(QStringLiteral("Extra"), dao::dbText, 5));
+        db().execute(QStringLiteral("UPDATE T SET Extra = Code"));
+        EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("UPDATE T SET Code = 'same'")); }), dao::errDuplicateKey);
+        EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("UPDATE T SET Extra = 'too long'")); }),
+                  dao::errFieldTooSmall);
+        t.fields().item(QStringLiteral("Name")).setName(QStringLiteral("FullName"));
+        db().execute(QStringLiteral("UPDATE T SET Extra = Extra & '!' WHERE Code <> 'c'"));
+        batch.commit();
+    }
+    EXPECT_EQ(fields(), (QStringList{"Key 4/4", "Code 10/5", "FullName 10/10", "Qty 4/4", "Old 10/5", "Extra 10/5"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, FullName, Extra FROM T ORDER BY Key")),
+              (QStringList{"a|Anna|a!", "b|Ben|b!", "c|NULL|c"}));
+}
+
+// The same statement run again after its table was changed works on the table as changed.
+TEST_F(SchemaBatchTest, AStatementRunAgainFollowsTheChangedTable)
+{
+    const QString update = QStringLiteral("UPDATE T SET Name = ? WHERE Code = ?");
+    const QString longName = QString(15, QLatin1Char('n'));
+    db().execute(update, {QStringLiteral("Anne"), QStringLiteral("a")});
+    EXPECT_EQ(errorOf([&] { db().execute(update, {longName, QStringLiteral("a")}); }), dao::errFieldTooSmall);
+    db().alterField(QStringLiteral("T"), QStringLiteral("Name"), dao::dbText, 20);
+    db().execute(update, {longName, QStringLiteral("a")});
+    {
+        dao::SchemaBatch batch(db());
+        dao::TableDef t = db().tableDefs().item(QStringLiteral("T"));
+        t.fields().remove(QStringLiteral("Old"));
+        t.fields().append(t.createField(QStringLiteral("Extra"), dao::dbText, 5));
+        db().execute(update, {QStringLiteral("Bea"), QStringLiteral("b")});
+        batch.commit();
+    }
+    EXPECT_EQ(db().execute(update, {QStringLiteral("Cy"), QStringLiteral("c")}), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name, Extra FROM T ORDER BY Key")),
+              (QStringList{longName + QStringLiteral("|NULL"), "Bea|NULL", "Cy|NULL"}));
+    m_db.reset();
+    m_db = dao::Database::open(path());
+    EXPECT_EQ(db().execute(update, {QStringLiteral("Ann"), QStringLiteral("a")}), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM T WHERE Code = 'a'")).toString(), QStringLiteral("Ann"));
+}
+
 // A unique index that the rows break fails the commit of the batch, which then changes nothing.
 TEST_F(SchemaBatchTest, ACommitThatFailsChangesNothing)
 {
