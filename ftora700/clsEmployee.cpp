@@ -1,6 +1,7 @@
 #include "ftora700/clsEmployee.h"
 
 #include "ftora700/LibraryErrors.h"
+#include "ftora700/clsBrokenRules.h"
 
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Format.h"
@@ -84,4 +85,13 @@ QString clsEmployee::DateHired() const
 void clsEmployee::setDateHired(const QString &v)
 {
     setDate("DateHired", v);
+}
+
+void clsEmployee::addRules(clsBrokenRules &rules) const
+{
+    clsRecord::addRules(rules);
+    // Accounts and events name their salesperson by this I.D.: without one, the salesperson
+    // chosen for them could not be told from another and would read back as none.
+    rules.Assert(IsSalesperson() && EmployeeID().isEmpty(), QStringLiteral("SalespersonID"),
+                 QStringLiteral("A salesperson needs an employee ID."));
 }

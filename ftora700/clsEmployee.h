@@ -52,6 +52,9 @@ public:
     int Strength() const { return longValue(QStringLiteral("Strength")); }
     void setStrength(int v) { setLongValue(QStringLiteral("Strength"), v); }
 
+protected:
+    void addRules(clsBrokenRules &rules) const override;
+
 private:
     void setDate(const char *field, const QString &date);
     QString date(const char *field) const;

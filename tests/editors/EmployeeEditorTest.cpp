@@ -166,6 +166,7 @@ TEST_F(EmployeeEditorTest, EveryControlWritesItsColumn)
 TEST_F(EmployeeEditorTest, AnEmployeeSavedUnchangedKeepsItsDatesAndAnUntickedBoxStores0)
 {
     auto employee = storedEmployee(QStringLiteral("Ann Lee"), QStringLiteral("3/5/1970"));
+    employee->setEmployeeID(QStringLiteral("AL"));
     employee->setIsSalesperson(1);
     employee->ApplyEdit();
     EXPECT_EQ(edit(QStringLiteral("frmEmployee"), employee, [](QWidget *w) {

@@ -64,6 +64,40 @@ TEST_F(PeopleAndPlacesTest, EmployeesWithoutCodeAreStoredAsNoValueAndATakenCodeI
     EXPECT_EQ(row("SELECT Count(*) FROM Employees"), "3");
 }
 
+// Accounts and events keep their salesperson as the employee ID: a salesperson saved without
+// one would be chosen for an account and read back as no salesperson, or as another one.
+TEST_F(PeopleAndPlacesTest, ASalespersonNeedsAnEmployeeID)
+{
+    const struct {
+        const char *id;
+        int salesperson;
+        bool saved;
+    } cases[] = {{"", 1, false}, {"  ", 1, false}, {"SS", 1, true}, {"", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("[") + c.id + "] " + std::to_string(c.salesperson));
+        clsEmployee e;
+        e.Name()->setFullName(QStringLiteral("Sally Sales"));
+        e.setEmployeeID(QString::fromLatin1(c.id));
+        e.setIsSalesperson(c.salesperson);
+        if (c.saved) {
+            e.ApplyEdit();
+            EXPECT_EQ(row(QStringLiteral("SELECT IsSalesperson FROM Employees WHERE EmployeeNum = %1").arg(e.EmployeeNum())),
+                      std::to_string(c.salesperson));
+            continue;
+        }
+        try {
+            e.ApplyEdit();
+            ADD_FAILURE() << "saved";
+        } catch (const AppError &err) {
+            EXPECT_EQ(err.number(), AppError::kBrokenRules);
+        }
+        ASSERT_EQ(e.BrokenRules()->Count(), 1);
+        EXPECT_EQ(e.BrokenRules()->Item(1)->Description(), QStringLiteral("A salesperson needs an employee ID."));
+        EXPECT_TRUE(e.IsNew());
+    }
+    EXPECT_EQ(row("SELECT Count(*) FROM Employees WHERE IsSalesperson <> 0 AND EmployeeId IS NULL"), "0");
+}
+
 TEST_F(PeopleAndPlacesTest, AContactStoresItsOwnFieldsAtOnceAndReadsItsDefaultMark)
 {
     clsContact c;
