@@ -64,6 +64,17 @@ protected:
         QTest::qWait(0);
     }
 
+    // Payments of 10 and 20 and a credit of 5 on the event, in that order.
+    void addThreePayments()
+    {
+        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
+             {eventNum});
+        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/2/2026#, 20)"),
+             {eventNum});
+        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Credit', #12/3/2026#, 5)"),
+             {eventNum});
+    }
+
     static void saveAndClose(frmPayments *w) { testkit::click(w, QStringLiteral("mnuFileSaveClose")); }
 
     int storedPayments()
@@ -163,12 +174,7 @@ TEST_F(PaymentsTest, CancellingAfterAnEarlierSaveKeepsTheFirstPayments)
 
 TEST_F(PaymentsTest, DeleteAsksRemovesThePaymentAndRecoloursTheRows)
 {
-    exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
-         {eventNum});
-    exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/2/2026#, 20)"),
-         {eventNum});
-    exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Credit', #12/3/2026#, 5)"),
-         {eventNum});
+    addThreePayments();
     auto event = loadEvent(eventNum);
     boxes.expect(QStringLiteral("Delete the selected entry?")).buttons(vb::vbYesNo).answer(vb::vbNo);
     boxes.expect(QStringLiteral("Delete the selected entry?")).buttons(vb::vbYesNo).answer(vb::vbYes);
@@ -212,12 +218,7 @@ TEST_F(PaymentsTest, DeleteTakesThePaymentWhoseRowNumberWasClicked)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.clicked);
         eventNum = addEvent(QStringLiteral("Dock Dinner %1").arg(c.clicked), QDate(2026, 11, 21), 2000);
-        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
-             {eventNum});
-        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/2/2026#, 20)"),
-             {eventNum});
-        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Credit', #12/3/2026#, 5)"),
-             {eventNum});
+        addThreePayments();
         auto event = loadEvent(eventNum);
         boxes.expect(QStringLiteral("Delete the selected entry?")).answer(vb::vbYes);
         runFromEditor(event, [&](frmPayments *w) {
