@@ -494,10 +494,16 @@ void SpreadGrid::ensureCurrent(int preferredRow)
     if (m_view->currentIndex().isValid())
         return;
     const int row = qBound(1, preferredRow, MaxRows());
+    const int col = firstShownCol();
+    m_view->selectionModel()->setCurrentIndex(m_model->index(row - 1, col - 1), QItemSelectionModel::NoUpdate);
+}
+
+int SpreadGrid::firstShownCol() const
+{
     int col = 1;
     while (col < m_maxCols && m_view->isColumnHidden(col - 1))
         ++col;
-    m_view->selectionModel()->setCurrentIndex(m_model->index(row - 1, col - 1), QItemSelectionModel::NoUpdate);
+    return col;
 }
 
 // A click on a row number makes that row the active one, as on a cell of it: the row buttons
@@ -507,11 +513,8 @@ void SpreadGrid::activateRow(int row)
     if (row < 1 || row > MaxRows() || m_maxCols == 0)
         return;
     int col = ActiveCol();
-    if (col < 1 || m_view->isColumnHidden(col - 1)) {
-        col = 1;
-        while (col < m_maxCols && m_view->isColumnHidden(col - 1))
-            ++col;
-    }
+    if (col < 1 || m_view->isColumnHidden(col - 1))
+        col = firstShownCol();
     m_view->setCurrentIndex(m_model->index(row - 1, col - 1));
 }
 

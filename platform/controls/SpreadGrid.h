@@ -204,6 +204,7 @@ private:
     int charWidth() const;
     void ensureCurrent(int preferredRow);
     void activateRow(int row);
+    int firstShownCol() const;
 
     SpreadModel *m_model;
     SpreadDelegate *m_delegate;
