@@ -208,6 +208,17 @@ bool IsChangedByAnotherUser()
     }
 }
 
+bool IsDeletedByAnotherUser()
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        return e.number() == AppError::kObjectDefinedBase + ftora::kErrDeletedMeanwhile;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool AskReloadChangedRecord()
 {
     QString sentence;

@@ -53,6 +53,9 @@ void InstallErrorReporter();
 // Inside a catch block: True when the failure in flight is the library's refusal to
 // overwrite what another user stored after the record was read.
 bool IsChangedByAnotherUser();
+// Inside a catch block: True when the failure in flight is the library's refusal to save a
+// record that another user deleted after it was read.
+bool IsDeletedByAnotherUser();
 // Says so (the library's sentence) and asks whether to reload the record, dropping the
 // user's changes (True), or to go on editing (False, the default: nothing is dropped
 // unasked).

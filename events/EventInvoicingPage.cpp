@@ -81,6 +81,15 @@ void EventInvoicingPage::display()
 {
     const clsEvent &e = *m_objThis;
     adatDueDate->SetText(e.DueDate());
+    displayInvoiceNumber();
+    txtPONum->setText(e.PONmbr());
+    txtInvoiceTerms->setText(e.InvoiceTerms());
+    txtInvoiceMsg->setText(e.InvoiceMsg());
+}
+
+void EventInvoicingPage::displayInvoiceNumber()
+{
+    const clsEvent &e = *m_objThis;
     adatInvoiceDate->SetText(e.InvoiceDate().isValid() ? e.InvoiceDate().date().toString(QStringLiteral("M/d/yyyy"))
                                                        : QString());
     alngAged->SetValue(double(e.Aged()));
@@ -88,9 +97,6 @@ void EventInvoicingPage::display()
         alngInvoiceNum->SetValue(double(e.InvoiceNum()));
     else
         alngInvoiceNum->Clear();
-    txtPONum->setText(e.PONmbr());
-    txtInvoiceTerms->setText(e.InvoiceTerms());
-    txtInvoiceMsg->setText(e.InvoiceMsg());
 }
 
 void EventInvoicingPage::displayAccount()

@@ -21,6 +21,8 @@ public:
     void displayAccount();
     // The terms, which a change of account may bring.
     void displayTerms();
+    // The invoice number and date with the age, which printing may give the stored event.
+    void displayInvoiceNumber();
 
 private:
     void btnUseDefaults_Click();

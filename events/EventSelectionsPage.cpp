@@ -713,10 +713,19 @@ void EventSelectionsPage::buildSummary()
     setTabOrder(achkMiscellaneous, achkLabor);
 
     // The number boxes notify only what the user types: they write without a loading test.
-    const auto typed = [this](NumberEdit *box, const char *name, void (clsEvent::*write)(Currency)) {
+    // A value the event refuses (too large for its amounts) leaves the box showing the
+    // event's value again, so box and summary agree; the refusal is reported.
+    const auto typed = [this](NumberEdit *box, const char *name, Currency (clsEvent::*read)() const,
+                              void (clsEvent::*write)(Currency)) {
         connect(box, &NumberEdit::Change, this,
-                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                          [this, box, write] { (m_objThis.get()->*write)(box->CurrencyValue()); }));
+                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")), [this, box, read, write] {
+                    try {
+                        (m_objThis.get()->*write)(box->CurrencyValue());
+                    } catch (...) {
+                        box->SetValue((m_objThis.get()->*read)());
+                        throw;
+                    }
+                }));
     };
     connect(acurPerPerson, &NumberEdit::Change, this,
             vb::guard(procedure(QStringLiteral("acurPerPerson_Change")), [this] {
@@ -726,11 +735,16 @@ void EventSelectionsPage::buildSummary()
                     bool &flag;
                     ~Reset() { flag = false; }
                 } reset{m_bTypingPerPerson};
-                m_objThis->setPricePerPerson(acurPerPerson->CurrencyValue());
+                try {
+                    m_objThis->setPricePerPerson(acurPerPerson->CurrencyValue());
+                } catch (...) {
+                    showAmount(acurPerPerson, m_objThis->PricePerPerson());
+                    throw;
+                }
             }));
-    typed(adblTaxRate, "adblTaxRate", &clsEvent::setSalesTaxRate);
-    typed(adblDiscountPercent, "adblDiscountPercent", &clsEvent::setDiscountRate);
-    typed(adblServiceChgPercent, "adblServiceChgPercent", &clsEvent::setServiceChgRate);
+    typed(adblTaxRate, "adblTaxRate", &clsEvent::SalesTaxRate, &clsEvent::setSalesTaxRate);
+    typed(adblDiscountPercent, "adblDiscountPercent", &clsEvent::DiscountRate, &clsEvent::setDiscountRate);
+    typed(adblServiceChgPercent, "adblServiceChgPercent", &clsEvent::ServiceChgRate, &clsEvent::setServiceChgRate);
 
     // The check boxes notify every change, the program's too: they write only when not loading.
     const auto flag = [this](CheckBox *box, const char *name, void (clsEvent::*write)(int)) {

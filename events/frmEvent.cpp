@@ -579,7 +579,7 @@ bool frmEvent::mnuFileSave_Click()
     } catch (const AppError &e) {
         if (e.number() == AppError::kBrokenRules)
             modCommon::ShowBrokenRules(*m_objThis->BrokenRules());
-        else if (modCommon::IsChangedByAnotherUser())
+        else if (IsConflict())
             ReloadAfterConflict(procedure(QStringLiteral("mnuFileSave")));
         else
             modCommon::HandleError(procedure(QStringLiteral("mnuFileSave")));
@@ -591,6 +591,21 @@ bool frmEvent::mnuFileSave_Click()
     m_iResult = 1;
     ShowStored(procedure(QStringLiteral("mnuFileSave")));
     return true;
+}
+
+bool frmEvent::IsConflict() const
+{
+    if (modCommon::IsChangedByAnotherUser())
+        return true;
+    // A part of the event deleted elsewhere is a change to the event; the event itself
+    // deleted has nothing to reload.
+    if (!modCommon::IsDeletedByAnotherUser())
+        return false;
+    try {
+        return clsEvent::Exists(m_objThis->EventNum());
+    } catch (...) {
+        return false;
+    }
 }
 
 void frmEvent::ReloadAfterConflict(const QString &procedureName)

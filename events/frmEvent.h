@@ -84,6 +84,9 @@ private:
     void SetMenuState();
     void SetTimeLabels();
     bool mnuFileSave_Click();
+    // Inside the catch block of a failed save: True when another user changed the stored
+    // event, or deleted a line, payment or reservation of it, after it was read.
+    bool IsConflict() const;
     // Inside the catch block of a save refused because another user changed the event: tells
     // so and reloads it when the user chooses to.
     void ReloadAfterConflict(const QString &procedureName);
@@ -141,6 +144,9 @@ private:
     bool SaveBeforeOutput(const QString &question, const QString &procedureName);
     // False, after telling the user, for an event never stored.
     bool StoredForOutput(const QString &done);
+    // Printing (or sending) may have given the stored event its invoice number and date: the
+    // window shows them at once.
+    void ShowInvoiceNumber();
     std::unique_ptr<clsRoomViewerApp> CreateRoomViewerApp();
 
     // ---- menus and toolbar

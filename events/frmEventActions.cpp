@@ -12,6 +12,7 @@
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsOptions.h"
 #include "ftora700/clsReservation.h"
+#include "events/EventInvoicingPage.h"
 #include "events/EventLocationPage.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
@@ -54,7 +55,7 @@ bool frmEvent::SaveBeforeOutput(const QString &question, const QString &procedur
     try {
         m_objThis->ApplyEdit();
     } catch (...) {
-        if (modCommon::IsChangedByAnotherUser())
+        if (IsConflict())
             ReloadAfterConflict(procedureName);
         else
             modCommon::ReportEditFailure(procedureName, *m_objThis);
@@ -86,9 +87,16 @@ void frmEvent::PrintEvent()
         auto *dialog = modForms::As<clsIPrintDialog>(window.get());
         dialog->SetEventNumCollection({double(m_objThis->EventNum())});
         dialog->DoModal();
+        ShowInvoiceNumber();
     } catch (...) {
         modCommon::HandleError(name);
     }
+}
+
+void frmEvent::ShowInvoiceNumber()
+{
+    m_objThis->ReadInvoiceNumber();
+    m_invoicing->displayInvoiceNumber();
 }
 
 void frmEvent::mnuFileSendMail_Click()
@@ -105,6 +113,7 @@ void frmEvent::mnuFileSendMail_Click()
         return;
     }
     EventOutput::SendDocument(*m_objThis, this, name);
+    vb::guarded(name, [this] { ShowInvoiceNumber(); });
 }
 
 void frmEvent::mnuViewPayments_Click()

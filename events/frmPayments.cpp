@@ -443,6 +443,9 @@ std::shared_ptr<clsPayment> frmPayments::GetRowPayment(int row)
         return payments.Item(key);
     auto payment = payments.Add(QStringLiteral("Payment"), QString(), QString(), QString(), QString(), Currency());
     spsPayments->SetText(colKey, row, payments.KeyAt(payments.Count()));
+    // The row shows the type the payment is stored with until the user picks another.
+    if (spsPayments->GetText(colType, row).isEmpty())
+        spsPayments->SetText(colType, row, payment->Type());
     return payment;
 }
 

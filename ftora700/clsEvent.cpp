@@ -206,9 +206,32 @@ void clsEvent::setFlag(const char *field, int v)
 void clsEvent::setMoney(const QString &field, Currency v)
 {
     const Currency before = currency(field);
+    if (before == v)
+        return;
+    // A price or rate that would carry the event's amounts beyond the range of money is
+    // refused, so the event keeps figures it can show and store.
+    const bool fitted = totalsFit();
     setCurrency(field, v);
-    if (before != v)
-        summaryChanged();
+    if (fitted && !totalsFit()) {
+        setCurrency(field, before);
+        ftora::raise(ftora::kErrInvalidArgument,
+                     QStringLiteral("The %1 is too large for the amounts of this event. Enter a smaller one.")
+                         .arg(store().def(field)->label),
+                     QStringLiteral("clsEvent"));
+    }
+    summaryChanged();
+}
+
+bool clsEvent::totalsFit() const
+{
+    try {
+        (void)Balance();
+        return true;
+    } catch (const AppError &e) {
+        if (e.number() == 6)   // the run time's overflow
+            return false;
+        throw;
+    }
 }
 
 void clsEvent::setCount(const QString &field, int v)
@@ -721,13 +744,40 @@ bool clsEvent::AssignInvoiceNumber(qint64 eventNum)
                    {number, date, eventNum});
         t.commit();
     });
-    if (!IsNew() && EventNum() == eventNum) {
-        // Keep this object in step with what was stored without making it dirty.
-        const bool wasDirty = IsDirty();
-        setValue(QStringLiteral("InvoiceNum"), number);
-        setValue(QStringLiteral("InvoiceDate"), date);
-        if (!wasDirty)
-            markStored();
-    }
+    if (!IsNew() && EventNum() == eventNum)
+        takeInvoiceNumber(number, date);
     return number != 0;
+}
+
+bool clsEvent::Exists(qint64 eventNum)
+{
+    if (eventNum <= 0)
+        return false;
+    return ftora::guardEngine(QStringLiteral("Looking up the event"), [&] {
+        auto rs = ftora::database().openRecordset(
+            QStringLiteral("SELECT Count(*) AS [N] FROM [Events] WHERE [EventNum] = ?"), {eventNum});
+        return !rs->eof() && rs->value(0).toInt() > 0;
+    });
+}
+
+void clsEvent::ReadInvoiceNumber()
+{
+    if (IsNew())
+        return;
+    dao::Database &db = ftora::database();
+    ftora::guardEngine(QStringLiteral("Reading the invoice number"), [&] {
+        auto rs = db.openRecordset(
+            QStringLiteral("SELECT [InvoiceNum], [InvoiceDate] FROM [Events] WHERE [EventNum] = ?"), {EventNum()});
+        if (!rs->eof())
+            takeInvoiceNumber(rs->value(0), rs->value(1));
+    });
+}
+
+void clsEvent::takeInvoiceNumber(const QVariant &number, const QVariant &date)
+{
+    // What was stored is this object's stored state too: other changes stay unsaved ones.
+    const QStringList fields{QStringLiteral("InvoiceNum"), QStringLiteral("InvoiceDate")};
+    setValue(fields[0], number);
+    setValue(fields[1], date);
+    markFieldsStored(fields);
 }

@@ -191,6 +191,11 @@ public:
     // that has a number keeps it (a reprint). True when the event has a number afterwards.
     // When this object holds that event, its values follow.
     bool AssignInvoiceNumber(qint64 eventNum);
+    // True when the database holds an event of that number.
+    static bool Exists(qint64 eventNum);
+    // Takes the invoice number and date the stored event has now (printing gives them),
+    // without making this object dirty. Nothing for an event never stored.
+    void ReadInvoiceNumber();
 
     // Writes the merge data of the stored event the criterion names ("EventNum = n"; empty:
     // this event) into dataFile: header fields, contact name and address, account, totals
@@ -222,6 +227,8 @@ private:
     int flag(const char *field) const { return longValue(QLatin1String(field)) != 0 ? 1 : 0; }
     void setFlag(const char *field, int v);
     void setMoney(const QString &field, Currency v);
+    // False when an amount of the event passes the range of money.
+    bool totalsFit() const;
     void setCount(const QString &field, int v);
     QString dateText(const QString &field) const;
     void setDateText(const QString &field, const QString &v);
@@ -233,6 +240,7 @@ private:
     static QStringList totalFields();
     void setStoredTotals();
     void storeTotals(dao::Database &db);
+    void takeInvoiceNumber(const QVariant &number, const QVariant &date);
 
     clsEventItems m_food{QLatin1Char('a')};
     clsEventItems m_beverage{QLatin1Char('b')};

@@ -2,9 +2,9 @@
 
 #include "platform/controls/ControlFormat.h"
 #include "platform/controls/VbKeys.h"
+#include "platform/ui/Beep.h"
 #include "platform/runtime/Format.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -160,7 +160,7 @@ void DateTimeEdit::commitTyped()
     QDate d;
     QTime t;
     if (!parse(typed, &d, &t) || !userSet(d, t)) {
-        QApplication::beep();
+        ui::beep();
         display();  // refused: the old value comes back
     }
 }

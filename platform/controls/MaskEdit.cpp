@@ -1,6 +1,7 @@
 #include "platform/controls/MaskEdit.h"
 
 #include "platform/controls/VbKeys.h"
+#include "platform/ui/Beep.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -351,7 +352,7 @@ bool MaskEdit::handleKey(QKeyEvent *event)
     }
     const int slot = nextSlot(pos);
     if (slot < 0 || !accepts(m_slots[slot], c)) {
-        QApplication::beep();
+        ui::beep();
         if (selStart >= 0)
             setChars(chars, selStart, true);
         return true;

@@ -3,10 +3,10 @@
 #include "platform/controls/ControlFormat.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/VbKeys.h"
+#include "platform/ui/Beep.h"
 #include "platform/runtime/AppError.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
@@ -238,7 +238,7 @@ public:
             if (i < 0) {
                 // Not in the list (or nothing left): the value stays.
                 if (typed != m_grid->GetText(col, row))
-                    QApplication::beep();
+                    ui::beep();
                 return;
             }
             value = combo->itemText(i);
@@ -261,7 +261,7 @@ public:
                          && (!f.dateMax.isValid() || d <= f.dateMax))
                     value = d;
                 else {
-                    QApplication::beep();
+                    ui::beep();
                     return;
                 }
             } else {

@@ -4,6 +4,7 @@
 #include "tests/events/EventEditorFixture.h"
 
 #include "events/frmPayments.h"
+#include "common/modDatabase.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QDialog>
+#include <QLineEdit>
 
 namespace {
 
@@ -176,4 +178,49 @@ TEST_F(EventActionsTest, ComposeMailAddressesTheContactThroughTheSharedMailProce
     });
     ASSERT_EQ(output.calls.size(), 1);
     EXPECT_EQ(output.calls[0], QStringLiteral("MAPISendMail(bob@example.com|||)"));
+}
+
+// Printing an invoice gives the stored event its invoice number and date; the editor shows
+// them as soon as the command is done, and the user's unsaved typing stays unsaved.
+TEST_F(EventActionsTest, AnInvoiceNumberGivenByPrintOrSendShowsAtOnce)
+{
+    const struct {
+        const char *command;
+        const char *question;
+    } cases[] = {
+        {"mnuFilePrint", "This event has changed.  Do you want to save the changes before printing?"},
+        {"mnuFileSendMail", "This event has changed.  Do you want to save the changes before sending?"},
+    };
+    // The output part numbers the invoice it makes for the event, as printing an invoice does.
+    modals.always(QStringLiteral("frmPrint"), [](QWidget *) {
+        ASSERT_EQ(PrintStandIn::printed.size(), 1);
+        modDatabase::AssignInvoiceNumber(qint64(PrintStandIn::printed.first()));
+    });
+    modForms::RegisterSendDocument(
+        [](qint64 eventNum, const QString &, QWidget *, const QString &) { modDatabase::AssignInvoiceNumber(eventNum); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        auto event = storedEvent();
+        const QString where = QStringLiteral(" FROM Events WHERE EventNum = %1").arg(event->EventNum());
+        boxes.expect(QString::fromLatin1(c.question)).answer(vb::vbNo);
+        edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
+            EXPECT_EQ(testkit::find<NumberEdit>(w, QStringLiteral("alngInvoiceNum"))->Text(), QString());
+            typing::into(w, "txtPONum", QStringLiteral("PO-7"));
+            testkit::click(w, QString::fromLatin1(c.command));
+            const std::string number = db(QStringLiteral("SELECT InvoiceNum") + where);
+            ASSERT_NE(number, "0");
+            EXPECT_EQ(testkit::find<NumberEdit>(w, QStringLiteral("alngInvoiceNum"))->Text().toStdString(), number);
+            EXPECT_EQ(testkit::find<DateTimeEdit>(w, QStringLiteral("adatInvoiceDate"))->Text(), QStringLiteral("12/14/2026"));
+            EXPECT_EQ(testkit::find<NumberEdit>(w, QStringLiteral("alngAged"))->Text(), QStringLiteral("0"));
+            EXPECT_EQ(testkit::find<QLineEdit>(w, QStringLiteral("txtPONum"))->text(), QStringLiteral("PO-7"));
+            EXPECT_TRUE(event->IsDirty());
+            testkit::click(w, QStringLiteral("mnuFileSave"));
+            EXPECT_FALSE(event->IsDirty());
+            EXPECT_EQ(db(QStringLiteral("SELECT PONmbr || '|' || InvoiceNum") + where), "PO-7|" + number);
+            EXPECT_EQ(testkit::find<NumberEdit>(w, QStringLiteral("alngInvoiceNum"))->Text().toStdString(), number);
+            testkit::click(w, QStringLiteral("mnuFileClose"));
+        });
+        boxes.verify();
+    }
+    modForms::RegisterSendDocument({});
 }

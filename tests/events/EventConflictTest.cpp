@@ -4,13 +4,25 @@
 
 #include "tests/events/EventEditorFixture.h"
 
+#include "events/frmEvent.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
+#include "ftora700/clsPayments.h"
+#include "ftora700/clsReservation.h"
+#include "ftora700/clsTask.h"
+#include "ftora700/clsTasks.h"
 #include "dao/Database.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/controls/KeyedListView.h"
+#include "platform/controls/SpreadGrid.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTest>
 
 namespace {
 
@@ -28,6 +40,39 @@ protected:
         clock.set(2026, 12, 14, 10, 0, 0);
     }
     std::shared_ptr<clsEvent> storedEvent() { return storedGala(); }
+
+    // Types into a grid's cell as a user does: the cell, F2, the keys, Enter.
+    static void typeInto(SpreadGrid *grid, int col, int row, const QString &text)
+    {
+        grid->view()->setFocus();
+        grid->SetActiveCell(col, row);
+        QTest::keyClick(grid->view(), Qt::Key_F2);
+        auto *editor = grid->view()->findChild<QLineEdit *>(QStringLiteral("cellEditor"));
+        ASSERT_NE(editor, nullptr) << "no editor in " << col << ", " << row;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(0);
+    }
+    // Types into a date or time box and leaves it, which takes the text.
+    static void typeAndLeave(QWidget *root, const char *name, const QString &text)
+    {
+        auto *box = find<DateTimeEdit>(root, QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr);
+        QLineEdit *line = box->lineEdit();
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(line, &leave);
+    }
+    static void clickRow(KeyedListView *view, int row)
+    {
+        QWidget *vp = view->treeWidget()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFrom(view, view->itemCenter(row)));
+    }
+    static void showPage(QWidget *w, int page) { find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(page); }
 };
 
 } // namespace
@@ -108,5 +153,124 @@ TEST_F(EventConflictTest, SavingBeforePrintingOrSendingOffersTheReloadToo)
         });
         boxes.verify();
         EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events") + where), "Winter Gala");
+    }
+}
+
+// A line, payment, reservation or task the user changed, which another program deleted after
+// the event was opened. A save of the event that would write the deleted part is refused with
+// the library's sentence and the reload question: No keeps every value the user typed, Yes
+// shows the stored event without the part, and the event saves again as usual. A task is
+// stored by the task editor: there the refusal is told, and the event's own changes save.
+TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOrKeepEditing)
+{
+    modCommon::InstallErrorReporter();
+    modCommon::g_objApp->database().execute(QStringLiteral("INSERT INTO Venues (VenueName) VALUES ('Atrium')"));
+    const qint64 venue = modCommon::g_objApp->database().lastAutoNumber();
+    struct Case {
+        const char *part;
+        std::function<void(QWidget *)> change;   // the user changes the part
+        const char *table, *sentence;
+        std::function<int(clsEvent &)> parts;    // how many such parts the event holds
+        std::function<int(QWidget *)> shown;     // how many the window shows
+        bool refusedByEventSave;
+    };
+    const auto grid = [](QWidget *w, const char *name) { return find<SpreadGrid>(w, QString::fromLatin1(name)); };
+    const std::vector<Case> cases = {
+        {"payment",
+         [&](QWidget *w) {
+             modals.expect(QStringLiteral("frmPayments"), [&](QWidget *d) {
+                 typeInto(grid(d, "spsPayments"), 7, 1, QStringLiteral("150"));
+                 click(d, QStringLiteral("mnuFileSaveClose"));
+             });
+             click(w, QStringLiteral("mnuViewPayments"));
+         },
+         "Payments", "The payment was deleted by another user.", [](clsEvent &e) { return e.Payments().Count(); },
+         [](QWidget *w) { return find<NumberEdit>(w, QStringLiteral("acurPayments"))->Text() == QStringLiteral("$0.00") ? 0 : 1; },
+         true},
+        {"line",
+         [&](QWidget *w) {
+             showPage(w, frmEvent::PageSelections);
+             typeInto(grid(w, "spsFood"), 8, 1, QStringLiteral("12"));
+         },
+         "EventItems", "The line was deleted by another user.", [](clsEvent &e) { return e.FoodItems().Count(); },
+         [&](QWidget *w) { return grid(w, "spsFood")->GetText(3, 1).isEmpty() ? 0 : 1; }, true},
+        {"reservation",
+         [&](QWidget *w) {
+             showPage(w, frmEvent::PageLocation);
+             clickRow(find<KeyedListView>(w, QStringLiteral("lvwReservations")), 1);
+             modals.expect(QStringLiteral("frmReservation"), [](QWidget *d) {
+                 typeAndLeave(d, "adatBlockTo", QStringLiteral("11:30 PM"));
+                 click(d, QStringLiteral("cmdOK"));
+             });
+             click(w, QStringLiteral("cmdEditReservation"));
+         },
+         "Reservations", "The reservation was deleted by another user.",
+         [](clsEvent &e) { return e.Reservations().Count(); },
+         [](QWidget *w) { return find<KeyedListView>(w, QStringLiteral("lvwReservations"))->ListItemCount(); }, true},
+        {"task",
+         [&](QWidget *w) {
+             showPage(w, frmEvent::PageNotes);
+             showPage(w, frmEvent::PageTasks);
+             clickRow(find<KeyedListView>(w, QStringLiteral("lvwTasks")), 1);
+             modals.expect(QStringLiteral("frmTask"), [&](QWidget *t) {
+                 typing::into(t, "txtDescription", QStringLiteral("Order white linen"));
+                 boxes.expect(QStringLiteral("The task was deleted by another user. Your changes cannot be saved."))
+                     .icon(vb::vbInformation);
+                 click(t, QStringLiteral("mnuFileSaveClose"));
+                 EXPECT_TRUE(t->isVisible());
+                 click(t, QStringLiteral("mnuFileCloseNoSave"));
+             });
+             click(w, QStringLiteral("cmdEditTask"));
+         },
+         "Tasks", nullptr, [](clsEvent &e) { return e.Tasks().Count(); },
+         [](QWidget *w) { return find<KeyedListView>(w, QStringLiteral("lvwTasks"))->ListItemCount(); }, false},
+    };
+    const QString path = folders.programFile(QStringLiteral("ftora700.mdb"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.part);
+        auto event = storedGala([&](clsEvent &e) {
+            e.setOnPremise(true);
+            e.FoodItems().Add(QStringLiteral("Soup"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(10), 1, 0);
+            e.Payments().Add(QStringLiteral("Deposit"), QStringLiteral("12/1/2026"), {}, {}, {}, Currency::fromDouble(100));
+            e.Reservations().Add(venue, QStringLiteral("6:00 PM"), QStringLiteral("11:00 PM"));
+        });
+        auto task = event->Tasks().Add();
+        task->setDescription(QStringLiteral("Order linen"));
+        task->setDueDate(QStringLiteral("3/1/2027"));
+        task->ApplyEdit();
+        event->Load(event->EventNum());
+        const QString where = QStringLiteral(" WHERE EventNum = %1").arg(event->EventNum());
+        if (c.refusedByEventSave) {
+            boxes.expectContaining(QString::fromLatin1(c.sentence)).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbNo);
+            boxes.expectContaining(QString::fromLatin1(c.sentence)).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbYes);
+        }
+        open(event, [&](QWidget *w) {
+            typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+            // The other program deletes the part, then the user changes it.
+            otherProgram(path, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(c.table)) + where);
+            c.change(w);
+            click(w, QStringLiteral("mnuFileSave"));
+            if (c.refusedByEventSave) {
+                // No: everything the user typed stays, nothing is stored.
+                EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Autumn Gala"));
+                EXPECT_EQ(c.parts(*event), 1);
+                EXPECT_EQ(c.shown(w), 1);
+                EXPECT_TRUE(event->IsDirty());
+                EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events") + where), "Spring Gala");
+                // Yes: the stored event, without the part.
+                click(w, QStringLiteral("mnuFileSave"));
+                EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Spring Gala"));
+                EXPECT_FALSE(event->IsDirty());
+                typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                click(w, QStringLiteral("mnuFileSave"));
+            }
+            EXPECT_FALSE(event->IsDirty());
+            EXPECT_EQ(c.parts(*event), 0);
+            EXPECT_EQ(c.shown(w), 0);
+            click(w, QStringLiteral("mnuFileClose"));
+        });
+        boxes.verify();
+        EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events") + where), "Autumn Gala");
+        EXPECT_EQ(db(QStringLiteral("SELECT Count(*) FROM %1").arg(QString::fromLatin1(c.table)) + where), "0");
     }
 }

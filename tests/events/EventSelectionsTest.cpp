@@ -5,6 +5,7 @@
 #include "tests/events/EventEditorFixture.h"
 
 #include "events/EventSelectionsPage.h"
+#include "events/frmEvent.h"
 #include "events/frmSelectItems.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
@@ -16,6 +17,7 @@
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/SpreadGrid.h"
 #include "platform/com/ComponentRegistry.h"
+#include "platform/ui/MessageBox.h"
 #include "common/modForms.h"
 
 #include <QFile>
@@ -578,4 +580,77 @@ TEST_F(EventSelections, TheCostingProgramFixesTheUnitsOfFoodAndBeverageLines)
         }
         w->hide();
     });
+}
+
+// A price or rate that would carry the event's amounts beyond the range of money is refused
+// in its box with a short sentence: the box shows the value the event keeps (the last one
+// typed that fitted) and the summary shows that value's totals.
+TEST_F(EventSelections, ARateOrPriceTooLargeForTheAmountsIsRefusedInItsBox)
+{
+    modCommon::InstallErrorReporter();
+    const auto tentAtServiceRate = [](double rate) {
+        return [rate](clsEvent &e) {
+            e.setUseDefaultPricing(1);
+            e.RentalItems().Add(QStringLiteral("Tent"), QStringLiteral("cz"), {}, {}, {}, Currency::fromDouble(100000),
+                                99999999.99, 0);
+            e.setServiceChgOnRental(1);
+            e.setServiceChgRate(Currency::fromDouble(rate));
+            e.setTaxOnServiceChg(1);
+        };
+    };
+    const struct {
+        const char *box;
+        std::function<void(clsEvent &)> fill;
+        const char *keys;
+        const char *kept;   // the box afterwards
+        const char *sentence;
+        const char *serviceCharge, *salesTax, *totalCharges;
+        bool summaryShown;   // totals past $900,000,000,000,000 are not shown by the boxes
+    } cases[] = {
+        {"adblServiceChgPercent", tentAtServiceRate(9000), "9500", "950.0",
+         "The service-charge rate is too large for the amounts of this event. Enter a smaller one.",
+         "$94,999,999,990,500.00", "$0.00", "$104,999,999,989,500.00", true},
+        {"adblTaxRate", tentAtServiceRate(8000), "20", "2.000",
+         "The sales-tax rate is too large for the amounts of this event. Enter a smaller one.",
+         "$799,999,999,920,000.00", "$15,999,999,998,400.00", "$825,999,999,917,400.00", true},
+        // Per-person pricing for 30,000 guests with a food line typed in by hand.
+        {"acurPerPerson",
+         [](clsEvent &e) {
+             e.setEstCount(30000);
+             e.FoodItems().Add(QStringLiteral("Banquet"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(100000),
+                               99999999.99, 0);
+             e.setServiceChgOnFood(1);
+             e.setServiceChgRate(Currency::fromString(QStringLiteral("9123.3")));
+         },
+         "10000", "$1,000.00", "The price per person is too large for the amounts of this event. Enter a smaller one.",
+         "$912,332,736,898,767.00", "$0.00", "$922,332,766,897,767.00", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        auto event = storedEvent(c.fill);
+        boxes.expect(QString::fromLatin1(c.sentence)).buttons(vb::vbOKOnly).icon(vb::vbInformation);
+        open(event, [&](QWidget *w) {
+            find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
+            typeNumber(w, c.box, QString::fromLatin1(c.keys));
+            boxes.verify();
+            EXPECT_EQ(shown(w, c.box), QString::fromLatin1(c.kept));
+            if (!c.summaryShown) {
+                w->hide();
+                return;
+            }
+            EXPECT_EQ(shown(w, "acurServiceCharge"), QString::fromLatin1(c.serviceCharge));
+            EXPECT_EQ(shown(w, "acurSalesTax"), QString::fromLatin1(c.salesTax));
+            EXPECT_EQ(shown(w, "acurTotalCharges"), QString::fromLatin1(c.totalCharges));
+            EXPECT_EQ(shown(w, "acurBalance"), QString::fromLatin1(c.totalCharges));
+            w->hide();
+        });
+        // What the boxes showed is what the event stores.
+        event->ApplyEdit();
+        const auto plain = [](const char *shown) {
+            return QString::fromLatin1(shown).remove(QLatin1Char('$')).remove(QLatin1Char(',')).toStdString();
+        };
+        EXPECT_EQ(sql(QStringLiteral("SELECT printf('%.2f|%.2f', ServiceCharge, SubTotal + SalesTax) FROM Events WHERE "
+                                     "EventNum = %1").arg(event->EventNum())),
+                  plain(c.serviceCharge) + "|" + plain(c.totalCharges));
+    }
 }

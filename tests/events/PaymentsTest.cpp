@@ -347,3 +347,43 @@ TEST_F(PaymentsTest, TypingAListedTypeOrMethodPicksItAndAnUnlistedOneChangesNoth
     event->ApplyEdit();
     EXPECT_EQ(storedPayments(), 1);
 }
+
+// A type the list does not hold is refused where it is typed: a beep and the cell as it was.
+// The cell always shows the type the payment holds, "Payment" for a row begun elsewhere.
+TEST_F(PaymentsTest, AnUnlistedTypeIsRefusedWithABeepAndTheCellShowsTheStoredType)
+{
+    exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Deposit', #12/1/2026#, 10)"),
+         {eventNum});
+    const struct {
+        const char *name;
+        int row;
+        const char *shown;   // the Type cell after "Credit" was typed
+    } cases[] = {{"the blank row", 2, ""}, {"a stored deposit", 1, "Deposit"}};
+    auto event = loadEvent(eventNum);
+    const int result = runFromEditor(event, [&](frmPayments *w) {
+        SpreadGrid *g = testkit::find<SpreadGrid>(w, QStringLiteral("spsPayments"));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const int beepsBefore = beeps.count();
+            typeCell(g, 2, c.row, QStringLiteral("Credit"));
+            EXPECT_EQ(beeps.count(), beepsBefore + 1);
+            EXPECT_EQ(g->GetText(2, c.row), QString::fromLatin1(c.shown));
+            // The row's other cells make it a payment of the type the cell shows.
+            typeCell(g, 3, c.row, QStringLiteral("12/5/2026"));
+            typeCell(g, 7, c.row, QStringLiteral("25"));
+            const auto payment = event->Payments().Item(c.row);
+            EXPECT_EQ(g->GetText(2, c.row), payment->Type());
+            EXPECT_EQ(payment->Amount(), Currency::fromString(QStringLiteral("25")));
+        }
+        EXPECT_EQ(event->Payments().Item(1)->Type(), QStringLiteral("Deposit"));
+        EXPECT_EQ(event->Payments().Item(2)->Type(), QStringLiteral("Payment"));
+        EXPECT_EQ(g->GetText(2, 2), QStringLiteral("Payment"));
+        EXPECT_EQ(beeps.count(), 2);
+        saveAndClose(w);
+    });
+    EXPECT_EQ(result, 1);
+    event->ApplyEdit();
+    EXPECT_EQ(testkit::sqlite(databaseFile(), QStringLiteral("SELECT Type FROM Payments WHERE EventNum = %1 ORDER BY "
+                                                             "PaymentNum").arg(eventNum)),
+              QStringLiteral("Deposit\nPayment"));
+}

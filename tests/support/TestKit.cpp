@@ -3,6 +3,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -295,6 +296,16 @@ void OpenFileScript::verify()
 }
 
 // ---------------------------------------------------------------- FakeShell
+
+Beeps::Beeps()
+{
+    ui::setBeepHook([this] { ++m_count; });
+}
+
+Beeps::~Beeps()
+{
+    ui::setBeepHook({});
+}
 
 FakeShell::FakeShell()
 {

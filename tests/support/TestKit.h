@@ -205,6 +205,19 @@ private:
     bool m_expected = false;
 };
 
+// Counts the beeps of refused input instead of sounding them.
+class Beeps {
+public:
+    Beeps();
+    ~Beeps();
+    Beeps(const Beeps &) = delete;
+    Beeps &operator=(const Beeps &) = delete;
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
 // The clock at a fixed moment; released again at destruction.
 class TestClock {
 public:
@@ -266,6 +279,7 @@ protected:
     InputBoxScript inputs;
     OpenFileScript files;
     FakeShell shell;
+    Beeps beeps;
     TestClock clock;
     FailureReports failures;
 };

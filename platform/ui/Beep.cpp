@@ -1,0 +1,30 @@
+#include "platform/ui/Beep.h"
+
+#include <QApplication>
+
+namespace ui {
+
+namespace {
+
+BeepHook &hook()
+{
+    static BeepHook h;
+    return h;
+}
+
+}
+
+void beep()
+{
+    if (hook())
+        hook()();
+    else
+        QApplication::beep();
+}
+
+void setBeepHook(BeepHook h)
+{
+    hook() = std::move(h);
+}
+
+}
