@@ -77,9 +77,10 @@ int main(int argc, char **argv)
         view.activateWindow();
         shotkit::shoot(QStringLiteral("frmReservations"));
         // A selected bar, scrolled to the evening.
-        Schedule *s = view.schReservations;
+        auto *s = view.findChild<Schedule *>(QStringLiteral("schReservations"));
         s->SetFirstVisibleColumn(28);
-        s->SetSelectedBar(1, 1);
+        shotkit::settle();
+        shotkit::click(s->viewport()->mapToGlobal(s->BarRect(1, 1).center()), 1);
         shotkit::shoot(QStringLiteral("frmReservations-evening"));
         if (app.arguments().contains(QStringLiteral("--stay"))) {
             s->SetFirstVisibleColumn(14);

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QPushButton>
 
 namespace {
@@ -130,9 +131,14 @@ int main(int argc, char **argv)
     shootView<frmReceivables>(host, QStringLiteral("frmReceivables"));
     shootView<frmReportsList>(host, QStringLiteral("frmReportsList"));
     shootView<frmSelections>(host, QStringLiteral("frmSelections"), [](frmSelections &view) {
-        const TreeNode node = view.tvwCategories->Node(QStringLiteral("a1"));
-        view.tvwCategories->SetSelectedItem(node);
-        view.tvwCategories_NodeClick(node);
+        // The user's click on a sub-category lists its items.
+        auto *tree = view.findChild<KeyedTree *>(QStringLiteral("tvwCategories"));
+        view.show();
+        shotkit::settle();
+        QTreeWidget *nodes = tree->treeWidget();
+        const QRect at = nodes->visualItemRect(tree->Node(QStringLiteral("a1")).item());
+        shotkit::click(nodes->viewport()->mapToGlobal(at.center()), 1);
+        shotkit::settle();
     });
     shootView<frmTasks>(host, QStringLiteral("frmTasks"));
     shootView<frmVenues>(host, QStringLiteral("frmVenues"));

@@ -54,8 +54,6 @@ public:
     // Whether the active pane's rule for a tool allows it now (level and selection asked afresh).
     bool Allowed(const QString &tool, const ListPane *pane = nullptr) const;
 
-    QLabel *lblTitle = nullptr;
-
 protected:
     // A pane whose grid the view places into its layout (body() for one-grid views).
     ListPane *AddPane(ListPaneConfig config, QWidget *gridParent = nullptr);
@@ -132,6 +130,8 @@ protected:
     bool m_bLoading = false;
 
 private:
+    QLabel *lblTitle = nullptr;
+
     const ToolRule *ruleOf(const QString &tool, const ListPane *pane) const;
     QString m_formName;
     QVBoxLayout *m_body = nullptr;

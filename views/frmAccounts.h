@@ -16,12 +16,12 @@ public:
     void GoToWeb() override;
     void WriteLetter() override;
 
-    IndexTab *vstabFilter;
-
 protected:
     void OpenSelected(ListPane *pane) override;
 
 private:
+    IndexTab *vstabFilter;
+
     // The default contact of the first selected account; null when it has none.
     std::shared_ptr<clsContact> DefaultContact() const;
 };

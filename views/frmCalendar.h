@@ -31,8 +31,6 @@ public:
     ListPane *TasksPane() const { return Pane(1); }
     bool CalendarActive() const { return m_calendarActive; }
 
-    QWidget *calEvents = nullptr;  // the calendar component's control
-
 protected:
     void LoadViewOptions() override;
     void SaveViewOptions() override;
@@ -41,6 +39,8 @@ protected:
     void PaneFocused(ListPane *pane) override;
 
 private:
+    QWidget *calEvents = nullptr;  // the calendar component's control
+
     void CalendarFocused();
     void CreateEvent();
     void CreateTask();

@@ -17,11 +17,11 @@ public:
     void WriteLetter() override;
     bool CreateAccount() override;
 
-    IndexTab *vstabFilter;
-
 protected:
     void OpenSelected(ListPane *pane) override;
 
 private:
+    IndexTab *vstabFilter;
+
     std::shared_ptr<clsContact> FirstSelected() const;
 };

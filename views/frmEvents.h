@@ -25,6 +25,12 @@ public:
     // "EventDate BETWEEN #3/1/2007# AND #3/31/2007#": dates in the fixed M/d/yyyy form.
     QString BuildWhere() const;
 
+protected:
+    void LoadViewOptions() override;
+    void SaveViewOptions() override;
+    void OpenSelected(ListPane *pane) override;
+
+private:
     ElasticPanel *elaOptions;
     ArrowCheck *chkOptions;
     QGroupBox *fraOptions;
@@ -33,12 +39,6 @@ public:
     QToolButton *cmdSetDates;
     QLabel *lblOptions;
 
-protected:
-    void LoadViewOptions() override;
-    void SaveViewOptions() override;
-    void OpenSelected(ListPane *pane) override;
-
-private:
     void makeOptions(QWidget *panel);
     void cmdSetDates_Click();
 };

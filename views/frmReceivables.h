@@ -21,14 +21,15 @@ public:
     // The condition of the ticked boxes (empty when none is), today read once; dates in M/d/yyyy.
     QString BuildWhere() const;
 
-    ElasticPanel *elaOptions;
-    ArrowCheck *chkOptions;
-    QGroupBox *fraOptions;
-    CheckEdit *chkDaysPast[4];
-    QLabel *lblOptions;
-
 protected:
     void LoadViewOptions() override;
     void SaveViewOptions() override;
     void OpenSelected(ListPane *pane) override;
+
+private:
+    CheckEdit *chkDaysPast[4];
+    ElasticPanel *elaOptions;
+    ArrowCheck *chkOptions;
+    QGroupBox *fraOptions;
+    QLabel *lblOptions;
 };

@@ -39,15 +39,15 @@ public:
     static int GetScheduleMinute(const QTime &time);
     static uint StatusColor(int status);
 
-    QWidget *calEvents = nullptr;  // the calendar component's control
-    Schedule *schReservations = nullptr;
-    QTimer *timSchedule = nullptr;
-
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QWidget *calEvents = nullptr;  // the calendar component's control
+    Schedule *schReservations = nullptr;
+    QTimer *timSchedule = nullptr;
+
     void InitializeView();
     void LoadViewOptions();
     void SaveViewOptions();

@@ -18,11 +18,11 @@ public:
     void setToDate(const QString &date);
     int DoModal();
 
+private:
     DateTimeEdit *adatFromDate;
     DateTimeEdit *adatToDate;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void cmdOK_Click();
 };

@@ -26,18 +26,11 @@ public:
     // Lists the items of a category; the key is remembered as the one the list shows.
     void LoadResultsGrid(const QString &categoryKey);
     void LoadSelectionCategories();
-    // The handlers of the tree, as the user reaches them.
-    void tvwCategories_NodeClick(const TreeNode &node);
-    void tvwCategories_AfterLabelEdit(bool *cancel, const QString &newText);
-    void tvwCategories_DragDrop(const TreeNode &node, const QMimeData *data);
-    bool tvwCategories_DragOver(const TreeNode &node, const QMimeData *data) const;
 
     // The category whose items the list shows (empty before the first node click).
     QString ListedCategory() const { return m_listedKey; }
     enum class Active { None, Tree, Grid };
     Active ActiveControl() const { return m_activeControl; }
-
-    KeyedTree *tvwCategories;
 
 protected:
     void OpenSelected(ListPane *pane) override;
@@ -45,6 +38,14 @@ protected:
     void PaneFocused(ListPane *pane) override;
 
 private:
+    KeyedTree *tvwCategories;
+
+    // The handlers of the tree.
+    void tvwCategories_NodeClick(const TreeNode &node);
+    void tvwCategories_AfterLabelEdit(bool *cancel, const QString &newText);
+    void tvwCategories_DragDrop(const TreeNode &node, const QMimeData *data);
+    bool tvwCategories_DragOver(const TreeNode &node, const QMimeData *data) const;
+
     static bool IsSubCategory(const TreeNode &node);
     bool Full() const;
     void CreateSubCategory();

@@ -25,16 +25,6 @@ public:
     // The condition of the filters; empty when no type or no priority is ticked.
     QString BuildWhere() const;
 
-    ElasticPanel *elaOptions;
-    ArrowCheck *chkOptions;
-    QLabel *lblOptions;
-    QWidget *fraOptionsBox;  // holds the three frames
-    QGroupBox *fraOptions[3];
-    CheckBox *chkTypes[3];
-    CheckBox *chkPriorities[4];
-    QComboBox *cboDates;
-    CheckBox *chkCompleted;
-
 protected:
     void InitializeView() override;
     void LoadViewOptions() override;
@@ -42,5 +32,16 @@ protected:
     void OpenSelected(ListPane *pane) override;
 
 private:
+    QGroupBox *fraOptions[3];
+    CheckBox *chkTypes[3];
+    CheckBox *chkPriorities[4];
+
+    ElasticPanel *elaOptions;
+    ArrowCheck *chkOptions;
+    QLabel *lblOptions;
+    QWidget *fraOptionsBox;  // holds the three frames
+    QComboBox *cboDates;
+    CheckBox *chkCompleted;
+
     void makeOptions(QWidget *panel);
 };

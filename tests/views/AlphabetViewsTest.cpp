@@ -61,9 +61,9 @@ TEST_F(AlphabetViewsTest, OneTableOfTabsForContactsAndAccounts)
         SCOPED_TRACE(c.tab);
         QStringList expected = c.names;
         expected.sort(Qt::CaseInsensitive);
-        contacts->vstabFilter->SetCurrTab(c.tab);
+        testkit::clickTab(contacts.get(), QStringLiteral("vstabFilter"), c.tab);
         EXPECT_EQ(shown(contacts.get(), 1), expected);
-        accounts->vstabFilter->SetCurrTab(c.tab);
+        testkit::clickTab(accounts.get(), QStringLiteral("vstabFilter"), c.tab);
         QStringList accountsExpected = expected;
         if (c.tab == 4 || c.tab == 13)
             accountsExpected << QStringLiteral("Home");
@@ -83,18 +83,18 @@ TEST_F(AlphabetViewsTest, AStoredTabThatCannotBeReadOpensAll)
                                     QString::fromLatin1(stored));
         frmContacts contacts;
         contacts.Display(&host);
-        EXPECT_EQ(contacts.vstabFilter->CurrTab(), 13) << stored;
+        EXPECT_EQ(part<IndexTab>(&contacts, "vstabFilter")->CurrTab(), 13) << stored;
         frmAccounts accounts;
         accounts.Display(&host);
-        EXPECT_EQ(accounts.vstabFilter->CurrTab(), 13) << stored;
+        EXPECT_EQ(part<IndexTab>(&accounts, "vstabFilter")->CurrTab(), 13) << stored;
     }
     frmContacts contacts;
     contacts.Display(&host);
-    contacts.vstabFilter->SetCurrTab(10);
+    testkit::clickTab(&contacts, QStringLiteral("vstabFilter"), 10);
     contacts.Unload();
     frmContacts again;
     again.Display(&host);
-    EXPECT_EQ(again.vstabFilter->CurrTab(), 10);
+    EXPECT_EQ(part<IndexTab>(&again, "vstabFilter")->CurrTab(), 10);
 }
 
 TEST_F(AlphabetViewsTest, AContactLetterWithoutCompanyAndAddress)

@@ -48,7 +48,7 @@ protected:
         view->Display(&host);
         return view;
     }
-    static FakeCalendar *calendar(frmCalendar *view) { return qobject_cast<FakeCalendar *>(view->calEvents); }
+    static FakeCalendar *calendar(frmCalendar *view) { return part<FakeCalendar>(view, "calEvents"); }
     static QDate shown(frmCalendar *view) { return view->SelectedDate(); }
     // Gives a control the focus as a user's click would.
     static void focus(frmCalendar *view, QWidget *w)
@@ -91,7 +91,7 @@ TEST_F(CalendarViewTest, OpensOnTheStoredDayOrOnToday)
         }
         auto view = open();
         EXPECT_EQ(shown(view.get()), c.expected);
-        EXPECT_EQ(view->lblTitle->text(), QStringLiteral("     Calendar"));
+        EXPECT_EQ(part<QLabel>(view.get(), "lblTitle")->text(), QStringLiteral("     Calendar"));
     }
     // Closing stores the day shown.
     auto view = open();
@@ -189,7 +189,7 @@ TEST_F(CalendarViewTest, RowToolsFollowTheActiveControlAndTheEventsLevel)
         focus(view.get(), view->TasksPane()->grid()->view());
         EXPECT_FALSE(view->CalendarActive());
         EXPECT_EQ(rowTools(), c.tasks);
-        focus(view.get(), view->calEvents);
+        focus(view.get(), part(view.get(), "calEvents"));
         EXPECT_TRUE(view->CalendarActive());
         EXPECT_EQ(rowTools(), c.calendar);
         focus(view.get(), view->EventsPane()->grid()->view());
@@ -206,7 +206,7 @@ TEST_F(CalendarViewTest, NewOnTheCalendarMakesATaskOnTheDayWithoutTheRightToEven
     addUsers({{QStringLiteral("Reader"), {{QStringLiteral("Events"), 2}}}});
     signInAs(QStringLiteral("Reader"));
     auto view = open();
-    focus(view.get(), view->calEvents);
+    focus(view.get(), part(view.get(), "calEvents"));
     QString due;
     modals.expect(QStringLiteral("frmTask"), [&](QWidget *w) {
         due = dynamic_cast<TestEditor<clsTask> *>(w)->object->DueDate();
@@ -219,7 +219,7 @@ TEST_F(CalendarViewTest, NewOnTheCalendarMakesATaskOnTheDayWithoutTheRightToEven
 TEST_F(CalendarViewTest, NewEventFromTheWizardThatBreaksARuleListsTheRules)
 {
     auto view = open();
-    focus(view.get(), view->calEvents);
+    focus(view.get(), part(view.get(), "calEvents"));
     QString date;
     modals.expect(QStringLiteral("frmNewEvent"), [&](QWidget *w) {
         date = dynamic_cast<FakeWizard *>(w)->event->EventDateText();
@@ -260,7 +260,7 @@ TEST_F(CalendarViewTest, DeletingEventsRefillsTheNumbersAndTheCalendarDeletesNot
     ASSERT_EQ(cal->textOf(QDate(2026, 3, 5)), QStringLiteral("2"));
     view->EventsPane()->grid()->SelectRecord(0);
     view->EventsPane()->grid()->SelectRecord(1, true);
-    focus(view.get(), view->calEvents);
+    focus(view.get(), part(view.get(), "calEvents"));
     view->DeleteItem();
     EXPECT_EQ(view->EventsPane()->RecordCount(), 2);
     focus(view.get(), view->EventsPane()->grid()->view());

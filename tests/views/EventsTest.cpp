@@ -61,12 +61,11 @@ protected:
     void pickRange(frmEvents *view, const QString &from, const QString &to, bool ok = true)
     {
         modals.expect(QStringLiteral("frmSelectDates"), [=](QWidget *w) {
-            auto *d = qobject_cast<frmSelectDates *>(w);
-            d->adatFromDate->SetText(from);
-            d->adatToDate->SetText(to);
+            testkit::type(w, QStringLiteral("adatFromDate"), from);
+            testkit::type(w, QStringLiteral("adatToDate"), to);
             testkit::click(w, ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel"));
         });
-        view->cmdSetDates->click();
+        testkit::click(view, QStringLiteral("cmdSetDates"));
     }
 };
 
@@ -86,16 +85,16 @@ TEST_F(EventsTest, FirstOpeningShowsAMonthFromTodayWithThePanelFolded)
         SCOPED_TRACE(c.today.toString().toStdString());
         clock.set(c.today.year(), c.today.month(), c.today.day(), 9);
         auto view = open();
-        EXPECT_EQ(view->adatFromDate->Date(), c.from);
-        EXPECT_EQ(view->adatToDate->Date(), c.to);
-        EXPECT_EQ(view->chkOptions->Value(), 0);
-        EXPECT_TRUE(view->fraOptions->isHidden());
-        EXPECT_FALSE(view->lblOptions->isHidden());
-        EXPECT_EQ(view->elaOptions->HeightTwips(),
-                  vb::pixelsToTwips(4 + view->chkOptions->sizeHint().height()) + 60);
-        EXPECT_EQ(view->elaOptions->BackColor(), view->palette().color(QPalette::Dark));
-        EXPECT_TRUE(view->adatFromDate->ReadOnly() && view->adatToDate->ReadOnly());
-        EXPECT_EQ(view->lblTitle->text(), QStringLiteral("     Events"));
+        EXPECT_EQ(part<DateTimeEdit>(view.get(), "adatFromDate")->Date(), c.from);
+        EXPECT_EQ(part<DateTimeEdit>(view.get(), "adatToDate")->Date(), c.to);
+        EXPECT_EQ(part<ArrowCheck>(view.get(), "chkOptions")->Value(), 0);
+        EXPECT_TRUE(part<QGroupBox>(view.get(), "fraOptions")->isHidden());
+        EXPECT_FALSE(part<QLabel>(view.get(), "lblOptions")->isHidden());
+        EXPECT_EQ(part<ElasticPanel>(view.get(), "elaOptions")->HeightTwips(),
+                  vb::pixelsToTwips(4 + part<ArrowCheck>(view.get(), "chkOptions")->sizeHint().height()) + 60);
+        EXPECT_EQ(part<ElasticPanel>(view.get(), "elaOptions")->BackColor(), view->palette().color(QPalette::Dark));
+        EXPECT_TRUE(part<DateTimeEdit>(view.get(), "adatFromDate")->ReadOnly() && part<DateTimeEdit>(view.get(), "adatToDate")->ReadOnly());
+        EXPECT_EQ(part<QLabel>(view.get(), "lblTitle")->text(), QStringLiteral("     Events"));
     }
 }
 
@@ -116,16 +115,16 @@ TEST_F(EventsTest, TheChosenRangeListsBothEndsAndSurvivesReopening)
         addEvent(QStringLiteral("Mar 2"), QDate(2007, 3, 2));
         pickRange(view.get(), QStringLiteral("1/1/2007"), QStringLiteral("12/31/2007"), false);
         EXPECT_EQ(names(view.get()), (QStringList{"Mar 1", "Mar 31"}));
-        view->chkOptions->SetValue(1);
-        EXPECT_FALSE(view->fraOptions->isHidden());
-        EXPECT_TRUE(view->lblOptions->isHidden());
-        EXPECT_EQ(view->elaOptions->BackColor(), view->palette().color(QPalette::Button));
+        testkit::tick(view.get(), QStringLiteral("chkOptions"), true);
+        EXPECT_FALSE(part<QGroupBox>(view.get(), "fraOptions")->isHidden());
+        EXPECT_TRUE(part<QLabel>(view.get(), "lblOptions")->isHidden());
+        EXPECT_EQ(part<ElasticPanel>(view.get(), "elaOptions")->BackColor(), view->palette().color(QPalette::Button));
         view->Unload();
     }
     auto view = open();
-    EXPECT_EQ(view->adatFromDate->Text(), QStringLiteral("3/1/2007"));
-    EXPECT_EQ(view->adatToDate->Text(), QStringLiteral("3/31/2007"));
-    EXPECT_EQ(view->chkOptions->Value(), 1);
+    EXPECT_EQ(part<DateTimeEdit>(view.get(), "adatFromDate")->Text(), QStringLiteral("3/1/2007"));
+    EXPECT_EQ(part<DateTimeEdit>(view.get(), "adatToDate")->Text(), QStringLiteral("3/31/2007"));
+    EXPECT_EQ(part<ArrowCheck>(view.get(), "chkOptions")->Value(), 1);
     EXPECT_EQ(names(view.get()), (QStringList{"Mar 1", "Mar 2", "Mar 31"}));
 }
 
@@ -136,9 +135,9 @@ TEST_F(EventsTest, UnreadableStoredOptionsGiveTheirDefaults)
     modCommon::SetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("FromDate"), QStringLiteral("15.3.2007"));
     modCommon::SetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("ToDate"), QString());
     auto view = open();
-    EXPECT_EQ(view->chkOptions->Value(), 0);
-    EXPECT_EQ(view->adatFromDate->Date(), QDate(2007, 3, 15));
-    EXPECT_EQ(view->adatToDate->Date(), QDate(2007, 4, 15));
+    EXPECT_EQ(part<ArrowCheck>(view.get(), "chkOptions")->Value(), 0);
+    EXPECT_EQ(part<DateTimeEdit>(view.get(), "adatFromDate")->Date(), QDate(2007, 3, 15));
+    EXPECT_EQ(part<DateTimeEdit>(view.get(), "adatToDate")->Date(), QDate(2007, 4, 15));
 }
 
 TEST_F(EventsTest, StatusTextsAndTypedDates)

@@ -74,7 +74,7 @@ TEST_F(EmployeesTest, DisplaySendsTheSeventeenStatesInOrderForEachLevel)
         host.calls.clear();
         auto view = open();
         EXPECT_EQ(host.calls, expected17(newState, kEmployeeRest));
-        EXPECT_EQ(view->lblTitle->text(), QStringLiteral("     Employees"));
+        EXPECT_EQ(part<QLabel>(view.get(), "lblTitle")->text(), QStringLiteral("     Employees"));
     }
 }
 

@@ -51,7 +51,7 @@ TEST_F(MainWindowUnloadTest, ExitAndTheCloseBoxUnloadTheOpenView)
         window->ShowChild(QStringLiteral("frmContacts"));
         auto *view = window->findChild<frmContacts *>(QStringLiteral("frmContacts"));
         ASSERT_NE(view, nullptr);
-        view->vstabFilter->SetCurrTab(++tab);
+        testkit::clickTab(view, QStringLiteral("vstabFilter"), ++tab);
         leave(window);
         // Nothing deferred runs after the program's last window closed.
         EXPECT_TRUE(QFile::exists(layoutPath(QStringLiteral("contacts.glo"))));

@@ -65,7 +65,7 @@ protected:
     void onlyBox(frmReceivables *view, int box)
     {
         for (int i = 0; i < 4; ++i)
-            view->chkDaysPast[i]->SetValue(i == box ? 1 : 0);
+            testkit::tick(view, QStringLiteral("chkDaysPast_%1").arg(i), i == box);
     }
     bool m_account = false;
     void payments(std::function<int(clsEvent &)> step)
@@ -124,7 +124,7 @@ TEST_F(ReceivablesViewTest, NoBoxNoQueryNoRefresh)
     auto view = open();
     EXPECT_EQ(view->Pane()->RecordCount(), 0);
     EXPECT_EQ(db().openRecordset(QStringLiteral("SELECT Status FROM Events WHERE EventNum = ?"), {booked})->value(0).toInt(), 1);
-    view->chkDaysPast[1]->SetValue(1);  // a box ticked: refreshed and listed at once
+    testkit::tick(view.get(), QStringLiteral("chkDaysPast_1"), true);  // a box ticked: refreshed and listed at once
     EXPECT_EQ(names(view.get()), QStringList{"booked"});
 }
 
@@ -132,17 +132,17 @@ TEST_F(ReceivablesViewTest, FirstUseAndStoredValuesThatCannotBeRead)
 {
     modCommon::SetRegistryEntry(QStringLiteral("Options\\Receivables"), QStringLiteral("Days31To60"), QStringLiteral("x"));
     auto view = open();
-    EXPECT_EQ(view->chkOptions->Value(), 0);
-    EXPECT_FALSE(view->lblOptions->isHidden());
+    EXPECT_EQ(part<ArrowCheck>(view.get(), "chkOptions")->Value(), 0);
+    EXPECT_FALSE(part<QLabel>(view.get(), "lblOptions")->isHidden());
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(view->chkDaysPast[i]->Value(), 1) << i;
-    EXPECT_EQ(view->chkDaysPast[2]->text(), QStringLiteral("61 - 90 "));
-    view->chkDaysPast[3]->SetValue(0);
-    view->chkOptions->SetValue(1);
+        EXPECT_EQ(testkit::find<CheckEdit>(view.get(), QStringLiteral("chkDaysPast_%1").arg(i))->Value(), 1) << i;
+    EXPECT_EQ(testkit::find<CheckEdit>(view.get(), QStringLiteral("chkDaysPast_%1").arg(2))->text(), QStringLiteral("61 - 90 "));
+    testkit::tick(view.get(), QStringLiteral("chkDaysPast_3"), false);
+    testkit::tick(view.get(), QStringLiteral("chkOptions"), true);
     view->Unload();
     auto again = open();
-    EXPECT_EQ(again->chkDaysPast[3]->Value(), 0);
-    EXPECT_EQ(again->chkOptions->Value(), 1);
+    EXPECT_EQ(testkit::find<CheckEdit>(again.get(), QStringLiteral("chkDaysPast_%1").arg(3))->Value(), 0);
+    EXPECT_EQ(part<ArrowCheck>(again.get(), "chkOptions")->Value(), 1);
 }
 
 TEST_F(ReceivablesViewTest, PaidInFullThroughThePaymentsDialogDropsTheRow)

@@ -73,7 +73,7 @@ TEST_F(ReportsListTest, GroupedByTypeInOrderWithTheirCaptions)
     const int current = view->Pane()->grid()->CurrentRecord();
     ASSERT_GE(current, 0);
     EXPECT_EQ(view->Pane()->recordValue(current, 1).toString(), QStringLiteral("Sales A"));
-    EXPECT_EQ(view->lblTitle->text(), QStringLiteral("     Reports"));
+    EXPECT_EQ(part<QLabel>(view.get(), "lblTitle")->text(), QStringLiteral("     Reports"));
 }
 
 TEST_F(ReportsListTest, ADoubleClickOnAReportRunsItOnAGroupRowNothingAlsoWithDetailsFirst)

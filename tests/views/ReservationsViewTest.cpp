@@ -59,7 +59,7 @@ protected:
         view->Display(&host);
         return view;
     }
-    static FakeCalendar *calendar(frmReservations *view) { return qobject_cast<FakeCalendar *>(view->calEvents); }
+    static FakeCalendar *calendar(frmReservations *view) { return part<FakeCalendar>(view, "calEvents"); }
     static int day(const QDate &date) { return frmReservations::GetScheduleDay(date); }
 
     // The user's mouse on the schedule.
@@ -90,7 +90,7 @@ protected:
     // Lets the view's timer run.
     static void settle(frmReservations *view)
     {
-        for (int i = 0; i < 400 && view->timSchedule->isActive(); ++i)
+        for (int i = 0; i < 400 && part<QTimer>(view, "timSchedule")->isActive(); ++i)
             QTest::qWait(5);
     }
     // The bar of a row whose key names this reservation; 0 when none.
@@ -127,7 +127,7 @@ TEST_F(ReservationsViewTest, BarsShowTheDaysReservationsWithStatusColoursAndTheV
     addReservation(other, venues[2], hm(9, 0), hm(11, 0));
 
     auto view = open();
-    Schedule *s = view->schReservations;
+    Schedule *s = part<Schedule>(view.get(), "schReservations");
     ASSERT_EQ(s->RowCount(), 30);
     EXPECT_EQ(s->RowCaption(5), QStringLiteral("Room 5"));
     EXPECT_EQ(s->RowKey(5), QString::number(venues[4]));
@@ -199,7 +199,7 @@ TEST_F(ReservationsViewTest, DayNumbersAreClearedBeforeEachRefill)
     view->RefreshView();
     for (FakeDay *cell : cal->cells())
         EXPECT_EQ(cell->text(), QString()) << cell->m_date.toString().toStdString();
-    EXPECT_EQ(view->schReservations->BarCount(1), 0);
+    EXPECT_EQ(part<Schedule>(view.get(), "schReservations")->BarCount(1), 0);
 }
 
 TEST_F(ReservationsViewTest, OpensOnTheStoredDayOrTodayAndStoresTheDayShown)
@@ -226,7 +226,7 @@ TEST_F(ReservationsViewTest, OpensOnTheStoredDayOrTodayAndStoresTheDayShown)
         }
         auto view = open();
         EXPECT_EQ(view->SelectedDate(), c.expected);
-        EXPECT_EQ(view->schReservations->FirstDay(), day(c.expected));
+        EXPECT_EQ(part<Schedule>(view.get(), "schReservations")->FirstDay(), day(c.expected));
     }
     auto view = open();
     calendar(view.get())->click(QDate(2026, 3, 17));
@@ -265,7 +265,7 @@ TEST_F(ReservationsViewTest, EventsLevelAndPastDatesLockRowsAndDecideTheCommands
         signInAs(QString::fromLatin1(c.user));
         host.calls.clear();
         auto view = open();
-        Schedule *s = view->schReservations;
+        Schedule *s = part<Schedule>(view.get(), "schReservations");
         EXPECT_EQ(lastState(QStringLiteral("Refresh")), QStringLiteral("Refresh 1 1"));
         EXPECT_EQ(lastState(QStringLiteral("New")), QStringLiteral("New 0 1"));
         EXPECT_EQ(lastState(QStringLiteral("WriteLetter")), QStringLiteral("WriteLetter 0 0"));
@@ -321,7 +321,7 @@ TEST_F(ReservationsViewTest, DeleteRemovesTheReservationAndResetsTheCommands)
     const qint64 r1 = addReservation(e, v, hm(10, 0), hm(12, 0));
     const qint64 r2 = addReservation(e, v, hm(14, 0), hm(16, 0));
     auto view = open();
-    Schedule *s = view->schReservations;
+    Schedule *s = part<Schedule>(view.get(), "schReservations");
     ASSERT_EQ(s->BarCount(1), 2);
     const int bar = barOf(s, 1, r1);
     click(s, s->BarRect(1, bar).center());
@@ -364,7 +364,7 @@ TEST_F(ReservationsViewTest, ADrawnBarStartsANewEventThroughTheWizard)
         SCOPED_TRACE(c.name);
         db().execute(QStringLiteral("DELETE FROM Events WHERE EventNum <> ?"), {e});
         auto view = open();
-        Schedule *s = view->schReservations;
+        Schedule *s = part<Schedule>(view.get(), "schReservations");
         ASSERT_EQ(s->RowKey(2), QString::number(garden));
         ASSERT_EQ(s->BarCount(2), 0);
         std::shared_ptr<clsEvent> handed;
@@ -391,7 +391,7 @@ TEST_F(ReservationsViewTest, ADrawnBarStartsANewEventThroughTheWizard)
             boxes.expectContaining(QStringLiteral("The event needs a name.")).title(QStringLiteral("Validation Failure"));
 
         drag(s, s->PointAt(2, day(kToday), hm(14, 5)), s->PointAt(2, day(kToday), hm(15, 35)));
-        EXPECT_TRUE(view->timSchedule->isActive());
+        EXPECT_TRUE(part<QTimer>(view.get(), "timSchedule")->isActive());
         // The timer works on the bar that was drawn, whatever is selected when it runs.
         s->SetSelectedBar(1, 1);
         settle(view.get());
@@ -454,7 +454,7 @@ TEST_F(ReservationsViewTest, MovedOrStretchedBarsAreStoredAndARefusedSavePutsThe
         const qint64 e = addEvent(QStringLiteral("Gala"), kToday);
         const qint64 r = addReservation(e, hall, c.from, c.to);
         auto view = open();
-        Schedule *s = view->schReservations;
+        Schedule *s = part<Schedule>(view.get(), "schReservations");
         ASSERT_EQ(s->BarCount(1), 1);
         if (c.stretchEnd) {
             const QRect bar = s->BarRect(1, 1);
@@ -476,7 +476,7 @@ TEST_F(ReservationsViewTest, MovedOrStretchedBarsAreStoredAndARefusedSavePutsThe
     const qint64 e = addEvent(QStringLiteral("Gala"), kToday);
     const qint64 r = addReservation(e, hall, hm(10, 0), hm(12, 0));
     auto view = open();
-    Schedule *s = view->schReservations;
+    Schedule *s = part<Schedule>(view.get(), "schReservations");
     db().execute(QStringLiteral("DELETE FROM Venues WHERE VenueNum = ?"), {terrace});
     boxes.expectContaining(QStringLiteral("does not exist")).title(QStringLiteral("Validation Failure"));
     moveBar(s, 1, 1, 60, 3);
@@ -494,7 +494,7 @@ TEST_F(ReservationsViewTest, RightClickOpensTheContextMenuAndDoubleClickTheEvent
     const qint64 e = addEvent(QStringLiteral("Gala"), kToday);
     addReservation(e, v, hm(10, 0), hm(12, 0));
     auto view = open();
-    Schedule *s = view->schReservations;
+    Schedule *s = part<Schedule>(view.get(), "schReservations");
     const QPoint p = s->BarRect(1, 1).center();
     mouse(s, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     mouse(s, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);

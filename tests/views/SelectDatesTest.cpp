@@ -52,13 +52,13 @@ TEST_F(SelectDatesTest, TheCloseBoxCancelsAndAnEmptiedBoxIsNamed)
     dialog.setFromDate(QStringLiteral("3/1/2007"));
     dialog.setToDate(QStringLiteral("3/31/2007"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Date Range"));
-    EXPECT_TRUE(dialog.cmdOK->isDefault());
+    EXPECT_TRUE(testkit::find<QPushButton>(&dialog, QStringLiteral("cmdOK"))->isDefault());
     modals.expect(QStringLiteral("frmSelectDates"), [](QWidget *w) { w->close(); });
     EXPECT_EQ(dialog.DoModal(), 2);
 
-    dialog.adatToDate->SetText(QString());
     boxes.expect(QStringLiteral("'To Date' parameter is missing.")).icon(vb::vbInformation);
     modals.expect(QStringLiteral("frmSelectDates"), [](QWidget *w) {
+        testkit::type(w, QStringLiteral("adatToDate"), QString());
         testkit::click(w, QStringLiteral("cmdOK"));
         testkit::click(w, QStringLiteral("cmdCancel"));
     });

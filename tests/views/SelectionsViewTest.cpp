@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QDragEnterEvent>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -51,16 +52,38 @@ protected:
         view->Display(&host);
         return view;
     }
+    static KeyedTree *tree(frmSelections *view) { return part<KeyedTree>(view, "tvwCategories"); }
     // A click on a node, as the user makes it (the tree takes the focus).
     void click(frmSelections *view, const QString &key)
     {
         view->show();
         QApplication::setActiveWindow(view);
-        view->tvwCategories->treeWidget()->setFocus(Qt::MouseFocusReason);
-        const TreeNode node = view->tvwCategories->Node(key);
-        view->tvwCategories->SetSelectedItem(node);
-        view->tvwCategories_NodeClick(node);
+        QTreeWidget *nodes = tree(view)->treeWidget();
+        nodes->setFocus(Qt::MouseFocusReason);
+        const QRect at = nodes->visualItemRect(tree(view)->Node(key).item());
+        ASSERT_TRUE(at.isValid()) << key.toStdString();
+        QTest::mouseClick(nodes->viewport(), Qt::LeftButton, {}, at.center());
         QCoreApplication::processEvents();
+    }
+    // Drags rows over a node and, when the tree takes them there, drops them (as the mouse
+    // would: no drop where the tree refuses it). True when the tree took them.
+    bool drag(frmSelections *view, const QString &key, const QMimeData *data, bool drop = true)
+    {
+        QTreeWidget *nodes = tree(view)->treeWidget();
+        QWidget *viewport = nodes->viewport();
+        const QPoint at = nodes->visualItemRect(tree(view)->Node(key).item()).center();
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        if (move.isAccepted() && drop) {
+            QDropEvent dropped(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &dropped);
+        } else {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(viewport, &leave);
+        }
+        return move.isAccepted();
     }
     void focusGrid(frmSelections *view)
     {
@@ -83,7 +106,7 @@ protected:
     QStringList children(frmSelections *view, const QString &key)
     {
         QStringList keys;
-        for (TreeNode n = view->tvwCategories->Node(key).Child(); n; n = n.Next())
+        for (TreeNode n = tree(view)->Node(key).Child(); n; n = n.Next())
             keys << n.Key() + QLatin1Char('=') + n.Text();
         return keys;
     }
@@ -104,18 +127,18 @@ TEST_F(SelectionsViewTest, TheTreeHasTopLevelNodesFirstAndSkipsOrphansWithOneRep
     boxes.expectContaining(QStringLiteral("2 sub-categories belong to no category")).icon(vb::vbInformation);
     auto view = open();
     QStringList roots;
-    for (TreeNode n = view->tvwCategories->FirstRoot(); n; n = n.Next())
+    for (TreeNode n = tree(view.get())->FirstRoot(); n; n = n.Next())
         roots << n.Key() + QLatin1Char(':') + n.Tag().toString();
     EXPECT_EQ(roots, (QStringList{"a:category", "b:category", "c:category", "d:category", "e:category"}));
     EXPECT_EQ(children(view.get(), QStringLiteral("a")), (QStringList{"a1=Appetizers", "a2=Breads"}));
     EXPECT_EQ(children(view.get(), QStringLiteral("e")), QStringList{"e1=Flowers"});
-    EXPECT_EQ(view->tvwCategories->Node(QStringLiteral("e1")).Tag().toString(), QStringLiteral("sub_category"));
-    EXPECT_FALSE(view->tvwCategories->Exists(QStringLiteral("q1")));
-    EXPECT_FALSE(view->tvwCategories->Exists(QStringLiteral("a11")));
+    EXPECT_EQ(tree(view.get())->Node(QStringLiteral("e1")).Tag().toString(), QStringLiteral("sub_category"));
+    EXPECT_FALSE(tree(view.get())->Exists(QStringLiteral("q1")));
+    EXPECT_FALSE(tree(view.get())->Exists(QStringLiteral("a11")));
     // Nothing is listed and nothing can be done before a node is clicked.
     EXPECT_EQ(view->Pane()->RecordCount(), 0);
     EXPECT_EQ(rowTools(), (QStringList{"New 0 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"}));
-    EXPECT_EQ(view->lblTitle->text(), QStringLiteral("     Selections"));
+    EXPECT_EQ(part<QLabel>(view.get(), "lblTitle")->text(), QStringLiteral("     Selections"));
 }
 
 TEST_F(SelectionsViewTest, NodeKindAgainstLevelForNewEditAndDelete)
@@ -140,7 +163,7 @@ TEST_F(SelectionsViewTest, NodeKindAgainstLevelForNewEditAndDelete)
         auto view = open();
         click(view.get(), QString::fromLatin1(c.node));
         EXPECT_EQ(three(rowTools()), c.tree);
-        EXPECT_EQ(view->tvwCategories->LabelEdit(),
+        EXPECT_EQ(tree(view.get())->LabelEdit(),
                   QLatin1String(c.user) == QLatin1String("Full") && QLatin1String(c.node) == QLatin1String("a1")
                       ? KeyedTree::LabelEditAutomatic
                       : KeyedTree::LabelEditManual);
@@ -149,13 +172,13 @@ TEST_F(SelectionsViewTest, NodeKindAgainstLevelForNewEditAndDelete)
         focusGrid(view.get());
         EXPECT_EQ(three(rowTools()), c.grid);
         // A handler acts only as its state says, whatever calls it.
-        view->tvwCategories->treeWidget()->setFocus(Qt::MouseFocusReason);
+        tree(view.get())->treeWidget()->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
-        const int nodes = view->tvwCategories->NodeCount();
+        const int nodes = tree(view.get())->NodeCount();
         if (QLatin1String(c.user) == QLatin1String("Reader")) {
             view->NewItem();
             view->DeleteItem();
-            EXPECT_EQ(view->tvwCategories->NodeCount(), nodes);
+            EXPECT_EQ(tree(view.get())->NodeCount(), nodes);
         }
     }
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ItemCategories")), QStringLiteral("7"));
@@ -169,7 +192,7 @@ TEST_F(SelectionsViewTest, NewSubCategoryGoesUnderTheTopLevelAndAFailedOneLeaves
     EXPECT_EQ(sql(QStringLiteral("SELECT ParentKey || ' ' || Description FROM ItemCategories WHERE [Key] = 'a2'")),
               QStringLiteral("a New Sub-Category"));
     EXPECT_EQ(children(view.get(), QStringLiteral("a")), (QStringList{"a1=Appetizers", "a2=New Sub-Category"}));
-    EXPECT_EQ(view->tvwCategories->SelectedItem().Key(), QStringLiteral("a2"));
+    EXPECT_EQ(tree(view.get())->SelectedItem().Key(), QStringLiteral("a2"));
     // The list still shows what it was loaded for.
     EXPECT_EQ(view->ListedCategory(), QStringLiteral("a1"));
     EXPECT_EQ(listed(view.get()), (QStringList{"Bruschetta", "Olives"}));
@@ -179,11 +202,11 @@ TEST_F(SelectionsViewTest, NewSubCategoryGoesUnderTheTopLevelAndAFailedOneLeaves
     click(view.get(), QStringLiteral("b1"));
     boxes.expectContaining(QStringLiteral("The following problems have been found:"))
         .title(QStringLiteral("Validation Failure"));
-    const int nodes = view->tvwCategories->NodeCount();
+    const int nodes = tree(view.get())->NodeCount();
     view->NewItem();
-    EXPECT_EQ(view->tvwCategories->NodeCount(), nodes);
+    EXPECT_EQ(tree(view.get())->NodeCount(), nodes);
     EXPECT_EQ(children(view.get(), QStringLiteral("b")), QStringList{"b1=Wines"});
-    EXPECT_EQ(view->tvwCategories->SelectedItem().Key(), QStringLiteral("b1"));
+    EXPECT_EQ(tree(view.get())->SelectedItem().Key(), QStringLiteral("b1"));
 }
 
 TEST_F(SelectionsViewTest, ABlankRenameKeepsTheOldTextAndAGoodOneIsStored)
@@ -193,20 +216,22 @@ TEST_F(SelectionsViewTest, ABlankRenameKeepsTheOldTextAndAGoodOneIsStored)
     const auto rename = [&](const QString &text) {
         view->EditItem();
         QLineEdit *editor = nullptr;
-        for (QLineEdit *e : view->tvwCategories->treeWidget()->findChildren<QLineEdit *>())
+        for (QLineEdit *e : tree(view.get())->treeWidget()->findChildren<QLineEdit *>())
             if (e->isVisible())
                 editor = e;
         ASSERT_TRUE(editor);
-        editor->setText(text);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     };
     boxes.expect(QStringLiteral("A description is required")).icon(vb::vbInformation);
     rename(QStringLiteral("   "));
-    EXPECT_EQ(view->tvwCategories->Node(QStringLiteral("a1")).Text(), QStringLiteral("Appetizers"));
+    EXPECT_EQ(tree(view.get())->Node(QStringLiteral("a1")).Text(), QStringLiteral("Appetizers"));
     EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Appetizers"));
     rename(QStringLiteral("Starters"));
-    EXPECT_EQ(view->tvwCategories->Node(QStringLiteral("a1")).Text(), QStringLiteral("Starters"));
+    EXPECT_EQ(tree(view.get())->Node(QStringLiteral("a1")).Text(), QStringLiteral("Starters"));
     EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Starters"));
 }
 
@@ -215,7 +240,7 @@ TEST_F(SelectionsViewTest, ARenameOverAnotherUsersChangeGoesOnEditingOrTakesTheS
     auto view = open();
     click(view.get(), QStringLiteral("a1"));
     const auto openEditor = [&]() -> QLineEdit * {
-        for (QLineEdit *e : view->tvwCategories->treeWidget()->findChildren<QLineEdit *>())
+        for (QLineEdit *e : tree(view.get())->treeWidget()->findChildren<QLineEdit *>())
             if (e->isVisible())
                 return e;
         return nullptr;
@@ -230,7 +255,9 @@ TEST_F(SelectionsViewTest, ARenameOverAnotherUsersChangeGoesOnEditingOrTakesTheS
     // Another desk renames the category while this label is open, through a connection of its own.
     dao::Database::open(Paths::programFolder() + QStringLiteral("/ftora700.mdb"))
         ->execute(QStringLiteral("UPDATE ItemCategories SET Description = 'Antipasti' WHERE [Key] = 'a1'"));
-    editor->setText(QStringLiteral("Starters"));
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, QStringLiteral("Starters"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     // The label opens again once the refused edit has closed.
@@ -241,16 +268,18 @@ TEST_F(SelectionsViewTest, ARenameOverAnotherUsersChangeGoesOnEditingOrTakesTheS
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_FALSE(openEditor());
-    EXPECT_EQ(view->tvwCategories->Node(QStringLiteral("a1")).Text(), QStringLiteral("Antipasti"));
+    EXPECT_EQ(tree(view.get())->Node(QStringLiteral("a1")).Text(), QStringLiteral("Antipasti"));
     EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Antipasti"));
     // Reloaded, the next rename is stored.
     view->EditItem();
     editor = openEditor();
     ASSERT_TRUE(editor);
-    editor->setText(QStringLiteral("Starters"));
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, QStringLiteral("Starters"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->tvwCategories->Node(QStringLiteral("a1")).Text(), QStringLiteral("Starters"));
+    EXPECT_EQ(tree(view.get())->Node(QStringLiteral("a1")).Text(), QStringLiteral("Starters"));
     EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Starters"));
     EXPECT_FALSE(QFile::exists(folders.programFile(QStringLiteral("fa300Err.log"))));
 }
@@ -269,13 +298,13 @@ TEST_F(SelectionsViewTest, DraggedItemsAllMoveAndLeaveTheList)
               QStringLiteral("%1\n%2").arg(olives).arg(bruschetta));
 
     boxes.expect(QStringLiteral("can't move, source and destination are the same.")).icon(vb::vbInformation);
-    view->tvwCategories_DragDrop(view->tvwCategories->Node(QStringLiteral("a1")), data.get());
-    EXPECT_FALSE(view->tvwCategories_DragOver(view->tvwCategories->Node(QStringLiteral("b")), data.get()));
-    EXPECT_TRUE(view->tvwCategories_DragOver(view->tvwCategories->Node(QStringLiteral("b1")), data.get()));
-    view->tvwCategories_DragDrop(view->tvwCategories->Node(QStringLiteral("b")), data.get());  // top level: nothing
+    EXPECT_TRUE(drag(view.get(), QStringLiteral("a1"), data.get()));
+    EXPECT_FALSE(drag(view.get(), QStringLiteral("b"), data.get(), false));
+    EXPECT_TRUE(drag(view.get(), QStringLiteral("b1"), data.get(), false));
+    EXPECT_FALSE(drag(view.get(), QStringLiteral("b"), data.get()));  // top level: nothing
     EXPECT_EQ(listed(view.get()).size(), 3);
 
-    view->tvwCategories_DragDrop(view->tvwCategories->Node(QStringLiteral("b1")), data.get());
+    EXPECT_TRUE(drag(view.get(), QStringLiteral("b1"), data.get()));
     EXPECT_EQ(listed(view.get()), QStringList{"Dates"});
     EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(Description, ',') FROM (SELECT Description FROM Items "
                                  "WHERE CategoryCode = 'b1' ORDER BY ItemNum)")),
@@ -293,7 +322,7 @@ TEST_F(SelectionsViewTest, AFailedMoveStopsThereAndOnlyMovedRowsLeave)
     std::unique_ptr<QMimeData> data(grid->SelectedRowsMimeData());
     boxes.expectContaining(QStringLiteral("An error has ocurred in this application."));
     boxes.expect(QStringLiteral("Could not move selection.")).icon(vb::vbInformation);
-    view->tvwCategories_DragDrop(view->tvwCategories->Node(QStringLiteral("b1")), data.get());
+    EXPECT_TRUE(drag(view.get(), QStringLiteral("b1"), data.get()));
     EXPECT_EQ(view->Pane()->RecordCount(), 1);
     EXPECT_EQ(view->Pane()->recordKey(0).toLongLong(), olives);
     EXPECT_EQ(sql(QStringLiteral("SELECT CategoryCode FROM Items ORDER BY ItemNum")), QStringLiteral("b1\na1"));
@@ -347,13 +376,13 @@ TEST_F(SelectionsViewTest, DeletingTheLastSubCategoryShowsItsTopLevelCategory)
     click(view.get(), QStringLiteral("c1"));
     host.calls.clear();
     view->DeleteItem();
-    EXPECT_FALSE(view->tvwCategories->Exists(QStringLiteral("c1")));
-    EXPECT_EQ(view->tvwCategories->SelectedItem().Key(), QStringLiteral("c"));
+    EXPECT_FALSE(tree(view.get())->Exists(QStringLiteral("c1")));
+    EXPECT_EQ(tree(view.get())->SelectedItem().Key(), QStringLiteral("c"));
     EXPECT_EQ(view->ListedCategory(), QStringLiteral("c"));
     EXPECT_EQ(rowTools(), (QStringList{"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"}));
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM ItemCategories WHERE [Key] = 'c1'")), QStringLiteral("0"));
     // A sub-category that still holds items is refused and stays.
     click(view.get(), QStringLiteral("a1"));
     EXPECT_NE(testkit::errorNumber([&] { view->DeleteItem(); }), 0);
-    EXPECT_TRUE(view->tvwCategories->Exists(QStringLiteral("a1")));
+    EXPECT_TRUE(tree(view.get())->Exists(QStringLiteral("a1")));
 }

@@ -55,9 +55,9 @@ protected:
     void only(frmTasks *view, const QList<int> &types, const QList<int> &priorities)
     {
         for (int i = 0; i < 3; ++i)
-            view->chkTypes[i]->setChecked(std::find(types.begin(), types.end(), i) != types.end());
+            testkit::tick(view, QStringLiteral("chkTypes_%1").arg(i), std::find(types.begin(), types.end(), i) != types.end());
         for (int i = 0; i < 4; ++i)
-            view->chkPriorities[i]->setChecked(std::find(priorities.begin(), priorities.end(), i) != priorities.end());
+            testkit::tick(view, QStringLiteral("chkPriorities_%1").arg(i), std::find(priorities.begin(), priorities.end(), i) != priorities.end());
     }
 };
 
@@ -69,10 +69,10 @@ TEST_F(TasksViewTest, FirstOpeningListsEveryTaskOfTheSevenCodesWithTheSeventeenS
     addTask(QStringLiteral("Meet"), QStringLiteral("Meeting"), QStringLiteral("Low"), QVariant());
     addTask(QStringLiteral("Odd"), QStringLiteral("Visit"), QStringLiteral("Low"), QStringLiteral("Open"));
     auto view = open();
-    EXPECT_EQ(view->lblTitle->text(), QStringLiteral("     Tasks"));
-    EXPECT_EQ(view->chkOptions->Value(), 0);
-    EXPECT_TRUE(view->lblOptions->isVisibleTo(view.get()));
-    EXPECT_EQ(view->cboDates->currentText(), QStringLiteral("All Dates"));
+    EXPECT_EQ(part<QLabel>(view.get(), "lblTitle")->text(), QStringLiteral("     Tasks"));
+    EXPECT_EQ(part<ArrowCheck>(view.get(), "chkOptions")->Value(), 0);
+    EXPECT_TRUE(part<QLabel>(view.get(), "lblOptions")->isVisibleTo(view.get()));
+    EXPECT_EQ(part<QComboBox>(view.get(), "cboDates")->currentText(), QStringLiteral("All Dates"));
     EXPECT_EQ(listed(view.get()), (QStringList{"Call", "Meet"}));
     EXPECT_EQ(host.calls,
               (QStringList{"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1", "Refresh 1 1",
@@ -109,8 +109,8 @@ TEST_F(TasksViewTest, TheConditionOfTheBoxes)
     };
     for (const Case &c : cases) {
         only(view.get(), c.types, c.priorities);
-        view->cboDates->setCurrentIndex(c.dates);
-        view->chkCompleted->setChecked(c.completed);
+        testkit::choose(view.get(), QStringLiteral("cboDates"), c.dates);
+        testkit::tick(view.get(), QStringLiteral("chkCompleted"), c.completed);
         EXPECT_EQ(view->BuildWhere(), c.where);
     }
 }
@@ -130,18 +130,18 @@ TEST_F(TasksViewTest, NoTypeOrNoPriorityRunsNoQueryAndATaskWithoutStatusIsNotCom
     };
     only(view.get(), {}, {0, 1, 2, 3});  // each click reloads
     queries = 0;
-    view->chkCompleted->setChecked(false);
+    testkit::tick(view.get(), QStringLiteral("chkCompleted"), false);
     view->RefreshView();
     EXPECT_EQ(listed(view.get()), QStringList());
     EXPECT_EQ(queries, 0);
-    view->chkCompleted->setChecked(true);
+    testkit::tick(view.get(), QStringLiteral("chkCompleted"), true);
     only(view.get(), {1}, {3});
     EXPECT_EQ(listed(view.get()), (QStringList{"Blank", "Done", "Later"}));
-    view->chkCompleted->setChecked(false);
+    testkit::tick(view.get(), QStringLiteral("chkCompleted"), false);
     EXPECT_EQ(listed(view.get()), (QStringList{"Blank", "Later"}));
-    view->cboDates->setCurrentIndex(1);
+    testkit::choose(view.get(), QStringLiteral("cboDates"), 1);
     EXPECT_EQ(listed(view.get()), (QStringList{"Blank"}));
-    view->cboDates->setCurrentIndex(2);
+    testkit::choose(view.get(), QStringLiteral("cboDates"), 2);
     EXPECT_EQ(listed(view.get()), (QStringList{"Blank", "Later"}));
     EXPECT_GT(queries, 0);
 }
@@ -150,33 +150,33 @@ TEST_F(TasksViewTest, FiltersAndThePanelSurviveReopeningAndBadStoredValuesGiveTh
 {
     {
         auto view = open();
-        view->chkOptions->SetValue(1);
+        testkit::tick(view.get(), QStringLiteral("chkOptions"), true);
         only(view.get(), {0}, {1, 2});
-        view->cboDates->setCurrentIndex(3);
-        view->chkCompleted->setChecked(false);
+        testkit::choose(view.get(), QStringLiteral("cboDates"), 3);
+        testkit::tick(view.get(), QStringLiteral("chkCompleted"), false);
         view->Unload();
     }
     {
         auto view = open();
-        EXPECT_EQ(view->chkOptions->Value(), 1);
-        EXPECT_FALSE(view->lblOptions->isVisibleTo(view.get()));
-        EXPECT_TRUE(view->fraOptions[2]->isVisibleTo(view.get()));
+        EXPECT_EQ(part<ArrowCheck>(view.get(), "chkOptions")->Value(), 1);
+        EXPECT_FALSE(part<QLabel>(view.get(), "lblOptions")->isVisibleTo(view.get()));
+        EXPECT_TRUE(part<QGroupBox>(view.get(), "fraOptions_2")->isVisibleTo(view.get()));
         const int types[3] = {1, 0, 0}, priorities[4] = {0, 1, 1, 0};
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(view->chkTypes[i]->Value(), types[i]);
+            EXPECT_EQ(testkit::find<CheckBox>(view.get(), QStringLiteral("chkTypes_%1").arg(i))->Value(), types[i]);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(view->chkPriorities[i]->Value(), priorities[i]);
-        EXPECT_EQ(view->cboDates->currentText(), QStringLiteral("Past Dates"));
-        EXPECT_EQ(view->chkCompleted->Value(), 0);
+            EXPECT_EQ(testkit::find<CheckBox>(view.get(), QStringLiteral("chkPriorities_%1").arg(i))->Value(), priorities[i]);
+        EXPECT_EQ(part<QComboBox>(view.get(), "cboDates")->currentText(), QStringLiteral("Past Dates"));
+        EXPECT_EQ(part<CheckBox>(view.get(), "chkCompleted")->Value(), 0);
     }
     const QString section = QStringLiteral("Options\\Tasks");
     modCommon::SetRegistryEntry(section, QStringLiteral("DateSelection"), QStringLiteral("7"));
     modCommon::SetRegistryEntry(section, QStringLiteral("Meetings"), QStringLiteral("x"));
     modCommon::SetRegistryEntry(section, QStringLiteral("Expanded"), QStringLiteral("-3"));
     auto view = open();
-    EXPECT_EQ(view->cboDates->currentText(), QStringLiteral("All Dates"));
-    EXPECT_EQ(view->chkTypes[1]->Value(), 1);
-    EXPECT_EQ(view->chkOptions->Value(), 0);
+    EXPECT_EQ(part<QComboBox>(view.get(), "cboDates")->currentText(), QStringLiteral("All Dates"));
+    EXPECT_EQ(testkit::find<CheckBox>(view.get(), QStringLiteral("chkTypes_%1").arg(1))->Value(), 1);
+    EXPECT_EQ(part<ArrowCheck>(view.get(), "chkOptions")->Value(), 0);
 }
 
 TEST_F(TasksViewTest, SavedCopiedAndDeletedTasksChangeThePendingRemindersAtOnce)

@@ -16,6 +16,7 @@
 #include "common/modForms.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/UserActions.h"
 #include "views/ListViewBase.h"
 
 #include <QApplication>
@@ -90,6 +91,12 @@ protected:
         ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
     }
     dao::Database &db() { return modCommon::g_objApp->database(); }
+    // A control of a view by its name.
+    template <class T = QWidget>
+    static T *part(QWidget *view, const char *name)
+    {
+        return testkit::find<T>(view, QLatin1String(name));
+    }
 
     // Users with their levels in areas (the rest none), sign-in switched on.
     void addUsers(const QList<QPair<QString, QHash<QString, int>>> &users)

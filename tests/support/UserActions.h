@@ -1,0 +1,115 @@
+#pragma once
+
+// What a user does to a control found by name: typing into it, ticking a box, choosing
+// from a drop-down list by the keyboard. Every action goes through the control's own key
+// and mouse handling, so its signals fire as they would for a person.
+
+#include "platform/controls/DateTimeEdit.h"
+#include "platform/controls/IndexTab.h"
+#include "platform/controls/ListCombo.h"
+#include "platform/controls/MaskEdit.h"
+#include "platform/controls/NumberEdit.h"
+#include "tests/support/TestKit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+namespace testkit {
+
+// The line a user types into: the control itself or the edit line inside a composite control.
+inline QLineEdit *lineOf(QWidget *w)
+{
+    if (auto *m = qobject_cast<MaskEdit *>(w))
+        return m->lineEdit();
+    if (auto *n = qobject_cast<NumberEdit *>(w))
+        return n->lineEdit();
+    if (auto *d = qobject_cast<DateTimeEdit *>(w))
+        return d->lineEdit();
+    if (auto *c = qobject_cast<ListCombo *>(w))
+        return c->comboBox()->lineEdit();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->lineEdit();
+    return qobject_cast<QLineEdit *>(w);
+}
+
+// Replaces the text of a box by typing, then leaves the box as Tab would (a date box takes
+// what was typed when the user leaves it).
+inline void type(QWidget *root, const QString &name, const QString &text)
+{
+    QWidget *w = find<QWidget>(root, name);
+    QLineEdit *line = w ? lineOf(w) : nullptr;
+    if (!line) {
+        ADD_FAILURE() << name.toStdString() << " has no line to type into";
+        return;
+    }
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(line, &leave);
+}
+
+// Clicks a check box or check button when it does not yet show the wanted state.
+inline void tick(QWidget *root, const QString &name, bool on)
+{
+    auto *button = find<QAbstractButton>(root, name);
+    if (!button)
+        return;
+    if (button->isChecked() != on)
+        click(root, name);
+    if (button->isChecked() != on)
+        ADD_FAILURE() << name.toStdString() << " did not change its state on a click";
+}
+
+// Chooses an entry of a drop-down list by the keyboard: Home, then Down to the entry.
+inline void choose(QWidget *root, const QString &name, int index)
+{
+    auto *combo = find<QComboBox>(root, name);
+    if (!combo)
+        return;
+    if (index < 0 || index >= combo->count()) {
+        ADD_FAILURE() << name.toStdString() << " has no entry " << index;
+        return;
+    }
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+
+inline void choose(QWidget *root, const QString &name, const QString &text)
+{
+    auto *combo = find<QComboBox>(root, name);
+    if (!combo)
+        return;
+    const int index = combo->findText(text);
+    if (index < 0) {
+        ADD_FAILURE() << name.toStdString() << " has no entry " << text.toStdString();
+        return;
+    }
+    choose(root, name, index);
+}
+
+// Clicks a tab of a tab strip (an IndexTab or a QTabWidget) with the mouse.
+inline void clickTab(QWidget *root, const QString &name, int index)
+{
+    QWidget *w = find<QWidget>(root, name);
+    QTabBar *bar = nullptr;
+    if (auto *tabs = qobject_cast<IndexTab *>(w))
+        bar = tabs->tabBar();
+    else if (w)
+        bar = w->findChild<QTabBar *>();
+    if (!bar || index < 0 || index >= bar->count()) {
+        ADD_FAILURE() << name.toStdString() << " has no tab " << index;
+        return;
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+}
