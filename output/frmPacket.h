@@ -20,6 +20,7 @@ public:
     void SetObject(std::shared_ptr<clsPacket> packet);
     int DoModal();
 
+private:
     QLineEdit *txtPacketName;
     QLineEdit *txtPacketDescription;
     ColumnList *alstAvailable;
@@ -29,7 +30,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void LoadDocuments();
     void DisplayObject();
     void AddAvailableRow(const QString &row);

@@ -16,6 +16,10 @@ class frmPackets : public QDialog {
 public:
     explicit frmPackets(QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     ColumnList *alstPackets;
     QLabel *lblDescription;
     QPushButton *cmdNew;
@@ -23,10 +27,6 @@ public:
     QPushButton *cmdDelete;
     QPushButton *cmdClose;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void LoadPacketsList();
     void UpdateButtons();
     QString SelectedKey() const;

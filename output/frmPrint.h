@@ -25,6 +25,7 @@ public:
     void SetEventNumCollection(const QList<double> &eventNums) override;
     int DoModal() override;
 
+private:
     ListCombo *acboTypes;
     ListCombo *acboDocuments;
     QLabel *lblDetails;
@@ -36,7 +37,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void Init();
     int GetSelectedType() const;
     void UpdatePreview();

@@ -25,6 +25,7 @@ public:
     void SetObject(std::shared_ptr<clsDocument> document) override;
     int DoModal() override;
 
+private:
     ListCombo *acboTypes;
     ListCombo *acboDocuments;
     QLabel *lblDetails;
@@ -40,7 +41,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void Init();
     int GetSelectedType() const;
     void EnableDateRange();

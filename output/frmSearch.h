@@ -24,6 +24,7 @@ public:
     // 1 after a search was run, 2 after Cancel.
     int DoModal() override;
 
+private:
     QGroupBox *fraSearchIn;
     ColumnList *alstFields;
     QGroupBox *fraComparison;
@@ -40,7 +41,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     // The comparison code of the chosen option (1 to 7).
     int chosenOperator() const;
     QString chosenMask() const;

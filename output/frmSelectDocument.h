@@ -21,13 +21,13 @@ public:
     // The chosen document, after DoModal returned 1.
     std::shared_ptr<clsDocument> Document() const { return m_objDocument; }
 
+private:
     ListCombo *acboTypes;
     ListCombo *acboDocuments;
     QLabel *lblDetails;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void acboTypes_Click();
     void acboDocuments_Click();
     void cmdOK_Click();

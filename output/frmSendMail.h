@@ -24,6 +24,7 @@ public:
     // 1 after OK, 2 after Cancel.
     int DoModal();
 
+private:
     QLineEdit *txtMailTo;
     QLineEdit *txtCCList;
     QLineEdit *txtSubject;
@@ -33,7 +34,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     QString m_mailTo, m_ccList, m_subject, m_message;
     bool m_bLoading = false;
 };

@@ -71,7 +71,7 @@ TEST_F(PrintDialogTest, PreviewIsOfferedForOneEventOnlyAndNeverForPackets)
         EXPECT_FALSE(preview->isEnabled());
         choose(w, "acboTypes", 1, QStringLiteral("Invoices"));
         EXPECT_TRUE(preview->isEnabled());
-        preview->setChecked(true);
+        testkit::click(w, QStringLiteral("optPreview"));
         testkit::click(w, QStringLiteral("cmdOK"));
     });
     EXPECT_EQ(previews, QStringList{QStringLiteral("Invoice")});
@@ -333,7 +333,7 @@ TEST_F(PrintDialogTest, WithoutAPrinterAnInvoiceIsSavedAsPdfFromThePrintDialogAn
     report::setPreviewHandler({});
     runPrint({eventNums.at(0)}, [&](QWidget *w) {
         chooseInvoice(w);
-        testkit::find<QRadioButton>(w, QStringLiteral("optPreview"))->setChecked(true);
+        testkit::click(w, QStringLiteral("optPreview"));
         testkit::click(w, QStringLiteral("cmdOK"));
         testkit::click(w, QStringLiteral("cmdCancel"));
     });
