@@ -17,17 +17,17 @@ public:
     // Sets the bar and lets the window repaint; user input waits until the run ends.
     void UpdateStatusBar(int intPercentComplete);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
     QLabel *Label1;
     QLineEdit *txtDatabase;
     QPushButton *cmdBrowse;
     QPushButton *cmdUpdate;
     QProgressBar *prgConvert;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-
-private:
     void Form_Load();
     bool DisplayOpenFileDialog(QString &path);
     void EnableUpdateButton();

@@ -26,6 +26,7 @@ public:
     static constexpr const char *kSysInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
     static constexpr const char *kSysInfoLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 
+private:
     QLabel *lblAppTitle;
     QLabel *picIcon;
     QLabel *lblPlatform;

@@ -22,15 +22,15 @@ public:
     // 1 signed in, 2 cancelled.
     int DoModal() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QLineEdit *txtUsername;
     QLineEdit *txtPassword;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void cmdOK_Click();
 
     std::shared_ptr<clsUser> m_user;

@@ -19,10 +19,10 @@ public:
     void Display(ViewHost *objHost) override;
     void RefreshView() override;
 
+private:
     QWidget *vsElastic1;
     WebBrowser *WebBrowser1;
 
-private:
     void WebBrowser1_BeforeNavigate2(const QString &url, bool *cancel);
 
     // The host as a QObject, so a host that is gone is not called.

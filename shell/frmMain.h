@@ -62,14 +62,14 @@ public:
     // The paths of the Applications group, in order.
     QStringList ShortcutPaths() const;
 
-    BarControl *abrMain = nullptr;
-    QStatusBar *stbMain = nullptr;
-    QTimer *timAlarms = nullptr;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    BarControl *abrMain = nullptr;
+    QStatusBar *stbMain = nullptr;
+    QTimer *timAlarms = nullptr;
+
     void BuildBar();
     void InitializeMainWindow();
     void SetCaption();

@@ -31,6 +31,10 @@ public:
     void SetObject(std::shared_ptr<clsCompany> company) override;
     int DoModal() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     IndexTab *tabOptions;
     // Company
     QLineEdit *txtCompany;
@@ -74,10 +78,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void InitForm();
     void DisplayObject();
     void SelectDefaultDocument();

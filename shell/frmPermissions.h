@@ -27,6 +27,7 @@ public:
     // Green, yellow, red; none for any other level.
     static QColor LevelColor(int level);
 
+private:
     QGroupBox *fraPermissions;
     CheckBox *chkSysAdmin;
     SpreadGrid *spsPermission;
@@ -34,7 +35,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void InitForm();
     void DisplayObject();
     void SetLevelColor(int row, int level);

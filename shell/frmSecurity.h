@@ -22,6 +22,7 @@ public:
     void SetObject(std::shared_ptr<clsSecurity> security) override;
     int DoModal() override;
 
+private:
     QGroupBox *fraSecurity;
     QRadioButton *optDisabled;
     QRadioButton *optEnabled;
@@ -34,7 +35,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void InitForm();
     void DisplayObject();
     void LoadUsers();

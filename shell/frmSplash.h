@@ -15,6 +15,11 @@ public:
     // "Version 7.0.14".
     static QString VersionText();
 
+protected:
+    // Any key closes the splash at once.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
     QLabel *imgLogo;
     QLabel *lblProductName;
     QLabel *lblProductDesc;
@@ -23,8 +28,4 @@ public:
     QLabel *lblVersion;
     QLabel *lblCopyright;
     QLabel *lblCompany;
-
-protected:
-    // Any key closes the splash at once.
-    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -19,6 +19,7 @@ public:
     void SetObject(std::shared_ptr<clsSystemCode> code) override;
     int DoModal() override;
 
+private:
     QLabel *lblCode;
     QLineEdit *txtCode;
     QLabel *lblValue;
@@ -28,7 +29,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void InitForm();
     void DisplayObject();
     void cmdOK_Click();

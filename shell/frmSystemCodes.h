@@ -19,6 +19,7 @@ public:
     void SetObject(std::shared_ptr<clsSystemCodes> codes) override;
     int DoModal() override;
 
+private:
     KeyedListView *lvwSystemCodes;
     QPushButton *cmdAdd;
     QPushButton *cmdEdit;
@@ -26,7 +27,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void InitForm();
     void LoadCodes();
     void UpdateButtons();

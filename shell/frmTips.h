@@ -22,6 +22,10 @@ public:
 
     static constexpr const char *kTipsFile = "TIPOFDAY.TXT";
 
+    const QStringList &Tips() const { return m_tips; }
+    int CurrentTip() const { return m_currentTip; }
+
+private:
     QLabel *imgTip;
     QLabel *lblHeading;
     QLabel *lblTipText;
@@ -29,10 +33,6 @@ public:
     QPushButton *cmdNextTip;
     QPushButton *cmdOK;
 
-    const QStringList &Tips() const { return m_tips; }
-    int CurrentTip() const { return m_currentTip; }
-
-private:
     void DoNextTip();
 
     QStringList m_tips;

@@ -16,6 +16,7 @@ public:
     // 1 after OK (the settings are saved), 2 after Cancel or the close box.
     int DoModal();
 
+private:
     QLabel *lblEventDays;
     QComboBox *cboEventDays;
     QLabel *lblTaskDays;
@@ -25,7 +26,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void LoadSettings();
     void PopulateStyleCombo();
     void cmdOK_Click();

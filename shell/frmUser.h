@@ -21,6 +21,7 @@ public:
     void SetObject(std::shared_ptr<clsUser> user);
     int DoModal();
 
+private:
     QLabel *lblUsernameOrPwd;
     QLineEdit *txtUsernameOrPwd;
     QLabel *lblPassword;
@@ -30,7 +31,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void InitForm();
     void cmdOK_Click();
     bool setPasswordMode() const { return m_user != nullptr; }

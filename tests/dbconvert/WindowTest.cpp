@@ -44,7 +44,7 @@ TEST_F(WindowTest, ThePathComesOnlyThroughTheBrowseButton)
     frmUpdate w;
     files.cancel();
     testkit::click(&w, QStringLiteral("cmdBrowse"));
-    EXPECT_TRUE(w.txtDatabase->text().isEmpty());
+    EXPECT_TRUE(testkit::find<QLineEdit>(&w, QStringLiteral("txtDatabase"))->text().isEmpty());
     ASSERT_EQ(files.shown().size(), 1);
     EXPECT_EQ(files.shown()[0].title, QStringLiteral("Database To Update"));
     EXPECT_EQ(files.shown()[0].filter, QStringLiteral("FEASTORA Databases (*.mdb)|*.mdb"));
@@ -53,8 +53,8 @@ TEST_F(WindowTest, ThePathComesOnlyThroughTheBrowseButton)
     testkit::TempFolders::writeFile(chosen, "x");
     files.choose(chosen);
     testkit::click(&w, QStringLiteral("cmdBrowse"));
-    EXPECT_EQ(w.txtDatabase->text(), chosen);
-    EXPECT_TRUE(w.cmdUpdate->isEnabled());
+    EXPECT_EQ(testkit::find<QLineEdit>(&w, QStringLiteral("txtDatabase"))->text(), chosen);
+    EXPECT_TRUE(testkit::find<QPushButton>(&w, QStringLiteral("cmdUpdate"))->isEnabled());
 }
 
 TEST_F(WindowTest, UpdateRunsTheDriverAndTakesNoInputMeanwhile)
@@ -67,15 +67,15 @@ TEST_F(WindowTest, UpdateRunsTheDriverAndTakesNoInputMeanwhile)
     testkit::click(&w, QStringLiteral("cmdBrowse"));
     QList<bool> inputDuringRun;
     modUpdate::SetProgressSink([&](int percent) {
-        inputDuringRun << (w.cmdBrowse->isEnabled() || w.cmdUpdate->isEnabled());
+        inputDuringRun << (testkit::find<QPushButton>(&w, QStringLiteral("cmdBrowse"))->isEnabled() || testkit::find<QPushButton>(&w, QStringLiteral("cmdUpdate"))->isEnabled());
         w.UpdateStatusBar(percent);
     });
     testkit::click(&w, QStringLiteral("cmdUpdate"));
     modUpdate::SetProgressSink({});
     EXPECT_FALSE(inputDuringRun.isEmpty());
     EXPECT_FALSE(inputDuringRun.contains(true));
-    EXPECT_EQ(w.prgConvert->value(), 0);
-    EXPECT_TRUE(w.cmdUpdate->isEnabled());
+    EXPECT_EQ(testkit::find<QProgressBar>(&w, QStringLiteral("prgConvert"))->value(), 0);
+    EXPECT_TRUE(testkit::find<QPushButton>(&w, QStringLiteral("cmdUpdate"))->isEnabled());
     // A second run finds the database up to date.
     boxes.expect(QStringLiteral("The database is up to date.")).title(QStringLiteral("FEASTORA Database Update"));
     testkit::click(&w, QStringLiteral("cmdUpdate"));

@@ -204,11 +204,13 @@ protected:
 
     void flushUnloads() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    BarTool *tool(const QString &name) { return window->abrMain->tool(name); }
+    // The main window's bar of menus, toolbars and navigator.
+    BarControl *bar() { return testkit::find<BarControl>(window, QStringLiteral("abrMain")); }
+    BarTool *tool(const QString &name) { return bar()->tool(name); }
     QStringList captionsOf(const QString &band)
     {
         QStringList captions;
-        for (BarTool *t : window->abrMain->band(band)->tools())
+        for (BarTool *t : bar()->band(band)->tools())
             captions.append(t->caption());
         return captions;
     }

@@ -6,6 +6,11 @@
 #include "shell/ShortcutsFile.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -138,7 +143,7 @@ TEST_F(ShortcutsTest, ThreeShortcutsGive765BytesPaddedWithBlanksAndComeBackAtThe
     window->AddApplicationShortcut(a);
     window->AddApplicationShortcut(longPath);
     window->AddApplicationShortcut(QStringLiteral("/home/u/Caf\u00e9 men\u00fc \u20ac.odt"));
-    const QList<BarTool *> tools = window->abrMain->band(QStringLiteral("Applications"))->tools();
+    const QList<BarTool *> tools = bar()->band(QStringLiteral("Applications"))->tools();
     ASSERT_EQ(tools.size(), 3);
     EXPECT_EQ(tools.at(0)->name(), QStringLiteral("Shortcut1000"));
     EXPECT_EQ(tools.at(2)->id(), 1002);
@@ -158,7 +163,7 @@ TEST_F(ShortcutsTest, ThreeShortcutsGive765BytesPaddedWithBlanksAndComeBackAtThe
     EXPECT_EQ(window->ShortcutPaths(),
               (QStringList{a, longPath.left(255), QStringLiteral("/home/u/Caf\u00e9 men\u00fc \u20ac.odt")}));
     // A click opens the file through the desktop.
-    window->ToolClick(window->abrMain->band(QStringLiteral("Applications"))->tools().first());
+    window->ToolClick(bar()->band(QStringLiteral("Applications"))->tools().first());
     EXPECT_EQ(shell.opened(), QStringList{QUrl::fromLocalFile(a).toString()});
 }
 
@@ -178,20 +183,40 @@ TEST(ShortcutsFile, RecordsAreCutPaddedReplacedAndReadWholeOnly)
 TEST_F(ShortcutsTest, DropsOnTheApplicationsGroupOnlyAddShortcuts)
 {
     loadMainWindow();
-    BarControl *bar = window->abrMain;
+    window->show();
+    BarControl *bar = this->bar();
     BarBand *nav = bar->band(QStringLiteral("Shortcuts"));
     EXPECT_EQ(nav->flags(), 2052);
-    emit bar->dragOver(bar->band(QStringLiteral("Applications")));
+    // The mouse drags a file over a group's header (which opens that group) and lets it go there.
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.odt"))});
+    const auto dragOver = [&](const QString &group) {
+        auto *header = testkit::find<QPushButton>(nav->widget(), group);
+        QWidget *panel = header->parentWidget();
+        const QPoint at = header->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &move);
+        return panel;
+    };
+    const auto dropOn = [&](const QString &group) {
+        QWidget *panel = dragOver(group);
+        QDropEvent drop(QPointF(testkit::find<QPushButton>(nav->widget(), group)->geometry().center()), Qt::CopyAction,
+                        &file, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &drop);
+    };
+    dragOver(QStringLiteral("Applications"));
     EXPECT_TRUE(nav->flags() & BarBand::kAcceptDrops);
-    emit bar->dragOver(bar->band(QStringLiteral("Sales")));
+    dragOver(QStringLiteral("Sales"));
     EXPECT_EQ(nav->flags(), 2052);
 
     // The open group decides: Sales is open, so a drop adds nothing.
-    emit bar->dataDrop(nullptr, QStringLiteral("/tmp/x.odt"));
+    dropOn(QStringLiteral("Sales"));
     EXPECT_TRUE(window->ShortcutPaths().isEmpty());
     EXPECT_FALSE(QFile::exists(dataFile()));
-    nav->setCurrentGroup(bar->band(QStringLiteral("Applications")));
-    emit bar->dataDrop(nullptr, QStringLiteral("/tmp/x.odt"));
+    dropOn(QStringLiteral("Applications"));
+    EXPECT_EQ(nav->currentGroup(), bar->band(QStringLiteral("Applications")));
     EXPECT_EQ(window->ShortcutPaths(), QStringList{"/tmp/x.odt"});
     // Written at once: a program killed now keeps the shortcut.
     EXPECT_EQ(testkit::TempFolders::readFile(dataFile()), ShortcutsFile::records({QStringLiteral("/tmp/x.odt")}));
@@ -208,7 +233,7 @@ TEST_F(ShortcutsTest, ALauncherShortcutStartsItsProgram)
     loadMainWindow();
     window->AddApplicationShortcut(launcher);
     window->AddApplicationShortcut(link);
-    const QList<BarTool *> tools = window->abrMain->band(QStringLiteral("Applications"))->tools();
+    const QList<BarTool *> tools = bar()->band(QStringLiteral("Applications"))->tools();
     ASSERT_EQ(tools.size(), 2);
     EXPECT_EQ(tools.at(0)->caption(), QStringLiteral("Costing"));
     window->ToolClick(tools.at(0));

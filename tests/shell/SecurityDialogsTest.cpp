@@ -12,11 +12,13 @@
 #include "shell/frmSecurity.h"
 #include "shell/frmUser.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -34,6 +36,21 @@ class SecurityDialogsTest : public MainShellTest {
 protected:
     static KeyedListView *users(QWidget *w) { return testkit::find<KeyedListView>(w, QStringLiteral("lvwUsers")); }
     static SpreadGrid *grid(QWidget *w) { return testkit::find<SpreadGrid>(w, QStringLiteral("spsPermission")); }
+    // Types a level into a row's level cell as a user does: F2, the text, Enter.
+    static void typeLevel(SpreadGrid *g, int row, const QString &text)
+    {
+        g->view()->setFocus();
+        g->SetActiveCell(4, row);
+        QTest::keyClick(g->view(), Qt::Key_F2);
+        auto *editor = g->view()->findChild<QComboBox *>(QStringLiteral("cellEditor"));
+        ASSERT_NE(editor, nullptr) << "no editor in row " << row;
+        QLineEdit *line = editor->lineEdit();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTest::qWait(0);
+    }
     static void clickUser(QWidget *w, const QString &name)
     {
         KeyedListView *lvw = users(w);
@@ -283,11 +300,11 @@ TEST_F(StoredUsersTest, ALevelChangeColoursItsRowAtOnceAndAnEmptyLevelKeepsTheSt
         ASSERT_GT(events, 0);
         EXPECT_EQ(g->BackColor(2, events), kYellow);
         EXPECT_EQ(g->BackColor(2, accounts), kGreen);
-        g->userSetValue(4, events, QStringLiteral("None"));
+        typeLevel(g, events, QStringLiteral("None"));
         EXPECT_EQ(g->BackColor(2, events), kRed);
-        g->userSetValue(4, events, QStringLiteral("Full"));
+        typeLevel(g, events, QStringLiteral("Full"));
         EXPECT_EQ(g->BackColor(2, events), kGreen);
-        g->SetText(4, accounts, QString());
+        typeLevel(g, accounts, QString());
         testkit::click(w, QStringLiteral("cmdOK"));
     });
     EXPECT_EQ(storedLevel("Clerk", "Events"), 1);

@@ -211,7 +211,7 @@ TEST_F(SystemCodesDialogTest, TheMainWindowSavesAfterOkOnlyAndCancelKeepsTheData
             testkit::click(w, QStringLiteral("cmdAdd"));
             testkit::click(w, QString::fromLatin1(button));
         });
-        for (BarTool *entry : window->abrMain->band(QStringLiteral("mnuSystemConfig"))->tools()) {
+        for (BarTool *entry : bar()->band(QStringLiteral("mnuSystemConfig"))->tools()) {
             if (entry->tag() == QLatin1String("TaskType"))
                 window->ToolClick(entry);
         }

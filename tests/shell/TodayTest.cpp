@@ -11,6 +11,7 @@
 #include "shell/modToday.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/UserActions.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -466,14 +467,14 @@ TEST_F(TodayLinks, OptionsRebuildThePageOnlyAfterOk)
 {
     insert("Events", {{"EventName", "Brunch"}, {"EventDate", day(2026, 12, 16)}, {"Status", 1}});
     modals.expect(QStringLiteral("frmTodayOptions"), [](QWidget *w) {
-        testkit::find<QComboBox>(w, QStringLiteral("cboEventDays"))->setCurrentIndex(1);
+        testkit::choose(w, QStringLiteral("cboEventDays"), 1);
         testkit::click(w, QStringLiteral("cmdCancel"));
     });
     EXPECT_FALSE(browser.followLink(QStringLiteral("fOptions")));
     EXPECT_FALSE(browser.documentText().contains(QStringLiteral("Brunch")));
 
     modals.expect(QStringLiteral("frmTodayOptions"), [](QWidget *w) {
-        testkit::find<QComboBox>(w, QStringLiteral("cboEventDays"))->setCurrentIndex(1);
+        testkit::choose(w, QStringLiteral("cboEventDays"), 1);
         testkit::click(w, QStringLiteral("cmdOK"));
     });
     EXPECT_FALSE(browser.followLink(QStringLiteral("fOptions")));
@@ -593,8 +594,8 @@ TEST_F(TodayOptions, CancelChangesNothing)
     set("CSSAvailable", QStringLiteral("Blue|Red"));
     int result = 0;
     modals.expect(QStringLiteral("frmTodayOptions"), [](QWidget *w) {
-        testkit::find<QComboBox>(w, QStringLiteral("cboEventDays"))->setCurrentIndex(6);
-        testkit::find<QComboBox>(w, QStringLiteral("cboStyle"))->setCurrentIndex(1);
+        testkit::choose(w, QStringLiteral("cboEventDays"), 6);
+        testkit::choose(w, QStringLiteral("cboStyle"), 1);
         testkit::click(w, QStringLiteral("cmdCancel"));
     });
     frmTodayOptions dialog;

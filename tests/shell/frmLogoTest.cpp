@@ -37,6 +37,7 @@ protected:
         return db.lastAutoNumber();
     }
     frmLogo *home() { return qobject_cast<frmLogo *>(window->ActiveChild()); }
+    static WebBrowser *browser(frmLogo *view) { return testkit::find<WebBrowser>(view, QStringLiteral("WebBrowser1")); }
 };
 
 TEST_F(frmLogoTest, DisplayShowsTheTodayPageAndSetsTheCommands)
@@ -46,8 +47,8 @@ TEST_F(frmLogoTest, DisplayShowsTheTodayPageAndSetsTheCommands)
     window->ShowChild(QStringLiteral("frmLogo"));
     frmLogo *view = home();
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->WebBrowser1->LocationURL(), modToday::TodayFile());
-    EXPECT_TRUE(view->WebBrowser1->documentText().contains(QStringLiteral("Winter Gala")));
+    EXPECT_EQ(browser(view)->LocationURL(), modToday::TodayFile());
+    EXPECT_TRUE(browser(view)->documentText().contains(QStringLiteral("Winter Gala")));
     for (const char *name : {"New", "Edit", "Copy", "Delete", "Print", "Grouping", "Filtering", "AutoPreview", "Customize"}) {
         EXPECT_FALSE(tool(QLatin1String(name))->enabled()) << name;
         EXPECT_TRUE(tool(QLatin1String(name))->visible()) << name;
@@ -61,7 +62,7 @@ TEST_F(frmLogoTest, LinksOpenViewsAndHomeStaysLoaded)
     window->ShowChild(QStringLiteral("frmLogo"));
     frmLogo *view = home();
     ASSERT_TRUE(view);
-    EXPECT_FALSE(view->WebBrowser1->followLink(QStringLiteral("fEvents")));
+    EXPECT_FALSE(browser(view)->followLink(QStringLiteral("fEvents")));
     EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmEvents"));
     EXPECT_TRUE(window->LoadedChildren().contains(view));
 
@@ -69,9 +70,9 @@ TEST_F(frmLogoTest, LinksOpenViewsAndHomeStaysLoaded)
     addEvent(QStringLiteral("Late Supper"));
     window->ShowChild(QStringLiteral("frmLogo"));
     EXPECT_EQ(home(), view);
-    EXPECT_TRUE(view->WebBrowser1->documentText().contains(QStringLiteral("Late Supper")));
+    EXPECT_TRUE(browser(view)->documentText().contains(QStringLiteral("Late Supper")));
 
-    EXPECT_FALSE(view->WebBrowser1->followLink(QStringLiteral("fTasks")));
+    EXPECT_FALSE(browser(view)->followLink(QStringLiteral("fTasks")));
     EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmTasks"));
     flushUnloads();
     EXPECT_TRUE(log.contains(QStringLiteral("frmEvents.unloaded")));
@@ -82,16 +83,16 @@ TEST_F(frmLogoTest, RefreshRebuildsThePage)
     loadMainWindow();
     window->ShowChild(QStringLiteral("frmLogo"));
     addEvent(QStringLiteral("Brunch Party"));
-    EXPECT_FALSE(home()->WebBrowser1->documentText().contains(QStringLiteral("Brunch Party")));
+    EXPECT_FALSE(browser(home())->documentText().contains(QStringLiteral("Brunch Party")));
     window->ClickTool(QStringLiteral("Refresh"));
-    EXPECT_TRUE(home()->WebBrowser1->documentText().contains(QStringLiteral("Brunch Party")));
+    EXPECT_TRUE(browser(home())->documentText().contains(QStringLiteral("Brunch Party")));
 }
 
 TEST_F(frmLogoTest, BeforeDisplayNoLinkActs)
 {
     frmLogo view;
-    EXPECT_FALSE(view.WebBrowser1->Navigate(QStringLiteral("event:3")));
-    EXPECT_TRUE(view.WebBrowser1->LocationURL().isEmpty());
+    EXPECT_FALSE(browser(&view)->followLink(QStringLiteral("event:3")));
+    EXPECT_TRUE(browser(&view)->LocationURL().isEmpty());
     EXPECT_FALSE(QFile::exists(modToday::TodayFile()));
 }
 
@@ -111,7 +112,7 @@ TEST_F(frmLogoTest, TheHomeViewInTheMainWindow)
     const QString keep = qEnvironmentVariable("FEASTORA_HOME_SCREENSHOT");
     if (!keep.isEmpty())
         shot.save(keep);
-    EXPECT_TRUE(home()->WebBrowser1->documentText().contains(QStringLiteral("Confirm flowers")));
+    EXPECT_TRUE(browser(home())->documentText().contains(QStringLiteral("Confirm flowers")));
 }
 
 }

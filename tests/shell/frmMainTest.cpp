@@ -41,7 +41,7 @@ TEST_F(MainShellTest, StartsOnANewDatabaseWithTheCompanyCaptionNavigatorAndHome)
     ASSERT_TRUE(window->ActiveChild());
     EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmLogo"));
 
-    BarBand *nav = window->abrMain->band(QStringLiteral("Shortcuts"));
+    BarBand *nav = bar()->band(QStringLiteral("Shortcuts"));
     QStringList groups;
     for (BarBand *g : nav->groups())
         groups << g->name();
@@ -58,7 +58,7 @@ TEST_F(MainShellTest, StartsOnANewDatabaseWithTheCompanyCaptionNavigatorAndHome)
     // One tool, three places: the toolbar button, the File menu entry and the context-menu entry follow.
     window->SetMenuItemStates(QStringLiteral("Edit"), false, true);
     for (const char *band : {"tlbMain", "mnuMainFile", "mnuMainPopup"})
-        EXPECT_FALSE(window->abrMain->band(QString::fromLatin1(band))->findTool(QStringLiteral("Edit"))->action()->isEnabled())
+        EXPECT_FALSE(bar()->band(QString::fromLatin1(band))->findTool(QStringLiteral("Edit"))->action()->isEnabled())
             << band;
 }
 
@@ -81,8 +81,8 @@ TEST_F(MainShellTest, TheMachineRegistrationsSwitchReservationsAndVenuesOn)
         else
             registry.remove(QStringLiteral("Programs\\Reservations"), QStringLiteral("Installed"));
         loadMainWindow();
-        BarTool *reservations = window->abrMain->band(QStringLiteral("Sales"))->findTool(QStringLiteral("Reservations"));
-        BarTool *venues = window->abrMain->band(QStringLiteral("Maintenance"))->findTool(QStringLiteral("Venues"));
+        BarTool *reservations = bar()->band(QStringLiteral("Sales"))->findTool(QStringLiteral("Reservations"));
+        BarTool *venues = bar()->band(QStringLiteral("Maintenance"))->findTool(QStringLiteral("Venues"));
         EXPECT_EQ(reservations->visible(), c.shown);
         EXPECT_EQ(venues->visible(), c.shown);
         if (c.shown) {
@@ -99,7 +99,7 @@ TEST_F(MainShellTest, TheMachineRegistrationsSwitchReservationsAndVenuesOn)
 TEST_F(MainShellTest, IconsAreOfOneSizeSayWhatTheyDoAndLookDisabledWhenDisabled)
 {
     loadMainWindow();
-    BarBand *nav = window->abrMain->band(QStringLiteral("Shortcuts"));
+    BarBand *nav = bar()->band(QStringLiteral("Shortcuts"));
     for (BarBand *g : nav->groups())
         for (BarTool *t : g->tools())
             if (!t->icon().isNull()) {
@@ -112,8 +112,8 @@ TEST_F(MainShellTest, IconsAreOfOneSizeSayWhatTheyDoAndLookDisabledWhenDisabled)
     const QIcon computer = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
     EXPECT_NE(image(nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Receivables"))->icon()),
               image(ProgramIcons::SameSize(floppy, 32)));
-    EXPECT_EQ(image(window->abrMain->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()), image(ProgramIcons::Printer()));
-    EXPECT_NE(image(window->abrMain->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()), image(computer));
+    EXPECT_EQ(image(bar()->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()), image(ProgramIcons::Printer()));
+    EXPECT_NE(image(bar()->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()), image(computer));
     // A disabled tool of the toolbar is faded: far less opaque than when enabled.
     auto opacity = [](const QImage &img) {
         qint64 sum = 0;
@@ -122,7 +122,7 @@ TEST_F(MainShellTest, IconsAreOfOneSizeSayWhatTheyDoAndLookDisabledWhenDisabled)
                 sum += qAlpha(img.pixel(x, y));
         return sum;
     };
-    for (BarTool *t : window->abrMain->band(QStringLiteral("tlbMain"))->tools()) {
+    for (BarTool *t : bar()->band(QStringLiteral("tlbMain"))->tools()) {
         if (t->isSeparator())
             continue;
         EXPECT_LT(opacity(image(t->icon(), QIcon::Disabled)) * 2, opacity(image(t->icon()))) << t->name().toStdString();
@@ -152,7 +152,7 @@ TEST_F(MainShellTest, EveryIconGrowsWithThePixelRatioOfTheScreen)
                                           {QStringLiteral("Calendar"), ProgramIcons::Calendar()},
                                           {QStringLiteral("Money"), ProgramIcons::Money()}};
     for (const char *band : {"Sales", "Maintenance", "tlbMain"})
-        for (BarTool *t : window->abrMain->band(QString::fromLatin1(band))->tools())
+        for (BarTool *t : bar()->band(QString::fromLatin1(band))->tools())
             if (!t->isSeparator())
                 icons.append({t->name(), t->icon()});
     for (const auto &[name, icon] : icons) {
@@ -177,7 +177,7 @@ TEST_F(MainShellTest, TheOpenViewIsMarkedInTheNavigator)
 {
     record({QStringLiteral("frmEvents")});
     loadMainWindow();
-    BarBand *nav = window->abrMain->band(QStringLiteral("Shortcuts"));
+    BarBand *nav = bar()->band(QStringLiteral("Shortcuts"));
     EXPECT_EQ(nav->currentTool(), nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Home")));
     window->ShowChild(QStringLiteral("frmEvents"));
     EXPECT_EQ(nav->currentTool(), nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Events")));
@@ -187,7 +187,7 @@ TEST_F(MainShellTest, AViewNobodyRegisteredIsReportedAndHomeStays)
 {
     loadMainWindow();
     ASSERT_FALSE(modForms::IsRegistered(QStringLiteral("frmContacts")));
-    BarBand *nav = window->abrMain->band(QStringLiteral("Shortcuts"));
+    BarBand *nav = bar()->band(QStringLiteral("Shortcuts"));
     boxes.expectContaining(QStringLiteral("Error number: 429"));
     window->ToolClick(nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Contacts")));
     EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmLogo"));
@@ -293,10 +293,10 @@ TEST_F(PermissionsTest, TheStartViewIsTheFirstVisibleSalesEntry)
         ASSERT_TRUE(window->ActiveChild());
         EXPECT_EQ(window->ActiveChild()->objectName(), QString::fromLatin1(c.startView));
         EXPECT_FALSE(tool(QStringLiteral("mnuTools"))->visible());
-        EXPECT_FALSE(window->abrMain->band(QStringLiteral("mnuMain"))->widget()->actions().at(2)->isVisible());
+        EXPECT_FALSE(bar()->band(QStringLiteral("mnuMain"))->widget()->actions().at(2)->isVisible());
         const bool events = c.levels.value(QStringLiteral("Events"), 3) != 3;
-        EXPECT_EQ(window->abrMain->band(QStringLiteral("Sales"))->findTool(QStringLiteral("Calendar"))->visible(), events);
-        EXPECT_TRUE(window->abrMain->band(QStringLiteral("Sales"))->findTool(QStringLiteral("Tasks"))->visible());
+        EXPECT_EQ(bar()->band(QStringLiteral("Sales"))->findTool(QStringLiteral("Calendar"))->visible(), events);
+        EXPECT_TRUE(bar()->band(QStringLiteral("Sales"))->findTool(QStringLiteral("Tasks"))->visible());
         delete window.data();
         flushUnloads();
     }
@@ -319,9 +319,9 @@ TEST_F(PermissionsTest, ToolsCommandsRefuseUsersWhoAreNotAdministrators)
         boxes.verify();
     }
     boxes.expect(QStringLiteral("Only a system administrator can use this command."));
-    window->ToolClick(window->abrMain->band(QStringLiteral("mnuSystemConfig"))->tools().first());
+    window->ToolClick(bar()->band(QStringLiteral("mnuSystemConfig"))->tools().first());
     boxes.expect(QStringLiteral("Only a system administrator can use this command."));
-    window->ToolClick(window->abrMain->band(QStringLiteral("mnuInterfaces"))->tools().first());
+    window->ToolClick(bar()->band(QStringLiteral("mnuInterfaces"))->tools().first());
     EXPECT_TRUE(shell.calls.isEmpty());
     EXPECT_TRUE(modals.opened().isEmpty());
     EXPECT_TRUE(files.shown().isEmpty());
@@ -340,7 +340,7 @@ TEST_F(MainShellTest, SystemConfigurationListsOnlyTypesUsersMayChange)
         expected << rs->value(0).toString() + QStringLiteral("...");
         tags << rs->value(1).toString();
     }
-    const QList<BarTool *> entries = window->abrMain->band(QStringLiteral("mnuSystemConfig"))->tools();
+    const QList<BarTool *> entries = bar()->band(QStringLiteral("mnuSystemConfig"))->tools();
     QStringList captions;
     QStringList gotTags;
     for (BarTool *t : entries) {
@@ -399,7 +399,7 @@ TEST_F(InterfacesTest, AComponentCountsAsInstalledOnlyWhenAnObjectCanBeMade)
         EXPECT_EQ(modCommon::IsComponentInstalled(QString::fromLatin1(c.progId)), c.installed);
     }
     loadMainWindow();
-    const QList<BarTool *> entries = window->abrMain->band(QStringLiteral("mnuInterfaces"))->tools();
+    const QList<BarTool *> entries = bar()->band(QStringLiteral("mnuInterfaces"))->tools();
     com::unregisterBuiltInFactory(QStringLiteral("NoObject"));
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.at(0)->tag(), QStringLiteral("bvIfaceA.clsApplication"));
@@ -408,7 +408,7 @@ TEST_F(InterfacesTest, AComponentCountsAsInstalledOnlyWhenAnObjectCanBeMade)
 TEST_F(InterfacesTest, NoProgramInstalledDisablesTheEntry)
 {
     loadMainWindow();
-    EXPECT_EQ(window->abrMain->band(QStringLiteral("mnuInterfaces"))->toolCount(), 0);
+    EXPECT_EQ(bar()->band(QStringLiteral("mnuInterfaces"))->toolCount(), 0);
     EXPECT_FALSE(tool(QStringLiteral("ToolsInterfaces"))->enabled());
 }
 
@@ -417,7 +417,7 @@ TEST_F(InterfacesTest, InstalledProgramsAreListedInTheTablesOrderAndStartedWithT
     install("bvIfaceD.clsApplication");
     install("bvIfaceB.clsApplication");
     loadMainWindow();
-    const QList<BarTool *> entries = window->abrMain->band(QStringLiteral("mnuInterfaces"))->tools();
+    const QList<BarTool *> entries = bar()->band(QStringLiteral("mnuInterfaces"))->tools();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries.at(0)->caption(), QStringLiteral("FoodTrak..."));
     EXPECT_EQ(entries.at(0)->tag(), QStringLiteral("bvIfaceB.clsApplication"));
@@ -447,7 +447,7 @@ TEST_F(MainShellTest, GroupingClickedTwiceSendsTrueThenFalse)
     log.clear();
     window->ClickTool(QStringLiteral("Grouping"));
     EXPECT_TRUE(tool(QStringLiteral("Grouping"))->checked());
-    EXPECT_TRUE(window->abrMain->band(QStringLiteral("mnuMainView"))->findTool(QStringLiteral("Grouping"))->action()->isChecked());
+    EXPECT_TRUE(bar()->band(QStringLiteral("mnuMainView"))->findTool(QStringLiteral("Grouping"))->action()->isChecked());
     window->ClickTool(QStringLiteral("Grouping"));
     EXPECT_FALSE(tool(QStringLiteral("Grouping"))->checked());
     window->ClickTool(QStringLiteral("AutoPreview"));
@@ -546,14 +546,19 @@ TEST_F(MainShellTest, ExitClosesTheMainWindowAndTheHelpWindow)
 TEST_F(MainShellTest, TheCustomizeBandNeverOpens)
 {
     loadMainWindow();
-    BarBand *custom = window->abrMain->addBand(QStringLiteral("SysCustomize"), QStringLiteral("Customize"),
+    BarBand *custom = bar()->addBand(QStringLiteral("SysCustomize"), QStringLiteral("Customize"),
                                                BarBand::Kind::Popup);
-    bool cancel = false;
-    emit window->abrMain->bandOpen(custom, &cancel);
-    EXPECT_TRUE(cancel);
-    cancel = false;
-    emit window->abrMain->bandOpen(window->abrMain->band(QStringLiteral("mnuMainFile")), &cancel);
-    EXPECT_FALSE(cancel);
+    // The user opens each menu: the customize band closes again at once, the File menu stays.
+    const auto opened = [](BarBand *band) {
+        QMenu *menu = band->menu();
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        const bool open = menu->isVisible();
+        menu->close();
+        return open;
+    };
+    EXPECT_FALSE(opened(custom));
+    EXPECT_TRUE(opened(bar()->band(QStringLiteral("mnuMainFile"))));
 }
 
 }
