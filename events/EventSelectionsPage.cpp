@@ -52,8 +52,6 @@ enum GridColumn {
 
 constexpr double kMaxQty = 99999999.99;
 constexpr double kMaxUnitMoney = 100000;
-// The display-only amounts show whatever the event reports.
-constexpr double kAnyAmount = 900000000000000.0;
 
 QColor buttonFace() { return QPalette().color(QPalette::Button); }
 QColor windowBack() { return QPalette().color(QPalette::Base); }
@@ -111,7 +109,7 @@ CurrencyEdit *amountBox(QWidget *parent, const char *name)
 {
     auto *e = new CurrencyEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->SetRange(-kAnyAmount, kAnyAmount);
+    e->SetRange(NumberEdit::kLowestAmount, NumberEdit::kHighestAmount);
     e->SetReadOnly(true);
     e->SetTabStop(false);
     e->SetBackColor(buttonFace());
@@ -125,7 +123,7 @@ void showAmount(NumberEdit *box, Currency value)
         return;
     const double min = box->MinValue();
     const double max = box->MaxValue();
-    box->SetRange(-kAnyAmount, kAnyAmount);
+    box->SetRange(NumberEdit::kLowestAmount, NumberEdit::kHighestAmount);
     box->SetValue(value);
     box->SetRange(min, max);
 }
@@ -222,7 +220,6 @@ void EventSelectionsPage::buildSelections()
         *d.grid = grid;
         SetupSelectionGrid(grid, QLatin1Char(d.letter));
         auto *total = amountBox(tabPage, d.totalName);
-        total->setFixedWidth(total->sizeHint().width() + 30);
         *d.total = total;
         auto *label = new QLabel(QString::fromLatin1(d.totalCaption), tabPage);
         if (d.letter == 'a') {

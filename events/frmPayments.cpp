@@ -169,7 +169,7 @@ QWidget *frmPayments::buildPaymentsPage()
     acurBalance = new CurrencyEdit(page);
     acurBalance->setObjectName(QStringLiteral("acurBalance"));
     // Display only; the range holds any balance an event can reach.
-    acurBalance->SetRange(-1e12, 1e12);
+    acurBalance->SetRange(NumberEdit::kLowestAmount, NumberEdit::kHighestAmount);
     acurBalance->SetReadOnly(true);
     acurBalance->SetTabStop(false);
     acurBalance->SetValue(Currency());

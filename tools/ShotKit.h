@@ -18,7 +18,9 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPoint>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -89,7 +91,10 @@ inline void shoot(const QString &name)
 {
     settle();
     const QString file = folder() + QLatin1Char('/') + name + QStringLiteral(".png");
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    // Without ImageMagick's import the screen is grabbed through Qt.
+    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}) != 0)
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(file);
     std::printf("%s\n", qPrintable(file));
 }
 

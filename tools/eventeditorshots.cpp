@@ -1,6 +1,8 @@
 // Opens the event editor on a small sample event and takes a screenshot of the screen for
 // every page and every inner tab (import -window root). Run under an X server with a window
-// manager:  FEASTORA_HOME=<empty folder> DISPLAY=:11 eventeditorshots <output folder>
+// manager:  FEASTORA_HOME=<empty folder> DISPLAY=:11 eventeditorshots <output folder> [--huge]
+// With --huge the event carries the largest rental the library takes and a service charge of
+// 9000 % on it, and the payments dialog is shot too: every amount box at its widest.
 #include "common/modCommon.h"
 #include "common/modForms.h"
 #include "editors/RegisterEditors.h"
@@ -111,6 +113,15 @@ int main(int argc, char **argv)
     event->setPONmbr(QStringLiteral("PO-2027-118"));
     event->setDueDate(QStringLiteral("5/17/2027"));
     event->setInvoiceMsg(QStringLiteral("Thank you for choosing us."));
+    const bool huge = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--huge");
+    if (huge) {
+        event->setServiceChgRate(Currency::fromRaw(9000 * Currency::kScale));
+        event->setServiceChgOnRental(true);
+        event->ItemsOf(QLatin1Char('c'))->Add(QStringLiteral("Tent"), QStringLiteral("c01"), {}, QStringLiteral("Each"), {},
+                                               Currency::fromRaw(100000 * Currency::kScale), 99999999.99, false);
+        event->Payments().Add(QStringLiteral("Deposit"), QStringLiteral("2/1/2027"), {}, QStringLiteral("Check"), {},
+                              Currency::fromRaw(1000 * Currency::kScale));
+    }
     event->ApplyEdit();
     for (const auto &[what, status] : {std::pair{"Confirm the final guest count", "Not Started"},
                                        std::pair{"Order ivory linens", "Completed"}}) {
@@ -125,6 +136,12 @@ int main(int argc, char **argv)
     loaded->Load(event->EventNum());
 
     shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [](QWidget *w) { everyPageAndTab(w); });
+    if (huge)
+        shotkit::openRecord(QStringLiteral("frmPayments"), loaded, [](QWidget *w) {
+            w->raise();
+            w->activateWindow();
+            shoot(QStringLiteral("frmPayments"));
+        });
 
     modCommon::g_objApp.reset();
     return 0;

@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
+#include <algorithm>
 #include <cmath>
 
 class NumberValidator : public QValidator {
@@ -42,16 +45,54 @@ NumberEdit::NumberEdit(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(
     connect(m_edit, &QLineEdit::textEdited, this, &NumberEdit::onEdited);
 }
 
-QSize NumberEdit::sizeHint() const
+// The widest text a value of the range can show, as shown and as typed; every digit is
+// measured as the font's widest, so no value between the limits comes out wider.
+int NumberEdit::widestTextWidth() const
 {
     const QFontMetrics fm(m_edit->font());
-    return {fm.horizontalAdvance(QStringLiteral("$999,999.00")) + 14, m_edit->sizeHint().height()};
+    QChar widestDigit = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(d);
+    int widest = 0;
+    for (const Currency limit : {m_min, m_max}) {
+        for (QString text : {shownText(limit), ControlFormat::plain(limit, m_decimals)}) {
+            for (QChar &c : text)
+                if (c.isDigit())
+                    c = widestDigit;
+            widest = std::max(widest, fm.horizontalAdvance(text));
+        }
+    }
+    return widest;
+}
+
+QSize NumberEdit::sizeHint() const
+{
+    QStyleOptionFrame option;
+    option.initFrom(m_edit);
+    option.lineWidth = m_edit->hasFrame() ? m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QMargins margins = m_edit->textMargins();
+    // The line edit keeps 2 pixels either side of its text and one for the cursor.
+    const int text = widestTextWidth() + 2 * 2 + 2 + margins.left() + margins.right();
+    const QSize hint = m_edit->sizeHint();
+    const QSize needed = m_edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                           QSize(text, QFontMetrics(m_edit->font()).height()), m_edit);
+    return {needed.width(), hint.height()};
+}
+
+QSize NumberEdit::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void NumberEdit::SetDecimals(int decimals)
 {
     m_decimals = qBound(0, decimals, 4);
     display();
+    updateGeometry();
 }
 
 void NumberEdit::SetStyle(int style)
@@ -63,12 +104,14 @@ void NumberEdit::SetStyle(int style)
             m_decimals = 2;
     }
     display();
+    updateGeometry();
 }
 
 void NumberEdit::SetThousands(bool thousands)
 {
     m_thousands = thousands;
     display();
+    updateGeometry();
 }
 
 void NumberEdit::SetDisplayFormat(const QString &format)
@@ -83,22 +126,32 @@ void NumberEdit::SetDisplayFormat(const QString &format)
     const qsizetype dot = f.indexOf(QLatin1Char('.'));
     m_decimals = dot < 0 ? 0 : qBound(0, int(f.size() - dot - 1), 4);
     display();
+    updateGeometry();
 }
 
 void NumberEdit::SetMinValue(double value)
 {
     m_min = Currency::fromDouble(value);
+    updateGeometry();
 }
 
 void NumberEdit::SetMaxValue(double value)
 {
     m_max = Currency::fromDouble(value);
+    updateGeometry();
 }
 
 void NumberEdit::SetRange(double min, double max)
 {
     SetMinValue(min);
     SetMaxValue(max);
+}
+
+void NumberEdit::SetRange(Currency min, Currency max)
+{
+    m_min = min;
+    m_max = max;
+    updateGeometry();
 }
 
 qint32 NumberEdit::LongValue() const
@@ -132,11 +185,14 @@ void NumberEdit::Clear()
 
 QString NumberEdit::shownText() const
 {
-    if (m_empty)
-        return {};
+    return m_empty ? QString() : shownText(m_value);
+}
+
+QString NumberEdit::shownText(Currency value) const
+{
     if (m_style == StyleCurrency)
-        return ControlFormat::currency(m_value);
-    return ControlFormat::number(m_value, m_decimals, m_thousands);
+        return ControlFormat::currency(value);
+    return ControlFormat::number(value, m_decimals, m_thousands);
 }
 
 QString NumberEdit::editText() const

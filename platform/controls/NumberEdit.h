@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <limits>
+
 class QLineEdit;
 
 // Checks a number as typed, against decimals and a range: Invalid input is
@@ -36,9 +38,15 @@ public:
 
     double MinValue() const { return m_min.toDouble(); }
     double MaxValue() const { return m_max.toDouble(); }
+    Currency Minimum() const { return m_min; }
+    Currency Maximum() const { return m_max; }
     void SetMinValue(double value);
     void SetMaxValue(double value);
     void SetRange(double min, double max);
+    void SetRange(Currency min, Currency max);
+    // Every amount the run time's money can hold, for boxes that show what the library computes.
+    static constexpr Currency kLowestAmount = Currency::fromRaw(std::numeric_limits<std::int64_t>::min());
+    static constexpr Currency kHighestAmount = Currency::fromRaw(std::numeric_limits<std::int64_t>::max());
 
     bool IsEmpty() const { return m_empty; }
     double Value() const { return m_empty ? 0.0 : m_value.toDouble(); }
@@ -59,7 +67,9 @@ public:
     QColor BackColor() const;
 
     QLineEdit *lineEdit() const { return m_edit; }
+    // Wide enough to show every value of the range whole, however the layout squeezes it.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void Change();
@@ -73,6 +83,8 @@ private:
     void display();
     QString shownText() const;
     QString editText() const;
+    QString shownText(Currency value) const;
+    int widestTextWidth() const;
     void onEdited(const QString &text);
 
     QLineEdit *m_edit;
