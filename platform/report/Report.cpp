@@ -5,12 +5,17 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/Format.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QUuid>
+#include <QSaveFile>
+
+#include <cerrno>
 
 namespace report {
 
@@ -328,20 +333,38 @@ QString Rendered::bodyHtml() const
 
 void writePdf(const Rendered &report, const QString &path)
 {
-    const QFileInfo target(path);
-    const QString temp = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(temp);
-        printer.setCreator(QStringLiteral("FEASTORA"));
-        paint(report, printer);
+        // The page size a PDF printer would take, so files and printed pages agree.
+        const QPageLayout page = QPrinter(QPrinter::HighResolution).pageLayout();
+        QPdfWriter writer(&pdf);
+        writer.setCreator(QStringLiteral("FEASTORA"));
+        writer.setTitle(report.title);
+        writer.setResolution(1200);
+        writer.setPageLayout(page);
+        paint(report, writer, path);
     }
-    QFile::remove(path);
-    if (!QFileInfo::exists(temp) || !QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw AppError(75, QStringLiteral("The file %1 cannot be written.").arg(target.fileName()));
+    const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const auto outcome = [&path] {
+        return QFileInfo::exists(path) ? QStringLiteral("The file that was there is kept as it was.")
+                                       : QStringLiteral("No file was saved.");
+    };
+    // The system's own word for the failure (a full disk, a read-only folder), not Qt's summary.
+    const auto reason = [](const QSaveFile &file) {
+        return errno != 0 ? qt_error_string(errno) : file.errorString();
+    };
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(75, QStringLiteral("The file %1 cannot be saved: it or its folder cannot be written to (%2). %3")
+                               .arg(name, reason(file), outcome()));
+    errno = 0;
+    if (file.write(pdf.data()) != pdf.size() || !file.commit()) {
+        const QString why = reason(file);
+        file.cancelWriting();
+        throw AppError(75, QStringLiteral("The file %1 could not be written in full (%2); the disk may be full. %3")
+                               .arg(name, why, outcome()));
     }
 }
 

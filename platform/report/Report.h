@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QTextDocument;
 
@@ -70,7 +71,10 @@ private:
 // {pages}) on top of every page, the body flowing below it, page by page. Rows made of
 // plain cells are measured and drawn directly; other HTML is laid out as a document.
 void paint(const Rendered &report, QPrinter &printer);
-// Writes a PDF file, atomically; AppError 75 when it cannot be written.
+void paint(const Rendered &report, QPagedPaintDevice &device, const QString &deviceName);
+// Writes a PDF file: the whole file is made in memory and written beside the target, which it
+// replaces only when every byte is on the disk. AppError 75, naming the file, when it cannot
+// be written; a file that was there stays as it was.
 void writePdf(const Rendered &report, const QString &path);
 
 }

@@ -690,21 +690,25 @@ struct Flow {
         height = doc->size().height();
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
         bool first = true;
+        bool afterHeading = false;   // a heading stays with what follows it
         for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
             // Empty paragraphs around tables have no place of their own.
             const QTextBlock block = it.currentBlock();
             if (it.currentFrame() || block.length() <= 1) {
                 first = false;
+                afterHeading = afterHeading && !it.currentFrame();
                 continue;
             }
             if (first)
                 leading = block.blockFormat().topMargin();
             first = false;
+            const bool heading = block.blockFormat().headingLevel() > 0;
             const QRectF r = layout->blockBoundingRect(block);
-            if (r.top() > 0.01)
+            if (r.top() > 0.01 && !afterHeading)
                 cuts.append(r.top());
-            if (r.bottom() < height - 0.01)
+            if (r.bottom() < height - 0.01 && !heading)
                 cuts.append(r.bottom());
+            afterHeading = heading;
         }
         std::sort(cuts.begin(), cuts.end());
         double previous = 0;
@@ -959,14 +963,14 @@ private:
 
 }
 
-void paint(const Rendered &report, QPrinter &printer)
+void paint(const Rendered &report, QPagedPaintDevice &device, const QString &deviceName)
 {
-    printer.setPageOrientation(report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setPageMargins(report.marginsMm, QPageLayout::Millimeter);
-    printer.setDocName(report.title);
-    const double scale = printer.resolution() / 96.0;
-    const QRectF device = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRectF page(0, 0, device.width() / scale, device.height() / scale);
+    device.setPageOrientation(report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    device.setPageMargins(report.marginsMm, QPageLayout::Millimeter);
+    const int resolution = device.logicalDpiX();
+    const double scale = resolution / 96.0;
+    const QRectF area = device.pageLayout().paintRectPixels(resolution);
+    const QRectF page(0, 0, area.width() / scale, area.height() / scale);
     const double gap = 3 * 96 / 25.4;
 
     std::optional<PageHeader> header;
@@ -980,12 +984,12 @@ void paint(const Rendered &report, QPrinter &printer)
     const int pages = layout.pageCount();
 
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw AppError(482, QStringLiteral("Printer error: the printer %1 cannot be used.").arg(printer.printerName()));
+    if (!painter.begin(&device))
+        throw AppError(482, QStringLiteral("Printer error: the printer %1 cannot be used.").arg(deviceName));
     painter.scale(scale, scale);
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
-            printer.newPage();
+            device.newPage();
         if (header) {
             header->setPage(p + 1, pages);
             header->draw(painter, page.width(), headerHeight);
@@ -993,6 +997,12 @@ void paint(const Rendered &report, QPrinter &printer)
         layout.drawPage(painter, p, headerHeight);
     }
     painter.end();
+}
+
+void paint(const Rendered &report, QPrinter &printer)
+{
+    printer.setDocName(report.title);
+    paint(report, printer, printer.printerName());
 }
 
 }

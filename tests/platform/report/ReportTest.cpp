@@ -21,6 +21,11 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 QString tool(const QString &program, const QStringList &args)
@@ -354,4 +359,112 @@ TEST(Printers, WithoutAnyPrinterThePdfFilePrinterIsCurrent)
     ASSERT_TRUE(report::currentPrinter().has_value());
     EXPECT_TRUE(report::isPdfFilePrinter(*report::currentPrinter()));
     report::clearFakePrinters();
+}
+
+namespace {
+
+// A folder of its own file system: a small tmpfs where the tests may mount one (as root),
+// else a folder of the temporary one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString &size) : m_path(m_dir.path())
+    {
+        if (geteuid() == 0)
+            m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0,
+                                QStringLiteral("size=%1").arg(size).toLatin1().constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+        else
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool mounted() const { return m_mounted; }
+    QString file(const char *name) const { return QDir(m_path).filePath(QString::fromLatin1(name)); }
+    // No more writing into the folder: the file system read only, or the folder's rights.
+    void makeReadOnly()
+    {
+        if (m_mounted)
+            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        else
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    QStringList entries() const { return QDir(m_path).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// Writes with the file size capped, as a full disk refuses the bytes beyond what it holds.
+void writeCapped(const report::Rendered &report, const QString &path, rlim_t cap)
+{
+    const auto before = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit capped{cap, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &capped);
+    try {
+        report::writePdf(report, path);
+    } catch (...) {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, before);
+        throw;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, before);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}
+
+// A disk that fills while the file is written, and a folder that cannot be written: the PDF
+// that was there stays whole and readable, nothing else is left, and the message names the file.
+TEST(ReportPdf, AFailedWriteKeepsTheFileThatWasThereAndSaysWhichFile)
+{
+    const report::Rendered good = longReport(3);
+    const report::Rendered large = longReport(2000);
+    enum Failure { FullDisk, CappedFile, ReadOnlyFolder };
+    for (const Failure failure : {FullDisk, CappedFile, ReadOnlyFolder}) {
+        SCOPED_TRACE(int(failure));
+        SmallDisk disk(QStringLiteral("96k"));
+        if (failure == FullDisk && !disk.mounted())
+            continue;   // only root mounts a small disk; the capped file stands for it then
+        const QString path = disk.file("Gala.pdf");
+        report::writePdf(good, path);
+        const QByteArray before = contents(path);
+        ASSERT_GT(before.size(), 0);
+        int number = 0;
+        QString message;
+        try {
+            switch (failure) {
+            case FullDisk: report::writePdf(large, path); break;
+            case CappedFile: writeCapped(large, path, rlim_t(before.size())); break;
+            case ReadOnlyFolder:
+                disk.makeReadOnly();
+                report::writePdf(large, path);
+                break;
+            }
+        } catch (const AppError &e) {
+            number = e.number();
+            message = e.description();
+        }
+        EXPECT_EQ(number, 75);
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("Printer error"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(failure == ReadOnlyFolder ? QStringLiteral("cannot be written to")
+                                                               : QStringLiteral("could not be written in full")))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("The file that was there is kept as it was."))) << message.toStdString();
+        EXPECT_EQ(contents(path), before);
+        EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("Gala.pdf")});
+        EXPECT_TRUE(tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).contains(QStringLiteral("Dish 3")));
+    }
 }
