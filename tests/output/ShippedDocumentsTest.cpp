@@ -1,0 +1,204 @@
+// The shipped documents and reports as the client reads them (pdftotext, page by page): the
+// company's header prints only what is stored, the calendar of events counts its guests and
+// events in plain words, and page breaks keep headings and the closing figures together.
+#include "OutputFixture.h"
+
+#include "output/modPrint.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportFile.h"
+#include "platform/runtime/Currency.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <QTemporaryDir>
+
+namespace {
+
+QString sourceFile(const QString &name)
+{
+    return qEnvironmentVariable("FEASTORA_SOURCE_DIR", QStringLiteral(FEASTORA_TEST_SOURCE_DIR)) + QStringLiteral("/data/Documents/") + name;
+}
+
+// The pages of a PDF as text, each line with its runs of blanks made one.
+QStringList pagesOf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString &page : pages) {
+        QStringList lines;
+        for (const QString &line : page.split(QLatin1Char('\n')))
+            lines << line.simplified();
+        page = lines.join(QLatin1Char('\n'));
+    }
+    return pages;
+}
+
+// The pages (1-based) on which a line starting with the text stands.
+QList<int> pagesWith(const QStringList &pages, const QString &start)
+{
+    QList<int> found;
+    const QRegularExpression line(QStringLiteral("(^|\\n)%1").arg(QRegularExpression::escape(start)));
+    for (int i = 0; i < pages.size(); ++i)
+        if (line.match(pages.at(i)).hasMatch())
+            found << i + 1;
+    return found;
+}
+
+// Rows for a shipped event document without a database: one event with n lines of food and
+// two payments.
+report::RowSource documentRows(int lines)
+{
+    return [lines](const report::DataSet &d, const QVariantMap &) {
+        report::Rows r;
+        const auto money = [](qint64 dollars) { return QVariant::fromValue(Currency::fromRaw(dollars * Currency::kScale)); };
+        if (d.name == QLatin1String("company")) {
+            r.columns = {QStringLiteral("CompanyName"), QStringLiteral("AddressLines"), QStringLiteral("ContactLines")};
+            r.rows = {{QStringLiteral("Harbour Feasts"), QStringLiteral("1 Quay Street\r\nPortsmouth, NH 03801"),
+                       QStringLiteral("Phone (603) 555-0100\r\n")}};
+        } else if (d.name == QLatin1String("event")) {
+            r.columns = {QStringLiteral("EventName"), QStringLiteral("EventNum"), QStringLiteral("InvoiceNum"),
+                         QStringLiteral("FoodTotal"), QStringLiteral("SubTotal"), QStringLiteral("TotalDue"),
+                         QStringLiteral("PaidAmount"), QStringLiteral("BalanceDue"), QStringLiteral("ClientNotes")};
+            r.rows = {{QStringLiteral("Harbour Gala"), 7, QStringLiteral("1042"), money(lines * 10), money(lines * 10),
+                       money(lines * 10), money(30), money(lines * 10 - 30), QStringLiteral("Quiet music")}};
+        } else if (d.name == QLatin1String("lines")) {
+            r.columns = {QStringLiteral("Category"), QStringLiteral("Description"), QStringLiteral("Qty"), QStringLiteral("UOM"),
+                         QStringLiteral("Price"), QStringLiteral("Amount"), QStringLiteral("CategoryTotal")};
+            for (int i = 1; i <= lines; ++i)
+                r.rows.append({QStringLiteral("Food"), QStringLiteral("Dish %1").arg(i), 1, QStringLiteral("Each"), money(10),
+                               money(10), money(lines * 10)});
+        } else if (d.name == QLatin1String("payments")) {
+            r.columns = {QStringLiteral("Type"), QStringLiteral("Method"), QStringLiteral("Amount")};
+            r.rows = {{QStringLiteral("Payment"), QStringLiteral("Check"), money(10)},
+                      {QStringLiteral("Payment"), QStringLiteral("Check"), money(20)}};
+        }
+        return r;
+    };
+}
+
+}
+
+// However many lines push them down the page, the charge summary's heading prints on the page
+// of its rows, and the figures from the subtotal to the balance due print on one page.
+TEST(ShippedDocuments, PageBreaksKeepTheChargeSummaryWithItsHeadingAndTheBalanceWithTheSubtotal)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *file;
+        QStringList together;   // the starts of lines that must stand on one page
+    } documents[] = {
+        {"fsheet6.fad", {QStringLiteral("Charge summary"), QStringLiteral("Food $"), QStringLiteral("Subtotal"),
+                         QStringLiteral("Total $")}},
+        {"invoice.fad", {QStringLiteral("Subtotal"), QStringLiteral("Total $"), QStringLiteral("Payments received"),
+                         QStringLiteral("Balance due:")}},
+    };
+    for (const auto &d : documents) {
+        const report::Report r(report::ReportFile::load(sourceFile(QString::fromLatin1(d.file))));
+        int pagesSeen = 0;
+        for (int lines = 1; lines <= 70; ++lines) {
+            SCOPED_TRACE(std::string(d.file) + ", " + std::to_string(lines) + " lines");
+            const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+            report::writePdf(r.render(documentRows(lines)), path);
+            const QStringList pages = pagesOf(path);
+            pagesSeen = std::max(pagesSeen, int(pages.size()));
+            QList<int> where;
+            for (const QString &start : d.together) {
+                const QList<int> on = pagesWith(pages, start);
+                ASSERT_EQ(on.size(), 1) << start.toStdString() << "\n" << pages.join(QStringLiteral("\n----\n")).toStdString();
+                where << on.first();
+            }
+            EXPECT_EQ(where, QList<int>(where.size(), where.first()))
+                << pages.join(QStringLiteral("\n---- page break ----\n")).toStdString();
+            // Every line of the order prints once.
+            EXPECT_EQ(pagesWith(pages, QStringLiteral("Dish %1 ").arg(lines)).size(), 1);
+        }
+        EXPECT_GE(pagesSeen, 2) << d.file << ": the lines never reached a second page";
+    }
+}
+
+namespace {
+
+class ShippedDocumentsDb : public OutputTest {
+protected:
+    // The text of a document printed for the first event, page by page joined.
+    QString printed(const char *file)
+    {
+        QString path;
+        EXPECT_TRUE(modPrint::ExportReportPDF(QString::fromLatin1(file), modPrint::EventSelectionFormula(eventNums.at(0)),
+                                              QStringLiteral("header.pdf"), &path))
+            << file;
+        return path.isEmpty() ? QString() : pagesOf(path).join(QLatin1Char('\n'));
+    }
+};
+
+}
+
+// The header of every event document prints the parts of the company's address and contacts
+// that are stored, and no separator or caption for a part that is not.
+TEST_F(ShippedDocumentsDb, TheCompanyHeaderPrintsOnlyThePartsThatAreStored)
+{
+    const struct {
+        const char *street, *city, *state, *zip, *phone, *email;
+        QStringList shown;   // pieces of the header, each within one line
+    } companies[] = {
+        {"", "", "", "", "", "", {QStringLiteral("Harbour Feasts")}},
+        {"1 Quay Street", "Portsmouth", "NH", "03801", "6035550100", "desk@harbour.test",
+         {QStringLiteral("1 Quay Street"), QStringLiteral("Portsmouth, NH 03801"), QStringLiteral("Phone (603) 555-0100"),
+          QStringLiteral("desk@harbour.test")}},
+        {"", "Portsmouth", "", "", "", "desk@harbour.test", {QStringLiteral("Portsmouth"), QStringLiteral("desk@harbour.test")}},
+        {"1 Quay Street", "", "NH", "03801", "", "", {QStringLiteral("1 Quay Street"), QStringLiteral("NH 03801")}},
+        {"", "", "", "", "6035550100", "", {QStringLiteral("Phone (603) 555-0100")}},
+    };
+    for (const auto &c : companies) {
+        SCOPED_TRACE(std::string(c.street) + "|" + c.city + "|" + c.state + "|" + c.zip + "|" + c.phone);
+        db().execute(QStringLiteral("UPDATE Master SET CompanyName = 'Harbour Feasts', Street = ?, City = ?, State = ?, Zip = ?, "
+                                    "Phone1 = ?, EMail = ?, Website = ''"),
+                     {QString::fromLatin1(c.street), QString::fromLatin1(c.city), QString::fromLatin1(c.state),
+                      QString::fromLatin1(c.zip), QString::fromLatin1(c.phone), QString::fromLatin1(c.email)});
+        for (const char *file : {"invoice.fad", "proposal.fad", "fsheet6.fad", "menu.fad", "cogspi.fad", "faxcover.fad"}) {
+            const QString text = printed(file);
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (const QString &piece : c.shown)
+                EXPECT_TRUE(text.contains(piece)) << file << ": \"" << piece.toStdString() << "\" in\n" << text.toStdString();
+            // A city without a state or zip, or none, leaves no comma behind; no phone, no caption.
+            EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(QLatin1Char(',')); }))
+                << file << "\n" << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("Portsmouth,")), *c.city && *c.state) << file << "\n" << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("Phone")), *c.phone != 0) << file << "\n" << text.toStdString();
+        }
+    }
+}
+
+// The calendar of events shows the guaranteed guests, or the expected ones where none are
+// guaranteed, and counts its events in words that agree with the number.
+TEST_F(ShippedDocumentsDb, TheCalendarOfEventsShowsTheGuestsExpectedWhenNoneAreGuaranteedAndCountsInWords)
+{
+    db().execute(QStringLiteral("INSERT INTO Events (AccountID, EventName, EventDate, EstCount, GtyCount) "
+                                "VALUES ('ACME', 'Quiet Supper', #3/8/2003#, 85, 0)"));
+    const qint64 supper = db().lastAutoNumber();
+    const struct {
+        QDate from, to;
+        QStringList lines;
+    } ranges[] = {
+        {QDate(2003, 3, 8), QDate(2003, 3, 8), {QStringLiteral("Quiet Supper (#%1) Acme Shipping 85").arg(supper), QStringLiteral("1 event.")}},
+        {QDate(2003, 3, 7), QDate(2003, 3, 8),
+         {QStringLiteral("Harbour Gala (#%1) Acme Shipping 180").arg(eventNums.at(0)),
+          QStringLiteral("Quiet Supper (#%1) Acme Shipping 85").arg(supper), QStringLiteral("2 events.")}},
+        {QDate(2003, 3, 1), QDate(2003, 3, 2), {QStringLiteral("0 events.")}},
+    };
+    for (const auto &r : ranges) {
+        SCOPED_TRACE(r.from.toString(Qt::ISODate).toStdString());
+        const qsizetype jobs = report::fakeJobs().size();
+        ASSERT_TRUE(modPrint::ExecutePrint(QString(), QStringLiteral("calwodet.far"), modPrint::kPrinter, r.from, r.to, 1));
+        ASSERT_EQ(report::fakeJobs().size(), jobs + 1);
+        const QStringList lines = pagesOf(report::fakeJobs().last().pdfPath).join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+        for (const QString &expected : r.lines)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(expected); }))
+                << expected.toStdString() << " in\n" << lines.join(QLatin1Char('\n')).toStdString();
+    }
+}
