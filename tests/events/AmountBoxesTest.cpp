@@ -28,7 +28,8 @@ int room(QLineEdit *e)
     option.initFrom(e);
     option.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e) : 0;
     option.state |= QStyle::State_Sunken;
-    const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e).marginsRemoved(e->textMargins());
+    const QRect contents =
+        e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e).marginsRemoved(e->textMargins());
     return contents.width() - 2 * 2;
 }
 
@@ -49,7 +50,7 @@ void expectWhole(NumberEdit *box, const QString &shown)
     ASSERT_TRUE(box->isVisible()) << box->objectName().toStdString();
     QLineEdit *edit = box->lineEdit();
     EXPECT_EQ(edit->text().toStdString(), shown.toStdString()) << box->objectName().toStdString();
-    const int needed = edit->fontMetrics().horizontalAdvance(shown) + 1;   // and the cursor
+    const int needed = edit->fontMetrics().horizontalAdvance(shown) + 1; // and the cursor
     EXPECT_LE(needed, room(edit)) << box->window()->objectName().toStdString() << "." << box->objectName().toStdString()
                                   << " cuts \"" << shown.toStdString() << "\": " << needed << " pixels in "
                                   << room(edit) << " (box " << box->width() << ")";
@@ -77,7 +78,7 @@ void expectEveryBoxWhole(QWidget *window)
     ASSERT_FALSE(boxes.isEmpty()) << window->objectName().toStdString();
     for (NumberEdit *box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString());
-        bringForward(box);   // a page may fill its boxes when it is shown
+        bringForward(box); // a page may fill its boxes when it is shown
         const Currency low = box->Minimum();
         const Currency high = box->Maximum();
         if (box->Style() == NumberEdit::StyleCurrency) {
@@ -112,8 +113,9 @@ protected:
             e.setUseDefaultPricing(1);
             e.setServiceChgRate(Currency::fromRaw(9000 * Currency::kScale));
             e.setServiceChgOnRental(true);
-            e.ItemsOf(QLatin1Char('c'))->Add(QStringLiteral("Tent"), QStringLiteral("c01"), {}, QStringLiteral("Each"), {},
-                                              Currency::fromRaw(100000 * Currency::kScale), 99999999.99, false);
+            e.ItemsOf(QLatin1Char('c'))
+                ->Add(QStringLiteral("Tent"), QStringLiteral("c01"), {}, QStringLiteral("Each"), {},
+                      Currency::fromRaw(100000 * Currency::kScale), 99999999.99, false);
             e.Payments().Add(QStringLiteral("Payment"), QStringLiteral("10/1/2026"), {}, QStringLiteral("Check"), {},
                              Currency::fromRaw(1000 * Currency::kScale));
         });
@@ -130,7 +132,7 @@ TEST_F(AmountBoxes, TheEventEditorShowsTheLibrarysLargestAmountsWhole)
         const struct {
             const char *box;
             const char *shown;
-        } figures[] = {{"acurTotalRental", "$9,999,999,999,000.00"},    {"acurRentalTotal", "$9,999,999,999,000.00"},
+        } figures[] = {{"acurTotalRental", "$9,999,999,999,000.00"},     {"acurRentalTotal", "$9,999,999,999,000.00"},
                        {"acurServiceCharge", "$899,999,999,910,000.00"}, {"acurSubtotal", "$909,999,999,909,000.00"},
                        {"acurTotalCharges", "$909,999,999,909,000.00"},  {"acurPayments", "$1,000.00"},
                        {"acurBalance", "$909,999,999,908,000.00"}};

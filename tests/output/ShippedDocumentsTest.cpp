@@ -10,14 +10,15 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
 QString sourceFile(const QString &name)
 {
-    return qEnvironmentVariable("FEASTORA_SOURCE_DIR", QStringLiteral(FEASTORA_TEST_SOURCE_DIR)) + QStringLiteral("/data/Documents/") + name;
+    return qEnvironmentVariable("FEASTORA_SOURCE_DIR", QStringLiteral(FEASTORA_TEST_SOURCE_DIR))
+        + QStringLiteral("/data/Documents/") + name;
 }
 
 // The pages of a PDF as text, each line with its runs of blanks made one.
@@ -55,23 +56,26 @@ report::RowSource documentRows(int lines)
 {
     return [lines](const report::DataSet &d, const QVariantMap &) {
         report::Rows r;
-        const auto money = [](qint64 dollars) { return QVariant::fromValue(Currency::fromRaw(dollars * Currency::kScale)); };
+        const auto money = [](qint64 dollars) {
+            return QVariant::fromValue(Currency::fromRaw(dollars * Currency::kScale));
+        };
         if (d.name == QLatin1String("company")) {
             r.columns = {QStringLiteral("CompanyName"), QStringLiteral("AddressLines"), QStringLiteral("ContactLines")};
             r.rows = {{QStringLiteral("Harbour Feasts"), QStringLiteral("1 Quay Street\r\nPortsmouth, NH 03801"),
                        QStringLiteral("Phone (603) 555-0100\r\n")}};
         } else if (d.name == QLatin1String("event")) {
-            r.columns = {QStringLiteral("EventName"), QStringLiteral("EventNum"), QStringLiteral("InvoiceNum"),
-                         QStringLiteral("FoodTotal"), QStringLiteral("SubTotal"), QStringLiteral("TotalDue"),
+            r.columns = {QStringLiteral("EventName"),  QStringLiteral("EventNum"),   QStringLiteral("InvoiceNum"),
+                         QStringLiteral("FoodTotal"),  QStringLiteral("SubTotal"),   QStringLiteral("TotalDue"),
                          QStringLiteral("PaidAmount"), QStringLiteral("BalanceDue"), QStringLiteral("ClientNotes")};
             r.rows = {{QStringLiteral("Harbour Gala"), 7, QStringLiteral("1042"), money(lines * 10), money(lines * 10),
                        money(lines * 10), money(30), money(lines * 10 - 30), QStringLiteral("Quiet music")}};
         } else if (d.name == QLatin1String("lines")) {
-            r.columns = {QStringLiteral("Category"), QStringLiteral("Description"), QStringLiteral("Qty"), QStringLiteral("UOM"),
-                         QStringLiteral("Price"), QStringLiteral("Amount"), QStringLiteral("CategoryTotal")};
+            r.columns = {QStringLiteral("Category"),     QStringLiteral("Description"), QStringLiteral("Qty"),
+                         QStringLiteral("UOM"),          QStringLiteral("Price"),       QStringLiteral("Amount"),
+                         QStringLiteral("CategoryTotal")};
             for (int i = 1; i <= lines; ++i)
-                r.rows.append({QStringLiteral("Food"), QStringLiteral("Dish %1").arg(i), 1, QStringLiteral("Each"), money(10),
-                               money(10), money(lines * 10)});
+                r.rows.append({QStringLiteral("Food"), QStringLiteral("Dish %1").arg(i), 1, QStringLiteral("Each"),
+                               money(10), money(10), money(lines * 10)});
         } else if (d.name == QLatin1String("payments")) {
             r.columns = {QStringLiteral("Type"), QStringLiteral("Method"), QStringLiteral("Amount")};
             r.rows = {{QStringLiteral("Payment"), QStringLiteral("Check"), money(10)},
@@ -81,7 +85,7 @@ report::RowSource documentRows(int lines)
     };
 }
 
-}
+} // namespace
 
 // However many lines push them down the page, the charge summary's heading prints on the page
 // of its rows, and the figures from the subtotal to the balance due print on one page.
@@ -90,12 +94,14 @@ TEST(ShippedDocuments, PageBreaksKeepTheChargeSummaryWithItsHeadingAndTheBalance
     QTemporaryDir dir;
     const struct {
         const char *file;
-        QStringList together;   // the starts of lines that must stand on one page
+        QStringList together; // the starts of lines that must stand on one page
     } documents[] = {
-        {"fsheet6.fad", {QStringLiteral("Charge summary"), QStringLiteral("Food $"), QStringLiteral("Subtotal"),
-                         QStringLiteral("Total $")}},
-        {"invoice.fad", {QStringLiteral("Subtotal"), QStringLiteral("Total $"), QStringLiteral("Payments received"),
-                         QStringLiteral("Balance due:")}},
+        {"fsheet6.fad",
+         {QStringLiteral("Charge summary"), QStringLiteral("Food $"), QStringLiteral("Subtotal"),
+          QStringLiteral("Total $")}},
+        {"invoice.fad",
+         {QStringLiteral("Subtotal"), QStringLiteral("Total $"), QStringLiteral("Payments received"),
+          QStringLiteral("Balance due:")}},
     };
     for (const auto &d : documents) {
         const report::Report r(report::ReportFile::load(sourceFile(QString::fromLatin1(d.file))));
@@ -109,7 +115,8 @@ TEST(ShippedDocuments, PageBreaksKeepTheChargeSummaryWithItsHeadingAndTheBalance
             QList<int> where;
             for (const QString &start : d.together) {
                 const QList<int> on = pagesWith(pages, start);
-                ASSERT_EQ(on.size(), 1) << start.toStdString() << "\n" << pages.join(QStringLiteral("\n----\n")).toStdString();
+                ASSERT_EQ(on.size(), 1) << start.toStdString() << "\n"
+                                        << pages.join(QStringLiteral("\n----\n")).toStdString();
                 where << on.first();
             }
             EXPECT_EQ(where, QList<int>(where.size(), where.first()))
@@ -129,14 +136,15 @@ protected:
     QString printed(const char *file)
     {
         QString path;
-        EXPECT_TRUE(modPrint::ExportReportPDF(QString::fromLatin1(file), modPrint::EventSelectionFormula(eventNums.at(0)),
+        EXPECT_TRUE(modPrint::ExportReportPDF(QString::fromLatin1(file),
+                                              modPrint::EventSelectionFormula(eventNums.at(0)),
                                               QStringLiteral("header.pdf"), &path))
             << file;
         return path.isEmpty() ? QString() : pagesOf(path).join(QLatin1Char('\n'));
     }
 };
 
-}
+} // namespace
 
 // The header of every event document prints the parts of the company's address and contacts
 // that are stored, and no separator or caption for a part that is not.
@@ -144,31 +152,48 @@ TEST_F(ShippedDocumentsDb, TheCompanyHeaderPrintsOnlyThePartsThatAreStored)
 {
     const struct {
         const char *street, *city, *state, *zip, *phone, *email;
-        QStringList shown;   // pieces of the header, each within one line
+        QStringList shown; // pieces of the header, each within one line
     } companies[] = {
         {"", "", "", "", "", "", {QStringLiteral("Harbour Feasts")}},
-        {"1 Quay Street", "Portsmouth", "NH", "03801", "6035550100", "desk@harbour.test",
-         {QStringLiteral("1 Quay Street"), QStringLiteral("Portsmouth, NH 03801"), QStringLiteral("Phone (603) 555-0100"),
-          QStringLiteral("desk@harbour.test")}},
-        {"", "Portsmouth", "", "", "", "desk@harbour.test", {QStringLiteral("Portsmouth"), QStringLiteral("desk@harbour.test")}},
+        {"1 Quay Street",
+         "Portsmouth",
+         "NH",
+         "03801",
+         "6035550100",
+         "desk@harbour.test",
+         {QStringLiteral("1 Quay Street"), QStringLiteral("Portsmouth, NH 03801"),
+          QStringLiteral("Phone (603) 555-0100"), QStringLiteral("desk@harbour.test")}},
+        {"",
+         "Portsmouth",
+         "",
+         "",
+         "",
+         "desk@harbour.test",
+         {QStringLiteral("Portsmouth"), QStringLiteral("desk@harbour.test")}},
         {"1 Quay Street", "", "NH", "03801", "", "", {QStringLiteral("1 Quay Street"), QStringLiteral("NH 03801")}},
         {"", "", "", "", "6035550100", "", {QStringLiteral("Phone (603) 555-0100")}},
     };
     for (const auto &c : companies) {
         SCOPED_TRACE(std::string(c.street) + "|" + c.city + "|" + c.state + "|" + c.zip + "|" + c.phone);
-        db().execute(QStringLiteral("UPDATE Master SET CompanyName = 'Harbour Feasts', Street = ?, City = ?, State = ?, Zip = ?, "
-                                    "Phone1 = ?, EMail = ?, Website = ''"),
+        db().execute(QStringLiteral(
+                         "UPDATE Master SET CompanyName = 'Harbour Feasts', Street = ?, City = ?, State = ?, Zip = ?, "
+                         "Phone1 = ?, EMail = ?, Website = ''"),
                      {QString::fromLatin1(c.street), QString::fromLatin1(c.city), QString::fromLatin1(c.state),
                       QString::fromLatin1(c.zip), QString::fromLatin1(c.phone), QString::fromLatin1(c.email)});
-        for (const char *file : {"invoice.fad", "proposal.fad", "fsheet6.fad", "menu.fad", "cogspi.fad", "faxcover.fad"}) {
+        for (const char *file :
+             {"invoice.fad", "proposal.fad", "fsheet6.fad", "menu.fad", "cogspi.fad", "faxcover.fad"}) {
             const QString text = printed(file);
             const QStringList lines = text.split(QLatin1Char('\n'));
             for (const QString &piece : c.shown)
-                EXPECT_TRUE(text.contains(piece)) << file << ": \"" << piece.toStdString() << "\" in\n" << text.toStdString();
+                EXPECT_TRUE(text.contains(piece)) << file << ": \"" << piece.toStdString() << "\" in\n"
+                                                  << text.toStdString();
             // A city without a state or zip, or none, leaves no comma behind; no phone, no caption.
-            EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(QLatin1Char(',')); }))
-                << file << "\n" << text.toStdString();
-            EXPECT_EQ(text.contains(QStringLiteral("Portsmouth,")), *c.city && *c.state) << file << "\n" << text.toStdString();
+            EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                                     [](const QString &l) { return l.startsWith(QLatin1Char(',')); }))
+                << file << "\n"
+                << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("Portsmouth,")), *c.city && *c.state) << file << "\n"
+                                                                                         << text.toStdString();
             EXPECT_EQ(text.contains(QStringLiteral("Phone")), *c.phone != 0) << file << "\n" << text.toStdString();
         }
     }
@@ -185,8 +210,11 @@ TEST_F(ShippedDocumentsDb, TheCalendarOfEventsShowsTheGuestsExpectedWhenNoneAreG
         QDate from, to;
         QStringList lines;
     } ranges[] = {
-        {QDate(2003, 3, 8), QDate(2003, 3, 8), {QStringLiteral("Quiet Supper (#%1) Acme Shipping 85").arg(supper), QStringLiteral("1 event.")}},
-        {QDate(2003, 3, 7), QDate(2003, 3, 8),
+        {QDate(2003, 3, 8),
+         QDate(2003, 3, 8),
+         {QStringLiteral("Quiet Supper (#%1) Acme Shipping 85").arg(supper), QStringLiteral("1 event.")}},
+        {QDate(2003, 3, 7),
+         QDate(2003, 3, 8),
          {QStringLiteral("Harbour Gala (#%1) Acme Shipping 180").arg(eventNums.at(0)),
           QStringLiteral("Quiet Supper (#%1) Acme Shipping 85").arg(supper), QStringLiteral("2 events.")}},
         {QDate(2003, 3, 1), QDate(2003, 3, 2), {QStringLiteral("0 events.")}},
@@ -194,11 +222,14 @@ TEST_F(ShippedDocumentsDb, TheCalendarOfEventsShowsTheGuestsExpectedWhenNoneAreG
     for (const auto &r : ranges) {
         SCOPED_TRACE(r.from.toString(Qt::ISODate).toStdString());
         const qsizetype jobs = report::fakeJobs().size();
-        ASSERT_TRUE(modPrint::ExecutePrint(QString(), QStringLiteral("calwodet.far"), modPrint::kPrinter, r.from, r.to, 1));
+        ASSERT_TRUE(
+            modPrint::ExecutePrint(QString(), QStringLiteral("calwodet.far"), modPrint::kPrinter, r.from, r.to, 1));
         ASSERT_EQ(report::fakeJobs().size(), jobs + 1);
-        const QStringList lines = pagesOf(report::fakeJobs().last().pdfPath).join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+        const QStringList lines =
+            pagesOf(report::fakeJobs().last().pdfPath).join(QLatin1Char('\n')).split(QLatin1Char('\n'));
         for (const QString &expected : r.lines)
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(expected); }))
-                << expected.toStdString() << " in\n" << lines.join(QLatin1Char('\n')).toStdString();
+                << expected.toStdString() << " in\n"
+                << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
