@@ -6,6 +6,7 @@
 #include "dao/Database.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/RawSqlite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,20 +61,20 @@ void BM_DaoLike(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows * state.range(0));
 }
 
-// SQLite's GLOB with the same pattern, for scale.
+// SQLite's GLOB with the same pattern, for scale: one statement, prepared once.
 void BM_RawGlob(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(data().path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3 *db = OpenRawSqlite(state, data().path);
     const QByteArray sql = QByteArray("SELECT count(*) FROM Notes WHERE Length = ?1 AND Body GLOB '") + kPattern + "'";
-    for (auto _ : state) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, state.range(0));
-        sqlite3_step(st);
-        benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
-        sqlite3_finalize(st);
-    }
+    sqlite3_stmt *st = db ? PrepareRaw(state, db, sql.constData()) : nullptr;
+    if (st)
+        for (auto _ : state) {
+            sqlite3_bind_int64(st, 1, state.range(0));
+            if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != 0)
+                state.SkipWithError("a row matched");
+            sqlite3_reset(st);
+        }
+    sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows * state.range(0));
 }
@@ -85,7 +86,7 @@ BENCHMARK(BM_RawGlob)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     data();
     RatioReporter reporter({{"Like, 10,000 / 1,000 characters (10 is linear)", "BM_DaoLike/10000", "BM_DaoLike/1000"},
                             {"GLOB, 10,000 / 1,000 characters", "BM_RawGlob/10000", "BM_RawGlob/1000"},

@@ -60,11 +60,10 @@ void BM_RawSqlite(benchmark::State &state)
 {
     StepRawRows(state, data().path, kQuery, kRows, [](sqlite3_stmt *st) {
         qint64 sum = sqlite3_column_int64(st, 0);
-        sum += sqlite3_column_bytes(st, 1);
-        benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
-        benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+        sum += RawText(st, 1);
+        sum += RawText(st, 2);
         benchmark::DoNotOptimize(sqlite3_column_double(st, 3));
-        benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
+        sum += RawText(st, 4);
         return sum + sqlite3_column_int64(st, 5);
     });
 }
@@ -88,9 +87,12 @@ void BM_DaoSnapshotAllValues(benchmark::State &state)
     auto db = dao::Database::open(data().path, dao::OpenMode::Shared);
     for (auto _ : state) {
         auto rs = db->openRecordset(QString::fromUtf8(kQuery));
-        for (; !rs->eof(); rs->moveNext())
+        int rows = 0;
+        for (; !rs->eof(); rs->moveNext(), ++rows)
             for (int c = 0; c < rs->fieldCount(); ++c)
                 benchmark::DoNotOptimize(rs->value(c));
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -104,7 +106,7 @@ BENCHMARK(BM_DaoSnapshotAllValues)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     data();
     RatioReporter reporter({{"snapshot / raw SQLite", "BM_DaoSnapshot", "BM_RawSqlite"},
                             {"snapshot with every value read / raw SQLite", "BM_DaoSnapshotAllValues", "BM_RawSqlite"}});

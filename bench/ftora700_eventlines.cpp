@@ -6,6 +6,7 @@
 
 #include "bench/LibraryData.h"
 #include "bench/RatioReporter.h"
+#include "bench/RawSqlite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,41 +60,50 @@ Currency price(int i)
 void BM_RawSqliteInsert(benchmark::State &state)
 {
     Data &d = data();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(d.path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS RawLines AS SELECT * FROM EventItems WHERE 0", nullptr, nullptr,
-                 nullptr);
-    const char *sql = "INSERT INTO RawLines (EventNum, CategoryCode, Description, DetailDescription, UOM, Cost, "
-                      "Price, Qty, Taxable, LineNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        for (int i = 0; i < kLines; ++i) {
-            const QByteArray description = QStringLiteral("Line %1").arg(i).toUtf8();
-            sqlite3_bind_int64(st, 1, d.event);
-            sqlite3_bind_text(st, 2, "az", -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 3, description.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 4, "", -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 5, "Each", -1, SQLITE_STATIC);
-            sqlite3_bind_double(st, 6, 0.0);
-            sqlite3_bind_double(st, 7, price(i).toDouble());
-            sqlite3_bind_double(st, 8, 2.0);
-            sqlite3_bind_int(st, 9, 1);
-            sqlite3_bind_int(st, 10, i + 1);
-            if (sqlite3_step(st) != SQLITE_DONE) {
-                state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3 *db = OpenRawSqlite(state, d.path, SQLITE_OPEN_READWRITE);
+    if (db)
+        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS RawLines AS SELECT * FROM EventItems WHERE 0", nullptr, nullptr,
+                     nullptr);
+    // Prepared once: the program keeps its statements.
+    sqlite3_stmt *st = db ? PrepareRaw(state, db,
+                                       "INSERT INTO RawLines (EventNum, CategoryCode, Description, DetailDescription, "
+                                       "UOM, Cost, Price, Qty, Taxable, LineNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          : nullptr;
+    sqlite3_stmt *count = st ? PrepareRaw(state, db, "SELECT count(*) FROM RawLines") : nullptr;
+    if (count)
+        for (auto _ : state) {
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            for (int i = 0; i < kLines; ++i) {
+                const QByteArray description = QStringLiteral("Line %1").arg(i).toUtf8();
+                sqlite3_bind_int64(st, 1, d.event);
+                sqlite3_bind_text(st, 2, "az", -1, SQLITE_STATIC);
+                sqlite3_bind_text(st, 3, description.constData(), int(description.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 4, "", -1, SQLITE_STATIC);
+                sqlite3_bind_text(st, 5, "Each", -1, SQLITE_STATIC);
+                sqlite3_bind_double(st, 6, 0.0);
+                sqlite3_bind_double(st, 7, price(i).toDouble());
+                sqlite3_bind_double(st, 8, 2.0);
+                sqlite3_bind_int(st, 9, 1);
+                sqlite3_bind_int(st, 10, i + 1);
+                if (sqlite3_step(st) != SQLITE_DONE) {
+                    state.SkipWithError(sqlite3_errmsg(db));
+                    break;
+                }
+                sqlite3_reset(st);
+            }
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            state.PauseTiming();
+            const bool stored = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int(count, 0) == kLines;
+            sqlite3_reset(count);
+            sqlite3_exec(db, "DELETE FROM RawLines", nullptr, nullptr, nullptr);
+            state.ResumeTiming();
+            if (!stored) {
+                state.SkipWithError("the lines were not stored");
                 break;
             }
-            sqlite3_reset(st);
         }
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        state.PauseTiming();
-        sqlite3_exec(db, "DELETE FROM RawLines", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-    }
+    sqlite3_finalize(count);
+    sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kLines);
 }
@@ -115,10 +125,13 @@ void BM_LibraryAddLinesAndSave(benchmark::State &state)
         addLines(ev);
         ev.ApplyEdit();
         state.PauseTiming();
-        if (ev.FoodItems().Count() != kLines || ev.IsDirty())
-            state.SkipWithError("the lines were not stored");
+        const bool stored = ev.FoodItems().Count() == kLines && !ev.IsDirty();
         d.dropLines();
         state.ResumeTiming();
+        if (!stored) {
+            state.SkipWithError("the lines were not stored");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
@@ -146,7 +159,7 @@ BENCHMARK(BM_LibraryAddLinesOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv, 5);
     data();
     RatioReporter reporter({
         {"3,000 lines added and saved / raw SQLite insert", "BM_LibraryAddLinesAndSave/iterations:5",

@@ -47,8 +47,8 @@ void BM_RawSqlite(benchmark::State &state)
 {
     StepRawRows(state, data().path, kRawQuery, kRows, [](sqlite3_stmt *st) {
         qint64 sum = sqlite3_column_int64(st, 0);
-        benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
-        benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+        sum += RawText(st, 1);
+        sum += RawText(st, 2);
         sum += sqlite3_column_int64(st, 3);
         return sum + sqlite3_column_int64(st, 4);
     });
@@ -88,7 +88,7 @@ BENCHMARK(BM_ClsQuery)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     data();
     RatioReporter reporter({{"clsQuery (every value read) / raw SQLite", "BM_ClsQuery", "BM_RawSqlite"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -78,7 +78,7 @@ BENCHMARK(BM_Search)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     data().path(10000);
     data().path(100000);
     RatioReporter reporter({{"search / raw SQLite, 10,000 events", "BM_Search/10000", "BM_RawSearch/10000"},

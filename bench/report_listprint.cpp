@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -59,6 +60,13 @@ void BM_ListPrint(benchmark::State &state)
     for (auto _ : state) {
         const report::Rendered r = report.render([&](const report::DataSet &, const QVariantMap &) { return data; });
         report::writePdf(r, path);
+        state.PauseTiming();
+        const bool printed = r.bodyHtml().count(QStringLiteral("(#")) == kRows && QFileInfo(path).size() > 0;
+        state.ResumeTiming();
+        if (!printed) {
+            state.SkipWithError("the rows were not all printed");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -134,6 +142,13 @@ void BM_PlainPainter(benchmark::State &state)
         p.drawText(QRectF(0, y, w, line), Qt::AlignLeft, QStringLiteral("%1 events.").arg(kRows));
         p.end();
         state.counters["pages"] = pageNo;
+        state.PauseTiming();
+        const bool printed = QFileInfo(path).size() > 0;
+        state.ResumeTiming();
+        if (!printed) {
+            state.SkipWithError("nothing was printed");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -146,7 +161,7 @@ BENCHMARK(BM_ListPrint)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     RatioReporter reporter({{"list print / plain QPainter, 10,000 rows", "BM_ListPrint", "BM_PlainPainter"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

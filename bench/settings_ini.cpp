@@ -59,7 +59,7 @@ BENCHMARK(BM_Sections)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     RatioReporter reporter(
         {{"keys of one section, 100,000 / 10,000 (10 is linear)", "BM_KeysInOneSection/100000",
           "BM_KeysInOneSection/10000"},

@@ -27,7 +27,6 @@
 #include <QWidget>
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -144,18 +143,11 @@ int main(int argc, char **argv)
         return startProgram(argc, argv, argv[2]);
     QCoreApplication app(argc, argv);
     g_self = QCoreApplication::applicationFilePath();
-    // The two starts take turns, so that a busy spell on a shared machine falls on both alike;
-    // flags on the command line still win.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char repetitions[] = "--benchmark_repetitions=6";
-    args.insert(args.begin() + 1, {interleave, repetitions});
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    // The two starts take turns (see InitializeInterleaved).
+    InitializeInterleaved(&argc, argv, 6);
     data();
     RatioReporter reporter({{"start to main window, large / new database", "BM_StartLargeDatabase/iterations:10",
-                             "BM_StartNewDatabase/iterations:10"}});
+                             "BM_StartNewDatabase/iterations:10", false}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -56,10 +56,10 @@ Data &data()
 void BM_RawSqlite(benchmark::State &state)
 {
     StepRawRows(state, data().path, kRawQuery, kRows, [](sqlite3_stmt *st) {
-        const qint64 key = sqlite3_column_int64(st, 0);
+        qint64 sum = sqlite3_column_int64(st, 0);
         for (int c = 1; c < 8; ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        return key;
+            sum += RawText(st, c);
+        return sum;
     });
 }
 
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(&argc, argv);
     data();
     RatioReporter reporter({{"employees view fill / raw SQLite", "BM_EmployeesView", "BM_RawSqlite"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
