@@ -448,6 +448,7 @@ qint64 ConvertEvents(dao::Database &db)
                          {"DeliverToCity", 40}, {"DeliverToState", 40}, {"DeliverToZip", 10}});
     // The bar time has no field of its own any more: it stays readable as the last
     // line of the event's service notes before the fourth time takes the end time.
+    AddMainProgramFields(db, t, t, {QStringLiteral("ServiceNotes")});
     exec(db, QStringLiteral("UPDATE Events SET ServiceNotes = IIf(IsNull(ServiceNotes) Or ServiceNotes = '', '',"
                             " ServiceNotes & Chr(13) & Chr(10)) & 'Bar at: ' & Format$(Time4, 'h:nn AM/PM')"
                             " WHERE Not IsNull(Time4)"));
@@ -665,6 +666,79 @@ void AddItemDeptCodes(dao::Database &db)
 }
 
 // ---------------------------------------------------------------------------
+// The main program's own parts
+
+void AddMainProgramFields(dao::Database &db, const QString &table700, const QString &table, const QStringList &only)
+{
+    const sch::TableSpec *spec = sch::schema700().table(table700);
+    if (!spec)
+        throw AppError(dao::errNoSuchTable, QStringLiteral("The table '%1' is not described.").arg(table700));
+    db.tableDefs().refresh();
+    dao::Fields fields = db.tableDefs().item(table).fields();
+    fields.refresh();
+    QStringList present;
+    for (int i = 0; i < fields.count(); ++i)
+        present << fields.item(i).name();
+    auto has = [&present](const QString &name) { return present.contains(name, Qt::CaseInsensitive); };
+    for (size_t i = 0; i < spec->fields.size(); ++i) {
+        const sch::FieldSpec &f = spec->fields[i];
+        if (f.origin != sch::Origin::MainProgram || has(f.name)
+            || (!only.isEmpty() && !only.contains(f.name, Qt::CaseInsensitive)))
+            continue;
+        QString before;
+        for (size_t k = i + 1; k < spec->fields.size() && before.isEmpty(); ++k)
+            if (has(spec->fields[k].name))
+                before = spec->fields[k].name;
+        AddField(db, table, f.name, f.type, f.size, f.defaultValue, f.attributes, f.allowZeroLength, f.required,
+                 before);
+        present << f.name;
+    }
+}
+
+void AddMainProgramParts(dao::Database &db)
+{
+    const sch::SchemaSpec &spec = sch::schema700();
+    auto ours = [](sch::Origin origin) { return origin == sch::Origin::MainProgram; };
+    db.tableDefs().refresh();
+    // The fields first: the indexes and relations are made on them.
+    for (const sch::TableSpec &t : spec.tables)
+        if (db.tableDefs().contains(t.name))
+            AddMainProgramFields(db, t.name, t.name);
+    for (const sch::TableSpec &t : spec.tables) {
+        if (!db.tableDefs().contains(t.name))
+            continue;
+        dao::Indexes existing = db.tableDefs().item(t.name).indexes();
+        existing.refresh();
+        bool hasPrimary = false;
+        for (int i = 0; i < existing.count(); ++i)
+            hasPrimary = hasPrimary || existing.item(i).primary();
+        for (const sch::IndexSpec &index : t.indexes)
+            if (ours(index.origin) && !existing.contains(index.name) && !(index.primary && hasPrimary))
+                sch::installIndex(db, t.name, index);
+    }
+    // A table the file lacks comes whole, with the rows a new database has in it.
+    for (const sch::TableSpec &t : spec.tables) {
+        if (!ours(t.origin) || db.tableDefs().contains(t.name))
+            continue;
+        sch::installTable(db, t);
+        for (const sch::RowsSpec &rows : spec.rows)
+            if (rows.table.compare(t.name, Qt::CaseInsensitive) == 0)
+                sch::insertRows(db, rows);
+        db.tableDefs().refresh();
+    }
+    dao::Relations relations = db.relations();
+    relations.refresh();
+    for (const sch::RelationSpec &r : spec.relations)
+        if (ours(r.origin) && !relations.contains(r.name))
+            sch::installRelation(db, r);
+    dao::QueryDefs queries = db.queryDefs();
+    queries.refresh();
+    for (const sch::QuerySpec &q : spec.queries)
+        if (!queries.contains(q.name))
+            CreateQuery(db, q.name, q.sql);
+}
+
+// ---------------------------------------------------------------------------
 // The chain
 
 QString NextVersion(const QString &version)
@@ -740,9 +814,9 @@ void RunStep(dao::Database &db, const QString &version, const QString &documentL
         ShowProgress(100);
     } else if (version == QLatin1String("5.20")) {
         DeleteTable(db, QStringLiteral("NavigatorNodes"));
-        // Every file passes this last step; a new database has the index from the start.
-        if (!db.tableDefs().item(QStringLiteral("Tasks")).indexes().contains(QStringLiteral("TaskDate")))
-            indexes(db, {" CREATE INDEX TaskDate ON Tasks (TaskDate) "});
+        // Every file passes this last step: what the main program needs and the file lacks
+        // (the index of the task dates among them) is added here under the "7.00" names.
+        AddMainProgramParts(db);
         SetVersion(db, next);
         ShowProgress(100);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace dao {
 class Database;
@@ -48,6 +49,18 @@ void ConvertReservations(dao::Database &db);
 void ConvertVenues(dao::Database &db);
 void CreateQueries(dao::Database &db);
 void LoadDocuments(dao::Database &db, const QString &path);
+
+// The main program's own parts of a "7.00" database that an older file may lack: a file keeps
+// every table, field, index, relation and row it has; only what is missing is added, each
+// no later than the step that first uses it.
+// The main program's fields of `table700` (a table of the "7.00" schema) that the file's table
+// `table` lacks, each before the next field of the "7.00" table that the file has (at the end
+// when none follows). `only` narrows the fields looked at (empty: all of them).
+void AddMainProgramFields(dao::Database &db, const QString &table700, const QString &table,
+                          const QStringList &only = {});
+// Every part of the main program the file lacks: its fields, indexes, tables (with the rows a
+// new database starts with), relations and saved queries. Names are those of "7.00".
+void AddMainProgramParts(dao::Database &db);
 
 // "5.00" -> "5.20"
 void AddEventItemFields(dao::Database &db);

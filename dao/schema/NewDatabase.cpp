@@ -50,18 +50,21 @@ void installTable(Database &db, const TableSpec &spec)
         table.fields().append(f);
     }
     db.tableDefs().append(table);
+    for (const IndexSpec &is : spec.indexes)
+        installIndex(db, spec.name, is);
+}
 
-    TableDef stored = db.tableDefs().item(spec.name);
-    for (const IndexSpec &is : spec.indexes) {
-        Index index = stored.createIndex(is.name);
-        index.setPrimary(is.primary);
-        index.setUnique(is.unique || is.primary);
-        index.setRequired(is.required);
-        index.setIgnoreNulls(is.ignoreNulls);
-        for (const IndexFieldSpec &f : is.fields)
-            index.fields().append(index.createField(f.name, f.descending ? dbDescending : 0));
-        stored.indexes().append(index);
-    }
+void installIndex(Database &db, const QString &table, const IndexSpec &spec)
+{
+    TableDef stored = db.tableDefs().item(table);
+    Index index = stored.createIndex(spec.name);
+    index.setPrimary(spec.primary);
+    index.setUnique(spec.unique || spec.primary);
+    index.setRequired(spec.required);
+    index.setIgnoreNulls(spec.ignoreNulls);
+    for (const IndexFieldSpec &f : spec.fields)
+        index.fields().append(index.createField(f.name, f.descending ? dbDescending : 0));
+    stored.indexes().append(index);
 }
 
 void installRelation(Database &db, const RelationSpec &spec)

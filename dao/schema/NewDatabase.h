@@ -22,6 +22,7 @@ void createNewDatabase(const QString &path, const QString &documentListPath = {}
 // The building blocks, for the update steps and the tests. None of them opens a
 // transaction of its own.
 void installTable(Database &db, const TableSpec &table);
+void installIndex(Database &db, const QString &table, const IndexSpec &index);
 void installRelation(Database &db, const RelationSpec &relation);
 void installQuery(Database &db, const QuerySpec &query);
 // The tables, relations and saved queries of a schema, in its order (no rows).

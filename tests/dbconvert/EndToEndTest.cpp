@@ -258,16 +258,24 @@ void expectConvertedRows(dao::Database &db)
     EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM Contacts WHERE AccountNum = 3")).toInt(), 0);
 }
 
-class EndToEndTest : public testkit::AppTest, public ::testing::WithParamInterface<Version> {};
+struct OldFile {
+    Version version;
+    bool chainOnly;  // the update chain's tables alone, none of the main program's parts
+};
+
+class EndToEndTest : public testkit::AppTest, public ::testing::WithParamInterface<OldFile> {};
 
 // Every version reaches "7.00" in one run of the driver on the live database,
-// with the shared schema and the sample rows converted as the steps say.
+// with the shared schema and the sample rows converted as the steps say. A file
+// without the main program's own parts gets them.
 TEST_P(EndToEndTest, ReachesTheCurrentSchema)
 {
     clock.set(2026, 3, 2, 10, 0, 0);
     const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
     testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
-    build(live, GetParam());
+    Options options;
+    options.chainOnly = GetParam().chainOnly;
+    build(live, GetParam().version, options);
     const QByteArray original = testkit::TempFolders::readFile(live);
     EXPECT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
     EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))), original);
@@ -277,11 +285,20 @@ TEST_P(EndToEndTest, ReachesTheCurrentSchema)
     EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
     expectSchema700(*db);
     expectConvertedRows(*db);
+    // The options row of the fixture, or that of a new database: sign-in off, tips on.
+    auto optionsRow = db->openRecordset(QStringLiteral("SELECT SignInEnabled, ShowTips FROM Options"));
+    ASSERT_EQ(optionsRow->recordCount(), 1);
+    EXPECT_EQ(optionsRow->value(0).toInt(), 0);
+    EXPECT_EQ(optionsRow->value(1).toInt(), 1);
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Count(*) FROM Users")).toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVersion, EndToEndTest,
-                         ::testing::Values(Version::V300, Version::V300QtyAt5, Version::V320, Version::V330,
-                                           Version::V500, Version::V520));
+INSTANTIATE_TEST_SUITE_P(
+    EveryVersion, EndToEndTest,
+    ::testing::Values(OldFile{Version::V300, false}, OldFile{Version::V300QtyAt5, false}, OldFile{Version::V320, false},
+                      OldFile{Version::V330, false}, OldFile{Version::V500, false}, OldFile{Version::V520, false},
+                      OldFile{Version::V300, true}, OldFile{Version::V300QtyAt5, true}, OldFile{Version::V330, true},
+                      OldFile{Version::V500, true}, OldFile{Version::V520, true}));
 
 // The bar time of "3.30" has no field in "5.00"; it stays readable as the last
 // line of the event's service notes.
@@ -320,4 +337,54 @@ TEST_F(BarTimeTest, IsKeptAsALineOfTheServiceNotes)
         EXPECT_EQ(notes.isNull(), c.expected.isNull()) << c.event;
         EXPECT_EQ(notes.toString().toStdString(), c.expected.toString().toStdString()) << c.event;
     }
+}
+
+namespace {
+
+// The rows of the main program's own tables and the values of its own fields in the others.
+QStringList mainProgramValues(dao::Database &db)
+{
+    QStringList out;
+    for (const sch::TableSpec &t : sch::schema700().tables) {
+        for (const sch::FieldSpec &f : t.fields) {
+            if (f.origin != sch::Origin::MainProgram)
+                continue;
+            auto rs = db.openRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, t.name));
+            QStringList values;
+            for (; !rs->eof(); rs->moveNext())
+                values << (rs->value(0).isNull() ? QStringLiteral("<null>") : rs->value(0).toString());
+            out << t.name + QLatin1Char('.') + f.name + QStringLiteral(": ") + values.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+using MainProgramPartsTest = testkit::AppTest;
+
+// A file that has the main program's own tables and fields keeps them as they are, rows and
+// values included: no second options row, no user, nothing overwritten.
+TEST_F(MainProgramPartsTest, AFileThatHasThemKeepsThemAsTheyAre)
+{
+    clock.set(2026, 3, 2, 10, 0, 0);
+    const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
+    build(live, Version::V520);
+    QStringList before;
+    {
+        auto db = dao::Database::open(live);
+        db->execute(QStringLiteral("UPDATE Options SET SignInEnabled = 1, ShowTips = 0, Terms = 'Net 10'"));
+        db->execute(QStringLiteral("INSERT INTO Users (UserName, PasswordHash, SysAdmin) VALUES ('anna', 'hash', 1)"));
+        db->execute(QStringLiteral("INSERT INTO Permissions (UserId, AreaName, [Level]) VALUES (1, 'Events', 2)"));
+        db->execute(QStringLiteral("INSERT INTO Packets (Name) VALUES ('Wedding')"));
+        db->execute(QStringLiteral("INSERT INTO PacketDocuments (PacketId, DocumentId, SortOrder) VALUES (1, ?, 1)"),
+                    {dbtest::scalar(*db, QStringLiteral("SELECT Min(DocumentId) FROM Documents"))});
+        db->execute(QStringLiteral("UPDATE Events SET ClientNotes = 'Vegetarian', OnPremise = 1 WHERE EventNum = 2"));
+        before = mainProgramValues(*db);
+    }
+    ASSERT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
+    auto db = dao::Database::open(live);
+    EXPECT_EQ(mainProgramValues(*db).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
+    expectSchema700(*db);
 }

@@ -12,7 +12,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
+#include <algorithm>
 #include <functional>
 
 namespace testkit::oldversions {
@@ -207,6 +209,42 @@ SchemaSpec schema300(bool qtyAt5)
     return s;
 }
 
+// The "3.00" catalog less the main program's own parts. The steps never rename a field of the
+// main program, so its "7.00" name is its "3.00" name; only some tables had other names.
+SchemaSpec chainOnly(SchemaSpec s)
+{
+    const MainProgramAdditions &ours = mainProgramAdditions();
+    auto oldTableName = [](const QString &name) {
+        static const QHash<QString, QString> older = {
+            {QStringLiteral("Events"), QStringLiteral("EventHeader")},
+            {QStringLiteral("Items"), QStringLiteral("ItemSelections")},
+            {QStringLiteral("Payments"), QStringLiteral("EventPayments")},
+            {QStringLiteral("Reservations"), QStringLiteral("VenueReservations")},
+        };
+        return older.value(name, name);
+    };
+    std::erase_if(s.tables, [&ours](const TableSpec &t) {
+        return std::any_of(ours.tables.begin(), ours.tables.end(),
+                           [&t](const TableSpec &o) { return o.name == t.name; });
+    });
+    for (TableSpec &t : s.tables) {
+        QStringList dropped;
+        for (const FieldAddition &a : ours.fields)
+            if (oldTableName(a.table) == t.name)
+                dropped << a.field.name;
+        std::erase_if(t.fields, [&dropped](const FieldSpec &f) { return dropped.contains(f.name); });
+        std::erase_if(t.indexes, [&dropped](const IndexSpec &i) {
+            return std::any_of(i.fields.begin(), i.fields.end(),
+                               [&dropped](const IndexFieldSpec &f) { return dropped.contains(f.name); });
+        });
+    }
+    std::erase_if(s.relations, [&ours](const RelationSpec &r) {
+        return std::any_of(ours.relations.begin(), ours.relations.end(),
+                           [&r](const RelationSpec &o) { return o.name == r.name; });
+    });
+    return s;
+}
+
 QVariant s(const char *t)
 {
     return t ? QVariant(QString::fromLatin1(t)) : QVariant();
@@ -217,6 +255,24 @@ QVariant d(int y, int m, int dd, int h = 0, int mi = 0)
 }
 const QVariant null;
 
+// The rows with the values of the columns the table has (a file without the main program's
+// parts has fewer); nothing for a table the file lacks.
+void insertKnown(dao::Database &db, RowsSpec r)
+{
+    db.tableDefs().refresh();
+    if (!db.tableDefs().contains(r.table))
+        return;
+    dao::Fields fields = db.tableDefs().item(r.table).fields();
+    for (qsizetype c = r.columns.size() - 1; c >= 0; --c) {
+        if (fields.contains(r.columns.at(c)))
+            continue;
+        r.columns.removeAt(c);
+        for (QVariantList &row : r.rows)
+            row.removeAt(c);
+    }
+    insertRows(db, r);
+}
+
 void insert(dao::Database &db, const char *tableName, std::initializer_list<const char *> columns,
             std::initializer_list<QVariantList> rows)
 {
@@ -225,7 +281,7 @@ void insert(dao::Database &db, const char *tableName, std::initializer_list<cons
     for (const char *c : columns)
         r.columns << QString::fromLatin1(c);
     r.rows = QList<QVariantList>(rows.begin(), rows.end());
-    insertRows(db, r);
+    insertKnown(db, r);
 }
 
 // The sample rows: one of each case the steps treat differently.
@@ -262,7 +318,7 @@ void rows300(dao::Database &db, int extraEvents)
          null, null, null, null, null, null, null, null, null, s("  Ann Lee"), null, null, null, null, null, null,
          null, null},
     };
-    insertRows(db, accounts);
+    insertKnown(db, accounts);
 
     insert(db, "Employees", {"EmployeeID", "FirstName", "LastName", "Position", "PayRate", "Active", "Address1",
                              "Address2", "City", "State", "Zip", "IsSalesperson", "Phone1"},
@@ -318,7 +374,7 @@ void rows300(dao::Database &db, int extraEvents)
     e7[27] = 30;
     QVariantList e8 = event("ACME", "Zero other food", 0, 10, 10, 0, 0, 0);
     events.rows = {e1, e2, e3, e4, e5, e6, e7, e8};
-    insertRows(db, events);
+    insertKnown(db, events);
 
     insert(db, "SelectionCategories", {"ParentKey", "Key", "Description"},
            {{s("Root"), s("a"), s("Food")}, {s("Root"), s("b"), s("Bar and Beverage")},
@@ -419,7 +475,8 @@ void buildFresh(const QString &path, Version version, const Options &options)
     }
     auto db = dao::Database::create(path);
     db->beginTrans();
-    installCatalog(*db, schema300(version == Version::V300QtyAt5));
+    const SchemaSpec full = schema300(version == Version::V300QtyAt5);
+    installCatalog(*db, options.chainOnly ? chainOnly(full) : full);
     rows300(*db, options.extraEvents);
     db->commitTrans();
     QString current = QStringLiteral("3.00");
@@ -444,7 +501,11 @@ void build(const QString &path, Version version, const Options &options)
         return;
     }
     std::function<QString(Version)> cached = [&](Version v) -> QString {
-        const QString name = QStringLiteral("%1-v%2-%3.mdb").arg(programName()).arg(int(v)).arg(options.extraEvents);
+        const QString name = QStringLiteral("%1-v%2-%3%4.mdb")
+                                 .arg(programName())
+                                 .arg(int(v))
+                                 .arg(options.extraEvents)
+                                 .arg(options.chainOnly ? QStringLiteral("-chain") : QString());
         const QByteArray key = programStamp() + '\n' + Clock::today().toString(Qt::ISODate).toLatin1();
         return cachedFile(name, key, [&](const QString &file) {
             if (v == Version::V300 || v == Version::V300QtyAt5) {

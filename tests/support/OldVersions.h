@@ -25,6 +25,9 @@ struct Options {
     // Where the step from "3.30" reads its document list; empty: a small one
     // is written beside the database.
     QString documentListPath;
+    // Only what the update chain itself names for "3.00": none of the main program's own
+    // tables, fields, indexes, relations or rows. Later versions are made from it by the steps.
+    bool chainOnly = false;
 };
 
 // Writes the database to `path` (which must not exist) and closes it.
