@@ -150,6 +150,16 @@ void scanSessions(const QString &path, const QString &own, Sessions &out)
     }
 }
 
+// A live marker is a session that holds the database even when its lock file was deleted
+// (a lock file made anew is another file, which that session's lock does not reach).
+void refuseLiveSessions(const QString &path)
+{
+    Sessions sessions;
+    scanSessions(path, {}, sessions);
+    if (sessions.othersLive)
+        raise(errFileInUse, path);
+}
+
 QByteArray fingerprint(int fd)
 {
     struct stat st {};
@@ -773,6 +783,8 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     const bool readOnly = ::access(native.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
     core->lockFd = takeLock(core->path, mode == OpenMode::Exclusive, readOnly);
     try {
+        if (mode == OpenMode::Exclusive)
+            refuseLiveSessions(core->path);
         const bool check = beginSession(*core, readOnly);
         core->db = openSqlite(core->path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
         if (check) {
@@ -827,6 +839,18 @@ std::unique_ptr<Database> Database::create(const QString &path)
         throw;
     }
     return std::unique_ptr<Database>(new Database(core));
+}
+
+void Database::checkNotInUse(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    const QString canonical = info.canonicalFilePath();
+    const int fd = takeLock(canonical, true, true);
+    if (fd >= 0)
+        ::close(fd);
+    refuseLiveSessions(canonical);
 }
 
 void Database::compact(const QString &source, const QString &target)

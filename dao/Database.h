@@ -31,6 +31,10 @@ public:
     // Writes a compacted copy; the target must not exist (3204). The source must not
     // be held exclusively by someone else.
     static void compact(const QString &source, const QString &target);
+    // Raises 3045 when another program has the database open (a lock on its lock file, or a
+    // live session marker beside it); opens nothing and writes nothing to the file. A file
+    // that does not exist is not in use.
+    static void checkNotInUse(const QString &path);
 
     ~Database();
     Database(const Database &) = delete;

@@ -16,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -33,24 +36,53 @@ QString title()
     return QString::fromLatin1(kProgramTitle);
 }
 
+// A write that failed: a full disk (or a file-size limit) is said as such.
+[[noreturn]] void writeFailed(const QString &file, int error, const QString &otherwise)
+{
+    if (error == ENOSPC || error == EFBIG || error == EDQUOT)
+        throw AppError(dao::errDiskFull, QStringLiteral("The file '%1' cannot be written: %2")
+                                             .arg(file, dao::errorDescription(dao::errDiskFull)));
+    throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(file, otherwise));
+}
+
 // Copies src to dst through a temporary file beside dst that replaces it in one
-// rename: a failed copy leaves dst as it was.
+// rename: a failed copy leaves dst as it was. Unbuffered, so that a failed write
+// is met with its own cause.
 void copyThroughTemporary(const QString &src, const QString &dst)
 {
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(53, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
     QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, out.errorString()));
     QByteArray buffer;
-    while (!(buffer = in.read(1 << 20)).isEmpty())
-        if (out.write(buffer) != buffer.size())
-            throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, out.errorString()));
+    while (!(buffer = in.read(1 << 20)).isEmpty()) {
+        errno = 0;
+        if (out.write(buffer) != buffer.size()) {
+            const int error = errno;
+            out.cancelWriting();
+            writeFailed(dst, error, out.errorString());
+        }
+    }
     if (in.error() != QFileDevice::NoError)
         throw AppError(57, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
+    errno = 0;
     if (!out.commit())
-        throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, out.errorString()));
+        writeFailed(dst, errno, out.errorString());
+}
+
+// The temporary files of a compaction that was cut short (the program was killed): this
+// program's own names beside the file, with SQLite's journals.
+void removeCompactionLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    const QRegularExpression own(QStringLiteral("^\\.%1\\.compact\\d+\\.tmp(-journal|-wal|-shm)?$")
+                                     .arg(QRegularExpression::escape(info.fileName())));
+    QDir folder = info.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (own.match(name).hasMatch())
+            folder.remove(name);
 }
 
 QString describe(const AppError &error)
@@ -146,6 +178,23 @@ void ShowError(const AppError &error)
                    + describe(error) + QStringLiteral("\nError number: ") + QString::number(error.number())
                    + QLatin1Char('\n'),
                vb::vbInformation, title());
+}
+
+bool LiveDatabaseIsFree()
+{
+    const QString live = LiveDatabasePath();
+    try {
+        dao::Database::checkNotInUse(live);
+        return true;
+    } catch (const AppError &e) {
+        if (e.number() != dao::errFileInUse)
+            throw;
+    }
+    vb::MsgBox(QStringLiteral("The database %1 is in use.\nClose every FEASTORA program that uses it, then run the "
+                              "update again.\n\nNothing has been changed.")
+                   .arg(QDir::toNativeSeparators(live)),
+               vb::vbExclamation, title());
+    return false;
 }
 
 bool ConfirmReplace()
@@ -307,17 +356,20 @@ Outcome UpdateDatabase(const QString &path)
             return Outcome::Failed;
         }
 
-        QString target = path;
+        // Nothing is asked, copied, backed up or renamed while a desk has the live database
+        // open; it is looked at again after the question, which may have waited long.
         const QString live = LiveDatabasePath();
-        if (!SameFile(path, live)) {
-            if (FileExists(live) && !ConfirmReplace())
-                return Outcome::Cancelled;
-            if (!CreateCopy(path))
-                return Outcome::Failed;
-            target = live;
-        } else if (!CreateBackup(live)) {
+        const bool inPlace = SameFile(path, live);
+        const QString target = inPlace ? path : live;
+        if (!LiveDatabaseIsFree())
             return Outcome::Failed;
-        }
+        if (!inPlace && FileExists(live) && !ConfirmReplace())
+            return Outcome::Cancelled;
+        if (!LiveDatabaseIsFree())
+            return Outcome::Failed;
+        removeCompactionLeftovers(target);
+        if (inPlace ? !CreateBackup(live) : !CreateCopy(path))
+            return Outcome::Failed;
 
         if (!OpenDatabase(target))
             return Outcome::Failed;

@@ -62,6 +62,8 @@ bool CreateBackup(const QString &path);
 // Copies the file over the live database through a temporary file.
 bool CreateCopy(const QString &path);
 bool ConfirmReplace();
+// True when no program has the live database open; otherwise says so and gives false.
+bool LiveDatabaseIsFree();
 void ShowProgress(int percent);
 void ShowError(const AppError &error);
 

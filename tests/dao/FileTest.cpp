@@ -140,6 +140,48 @@ TEST_F(FileTest, AnotherProcessHoldingTheFileIsSeen)
     EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
 }
 
+// Another process has the database open as a program does (its session marker locked) and
+// its lock file was deleted: an exclusive open and the in-use check still see it; another
+// shared open may go on.
+TEST_F(FileTest, ALiveSessionMarkerKeepsTheFileInUseWithoutItsLockFile)
+{
+    m_db.reset();
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c = 0;
+        try {
+            auto db = dao::Database::open(path(), dao::OpenMode::Shared);
+            c = 1;
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(release[0], &c, 1);
+            db->close();
+        } catch (...) {
+            (void)!::write(ready[1], &c, 1);
+        }
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 1);
+    EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), dao::errFileInUse);
+    ASSERT_TRUE(QFile::remove(path() + QStringLiteral(".lck")));
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), dao::errFileInUse);
+    EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), dao::errFileInUse);
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Shared); }), 0);
+    (void)!::write(release[1], &c, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+    EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), 0);
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
+}
+
 TEST_F(FileTest, CompactingWritesAnEqualCopyToANewFile)
 {
     table(QStringLiteral("T"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 20},

@@ -7,13 +7,17 @@
 #include "dbconvert/SchemaToolkit.h"
 #include "dbconvert/UpdateSteps.h"
 #include "dbconvert/modUpdate.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testkit::oldversions;
 using modUpdate::Outcome;
@@ -307,4 +311,156 @@ TEST_F(DriverTest, AFailedCompactionAfterTheStepsIsAWarning)
                                            QStringLiteral("ftora700.mdb")}));
     auto db = dao::Database::open(live());
     EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
+}
+
+namespace {
+
+// Another process with the database open the way a desk of the main program has it: a shared
+// open with its session marker, until the holder is let go.
+class Desk {
+public:
+    explicit Desk(const QString &path)
+    {
+        if (::pipe(m_ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            char c = 0;
+            try {
+                auto db = dao::Database::open(path, dao::OpenMode::Shared);
+                c = 1;
+                (void)!::write(m_ready[1], &c, 1);
+                (void)!::read(m_release[0], &c, 1);
+                db->close();
+            } catch (...) {
+                (void)!::write(m_ready[1], &c, 1);
+            }
+            _exit(0);
+        }
+        char c = 0;
+        m_open = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 1;
+    }
+    ~Desk()
+    {
+        if (m_child > 0) {
+            char c = 1;
+            (void)!::write(m_release[1], &c, 1);
+            int status = 0;
+            ::waitpid(m_child, &status, 0);
+        }
+        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool open() const { return m_open; }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_open = false;
+};
+
+const QString kInUse = QStringLiteral("is in use.\nClose every FEASTORA program that uses it, then run the update again."
+                                      "\n\nNothing has been changed.");
+const QString kQuestion = QStringLiteral("An existing FEASTORA version 7.00 database was found.\n"
+                                         "Running update will replace this database.\n\n"
+                                         "ALL DATA IN THE EXISITNG DATABASE WILL BE LOST!\n\nPress OK to continue.");
+
+}  // namespace
+
+// While a desk has the live database open, another file is not copied over it: the live file
+// stays byte for byte, no backup or temporary file appears, and the message says why. Also
+// when the desk's lock file was deleted, and when the desk opened it while the question was up.
+TEST_F(DriverTest, ALiveDatabaseInUseIsNeverReplaced)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V520);
+    build(live(), Version::V520);
+    const QByteArray liveBefore = testkit::TempFolders::readFile(live());
+    const QByteArray otherBefore = testkit::TempFolders::readFile(other);
+    const QStringList filesBefore = programFiles();
+    const QString lock = live() + QStringLiteral(".lck");
+    enum When { DeskOpen, LockFileDeleted, OpenedDuringTheQuestion };
+    for (const When when : {DeskOpen, LockFileDeleted, OpenedDuringTheQuestion}) {
+        SCOPED_TRACE(int(when));
+        std::unique_ptr<Desk> desk;
+        QStringList prompts;
+        if (when == OpenedDuringTheQuestion) {
+            ui::setMessageBoxHook([&](const ui::MessageBoxRequest &r) {
+                prompts << r.prompt;
+                if (r.prompt == kQuestion)
+                    desk = std::make_unique<Desk>(live());
+                return int(vb::vbOK);
+            });
+        } else {
+            desk = std::make_unique<Desk>(live());
+            ASSERT_TRUE(desk->open());
+            if (when == LockFileDeleted)
+                ASSERT_TRUE(QFile::remove(lock));
+            boxes.expectContaining(kInUse).title(kTitle).icon(vb::vbExclamation);
+        }
+        EXPECT_EQ(modUpdate::UpdateDatabase(other), Outcome::Failed);
+        if (when == OpenedDuringTheQuestion) {
+            ASSERT_TRUE(desk && desk->open());
+            ASSERT_EQ(prompts.size(), 2);
+            EXPECT_EQ(prompts[0], kQuestion);
+            EXPECT_TRUE(prompts[1].endsWith(kInUse)) << prompts[1].toStdString();
+        }
+        EXPECT_EQ(testkit::TempFolders::readFile(live()), liveBefore);
+        EXPECT_EQ(testkit::TempFolders::readFile(other), otherBefore);
+        QStringList files = programFiles();
+        files.removeIf([](const QString &f) { return f.startsWith(QStringLiteral("ftora700.mdb.s-")); });
+        EXPECT_EQ(files, filesBefore);
+        desk.reset();
+    }
+}
+
+// The exclusive open of the live database itself refuses while a desk has it open, even
+// when the desk's lock file was deleted: no backup is written.
+TEST_F(DriverTest, AnUpdateInPlaceWaitsForTheDesksEvenWithoutTheirLockFile)
+{
+    build(live(), Version::V520);
+    const QByteArray before = testkit::TempFolders::readFile(live());
+    Desk desk(live());
+    ASSERT_TRUE(desk.open());
+    ASSERT_TRUE(QFile::remove(live() + QStringLiteral(".lck")));
+    boxes.expectContaining(QStringLiteral("file already in use.")).title(kTitle);
+    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Failed);
+    EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
+    EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral("ftora700.bak"))));
+}
+
+// What a run killed in its final compaction left behind is removed by the next run; another
+// file of the folder is not.
+TEST_F(DriverTest, RemovesTheLeftoversOfAKilledCompaction)
+{
+    build(live(), Version::V520);
+    const QStringList leftovers = {QStringLiteral(".ftora700.mdb.compact0.tmp"),
+                                   QStringLiteral(".ftora700.mdb.compact0.tmp-journal"),
+                                   QStringLiteral(".ftora700.mdb.compact3.tmp")};
+    for (const QString &name : leftovers)
+        testkit::TempFolders::writeFile(folders.programFile(name), "left behind");
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral(".other.mdb.compact0.tmp")), "not ours");
+    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Updated);
+    EXPECT_EQ(programFiles(), (QStringList{QStringLiteral(".other.mdb.compact0.tmp"), QStringLiteral("Docs500.txt"),
+                                           QStringLiteral("ftora700.bak"), QStringLiteral("ftora700.mdb")}));
+}
+
+// A backup the disk has no room for says so; nothing else is written and no step runs.
+TEST_F(DriverTest, ABackupWithoutRoomSaysWhy)
+{
+    build(live(), Version::V520);
+    const QByteArray before = testkit::TempFolders::readFile(live());
+    boxes.expectContaining(QStringLiteral("ftora700.bak' cannot be written: Not enough space on disk.\n"
+                                          "Error number: 3026\n"))
+        .title(kTitle);
+    Outcome outcome;
+    {
+        FileSizeLimit full(4096);
+        outcome = modUpdate::UpdateDatabase(live());
+    }
+    EXPECT_EQ(outcome, Outcome::Failed);
+    EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
+    EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.mdb")}));
 }
