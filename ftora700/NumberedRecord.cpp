@@ -32,6 +32,13 @@ void clsNumberedRecord::acceptChildEdit()
     endEdit();
 }
 
+void clsNumberedRecord::checkSaveRights() const
+{
+    ftora::raise(ftora::kErrNotChangeable,
+                 QStringLiteral("A %1 is saved with its event: save the event to store it.").arg(noun()),
+                 metaObject()->className());
+}
+
 void clsNumberedRecord::storeRecord(dao::Database &db)
 {
     if (IsNew() && RecordKey() > 0)

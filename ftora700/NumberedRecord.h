@@ -19,4 +19,7 @@ protected:
     void acceptChildEdit();
     // A numbered new record is inserted with its own number.
     void storeRecord(dao::Database &db) override;
+    // Refuses a save of the child alone (through the base class): only its parent's save
+    // checks the parent's rights and stores the parent's totals with it.
+    void checkSaveRights() const override;
 };

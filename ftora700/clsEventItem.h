@@ -50,6 +50,9 @@ public:
     // Position among the lines of its category (stored so Move Up/Down last).
     int LineNum() const { return longValue(QStringLiteral("LineNum")); }
 
+    // Keeps a change of this line for the event's next save (445 on a broken rule).
+    void ApplyEdit() { acceptChildEdit(); }
+
 signals:
     // A value that enters the event's totals or per-person quantities changed.
     void Changed();

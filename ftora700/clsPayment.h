@@ -33,6 +33,9 @@ public:
     // What the payment counts toward the event's payments: a credit negative.
     Currency Counted() const;
 
+    // Keeps a change of this payment for the event's next save (445 on a broken rule).
+    void ApplyEdit() { acceptChildEdit(); }
+
 signals:
     void Changed();
 

@@ -460,6 +460,99 @@ INSTANTIATE_TEST_SUITE_P(
                       RightsCase{2, 1, Change::NameAndPayment, false},      //
                       RightsCase{3, 1, Change::PaymentAmount, true}));
 
+namespace {
+
+enum class OwnSave { ChangedPayment, PaymentOfNoEvent, ChangedLine };
+
+struct OwnSaveCase {
+    OwnSave what;
+    bool throughRecord;   // ApplyEdit called through the record base class
+};
+
+void PrintTo(const OwnSaveCase &c, std::ostream *os)
+{
+    *os << "case " << int(c.what) << (c.throughRecord ? " through clsRecord" : "");
+}
+
+class ChildSavedOnItsOwn : public EventTest, public ::testing::WithParamInterface<OwnSaveCase> {};
+
+} // namespace
+
+// A payment or a line is stored only by its event's save, which checks the event's rights and
+// works out its totals: on its own it is kept for that save (or refused) and nothing is written.
+TEST_P(ChildSavedOnItsOwn, StoresNothingAndLeavesTheEventsSaveToDecide)
+{
+    const OwnSaveCase c = GetParam();
+    signInClerk({{QStringLiteral("Events"), 1}, {QStringLiteral("Receivables"), 3}});
+    const int paymentRows = count(QStringLiteral("Payments"));
+    auto stored = [&](const char *sql) { return scalar(QString::fromLatin1(sql), {gala}).toDouble(); };
+
+    clsEvent ev;
+    ev.Load(gala);
+    std::shared_ptr<clsRecord> child;
+    switch (c.what) {
+    case OwnSave::ChangedPayment: {
+        auto p = ev.Payments().Item(1);
+        p->setPaymentDate(QStringLiteral("12/1/2026"));
+        p->setAmount(dollars(999999));
+        child = p;
+        break;
+    }
+    case OwnSave::PaymentOfNoEvent: {
+        auto p = std::make_shared<clsPayment>();
+        p->setType(QStringLiteral("Payment"));
+        p->setPaymentDate(QStringLiteral("12/1/2026"));
+        p->setAmount(dollars(50));
+        child = p;
+        break;
+    }
+    case OwnSave::ChangedLine: {
+        auto line = ev.FoodItems().Item(1);
+        line->setCategoryCode(QStringLiteral("az"));   // typed by hand: counts beside per-person pricing
+        line->setQty(2);
+        line->setPrice(dollars(25));
+        child = line;
+        break;
+    }
+    }
+    if (c.throughRecord) {
+        libraryError([&] { child->ApplyEdit(); }, ftora::kErrNotChangeable);
+    } else if (auto p = std::dynamic_pointer_cast<clsPayment>(child)) {
+        p->ApplyEdit();
+    } else {
+        std::dynamic_pointer_cast<clsEventItem>(child)->ApplyEdit();
+    }
+
+    EXPECT_EQ(count(QStringLiteral("Payments")), paymentRows);
+    EXPECT_EQ(stored("SELECT Sum(Amount) AS S FROM Payments WHERE EventNum = ?"), 100.0);
+    EXPECT_EQ(stored("SELECT Sum(Qty * Price) AS S FROM EventItems WHERE EventNum = ?"), 0.0);
+    EXPECT_EQ(stored("SELECT FoodTotal FROM Events WHERE EventNum = ?"), 0.0);
+    EXPECT_EQ(stored("SELECT PaidInFull FROM Events WHERE EventNum = ?"), 0.0);
+
+    // The event's own save takes the change with its rights and totals.
+    switch (c.what) {
+    case OwnSave::ChangedPayment:
+        libraryError([&] { ev.ApplyEdit(); }, ftora::kErrNoPermission);
+        EXPECT_EQ(stored("SELECT Sum(Amount) AS S FROM Payments WHERE EventNum = ?"), 100.0);
+        break;
+    case OwnSave::PaymentOfNoEvent: break;
+    case OwnSave::ChangedLine:
+        ev.ApplyEdit();
+        EXPECT_EQ(stored("SELECT Sum(Qty * Price) AS S FROM EventItems WHERE EventNum = ?"), 50.0);
+        EXPECT_EQ(stored("SELECT FoodTotal FROM Events WHERE EventNum = ?"), 50.0);
+        EXPECT_NE(stored("SELECT PaidInFull FROM Events WHERE EventNum = ?"), 0.0);   // 100 paid
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildSavedOnItsOwn,
+                         ::testing::Values(OwnSaveCase{OwnSave::ChangedPayment, false},
+                                           OwnSaveCase{OwnSave::ChangedPayment, true},
+                                           OwnSaveCase{OwnSave::PaymentOfNoEvent, false},
+                                           OwnSaveCase{OwnSave::PaymentOfNoEvent, true},
+                                           OwnSaveCase{OwnSave::ChangedLine, false},
+                                           OwnSaveCase{OwnSave::ChangedLine, true}));
+
 TEST_F(EventTest, ApplyEditKeepsAnInvoiceNumberGivenMeanwhile)
 {
     clsEvent ev;
