@@ -96,7 +96,19 @@ void checkIntegrity(sqlite3 *db, const QString &path)
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         raise(errLocked, path);
     if (result != QLatin1String("ok"))
-        raise(errUnrecognizedFormat, QStringLiteral("%1| The database engine reports: %2").arg(path, result));
+        raise(errDamaged, QStringLiteral("'%1'; the database engine reports: %2").arg(path, result));
+}
+
+// A save that did not finish leaves its journal beside the file, and SQLite undoes it at the
+// first read, which it cannot do in a file or folder that cannot be written (refused as
+// read-only, or as an I/O error where the folder only looked writable). Said as it is, rather
+// than as a damaged file or one of another kind.
+void checkUnfinishedSave(sqlite3 *db, const QString &file, const QString &path)
+{
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+    if ((rc == SQLITE_READONLY || rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN)
+        && QFileInfo::exists(file + QStringLiteral("-journal")))
+        raise(errCannotRecover, path);
 }
 
 // ---- clean closes ------------------------------------------------------------------------------
@@ -787,6 +799,7 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
             refuseLiveSessions(core->path);
         const bool check = beginSession(*core, readOnly);
         core->db = openSqlite(core->path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+        checkUnfinishedSave(core->db, core->path, path);
         if (check) {
             checkIntegrity(core->db, path);
             if (!readOnly)

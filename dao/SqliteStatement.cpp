@@ -70,7 +70,7 @@ void raiseFromMessage(const QString &message, int rc)
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         noteDamage();
-        raise(errUnrecognizedFormat, message);
+        raise(errDamaged, message);
     default:
         break;
     }

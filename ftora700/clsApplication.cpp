@@ -8,6 +8,7 @@
 #include "ftora700/clsUser.h"
 
 #include "dao/Database.h"
+#include "dao/Errors.h"
 #include "dao/schema/NewDatabase.h"
 #include "dao/schema/Schema700.h"
 #include "platform/runtime/Paths.h"
@@ -119,6 +120,15 @@ void clsApplication::openDatabase(const QString &path)
             break;
         case 3343:
             sentence = QStringLiteral("The file \"%1\" is not a database of this program.");
+            break;
+        case dao::errDamaged:
+            sentence = QStringLiteral("The database \"%1\" is damaged and cannot be used; restore it from a backup "
+                                      "copy. (%2)");
+            break;
+        case dao::errCannotRecover:
+            sentence = QStringLiteral("The database \"%1\" holds a save that did not finish, and it cannot be "
+                                      "undone because the database or its folder cannot be written. Let the program "
+                                      "write there and start again.");
             break;
         default:
             sentence = QStringLiteral("The database \"%1\" could not be opened: %2");

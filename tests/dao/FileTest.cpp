@@ -368,7 +368,7 @@ TEST_F(FileTest, ADamagedFileIsFoundAtOpen)
         dao::Database::open(path());
         ADD_FAILURE() << "the damaged file was opened";
     } catch (const AppError &e) {
-        EXPECT_EQ(e.number(), dao::errUnrecognizedFormat);
+        EXPECT_EQ(e.number(), dao::errDamaged);
         EXPECT_TRUE(e.description().contains(path())) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QLatin1String("reports"))) << e.description().toStdString();
     }
@@ -444,11 +444,11 @@ TEST_F(CleanCloseTest, TheFileIsCheckedOnlyWhenItMayBeDamaged)
         EXPECT_EQ(errorOf([&] { opened = dao::Database::open(path()); }), 0);
         ASSERT_TRUE(opened);
         EXPECT_EQ(errorOf([&] { opened->openRecordset(QStringLiteral("SELECT Sum(Len(Notes)) FROM T")); }),
-                  dao::errUnrecognizedFormat);
+                  dao::errDamaged);
     }
     // ... and the session that met it does not count as closed cleanly: the next open refuses it.
-    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errUnrecognizedFormat);
-    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errUnrecognizedFormat);
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errDamaged);
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errDamaged);
 }
 
 TEST_F(CleanCloseTest, ASessionThatDidNotCloseMakesTheNextOpenCheck)
@@ -460,7 +460,7 @@ TEST_F(CleanCloseTest, ASessionThatDidNotCloseMakesTheNextOpenCheck)
     openAndDie();
     other.reset();
     damage(true);
-    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errUnrecognizedFormat);
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path()); }), dao::errDamaged);
 }
 
 TEST_F(CleanCloseTest, SessionsThatCloseCleanlyLeaveNoMarkers)

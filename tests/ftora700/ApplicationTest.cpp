@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -133,6 +134,65 @@ TEST_F(ApplicationTest, OtherSchemaVersionsAskForTheUpdateProgram)
     // Brought back to 7.00, the same application object gets in on its next try.
     setVersion(dbPath(), QStringLiteral("7.00"));
     EXPECT_TRUE(app->Initialize(QString()));
+}
+
+// A damaged database, and one whose unfinished save cannot be undone because nothing may be
+// written beside it, are named for what they are, not as files of another program; once the
+// folder may be written again the unfinished save is undone and the program starts.
+TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveInAReadOnlyFolderIsNamedAtStart)
+{
+    const struct {
+        const char *what;
+        bool readOnlyFolder;
+        QString finding;
+    } cases[] = {
+        {"damaged", false, QStringLiteral("is damaged and cannot be used")},
+        {"unfinished save", true, QStringLiteral("holds a save that did not finish")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        QFile::remove(dbPath());
+        startApp();   // a new database, closed cleanly
+        app.reset();
+        if (!c.readOnlyFolder) {
+            QFile f(dbPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_GT(f.size(), 16 * 4096);
+            f.seek(f.size() / 2 / 4096 * 4096);
+            f.write(QByteArray(3 * 4096, '\xA5'));
+        } else {
+            // A save that spilled into the file and then died: its journal is left hot.
+            QProcess sqlite;
+            sqlite.start(QStringLiteral("sqlite3"), {dbPath()});
+            ASSERT_TRUE(sqlite.waitForStarted());
+            sqlite.write("PRAGMA cache_size = 2;\nBEGIN;\nCREATE TABLE zz (x);\n"
+                         "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
+                         "INSERT INTO zz SELECT randomblob(300) FROM c;\n.system kill -9 $PPID\n");
+            sqlite.closeWriteChannel();
+            ASSERT_TRUE(sqlite.waitForFinished(30000));
+            ASSERT_EQ(sqlite.exitStatus(), QProcess::CrashExit);
+            ASSERT_GT(QFileInfo(dbPath() + QStringLiteral("-journal")).size(), 0);
+        }
+        const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser;
+        const auto rwx = rx | QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        if (c.readOnlyFolder)
+            QFile::setPermissions(folder(), rx);
+        {
+            FilePermissionsApply permissions;
+            app = std::make_unique<clsApplication>();
+            const AppError e = libraryError([&] { app->Initialize(QString()); }, ftora::kErrDatabaseOpen);
+            EXPECT_TRUE(e.description().contains(c.finding)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(dbPath())) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("not a database"))) << e.description().toStdString();
+        }
+        QFile::setPermissions(folder(), rwx);
+        if (c.readOnlyFolder) {
+            app = std::make_unique<clsApplication>();
+            EXPECT_TRUE(app->Initialize(QString()));
+            EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+        }
+    }
 }
 
 TEST_F(ApplicationTest, AFileThatIsNoDatabaseGivesASentence)
