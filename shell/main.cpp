@@ -6,6 +6,8 @@
 #include "shell/frmSplash.h"
 #include "shell/modMain.h"
 
+#include <QTimer>
+
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
@@ -16,9 +18,12 @@ int main(int argc, char **argv)
     ProgramForms::Register();
     // The splash may close before the main window is up; that must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    modMain::WatchEndSignals();
     bool failed = false;
     if (!modMain::Main(&failed))
         return failed ? 1 : 0;  // a reported failure, or a second copy or a cancelled sign-in
     QApplication::setQuitOnLastWindowClosed(true);
+    if (modMain::Ending())
+        QTimer::singleShot(0, &app, &modMain::EndSession);
     return app.exec();
 }

@@ -5,9 +5,11 @@
 #include "common/modCommonSession.h"
 #include "ftora700/clsApplication.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/EndSignals.h"
 #include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRunner.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -136,6 +138,52 @@ void ScheduleSnapshot(const QString &name)
             screen->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
         }
     });
+}
+
+namespace {
+bool g_ending = false;
+}
+
+void WatchEndSignals()
+{
+    vb::watchEndSignals([] {
+        g_ending = true;
+        ui::declineEveryBox();
+        EndSession();
+    });
+}
+
+bool Ending()
+{
+    return g_ending;
+}
+
+void EndSession()
+{
+    static int waits = 0;
+    bool modal = false;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->isModal()) {
+            ui::endModal(w, 2);
+            modal = true;
+        }
+    }
+    // Their event loops return first, each caller dropping what its window held; a window
+    // that will not go is given two seconds.
+    if (modal && ++waits < 100) {
+        QTimer::singleShot(20, QCoreApplication::instance(), &EndSession);
+        return;
+    }
+    // Closing the main window deletes windows of its own: the list is taken first.
+    QList<QPointer<frmMain>> mains;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<frmMain *>(w))
+            mains.append(main);
+    for (const QPointer<frmMain> &main : mains)
+        if (main)
+            main->close();
+    // Before the event loop runs (still starting) this does nothing; the start looks at Ending().
+    QCoreApplication::exit(0);
 }
 
 QRect SplashGeometry()

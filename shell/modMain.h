@@ -15,6 +15,15 @@ namespace modMain {
 // cancelled sign-in.
 bool Main(bool *failed = nullptr);
 
+// SIGTERM and SIGHUP end the program as File > Exit does, asking nothing: windows shown
+// modally end as cancelled (their changes dropped, nothing stored in part), the main
+// window closes and keeps the views' layouts, and the database is closed cleanly.
+void WatchEndSignals();
+// True once such a signal came; the start ends the program as soon as it can.
+bool Ending();
+// One step of that ending (again later while modal windows are still winding down).
+void EndSession();
+
 // Closes the splash window (when it is still up). The main window calls it once it
 // shows, so the splash, which stays on top, cannot hide the tip of the day.
 void CloseSplash();

@@ -15,6 +15,17 @@ ui::MessageBoxHook &messageBoxHook()
     return hook;
 }
 
+bool g_declineEveryBox = false;
+
+int declinedAnswer(const QList<int> &results)
+{
+    if (results.contains(vb::vbCancel))
+        return vb::vbCancel;
+    if (results.contains(vb::vbNo))
+        return vb::vbNo;
+    return results.first();
+}
+
 QMessageBox::StandardButton standardButton(int result)
 {
     switch (result) {
@@ -71,6 +82,8 @@ int showRealBox(const ui::MessageBoxRequest &request)
     else if (results.size() == 1)
         box.setEscapeButton(buttons.first());
     box.exec();
+    if (g_declineEveryBox)
+        return declinedAnswer(results);
     const int index = buttons.indexOf(box.clickedButton());
     if (index >= 0)
         return results.at(index);
@@ -91,7 +104,9 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
 
     const QList<int> allowed = ui::possibleResults(request.buttonGroup());
     int answer;
-    if (const ui::MessageBoxHook &hook = messageBoxHook()) {
+    if (g_declineEveryBox) {
+        answer = declinedAnswer(allowed);
+    } else if (const ui::MessageBoxHook &hook = messageBoxHook()) {
         answer = hook(request);
         if (!allowed.contains(answer))
             answer = allowed.contains(vbCancel) ? vbCancel : allowed.first();
@@ -182,6 +197,16 @@ void setMessageBoxHook(MessageBoxHook hook)
 bool hasMessageBoxHook()
 {
     return bool(messageBoxHook());
+}
+
+void declineEveryBox()
+{
+    g_declineEveryBox = true;
+}
+
+bool everyBoxDeclined()
+{
+    return g_declineEveryBox;
 }
 
 void installAutoAnswerFromEnvironment()

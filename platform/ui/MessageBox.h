@@ -73,6 +73,12 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest &request)>;
 void setMessageBoxHook(MessageBoxHook hook);
 bool hasMessageBoxHook();
 
+// The program is ending: from now on every box is answered without being shown, as by a
+// user who wants nothing done (Cancel where the box has it, else No, else its one button),
+// and a box still open when it is closed gives that answer too.
+void declineEveryBox();
+bool everyBoxDeclined();
+
 // Unattended runs: with FEASTORA_UI_AUTOANSWER set, every box is answered with its
 // default button. Each program calls it once at its start.
 void installAutoAnswerFromEnvironment();
