@@ -1,7 +1,10 @@
 #include "common/modForms.h"
 
+#include "platform/runtime/Format.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace modForms {
 
@@ -130,6 +133,22 @@ void RegisterWordDocument(WordDocumentProcedure procedure)
 void CreateWordDocument(const QString &text)
 {
     registered(wordDocument())(text);
+}
+
+QString LetterText(const QDate &today, const QString &fullName, const QString &company,
+                   const QString &fullAddress)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = vb::Format(QDateTime(today, QTime(0, 0)), QStringLiteral("mmmm d, yyyy")) + crlf + crlf;
+    if (!fullName.isEmpty())
+        text += fullName + crlf;
+    if (!company.isEmpty())
+        text += company + crlf;
+    if (!fullAddress.isEmpty()) {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n\r|\n"));
+        text += QString(fullAddress).replace(lineBreak, crlf) + crlf;
+    }
+    return text + crlf + crlf;
 }
 
 void RegisterMailMerge(MailMergeProcedures procedures)

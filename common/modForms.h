@@ -2,6 +2,7 @@
 
 #include "platform/runtime/AppError.h"
 
+#include <QDate>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +53,13 @@ using SendDocumentProcedure = std::function<void(qint64 eventNum, const QString 
                                                  const QString &procedureName)>;
 void RegisterSendDocument(SendDocumentProcedure procedure);
 void SendEventDocument(qint64 eventNum, const QString &recipient, QWidget *caller, const QString &procedureName);
+
+// The opening of a letter: the date ("July 15, 2002"), a blank line, the name, the company and
+// the address (each left out with its line end when empty), then two line ends. Every line ends
+// in CR LF, the address lines too, whichever break they came with (a stored street breaks with
+// LF CR, a composed address with LF).
+QString LetterText(const QDate &today, const QString &fullName, const QString &company,
+                   const QString &fullAddress);
 
 using WordDocumentProcedure = std::function<void(const QString &text)>;
 void RegisterWordDocument(WordDocumentProcedure procedure);

@@ -11,8 +11,6 @@
 #include "ftora700/clsRecord.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/runtime/AppError.h"
-#include "platform/runtime/Clock.h"
-#include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
 #include "platform/ui/MessageBox.h"
@@ -317,16 +315,6 @@ void EditorFrame::editAddress(QPlainTextEdit *box, const std::shared_ptr<clsAddr
 }
 
 // ---------------------------------------------------------------- actions
-
-QString EditorFrame::LetterText(const QString &fullName, const QString &company, const QString &fullAddress)
-{
-    const QString crlf = QStringLiteral("\r\n");
-    QString text = vb::formatDateTime(Clock::now(), QStringLiteral("mmmm d, yyyy")) + crlf + crlf;
-    for (const QString &part : {fullName, company, fullAddress})
-        if (!part.isEmpty())
-            text += part + crlf;
-    return text + crlf + crlf;
-}
 
 void EditorFrame::RunMailMerge(const std::function<void(const QString &dataFile)> &writeData)
 {

@@ -60,7 +60,6 @@ public:
     int Result() const { return m_iResult; }
 
     // The mail-merge criterion and data of the record (account and contact editors).
-    static QString LetterText(const QString &fullName, const QString &company, const QString &fullAddress);
     // Mail merge of a chosen document, and a new merge template, around a writer of the merge data file.
     static void RunMailMerge(const std::function<void(const QString &dataFile)> &writeData);
     static void RunNewMergeTemplate(const std::function<void(const QString &dataFile)> &writeData);

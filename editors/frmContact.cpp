@@ -3,6 +3,7 @@
 #include "common/clsIObjectDialog.h"
 #include "common/modCommon.h"
 #include "common/modForms.h"
+#include "platform/runtime/Clock.h"
 #include "editors/EditorLayout.h"
 #include "editors/ListColumns.h"
 #include "ftora700/clsTask.h"
@@ -261,7 +262,8 @@ void frmContact::BrowseWebPage()
 void frmContact::WriteLetter()
 {
     modForms::CreateWordDocument(
-        LetterText(m_objThis->Name()->FullName(), m_objThis->Company(), m_objThis->Address()->FullAddress()));
+        modForms::LetterText(Clock::today(), m_objThis->Name()->FullName(), m_objThis->Company(),
+                             m_objThis->Address()->FullAddress()));
 }
 
 QString frmContact::MergeCriterion()

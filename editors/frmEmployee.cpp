@@ -1,6 +1,7 @@
 #include "editors/frmEmployee.h"
 
 #include "common/modForms.h"
+#include "platform/runtime/Clock.h"
 #include "editors/EditorLayout.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/DateTimeEdit.h"
@@ -136,5 +137,6 @@ void frmEmployee::CreateMailMessage()
 
 void frmEmployee::WriteLetter()
 {
-    modForms::CreateWordDocument(LetterText(m_objThis->Name()->FullName(), QString(), m_objThis->Address()->FullAddress()));
+    modForms::CreateWordDocument(modForms::LetterText(Clock::today(), m_objThis->Name()->FullName(), QString(),
+                                                                      m_objThis->Address()->FullAddress()));
 }

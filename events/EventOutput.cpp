@@ -2,6 +2,7 @@
 
 #include "common/modCommon.h"
 #include "common/modForms.h"
+#include "platform/runtime/Clock.h"
 #include "editors/EditorFrame.h"
 #include "ftora700/clsEvent.h"
 
@@ -43,7 +44,7 @@ void WriteLetter(clsEvent &event)
 {
     clsEventContact &contact = event.Contact();
     modForms::CreateWordDocument(
-        EditorFrame::LetterText(contact.Name().FullName(), QString(), contact.Address().FullAddress()));
+        modForms::LetterText(Clock::today(), contact.Name().FullName(), QString(), contact.Address().FullAddress()));
 }
 
 void MailMerge(clsEvent &event, const QString &procedureName)

@@ -75,11 +75,6 @@ bool RunNewEventWizard(QWidget *owner, const std::shared_ptr<clsEvent> &event);
 // The print dialog with the events to print; its result is not used.
 void RunPrintDialog(QWidget *owner, const QList<double> &eventNums);
 
-// The opening of a letter: "July 15, 2002", a blank line, the name, the company and the
-// address (each left out with its line end when empty), then two line ends; CR LF throughout.
-QString LetterText(const QDate &today, const QString &fullName, const QString &fullAddress,
-                   const QString &company = {});
-
 // A list of events (the events view's and the calendar's), key EventNum, delete type 1, on
 // that layout file; the events view adds a hidden due date.
 ListPaneConfig EventListConfig(const QString &layoutFile);

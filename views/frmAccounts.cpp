@@ -3,6 +3,7 @@
 #include "common/modCommon.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
+#include "common/modForms.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "views/ViewKit.h"
@@ -108,8 +109,8 @@ void frmAccounts::WriteLetter()
         return;
     Attempt(QStringLiteral("clsIChildForm_WriteLetter"), [this] {
         if (const auto contact = DefaultContact())
-            modForms::CreateWordDocument(views::LetterText(Clock::today(), views::Deref(contact->Name()).FullName(),
-                                                           views::Deref(contact->Address()).FullAddress(),
-                                                           contact->Company()));
+            modForms::CreateWordDocument(modForms::LetterText(Clock::today(), views::Deref(contact->Name()).FullName(),
+                                                              contact->Company(),
+                                                              views::Deref(contact->Address()).FullAddress()));
     });
 }

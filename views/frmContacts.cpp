@@ -3,6 +3,7 @@
 #include "common/modCommon.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
+#include "common/modForms.h"
 #include "platform/runtime/Clock.h"
 #include "views/ViewKit.h"
 
@@ -97,9 +98,9 @@ void frmContacts::WriteLetter()
         return;
     Attempt(QStringLiteral("clsIChildForm_WriteLetter"), [this] {
         const auto contact = FirstSelected();
-        modForms::CreateWordDocument(views::LetterText(Clock::today(), views::Deref(contact->Name()).FullName(),
-                                                       views::Deref(contact->Address()).FullAddress(),
-                                                       contact->Company()));
+        modForms::CreateWordDocument(modForms::LetterText(Clock::today(), views::Deref(contact->Name()).FullName(),
+                                                          contact->Company(),
+                                                          views::Deref(contact->Address()).FullAddress()));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "views/frmEmployees.h"
 
 #include "ftora700/clsEmployee.h"
+#include "common/modForms.h"
 #include "platform/runtime/Clock.h"
 #include "views/ViewKit.h"
 
@@ -85,7 +86,7 @@ void frmEmployees::WriteLetter()
         return;
     Attempt(QStringLiteral("clsIChildForm_WriteLetter"), [this] {
         const auto employee = views::LoadRecord<clsEmployee>(Pane()->FirstSelectedKey());
-        modForms::CreateWordDocument(views::LetterText(Clock::today(), employee->Name()->FullName(),
-                                                       employee->Address()->FullAddress()));
+        modForms::CreateWordDocument(modForms::LetterText(Clock::today(), employee->Name()->FullName(), QString(),
+                                                          employee->Address()->FullAddress()));
     });
 }

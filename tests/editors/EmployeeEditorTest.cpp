@@ -265,4 +265,23 @@ TEST_F(EmployeeEditorTest, ComposeMailUsesTheEditedAddressAndTheLetterHasDateNam
                            QStringLiteral("CreateWordDocument(March 5, 2003\r\n\r\nAnn Lee\r\n\r\n\r\n)")}));
 }
 
+TEST_F(EmployeeEditorTest, TheLetterEndsTheLinesOfATwoLineStreetInCrLf)
+{
+    clock.set(2003, 3, 5, 9, 0, 0);
+    auto employee = std::make_shared<clsEmployee>();
+    employee->Name()->setFullName(QStringLiteral("Ann Lee"));
+    employee->setPosition(QStringLiteral("Chef"));
+    employee->Address()->setAllParts(QStringLiteral("1 Main St\nSuite 4"), QStringLiteral("Springfield"),
+                                     QStringLiteral("IL"), QStringLiteral("62701"));
+    employee->ApplyEdit();
+    auto loaded = std::make_shared<clsEmployee>();
+    loaded->Load(employee->EmployeeNum());
+    edit(QStringLiteral("frmEmployee"), loaded, [](QWidget *w) {
+        click(w, QStringLiteral("MSWord"));
+        click(w, QStringLiteral("mnuFileCloseNoSave"));
+    });
+    EXPECT_EQ(output.calls, QStringList({QStringLiteral("CreateWordDocument(March 5, 2003\r\n\r\nAnn Lee\r\n1 Main St\r\n"
+                                                        "Suite 4\r\nSpringfield, IL 62701\r\n\r\n\r\n)")}));
+}
+
 } // namespace
