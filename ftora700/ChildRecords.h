@@ -6,6 +6,7 @@
 
 #include "dao/Database.h"
 
+#include <functional>
 #include <optional>
 
 namespace ftora {
@@ -174,6 +175,68 @@ private:
     std::vector<typename Base::Entry> m_storedEntries;
     std::optional<Snapshot> m_editStart;
     QList<Ptr> m_removed;
+};
+
+// Children whose changes the parent follows (the lines of an event, its payments): onChange
+// runs after every change of the list and after every change a child signals (T::Changed).
+template <class T>
+class NotifyingChildRecords : public ChildRecords<T> {
+    using Base = ChildRecords<T>;
+
+public:
+    using Ptr = typename Base::Ptr;
+    using Base::Base;
+
+    const Ptr &Add(Ptr child)
+    {
+        const Ptr &added = Base::Add(std::move(child));
+        hook(added);
+        notify();
+        return added;
+    }
+    void Remove(int position)
+    {
+        Base::Remove(position);
+        notify();
+    }
+    void Remove(const QString &key)
+    {
+        Base::Remove(key);
+        notify();
+    }
+
+    // ---- for the parent -----------------------------------------------------------
+    // owner: the object whose lifetime bounds the notifications.
+    void setNotify(QObject *owner, std::function<void()> onChange)
+    {
+        m_owner = owner;
+        m_onChange = std::move(onChange);
+    }
+    // Connects every child (after a load or a return to an earlier state).
+    void hookAll()
+    {
+        for (const Ptr &child : *this)
+            hook(child);
+    }
+
+protected:
+    void notify() const
+    {
+        if (m_onChange)
+            m_onChange();
+    }
+
+private:
+    void hook(const Ptr &child)
+    {
+        if (!m_owner)
+            return;
+        QObject::disconnect(child.get(), &T::Changed, m_owner, nullptr);
+        QObject::connect(child.get(), &T::Changed, m_owner, [this] { notify(); });
+    }
+
+    QObject *m_owner = nullptr;
+    std::function<void()> m_onChange;
 };
 
 } // namespace ftora

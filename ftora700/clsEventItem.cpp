@@ -70,7 +70,7 @@ void clsEventItem::addRules(clsBrokenRules &rules) const
 
 // ---------------------------------------------------------------------------------------
 
-clsEventItems::clsEventItems(QChar letter) : ftora::ChildRecords<clsEventItem>(QStringLiteral("EventNum")), m_letter(letter)
+clsEventItems::clsEventItems(QChar letter) : ftora::NotifyingChildRecords<clsEventItem>(QStringLiteral("EventNum")), m_letter(letter)
 {
 }
 
@@ -95,22 +95,7 @@ const clsEventItems::Ptr &clsEventItems::Add(Ptr line)
 {
     if (line && line->RecordKey() <= 0)
         line->number();
-    const Ptr &added = ftora::ChildRecords<clsEventItem>::Add(std::move(line));
-    hook(added);
-    notify();
-    return added;
-}
-
-void clsEventItems::Remove(const QString &key)
-{
-    ftora::ChildRecords<clsEventItem>::Remove(key);
-    notify();
-}
-
-void clsEventItems::Remove(int position)
-{
-    ftora::ChildRecords<clsEventItem>::Remove(position);
-    notify();
+    return NotifyingChildRecords::Add(std::move(line));
 }
 
 Currency clsEventItems::Total() const
@@ -128,32 +113,6 @@ Currency clsEventItems::TaxableTotal() const
         if (line->Taxable())
             sum += line->Extended();
     return sum;
-}
-
-void clsEventItems::setNotify(QObject *owner, std::function<void()> onChange)
-{
-    m_owner = owner;
-    m_onChange = std::move(onChange);
-}
-
-void clsEventItems::hookAll()
-{
-    for (const Ptr &line : *this)
-        hook(line);
-}
-
-void clsEventItems::hook(const Ptr &line)
-{
-    if (!m_owner)
-        return;
-    QObject::disconnect(line.get(), &clsEventItem::Changed, m_owner, nullptr);
-    QObject::connect(line.get(), &clsEventItem::Changed, m_owner, [this] { notify(); });
-}
-
-void clsEventItems::notify() const
-{
-    if (m_onChange)
-        m_onChange();
 }
 
 void clsEventItems::numberLines()

@@ -3,11 +3,9 @@
 #include "ftora700/ChildRecords.h"
 #include "ftora700/clsEventItem.h"
 
-#include <functional>
-
 // The lines of one category of an event, in their stored order. Lines get their number when
 // they are added and are keyed by it ("17*").
-class clsEventItems : public ftora::ChildRecords<clsEventItem> {
+class clsEventItems : public ftora::NotifyingChildRecords<clsEventItem> {
 public:
     // letter: the category (a food, b beverage, c rental, d labour, e miscellaneous).
     explicit clsEventItems(QChar letter);
@@ -19,8 +17,6 @@ public:
             const QString &uom, Currency cost, Currency price, double qty, int taxable);
     // Adds a line made elsewhere (a copy of another event's line).
     const Ptr &Add(Ptr line);
-    void Remove(const QString &key);
-    void Remove(int position);
     // Swap two lines (the line and the one above, or below).
     void MoveUp(const Ptr &line, const Ptr &lineAbove) { swap(line, lineAbove); }
     void MoveDown(const Ptr &line, const Ptr &lineBelow) { swap(line, lineBelow); }
@@ -31,20 +27,11 @@ public:
     Currency TaxableTotal() const;
 
     // ---- for the event --------------------------------------------------------------
-    // owner: the object whose lifetime bounds the notifications; onChange runs after every
-    // change of a line's money or of the list.
-    void setNotify(QObject *owner, std::function<void()> onChange);
-    // Connects every line (after a load or a return to an earlier state).
-    void hookAll();
     // Writes each line's position into LineNum.
     void numberLines();
 
 private:
-    void hook(const Ptr &line);
-    void notify() const;
     void swap(const Ptr &a, const Ptr &b);
 
     QChar m_letter;
-    QObject *m_owner = nullptr;
-    std::function<void()> m_onChange;
 };

@@ -79,7 +79,7 @@ void clsPayment::addRules(clsBrokenRules &rules) const
 
 // ---------------------------------------------------------------------------------------
 
-clsPayments::clsPayments() : ftora::ChildRecords<clsPayment>(QStringLiteral("EventNum")) {}
+clsPayments::clsPayments() : ftora::NotifyingChildRecords<clsPayment>(QStringLiteral("EventNum")) {}
 
 clsPayments::Ptr clsPayments::Add(const QString &type, const QString &paymentDate, const QString &postedBy,
                                   const QString &method, const QString &referenceNum, Currency amount)
@@ -92,22 +92,7 @@ clsPayments::Ptr clsPayments::Add(const QString &type, const QString &paymentDat
     p->setMethod(method);
     p->setReferenceNum(referenceNum);
     p->setAmount(amount);
-    const Ptr &added = ftora::ChildRecords<clsPayment>::Add(p);
-    hook(added);
-    notify();
-    return added;
-}
-
-void clsPayments::Remove(const QString &key)
-{
-    ftora::ChildRecords<clsPayment>::Remove(key);
-    notify();
-}
-
-void clsPayments::Remove(int position)
-{
-    ftora::ChildRecords<clsPayment>::Remove(position);
-    notify();
+    return NotifyingChildRecords::Add(p);
 }
 
 void clsPayments::ApplyEdit()
@@ -149,28 +134,3 @@ Currency clsPayments::Total() const
     return sum;
 }
 
-void clsPayments::setNotify(QObject *owner, std::function<void()> onChange)
-{
-    m_owner = owner;
-    m_onChange = std::move(onChange);
-}
-
-void clsPayments::hookAll()
-{
-    for (const Ptr &p : *this)
-        hook(p);
-}
-
-void clsPayments::hook(const Ptr &p)
-{
-    if (!m_owner)
-        return;
-    QObject::disconnect(p.get(), &clsPayment::Changed, m_owner, nullptr);
-    QObject::connect(p.get(), &clsPayment::Changed, m_owner, [this] { notify(); });
-}
-
-void clsPayments::notify() const
-{
-    if (m_onChange)
-        m_onChange();
-}

@@ -4,20 +4,16 @@
 #include "ftora700/clsBrokenRules.h"
 #include "ftora700/clsPayment.h"
 
-#include <functional>
-
 // The payments of an event. ApplyEdit and CancelEdit work on the edit the event's BeginEdit
 // opened (the payments dialog): ApplyEdit keeps the changes for the event's next save,
 // CancelEdit drops them. Both raise the event's SummaryChanged.
-class clsPayments : public ftora::ChildRecords<clsPayment> {
+class clsPayments : public ftora::NotifyingChildRecords<clsPayment> {
 public:
     clsPayments();
 
     // A new payment at the end (numbered at once).
     Ptr Add(const QString &type, const QString &paymentDate, const QString &postedBy, const QString &method,
             const QString &referenceNum, Currency amount);
-    void Remove(const QString &key);
-    void Remove(int position);
 
     void ApplyEdit();
     void CancelEdit();
@@ -29,15 +25,4 @@ public:
 
     // Payments and deposits less credits.
     Currency Total() const;
-
-    // ---- for the event --------------------------------------------------------------
-    void setNotify(QObject *owner, std::function<void()> onChange);
-    void hookAll();
-
-private:
-    void hook(const Ptr &p);
-    void notify() const;
-
-    QObject *m_owner = nullptr;
-    std::function<void()> m_onChange;
 };

@@ -11,6 +11,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 
 namespace {
 
@@ -667,5 +669,41 @@ TEST_F(EventTest, MenuItemsKeepEveryFieldAndRefuseATakenCode)
         plain.setSubCategory(QStringLiteral("aa"));
         plain.setDescription(QString::fromLatin1(name));
         plain.ApplyEdit();
+    }
+}
+
+TEST_F(EventTest, EveryChangeOfTheLinesAndPaymentsIsToldOnceAndReachesTheirTotals)
+{
+    clsEvent ev;
+    ev.Load(gala);   // one food line and one deposit of 100
+    QSignalSpy summary(&ev, &clsEvent::SummaryChanged);
+    const auto foodKey = [&] { return ev.FoodItems().KeyAt(1); };
+    const auto paymentKey = [&] { return ev.Payments().KeyAt(1); };
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        Currency food, paid;
+    };
+    const Case cases[] = {
+        {"a line's price", [&] { ev.FoodItems().Item(1)->setPrice(dollars(2)); }, dollars(0), dollars(100)},
+        {"a line's quantity", [&] { ev.FoodItems().Item(1)->setQty(5); }, dollars(10), dollars(100)},
+        {"a line added", [&] { ev.FoodItems().Add(QStringLiteral("Bread"), QStringLiteral("az"), {}, {}, {}, dollars(1), 3, 0); },
+         dollars(13), dollars(100)},
+        {"a line removed by key", [&] { ev.FoodItems().Remove(foodKey()); }, dollars(3), dollars(100)},
+        {"a line removed by position", [&] { ev.FoodItems().Remove(1); }, dollars(0), dollars(100)},
+        {"a payment's amount", [&] { ev.Payments().Item(1)->setAmount(dollars(80)); }, dollars(0), dollars(80)},
+        {"a payment added",
+         [&] { ev.Payments().Add(QStringLiteral("Payment"), QStringLiteral("12/2/2026"), {}, {}, {}, dollars(5)); },
+         dollars(0), dollars(85)},
+        {"a payment removed by key", [&] { ev.Payments().Remove(paymentKey()); }, dollars(0), dollars(5)},
+        {"a payment removed by position", [&] { ev.Payments().Remove(1); }, dollars(0), dollars(0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        summary.clear();
+        c.change();
+        EXPECT_EQ(summary.count(), 1);
+        EXPECT_EQ(ev.FoodItems().Total(), c.food);
+        EXPECT_EQ(ev.TotalPayments(), c.paid);
     }
 }
