@@ -18,10 +18,11 @@
 #include "common/clsIObjectDialog.h"
 #include "common/modCommon.h"
 #include "common/modForms.h"
-#include "tests/editors/SignIn.h"
+#include "tests/support/SignIn.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/TabOrderPages.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -94,7 +95,7 @@ protected:
         ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
     }
 
-    void signInWith(const QHash<QString, int> &levels) { testsignin::signInWith(levels); }
+    void signInWith(const QHash<QString, int> &levels) { testkit::signInWith(levels, QStringLiteral("Bob")); }
 
     // The database as the sqlite3 shell reads it.
     std::string db(const QString &sql) { return testkit::sqlite(folders.programFile(QStringLiteral("ftora700.mdb")), sql).toStdString(); }
@@ -126,34 +127,3 @@ inline void otherProgram(const QString &path, const QString &sql)
 
 inline const QString kChangedMeanwhile = QStringLiteral("This record was changed by another user after you opened it.");
 
-// Typing as a user does, into the kit's edits.
-namespace typing {
-
-inline void keys(QWidget *w, const QString &text)
-{
-    QLineEdit *line = nullptr;
-    if (auto *m = qobject_cast<MaskEdit *>(w))
-        line = m->lineEdit();
-    else if (auto *n = qobject_cast<NumberEdit *>(w))
-        line = n->lineEdit();
-    else if (auto *d = qobject_cast<DateTimeEdit *>(w))
-        line = d->lineEdit();
-    else
-        line = qobject_cast<QLineEdit *>(w);
-    ASSERT_TRUE(line) << w->objectName().toStdString();
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Delete);
-    QTest::keyClicks(line, text);
-    if (qobject_cast<DateTimeEdit *>(w))
-        QTest::keyClick(line, Qt::Key_Return);
-}
-
-inline void into(QWidget *root, const char *name, const QString &text)
-{
-    QWidget *w = testkit::find<QWidget>(root, QString::fromLatin1(name));
-    if (w)
-        keys(w, text);
-}
-
-}

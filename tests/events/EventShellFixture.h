@@ -17,8 +17,8 @@
 // events, users with levels, and grid edits made as a user makes them.
 class EventShellTest : public MainShellTest {
 protected:
-    static inline const QString kPassword = QStringLiteral("Violet*Road4");
-    static inline const QString kAdminPassword = QStringLiteral("Tulip#Garden9");
+    static inline const QString &kPassword = testkit::kUserPassword;
+    static inline const QString &kAdminPassword = testkit::kAnnaPassword;
 
     dao::Database &db() { return modCommon::g_objApp->database(); }
     QString databaseFile() const { return folders.programFile(QStringLiteral("ftora700.mdb")); }
@@ -59,17 +59,11 @@ protected:
         return e;
     }
 
-    // Users with their levels in areas (the rest none); sign-in on; then signed in as the user.
+    // Anna and the user Clerk with these levels in areas (the rest none); sign-in on; then
+    // signed in as Clerk.
     void signInWithLevels(const QHash<QString, int> &levels)
     {
-        auto s = modCommon::g_objApp->Security();
-        s->Users()->Add(QStringLiteral("Anna"), kAdminPassword, kAdminPassword)
-            ->setSysAdmin(1);
-        auto u = s->Users()->Add(QStringLiteral("Clerk"), kPassword, kPassword);
-        for (auto it = levels.cbegin(); it != levels.cend(); ++it)
-            u->Permissions()->Item(it.key())->setLevel(it.value());
-        s->setEnabled(true);
-        s->Save();
+        testkit::addUsers({{QStringLiteral("Clerk"), levels}});
         signInAs(QStringLiteral("Clerk"), kPassword);
     }
 

@@ -18,9 +18,10 @@
 #include "platform/runtime/AppError.h"
 #include "common/modCommon.h"
 #include "common/modForms.h"
-#include "tests/editors/SignIn.h"
+#include "tests/support/SignIn.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,50 +93,6 @@ protected:
                      description + QStringLiteral(" notes")});
     }
 
-    void signInWith(const QHash<QString, int> &levels) { testsignin::signInWith(levels); }
+    void signInWith(const QHash<QString, int> &levels) { testkit::signInWith(levels, QStringLiteral("Bob")); }
 };
 
-// Typing as a user does into the kit's edits: the old text goes, the keys come.
-namespace typing {
-
-inline QLineEdit *lineOf(QWidget *w)
-{
-    if (auto *m = qobject_cast<MaskEdit *>(w))
-        return m->lineEdit();
-    if (auto *n = qobject_cast<NumberEdit *>(w))
-        return n->lineEdit();
-    if (auto *d = qobject_cast<DateTimeEdit *>(w))
-        return d->lineEdit();
-    if (auto *c = qobject_cast<ListCombo *>(w))
-        return c->comboBox()->lineEdit();
-    return qobject_cast<QLineEdit *>(w);
-}
-
-inline void into(QWidget *root, const QString &name, const QString &text)
-{
-    QWidget *w = testkit::find<QWidget>(root, name);
-    QLineEdit *line = w ? lineOf(w) : nullptr;
-    ASSERT_TRUE(line) << name.toStdString();
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Delete);
-    QTest::keyClicks(line, text);
-    // A date or time edit takes the typed text when the user leaves it (Enter would also
-    // press the dialog's default button).
-    if (qobject_cast<DateTimeEdit *>(w)) {
-        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(line, &leave);
-    }
-}
-
-// Picks the row of a list combo whose shown text is this, as a user's pick does.
-inline void pick(QWidget *root, const QString &name, const QString &shown)
-{
-    auto *combo = testkit::find<ListCombo>(root, name);
-    ASSERT_TRUE(combo);
-    const int row = combo->FindRow(combo->TextColumn(), shown);
-    ASSERT_GE(row, 0) << shown.toStdString();
-    combo->SetListIndex(row);
-}
-
-}

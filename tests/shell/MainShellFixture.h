@@ -16,6 +16,7 @@
 #include "common/modForms.h"
 #include "ftora700/Passwords.h"
 #include "tests/support/SampleDatabase.h"
+#include "tests/support/SignIn.h"
 #include "tests/support/TestKit.h"
 
 #include <QCoreApplication>
@@ -163,15 +164,7 @@ protected:
     // A new run signed in as that user (sign-in switched on).
     void signInAs(const QString &name, const QString &password)
     {
-        modCommon::g_objApp = std::make_shared<clsApplication>();
-        try {
-            modCommon::g_objApp->Initialize(QString());
-            FAIL() << "no sign-in asked";
-        } catch (const AppError &e) {
-            ASSERT_EQ(e.number(), AppError::kSignInRequired);
-        }
-        modCommon::g_objApp->CurrentUser()->Login(name, password);
-        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+        testkit::signInAs(name, password);
         modCommon::g_objApp->Options()->setShowTips(0);
     }
 
@@ -222,5 +215,5 @@ private:
     QStringList m_registered;
 };
 
-inline const QString kAnnaPassword = QStringLiteral("Tulip#Garden9");
-inline const QString kUserPassword = QStringLiteral("Violet*Road4");
+using testkit::kAnnaPassword;
+using testkit::kUserPassword;

@@ -250,18 +250,7 @@ TEST_F(MainShellTest, UnknownToolNamesAreRefusedAndPopupSeparatorsAreNamed)
 // Users with their levels; sign-in on. Anna is the administrator.
 class PermissionsTest : public MainShellTest {
 protected:
-    void addUsers(const QList<QPair<QString, QHash<QString, int>>> &users)
-    {
-        auto s = modCommon::g_objApp->Security();
-        s->Users()->Add(QStringLiteral("Anna"), kAnnaPassword, kAnnaPassword)->setSysAdmin(1);
-        for (const auto &[name, levels] : users) {
-            auto u = s->Users()->Add(name, kUserPassword, kUserPassword);
-            for (auto it = levels.cbegin(); it != levels.cend(); ++it)
-                u->Permissions()->Item(it.key())->setLevel(it.value());
-        }
-        s->setEnabled(true);
-        s->Save();
-    }
+    static void addUsers(const QList<QPair<QString, QHash<QString, int>>> &users) { testkit::addUsers(users); }
 };
 
 TEST_F(PermissionsTest, TheStartViewIsTheFirstVisibleSalesEntry)

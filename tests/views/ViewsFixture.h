@@ -15,6 +15,7 @@
 #include "common/modCommon.h"
 #include "common/modForms.h"
 #include "tests/support/SampleDatabase.h"
+#include "tests/support/SignIn.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/UserActions.h"
 #include "views/ListViewBase.h"
@@ -61,8 +62,7 @@ struct TestEditor : QDialog, clsIObjectDialog<T> {
     int DoModal() override { return ui::runModal(this); }
 };
 
-inline const QString kUserPassword = QStringLiteral("Violet*Road4");
-inline const QString kAdminPassword = QStringLiteral("Tulip#Garden9");
+using testkit::kUserPassword;
 
 // A program folder with a new database, g_objApp open as the built-in administrator; the
 // failure reporter of the program; mail and letters recorded.
@@ -98,30 +98,10 @@ protected:
         return testkit::find<T>(view, QLatin1String(name));
     }
 
-    // Users with their levels in areas (the rest none), sign-in switched on.
-    void addUsers(const QList<QPair<QString, QHash<QString, int>>> &users)
+    static void addUsers(const QList<QPair<QString, QHash<QString, int>>> &users) { testkit::addUsers(users); }
+    static void signInAs(const QString &name)
     {
-        auto s = modCommon::g_objApp->Security();
-        s->Users()->Add(QStringLiteral("Anna"), kAdminPassword, kAdminPassword)->setSysAdmin(1);
-        for (const auto &[name, levels] : users) {
-            auto u = s->Users()->Add(name, kUserPassword, kUserPassword);
-            for (auto it = levels.cbegin(); it != levels.cend(); ++it)
-                u->Permissions()->Item(it.key())->setLevel(it.value());
-        }
-        s->setEnabled(true);
-        s->Save();
-    }
-    void signInAs(const QString &name)
-    {
-        modCommon::g_objApp = std::make_shared<clsApplication>();
-        try {
-            modCommon::g_objApp->Initialize(QString());
-            FAIL() << "no sign-in asked";
-        } catch (const AppError &e) {
-            ASSERT_EQ(e.number(), AppError::kSignInRequired);
-        }
-        modCommon::g_objApp->CurrentUser()->Login(name, name == QLatin1String("Anna") ? kAdminPassword : kUserPassword);
-        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+        testkit::signInAs(name, name == QLatin1String("Anna") ? testkit::kAnnaPassword : testkit::kUserPassword);
     }
 
     QString layoutPath(const QString &file) const { return Paths::userDataDir() + QLatin1Char('/') + file; }

@@ -1,0 +1,76 @@
+#pragma once
+
+// Typing and picking as a user does, into the widget kit's edits and lists: the old text goes,
+// the keys come. Header only, for the test programs that link the widget kit.
+
+#include "platform/controls/DateTimeEdit.h"
+#include "platform/controls/KeyedListView.h"
+#include "platform/controls/ListCombo.h"
+#include "platform/controls/MaskEdit.h"
+#include "platform/controls/NumberEdit.h"
+#include "tests/support/TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace typing {
+
+// The line a user types into.
+inline QLineEdit *lineOf(QWidget *w)
+{
+    if (auto *m = qobject_cast<MaskEdit *>(w))
+        return m->lineEdit();
+    if (auto *n = qobject_cast<NumberEdit *>(w))
+        return n->lineEdit();
+    if (auto *d = qobject_cast<DateTimeEdit *>(w))
+        return d->lineEdit();
+    if (auto *c = qobject_cast<ListCombo *>(w))
+        return c->comboBox()->lineEdit();
+    return qobject_cast<QLineEdit *>(w);
+}
+
+inline void into(QWidget *root, const QString &name, const QString &text)
+{
+    QWidget *w = testkit::find<QWidget>(root, name);
+    QLineEdit *line = w ? lineOf(w) : nullptr;
+    ASSERT_TRUE(line) << name.toStdString();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    // A date or time edit takes the typed text when the user leaves it (Enter would also
+    // press the dialog's default button).
+    if (qobject_cast<DateTimeEdit *>(w)) {
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(line, &leave);
+    }
+}
+
+// Picks the row of a list combo whose shown text is this, as a user's pick does.
+inline void pick(QWidget *root, const QString &name, const QString &shown)
+{
+    auto *combo = testkit::find<ListCombo>(root, name);
+    ASSERT_TRUE(combo);
+    const int row = combo->FindRow(combo->TextColumn(), shown);
+    ASSERT_GE(row, 0) << shown.toStdString();
+    combo->SetListIndex(row);
+}
+
+// A click on the header of a list's column (1 the first), as a user sorts by it.
+inline void clickColumn(KeyedListView *list, int column)
+{
+    QHeaderView *header = list->treeWidget()->header();
+    const int section = column - 1;
+    ASSERT_FALSE(header->isSectionHidden(section));
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+}
