@@ -124,8 +124,10 @@ void ListPane::LoadResultsGrid()
     EmptyGrid();
     clsQuery query;
     query.setSource(m_config.source);
-    if (BuildWhere)
-        query.setWhere(BuildWhere());
+    if (BuildWhere) {
+        const ListCondition condition = BuildWhere();
+        query.setWhere(condition.where, condition.values);
+    }
     clsQueryFields &fields = query.Fields();
     const bool keyIsColumn = m_grid->ColumnIndex(bareName(m_config.keyField)) >= 0;
     if (!keyIsColumn)

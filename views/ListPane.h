@@ -39,6 +39,16 @@ std::vector<ToolRule> WithoutPeopleTools(std::vector<ToolRule> commandRules);
 DataGridColumn ListColumn(const char *field, const char *caption, int width, int align = 0, const char *format = "",
                           bool shown = true);
 
+// The condition of a list: text in the database's dialect with a "?" marker for each value the
+// window compares with (a date, a key), and those values in text order. Fixed words stay text.
+struct ListCondition {
+    ListCondition() = default;
+    ListCondition(QString text, QVariantList boundValues = {}) : where(std::move(text)), values(std::move(boundValues)) {}
+    bool operator==(const ListCondition &) const = default;
+    QString where;
+    QVariantList values;
+};
+
 // What one list of a view reads and shows.
 struct ListPaneConfig {
     QString area;          // permission area ("Employees")
@@ -68,7 +78,7 @@ public:
 
     // ---- hooks of the view
     // The condition; empty: all rows.
-    std::function<QString()> BuildWhere;
+    std::function<ListCondition()> BuildWhere;
     // Turns a stored value into what the row shows (codes into texts).
     std::function<QVariant(const QString &fieldName, const QVariant &value)> TransformValue;
 

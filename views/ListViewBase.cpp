@@ -88,17 +88,17 @@ ListPane *ListViewBase::AddConditionalPane(ListPaneConfig config)
     return pane;
 }
 
-void ListViewBase::LoadConditional(const std::function<QString()> &buildWhere, const std::function<void()> &beforeQuery)
+void ListViewBase::LoadConditional(const std::function<ListCondition()> &buildWhere, const std::function<void()> &beforeQuery)
 {
     ListPane *pane = Pane();
     try {
-        const QString where = buildWhere();
+        ListCondition condition = buildWhere();
         pane->EmptyGrid();
-        if (where.isEmpty())
+        if (condition.where.isEmpty())
             return;
         if (beforeQuery)
             beforeQuery();
-        m_condition = where;
+        m_condition = std::move(condition);
         pane->LoadResultsGrid();
     } catch (...) {
         pane->EmptyGrid();

@@ -65,7 +65,7 @@ protected:
     // Reloads that list with the condition buildWhere gives now; no condition (nothing ticked)
     // empties it and runs no query. beforeQuery runs only when there is a query. A failure is
     // reported under "<form>.LoadResultsGrid" and leaves the list empty.
-    void LoadConditional(const std::function<QString()> &buildWhere, const std::function<void()> &beforeQuery = {});
+    void LoadConditional(const std::function<ListCondition()> &buildWhere, const std::function<void()> &beforeQuery = {});
 
     // The alphabet tabs vstabFilter over the one list: it shows the rows whose field begins
     // with the chosen tab's letters, and a click on a tab reloads it. The tab is kept as
@@ -142,7 +142,7 @@ private:
     QWidget *m_optionsFrame = nullptr;
     IndexTab *m_alphabetTabs = nullptr;
     QString m_alphabetSection;
-    QString m_condition;  // of the conditional list, read when it queries
+    ListCondition m_condition;  // of the conditional list, read when it queries
     bool m_unloaded = false;
     QMetaObject::Connection m_focusWatch;
 };

@@ -82,8 +82,8 @@ frmCalendar::frmCalendar(QWidget *parent)
     body()->addWidget(split, 1);
     SetActivePane(events);
 
-    events->BuildWhere = [this] { return QStringLiteral("EventDate = #") + SelectedDateText() + QLatin1Char('#'); };
-    tasks->BuildWhere = [this] { return QStringLiteral("TaskDate = #") + SelectedDateText() + QLatin1Char('#'); };
+    events->BuildWhere = [this] { return ListCondition(QStringLiteral("EventDate = ?"), {SelectedDate()}); };
+    tasks->BuildWhere = [this] { return ListCondition(QStringLiteral("TaskDate = ?"), {SelectedDate()}); };
     events->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
         if (field == QLatin1String("Status"))
             return value.isNull() ? QVariant() : QVariant(modCommon::GetEventStatusText(value.toInt()));

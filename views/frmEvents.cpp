@@ -75,10 +75,9 @@ void frmEvents::makeOptions(QWidget *panel)
     range->addWidget(cmdSetDates);
 }
 
-QString frmEvents::BuildWhere() const
+ListCondition frmEvents::BuildWhere() const
 {
-    return QStringLiteral("EventDate BETWEEN #%1# AND #%2#")
-        .arg(views::DateText(adatFromDate->Date()), views::DateText(adatToDate->Date()));
+    return {QStringLiteral("EventDate BETWEEN ? AND ?"), {adatFromDate->Date(), adatToDate->Date()}};
 }
 
 void frmEvents::LoadViewOptions()

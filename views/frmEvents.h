@@ -23,7 +23,7 @@ public:
     bool PrintItem() override;
 
     // "EventDate BETWEEN #3/1/2007# AND #3/31/2007#": dates in the fixed M/d/yyyy form.
-    QString BuildWhere() const;
+    ListCondition BuildWhere() const;
 
 protected:
     void LoadViewOptions() override;

@@ -75,26 +75,26 @@ frmReceivables::frmReceivables(QWidget *parent)
     body()->addWidget(AddConditionalPane(receivablesList())->grid(), 1);
 }
 
-QString frmReceivables::BuildWhere() const
+ListCondition frmReceivables::BuildWhere() const
 {
     const QDate d = Clock::today();
-    const auto day = [&](int back) { return views::DateText(d.addDays(-back)); };
-    QString where;
+    const auto day = [&](int back) { return QVariant(d.addDays(-back)); };
+    ListCondition c;
+    const auto add = [&c](const QString &part, const QVariantList &values) {
+        c.where += (c.where.isEmpty() ? QString() : QStringLiteral(" OR ")) + part;
+        c.values += values;
+    };
     if (chkDaysPast[0]->Value())
-        where += QStringLiteral(" DueDate Is Null  OR  DueDate BETWEEN #%1# AND #%2# OR  DueDate > #%1# ")
-                     .arg(day(0), day(30));
+        add(QStringLiteral(" DueDate Is Null  OR  DueDate BETWEEN ? AND ? OR  DueDate > ? "), {day(0), day(30), day(0)});
     if (chkDaysPast[1]->Value())
-        where += (where.isEmpty() ? QString() : QStringLiteral(" OR "))
-                 + QStringLiteral(" DueDate BETWEEN #%1# AND #%2#").arg(day(31), day(60));
+        add(QStringLiteral(" DueDate BETWEEN ? AND ?"), {day(31), day(60)});
     if (chkDaysPast[2]->Value())
-        where += (where.isEmpty() ? QString() : QStringLiteral(" OR "))
-                 + QStringLiteral(" DueDate BETWEEN #%1# AND #%2#").arg(day(61), day(90));
+        add(QStringLiteral(" DueDate BETWEEN ? AND ?"), {day(61), day(90)});
     if (chkDaysPast[3]->Value())
-        where += (where.isEmpty() ? QString() : QStringLiteral(" OR "))
-                 + QStringLiteral(" DueDate < #%1#").arg(day(90));
-    if (!where.isEmpty())
-        where = QLatin1Char('(') + where + QStringLiteral(") AND  Status = 4 AND  PaidInFull = 0 ");
-    return where;
+        add(QStringLiteral(" DueDate < ?"), {day(90)});
+    if (!c.where.isEmpty())
+        c.where = QLatin1Char('(') + c.where + QStringLiteral(") AND  Status = 4 AND  PaidInFull = 0 ");
+    return c;
 }
 
 void frmReceivables::LoadResultsGrid()

@@ -19,7 +19,7 @@ public:
     void LoadResultsGrid() override;
 
     // The condition of the ticked boxes (empty when none is), today read once; dates in M/d/yyyy.
-    QString BuildWhere() const;
+    ListCondition BuildWhere() const;
 
 protected:
     void LoadViewOptions() override;

@@ -70,12 +70,7 @@ frmSelections::frmSelections(QWidget *parent)
     split->setStretchFactor(1, 1);
     split->setSizes({220, 680});
     body()->addWidget(split, 1);
-    items->BuildWhere = [this] {
-        // The key is text of the database: a quote in it stays part of the value.
-        QString key = m_listedKey;
-        return QStringLiteral("CategoryCode = '") + key.replace(QLatin1Char('\''), QStringLiteral("''"))
-               + QLatin1Char('\'');
-    };
+    items->BuildWhere = [this] { return ListCondition(QStringLiteral("CategoryCode = ?"), {m_listedKey}); };
     items->grid()->SetRowDrag([this] { return Full() && m_listedIsSub && Pane()->HasSelection(); });
 
     connect(tvwCategories, &KeyedTree::NodeClick, this,

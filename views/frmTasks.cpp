@@ -123,7 +123,7 @@ void frmTasks::InitializeView()
     ListViewBase::InitializeView();
 }
 
-QString frmTasks::BuildWhere() const
+ListCondition frmTasks::BuildWhere() const
 {
     const QString types = orList(chkTypes, {QStringLiteral("Type = 'PhoneCall' "), QStringLiteral(" Type = 'Meeting' "),
                                             QStringLiteral(" Type = 'ToDo' ")});
@@ -135,17 +135,17 @@ QString frmTasks::BuildWhere() const
     if (priorities.isEmpty())
         return {};
     QString where = QLatin1Char('(') + types + QLatin1Char(')') + QStringLiteral(" AND (") + priorities + QLatin1Char(')');
-    const QString today = views::DateText(Clock::today());
-    switch (cboDates->currentIndex()) {
-    case 1: where += QStringLiteral(" AND ") + QStringLiteral(" TaskDate = #") + today + QLatin1Char('#'); break;
-    case 2: where += QStringLiteral(" AND ") + QStringLiteral(" TaskDate >= #") + today + QLatin1Char('#'); break;
-    case 3: where += QStringLiteral(" AND ") + QStringLiteral(" TaskDate <= #") + today + QLatin1Char('#'); break;
-    default: break;
+    QVariantList values;
+    static const char *const kDateParts[] = {nullptr, " TaskDate = ?", " TaskDate >= ?", " TaskDate <= ?"};
+    const int dates = cboDates->currentIndex();
+    if (dates > 0 && dates < 4) {
+        where += QStringLiteral(" AND ") + QLatin1String(kDateParts[dates]);
+        values << Clock::today();
     }
     // A task without a status is not completed either.
     if (!chkCompleted->Value())
         where += QStringLiteral(" AND ") + QStringLiteral(" (Status <> 'Completed' OR Status Is Null) ");
-    return where;
+    return {where, values};
 }
 
 void frmTasks::LoadResultsGrid()

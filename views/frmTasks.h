@@ -23,7 +23,7 @@ public:
     void LoadResultsGrid() override;
 
     // The condition of the filters; empty when no type or no priority is ticked.
-    QString BuildWhere() const;
+    ListCondition BuildWhere() const;
 
 protected:
     void InitializeView() override;

@@ -109,7 +109,8 @@ TEST_F(EventsTest, TheChosenRangeListsBothEndsAndSurvivesReopening)
     {
         auto view = open();
         pickRange(view.get(), QStringLiteral("3/1/2007"), QStringLiteral("3/31/2007"));
-        EXPECT_EQ(view->BuildWhere(), QStringLiteral("EventDate BETWEEN #3/1/2007# AND #3/31/2007#"));
+        EXPECT_EQ(view->BuildWhere(), ListCondition(QStringLiteral("EventDate BETWEEN ? AND ?"),
+                                                    {QDate(2007, 3, 1), QDate(2007, 3, 31)}));
         EXPECT_EQ(names(view.get()), (QStringList{"Mar 1", "Mar 31"}));
         // A cancelled dialog changes nothing and does not reload.
         addEvent(QStringLiteral("Mar 2"), QDate(2007, 3, 2));

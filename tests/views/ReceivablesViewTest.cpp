@@ -97,7 +97,8 @@ TEST_F(ReceivablesViewTest, EachBoxTakesItsAgeOfDebt)
         onlyBox(view.get(), box);
         EXPECT_EQ(names(view.get()), expected[box]);
     }
-    EXPECT_EQ(view->BuildWhere(), QStringLiteral("( DueDate < #9/16/2026#) AND  Status = 4 AND  PaidInFull = 0 "));
+    EXPECT_EQ(view->BuildWhere(), ListCondition(QStringLiteral("( DueDate < ?) AND  Status = 4 AND  PaidInFull = 0 "),
+                                                {QDate(2026, 9, 16)}));
 }
 
 TEST_F(ReceivablesViewTest, TheConditionWithAllBoxesAndTheDueDatesSortAsDates)
@@ -106,10 +107,11 @@ TEST_F(ReceivablesViewTest, TheConditionWithAllBoxesAndTheDueDatesSortAsDates)
     addEvent(QStringLiteral("Oct"), QDateTime(QDate(2026, 10, 1), QTime(0, 0)));
     auto view = open();
     EXPECT_EQ(view->BuildWhere(),
-              QStringLiteral("( DueDate Is Null  OR  DueDate BETWEEN #12/15/2026# AND #11/15/2026# OR  DueDate > "
-                             "#12/15/2026#  OR  DueDate BETWEEN #11/14/2026# AND #10/16/2026# OR  DueDate BETWEEN "
-                             "#10/15/2026# AND #9/16/2026# OR  DueDate < #9/16/2026#) AND  Status = 4 AND  "
-                             "PaidInFull = 0 "));
+              ListCondition(QStringLiteral("( DueDate Is Null  OR  DueDate BETWEEN ? AND ? OR  DueDate > ?  OR  "
+                                           "DueDate BETWEEN ? AND ? OR  DueDate BETWEEN ? AND ? OR  DueDate < ?) AND  "
+                                           "Status = 4 AND  PaidInFull = 0 "),
+                            {QDate(2026, 12, 15), QDate(2026, 11, 15), QDate(2026, 12, 15), QDate(2026, 11, 14),
+                             QDate(2026, 10, 16), QDate(2026, 10, 15), QDate(2026, 9, 16), QDate(2026, 9, 16)}));
     DataGrid *g = view->Pane()->grid();
     g->SortBy(3, Qt::AscendingOrder);
     EXPECT_EQ(g->model()->index(0, 3).data().toString(), QStringLiteral("09/30/2026"));

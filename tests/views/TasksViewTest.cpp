@@ -87,25 +87,25 @@ TEST_F(TasksViewTest, FirstOpeningListsEveryTaskOfTheSevenCodesWithTheSeventeenS
 TEST_F(TasksViewTest, TheConditionOfTheBoxes)
 {
     auto view = open();
-    const QString today = QStringLiteral("3/5/2026");
+    const QVariantList today = {QDate(2026, 3, 5)};
     struct Case {
         QList<int> types, priorities;  // owned: a list of braces dies with the statement that makes it
         int dates;
         bool completed;
-        QString where;
+        ListCondition where;
     };
     const QList<Case> cases = {
-        {{1}, {3}, 0, true, QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' )")},
+        {{1}, {3}, 0, true, {QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' )")}},
         {{0, 2}, {0, 1}, 0, true,
-         QStringLiteral("(Type = 'PhoneCall'  OR  Type = 'ToDo' ) AND ( Priority = 'Urgent'  OR  Priority = 'High' )")},
+         {QStringLiteral("(Type = 'PhoneCall'  OR  Type = 'ToDo' ) AND ( Priority = 'Urgent'  OR  Priority = 'High' )")}},
         {{1}, {3}, 2, false,
-         QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate >= #%1# AND  (Status <> "
-                        "'Completed' OR Status Is Null) ")
-             .arg(today)},
-        {{1}, {3}, 1, true, QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate = #%1#").arg(today)},
-        {{1}, {3}, 3, true, QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate <= #%1#").arg(today)},
-        {{}, {0, 1, 2, 3}, 0, true, QString()},
-        {{0, 1, 2}, {}, 0, true, QString()},
+         {QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate >= ? AND  (Status <> "
+                         "'Completed' OR Status Is Null) "),
+          today}},
+        {{1}, {3}, 1, true, {QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate = ?"), today}},
+        {{1}, {3}, 3, true, {QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate <= ?"), today}},
+        {{}, {0, 1, 2, 3}, 0, true, {}},
+        {{0, 1, 2}, {}, 0, true, {}},
     };
     for (const Case &c : cases) {
         only(view.get(), c.types, c.priorities);
