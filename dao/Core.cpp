@@ -83,7 +83,7 @@ void Core::exec(const QString &sql)
 void Core::closeAll()
 {
     if (db) {
-        dropKeptStatements();
+        keptStatements.clear();
         sqlite3_close_v2(db);
         db = nullptr;
     }
@@ -271,19 +271,15 @@ qint64 Core::takeAutoNumber(const QString &table)
     if (!t.autoNumber())
         raise(errInvalidArgument, QStringLiteral("the table %1 has no auto-number field").arg(t.name));
     const QString key = t.name.toLower();
-    auto &block = numberBlocks[key];
-    if (block.first < block.second)
-        return block.first++;
+    if (const std::optional<qint64> n = numberBlocks.next(key))
+        return *n;
     if (txDepth > 0) {
         // What this transaction reserves is undone with it; nothing is kept for later.
         qint64 n = 0;
         atomically([&] { n = reserveAutoNumbers(t, 1); });
         return n;
     }
-    // Blocks grow while a program keeps adding, so a long list costs a few commits and a
-    // program that adds one line leaves small gaps.
-    qint64 &size = numberBlockSizes[key];
-    size = size == 0 ? 16 : std::min<qint64>(size * 2, 1024);
+    const qint64 size = numberBlocks.growBlock(key);
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     qint64 first = 0;
     try {
@@ -294,8 +290,25 @@ qint64 Core::takeAutoNumber(const QString &table)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    block = {first + 1, first + size};
+    numberBlocks.setBlock(key, first, size);
     return first;
+}
+
+std::optional<qint64> AutoNumberBlocks::next(const QString &table)
+{
+    const auto it = m_blocks.find(table);
+    if (it == m_blocks.end() || it->first >= it->second)
+        return std::nullopt;
+    return it->first++;
+}
+
+qint64 AutoNumberBlocks::growBlock(const QString &table)
+{
+    // Blocks grow while a program keeps adding, so a long list costs a few commits and a
+    // program that adds one line leaves small gaps.
+    qint64 &size = m_sizes[table];
+    size = size == 0 ? 16 : std::min<qint64>(size * 2, 1024);
+    return size;
 }
 
 }  // namespace dao::detail

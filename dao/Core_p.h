@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -195,6 +196,37 @@ void registerFunctions(sqlite3 *db);
 struct RecordsetData;
 struct Translation;
 
+// Prepared statements not in use, by their text: a Statement made with the connection takes
+// one and gives it back when it is done (reset), for the next statement of the same text.
+// They belong to one connection and are finalized before it closes.
+class StatementCache {
+public:
+    sqlite3_stmt *take(const QString &sql) { return m_kept.take(sql); }
+    // Keeps a statement that is done with; false when one of that text is kept already
+    // (the caller finalizes it). A full cache is emptied first.
+    bool keep(const QString &sql, sqlite3_stmt *stmt);
+    void clear();
+
+private:
+    QHash<QString, sqlite3_stmt *> m_kept;
+};
+
+// Blocks of auto-numbers a connection reserved ahead, by table (lower case), and the size
+// of the next block of each: what takeAutoNumber hands out without touching the file.
+class AutoNumberBlocks {
+public:
+    // The next number of the table's block, if it has one left.
+    std::optional<qint64> next(const QString &table);
+    // The size of a new block: 16, then doubling up to 1,024 while a program keeps adding.
+    qint64 growBlock(const QString &table);
+    // The block [first + 1, first + size) after first was handed out.
+    void setBlock(const QString &table, qint64 first, qint64 size) { m_blocks[table] = {first + 1, first + size}; }
+
+private:
+    QHash<QString, std::pair<qint64, qint64>> m_blocks;  // next, end
+    QHash<QString, qint64> m_sizes;
+};
+
 // ---- the open database ----------------------------------------------------------------------
 struct Core : std::enable_shared_from_this<Core> {
     sqlite3 *db = nullptr;
@@ -217,14 +249,10 @@ struct Core : std::enable_shared_from_this<Core> {
     // SQLite's count of all commits to the file (this connection's too) at the last check.
     qint64 fileVersion = -1;
     qint64 currentFileVersion() const;
-    // Blocks of auto-numbers reserved for this connection, by table (lower case): next, end.
-    QHash<QString, std::pair<qint64, qint64>> numberBlocks;
-    QHash<QString, qint64> numberBlockSizes;
+    AutoNumberBlocks numberBlocks;
     // Statements already translated against the current catalog.
     QHash<QString, std::shared_ptr<const Translation>> translations;
-    // Prepared statements not in use, by their text (see Statement); finalized before a close.
-    QHash<QString, sqlite3_stmt *> keptStatements;
-    void dropKeptStatements();
+    StatementCache keptStatements;
 
     // Schema batches (Database::beginSchemaBatch): field changes only change the catalog in
     // memory; each changed table is rebuilt once, before rows are next read or written or when

@@ -262,7 +262,7 @@ bool beginSession(Core &core, bool readOnly)
 // A file that failed to open or to be made is not vouched for: no stamp, and no marker left.
 void abandonSession(Core &core)
 {
-    core.dropKeptStatements();
+    core.keptStatements.clear();
     sqlite3_close_v2(core.db);
     core.db = nullptr;
     if (core.sessionFd >= 0)

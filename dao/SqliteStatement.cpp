@@ -195,24 +195,29 @@ Statement::~Statement()
     if (m_keeper && m_stmt && m_keeper->db == m_db) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
-        QHash<QString, sqlite3_stmt *> &kept = m_keeper->keptStatements;
-        if (kept.contains(m_sql)) {  // another of the same text was in use meanwhile
+        // Another of the same text may have been in use meanwhile: this one goes.
+        if (!m_keeper->keptStatements.keep(m_sql, m_stmt))
             sqlite3_finalize(m_stmt);
-            return;
-        }
-        if (kept.size() >= 64)
-            m_keeper->dropKeptStatements();
-        kept.insert(m_sql, m_stmt);
         return;
     }
     sqlite3_finalize(m_stmt);
 }
 
-void Core::dropKeptStatements()
+bool StatementCache::keep(const QString &sql, sqlite3_stmt *stmt)
 {
-    for (sqlite3_stmt *st : std::as_const(keptStatements))
+    if (m_kept.contains(sql))
+        return false;
+    if (m_kept.size() >= 64)
+        clear();
+    m_kept.insert(sql, stmt);
+    return true;
+}
+
+void StatementCache::clear()
+{
+    for (sqlite3_stmt *st : std::as_const(m_kept))
         sqlite3_finalize(st);
-    keptStatements.clear();
+    m_kept.clear();
 }
 
 void Statement::bind(int index, const QVariant &value) { bindValue(m_stmt, index, value); }
