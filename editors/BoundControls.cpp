@@ -1,7 +1,9 @@
 #include "editors/BoundControls.h"
 
 #include "platform/controls/CheckEdit.h"
+#include "editors/CodeList.h"
 #include "platform/controls/DateTimeEdit.h"
+#include "platform/controls/ListCombo.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/runtime/Guard.h"
@@ -148,5 +150,19 @@ QLabel *BoundControls::label(const QString &caption, QWidget *buddy)
         l->setObjectName(QStringLiteral("lbl") + name.mid(i));
         l->setBuddy(buddy);
     }
+    return l;
+}
+
+ListCombo *BoundControls::codeList(const char *name, const char *event, std::function<void(const QString &)> write)
+{
+    auto *l = new ListCombo(m_owner);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(150);
+    QObject::connect(l, &ListCombo::Click, m_owner,
+                     vb::guard(procedure(QString::fromLatin1(name) + QLatin1Char('_') + QLatin1String(event)),
+                               [this, l, write = std::move(write)] {
+                                   if (!m_bLoading)
+                                       write(CodeList::SelectedCode(*l));
+                               }));
     return l;
 }

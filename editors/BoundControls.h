@@ -6,6 +6,7 @@
 
 class CheckBox;
 class DateTimeEdit;
+class ListCombo;
 class MaskEdit;
 class NumberEdit;
 class QLabel;
@@ -35,6 +36,9 @@ protected:
                           std::function<void(const NumberEdit &)> write);
     DateTimeEdit *dateBox(const char *name, std::function<void(const QString &)> write, bool time = false);
     QPushButton *button(const char *name, const QString &caption, std::function<void()> onClick);
+    // A list of codes (CodeList) that writes the code of the row the user picks; event names
+    // the handler in failure reports ("Click", "Change").
+    ListCombo *codeList(const char *name, const char *event, std::function<void(const QString &)> write);
     // A caption label for a control (its access key moves the focus there).
     QLabel *label(const QString &caption, QWidget *buddy);
 

@@ -5,6 +5,7 @@
 #include "common/modCommon.h"
 #include "common/modDatabase.h"
 #include "common/modForms.h"
+#include "platform/runtime/Clock.h"
 #include "editors/CodeList.h"
 #include "editors/EditorLayout.h"
 #include "editors/ListColumns.h"
@@ -74,12 +75,44 @@ QIcon defaultIcon()
 
 }
 
+// What tells the Bill To page from the Deliver To page: the controls' names, the box under the
+// name and the account's fields of that side.
+struct frmAccount::AddressSide {
+    const char *tag;   // the controls are named txt<tag>Name, amsk<tag>Phone1 ...
+    int page;
+    const char *second;   // Department or Location
+    const char *secondCaption;
+    clsName &(clsAccount::*name)();
+    clsAddress &(clsAccount::*address)();
+    QString (clsAccount::*secondValue)() const;
+    void (clsAccount::*setSecond)(const QString &);
+    QString (clsAccount::*phone1)() const;
+    void (clsAccount::*setPhone1)(const QString &);
+    QString (clsAccount::*phone2)() const;
+    void (clsAccount::*setPhone2)(const QString &);
+    QString (clsAccount::*fax)() const;
+    void (clsAccount::*setFax)(const QString &);
+    // What Same As Contact copies into the second box; nullptr: the box keeps its text.
+    QString (clsContact::*contactSecond)() const;
+};
+
+const frmAccount::AddressSide frmAccount::kBillTo = {
+    "BT", 1, "Department", "D&ept.:", &clsAccount::BillToName, &clsAccount::BillToAddress,
+    &clsAccount::BillToDepartment, &clsAccount::setBillToDepartment, &clsAccount::BillToPhone1,
+    &clsAccount::setBillToPhone1, &clsAccount::BillToPhone2, &clsAccount::setBillToPhone2,
+    &clsAccount::BillToFax, &clsAccount::setBillToFax, &clsContact::Department};
+const frmAccount::AddressSide frmAccount::kDeliverTo = {
+    "DT", 2, "Location", "&Location:", &clsAccount::DeliverToName, &clsAccount::DeliverToAddress,
+    &clsAccount::DeliverToLocation, &clsAccount::setDeliverToLocation, &clsAccount::DeliverToPhone1,
+    &clsAccount::setDeliverToPhone1, &clsAccount::DeliverToPhone2, &clsAccount::setDeliverToPhone2,
+    &clsAccount::DeliverToFax, &clsAccount::setDeliverToFax, nullptr};
+
 frmAccount::frmAccount(QWidget *parent) : RecordEditor(accountSetup(), parent)
 {
     buildGeneral();
     buildContacts();
-    buildBillTo();
-    buildDeliverTo();
+    buildAddressPage(kBillTo, m_billTo);
+    buildAddressPage(kDeliverTo, m_deliverTo);
     buildInvoicing();
     buildStatistics();
     connect(tabMain, &IndexTab::BeforeSwitch, this,
@@ -159,57 +192,37 @@ void frmAccount::buildContacts()
             }));
 }
 
-void frmAccount::buildBillTo()
+void frmAccount::buildAddressPage(const AddressSide &side, AddressPage &page)
 {
-    txtBTName = textBox("txtBTName", 80, [this](const QString &t) { m_objThis->BillToName().setFullName(t); });
-    cmdBTName = button("cmdBTName", QStringLiteral("Name..."), [this] { editName(txtBTName, part(m_objThis, &clsAccount::BillToName)); });
-    txtBTDepartment = textBox("txtBTDepartment", 40, [this](const QString &t) { m_objThis->setBillToDepartment(t); });
-    txtBTAddress = memoBox("txtBTAddress", 256, [this](const QString &t) { m_objThis->BillToAddress().setFullAddress(t); });
-    txtBTAddress->setFixedHeight(txtBTAddress->fontMetrics().lineSpacing() * 4 + 12);
-    cmdBTAddress = button("cmdBTAddress", QStringLiteral("Address..."),
-                          [this] { editAddress(txtBTAddress, part(m_objThis, &clsAccount::BillToAddress)); });
-    amskBTPhone1 = maskBox("amskBTPhone1", EditorLayout::kPhoneMask, [this](const QString &t) { m_objThis->setBillToPhone1(t); });
-    amskBTPhone2 = maskBox("amskBTPhone2", EditorLayout::kPhoneMask, [this](const QString &t) { m_objThis->setBillToPhone2(t); });
-    amskBTFax = maskBox("amskBTFax", EditorLayout::kFaxMask, [this](const QString &t) { m_objThis->setBillToFax(t); });
-    cmdBTSameAsContact = button("cmdBTSameAsContact", QStringLiteral("&Same As Contact"), [this] { SameAsContact(true); });
-    auto *g = EditorLayout::grid(tabMain->Page(1));
-    EditorLayout::row(g, 0, cmdBTName, txtBTName, 0, 3);
-    EditorLayout::row(g, 1, label(QStringLiteral("D&ept.:"), txtBTDepartment), txtBTDepartment, 0, 3);
-    EditorLayout::row(g, 2, cmdBTAddress, txtBTAddress, 0, 3);
-    g->setAlignment(cmdBTAddress, Qt::AlignTop);
-    EditorLayout::row(g, 3, label(QStringLiteral("Phone &1:"), amskBTPhone1), amskBTPhone1);
-    EditorLayout::row(g, 3, label(QStringLiteral("&Fax:"), amskBTFax), amskBTFax, 2);
-    EditorLayout::row(g, 4, label(QStringLiteral("Phone &2:"), amskBTPhone2), amskBTPhone2);
-    g->addWidget(cmdBTSameAsContact, 4, 3, Qt::AlignRight);
-    g->setColumnStretch(3, 1);
-    g->setRowStretch(5, 1);
-}
-
-void frmAccount::buildDeliverTo()
-{
-    txtDTName = textBox("txtDTName", 80, [this](const QString &t) { m_objThis->DeliverToName().setFullName(t); });
-    cmdDTName = button("cmdDTName", QStringLiteral("Name..."), [this] {
-        m_objThis->DeliverToName().setFullName(txtDTName->text());
-        editName(txtDTName, part(m_objThis, &clsAccount::DeliverToName));
-    });
-    txtDTLocation = textBox("txtDTLocation", 40, [this](const QString &t) { m_objThis->setDeliverToLocation(t); });
-    txtDTAddress = memoBox("txtDTAddress", 256, [this](const QString &t) { m_objThis->DeliverToAddress().setFullAddress(t); });
-    txtDTAddress->setFixedHeight(txtDTAddress->fontMetrics().lineSpacing() * 4 + 12);
-    cmdDTAddress = button("cmdDTAddress", QStringLiteral("Address..."),
-                          [this] { editAddress(txtDTAddress, part(m_objThis, &clsAccount::DeliverToAddress)); });
-    amskDTPhone1 = maskBox("amskDTPhone1", EditorLayout::kPhoneMask, [this](const QString &t) { m_objThis->setDeliverToPhone1(t); });
-    amskDTPhone2 = maskBox("amskDTPhone2", EditorLayout::kPhoneMask, [this](const QString &t) { m_objThis->setDeliverToPhone2(t); });
-    amskDTFax = maskBox("amskDTFax", EditorLayout::kFaxMask, [this](const QString &t) { m_objThis->setDeliverToFax(t); });
-    cmdDTSameAsContact = button("cmdDTSameAsContact", QStringLiteral("&Same As Contact"), [this] { SameAsContact(false); });
-    auto *g = EditorLayout::grid(tabMain->Page(2));
-    EditorLayout::row(g, 0, cmdDTName, txtDTName, 0, 3);
-    EditorLayout::row(g, 1, label(QStringLiteral("&Location:"), txtDTLocation), txtDTLocation, 0, 3);
-    EditorLayout::row(g, 2, cmdDTAddress, txtDTAddress, 0, 3);
-    g->setAlignment(cmdDTAddress, Qt::AlignTop);
-    EditorLayout::row(g, 3, label(QStringLiteral("Phone &1:"), amskDTPhone1), amskDTPhone1);
-    EditorLayout::row(g, 3, label(QStringLiteral("&Fax:"), amskDTFax), amskDTFax, 2);
-    EditorLayout::row(g, 4, label(QStringLiteral("Phone &2:"), amskDTPhone2), amskDTPhone2);
-    g->addWidget(cmdDTSameAsContact, 4, 3, Qt::AlignRight);
+    const auto name = [&side](const char *kind, const char *what) { return QByteArray(kind) + side.tag + what; };
+    page.txtName = textBox(name("txt", "Name").constData(), 80, [this, &side](const QString &t) { ((*m_objThis).*side.name)().setFullName(t); });
+    // The name dialog edits the stored name as it is: the box may show it cut to its 80 characters.
+    page.cmdName = button(name("cmd", "Name").constData(), QStringLiteral("Name..."),
+                          [this, &side, &page] { editName(page.txtName, part(m_objThis, side.name)); });
+    page.txtSecond = textBox(name("txt", side.second).constData(), 40,
+                             [this, &side](const QString &t) { ((*m_objThis).*side.setSecond)(t); });
+    page.txtAddress = memoBox(name("txt", "Address").constData(), 256,
+                              [this, &side](const QString &t) { ((*m_objThis).*side.address)().setFullAddress(t); });
+    page.txtAddress->setFixedHeight(page.txtAddress->fontMetrics().lineSpacing() * 4 + 12);
+    page.cmdAddress = button(name("cmd", "Address").constData(), QStringLiteral("Address..."),
+                             [this, &side, &page] { editAddress(page.txtAddress, part(m_objThis, side.address)); });
+    page.amskPhone1 = maskBox(name("amsk", "Phone1").constData(), EditorLayout::kPhoneMask,
+                              [this, &side](const QString &t) { ((*m_objThis).*side.setPhone1)(t); });
+    page.amskPhone2 = maskBox(name("amsk", "Phone2").constData(), EditorLayout::kPhoneMask,
+                              [this, &side](const QString &t) { ((*m_objThis).*side.setPhone2)(t); });
+    page.amskFax = maskBox(name("amsk", "Fax").constData(), EditorLayout::kFaxMask,
+                           [this, &side](const QString &t) { ((*m_objThis).*side.setFax)(t); });
+    page.cmdSameAsContact = button(name("cmd", "SameAsContact").constData(), QStringLiteral("&Same As Contact"),
+                                   [this, &side, &page] { SameAsContact(side, page); });
+    auto *g = EditorLayout::grid(tabMain->Page(side.page));
+    EditorLayout::row(g, 0, page.cmdName, page.txtName, 0, 3);
+    EditorLayout::row(g, 1, label(QString::fromLatin1(side.secondCaption), page.txtSecond), page.txtSecond, 0, 3);
+    EditorLayout::row(g, 2, page.cmdAddress, page.txtAddress, 0, 3);
+    g->setAlignment(page.cmdAddress, Qt::AlignTop);
+    EditorLayout::row(g, 3, label(QStringLiteral("Phone &1:"), page.amskPhone1), page.amskPhone1);
+    EditorLayout::row(g, 3, label(QStringLiteral("&Fax:"), page.amskFax), page.amskFax, 2);
+    EditorLayout::row(g, 4, label(QStringLiteral("Phone &2:"), page.amskPhone2), page.amskPhone2);
+    g->addWidget(page.cmdSameAsContact, 4, 3, Qt::AlignRight);
     g->setColumnStretch(3, 1);
     g->setRowStretch(5, 1);
 }
@@ -312,12 +325,16 @@ void frmAccount::buildStatistics()
 
 void frmAccount::InitForm()
 {
-    for (QLineEdit *e : {txtAccountName, txtBTName, txtBTDepartment, txtDTName, txtDTLocation, txtTerms})
-        e->clear();
-    txtBTAddress->clear();
-    txtDTAddress->clear();
-    for (MaskEdit *m : {amskAccountID, amskBTPhone1, amskBTPhone2, amskBTFax, amskDTPhone1, amskDTPhone2, amskDTFax})
-        m->SetValue(QString());
+    txtAccountName->clear();
+    txtTerms->clear();
+    amskAccountID->SetValue(QString());
+    for (AddressPage *page : {&m_billTo, &m_deliverTo}) {
+        for (QLineEdit *e : {page->txtName, page->txtSecond})
+            e->clear();
+        page->txtAddress->clear();
+        for (MaskEdit *m : {page->amskPhone1, page->amskPhone2, page->amskFax})
+            m->SetValue(QString());
+    }
     adblTaxRate->SetValue(0.0);
     chkTaxExempt->SetValue(0);
     txtReferenceNum->clear();
@@ -335,18 +352,8 @@ void frmAccount::DisplayObject()
     fpList20::SelectListItem(*acboTypes, 0, QString::number(a.AccountType()));
     fpList20::SelectListItem(*acboSalesperson, 0, a.SalespersonID());
     amskAccountID->SetValue(a.AccountID());
-    txtBTName->setText(a.BillToName().FullName());
-    txtBTDepartment->setText(a.BillToDepartment());
-    txtBTAddress->setPlainText(a.BillToAddress().FullAddress());
-    amskBTPhone1->SetValue(a.BillToPhone1());
-    amskBTPhone2->SetValue(a.BillToPhone2());
-    amskBTFax->SetValue(a.BillToFax());
-    txtDTName->setText(a.DeliverToName().FullName());
-    txtDTLocation->setText(a.DeliverToLocation());
-    txtDTAddress->setPlainText(a.DeliverToAddress().FullAddress());
-    amskDTPhone1->SetValue(a.DeliverToPhone1());
-    amskDTPhone2->SetValue(a.DeliverToPhone2());
-    amskDTFax->SetValue(a.DeliverToFax());
+    DisplayAddressPage(kBillTo, m_billTo);
+    DisplayAddressPage(kDeliverTo, m_deliverTo);
     if (!adblTaxRate->SetValue(a.TaxRate()))
         adblTaxRate->Clear();
     chkTaxExempt->SetValue(a.TaxExempt());
@@ -420,7 +427,7 @@ void frmAccount::RefreshContactIcons()
 void frmAccount::EnableContactButtons()
 {
     const bool selected = lvwContacts->SelectedIndex() > 0;
-    for (QPushButton *b : {cmdEditContact, cmdRemoveContact, cmdDefaultContact, cmdBTSameAsContact, cmdDTSameAsContact})
+    for (QPushButton *b : {cmdEditContact, cmdRemoveContact, cmdDefaultContact, m_billTo.cmdSameAsContact, m_deliverTo.cmdSameAsContact})
         b->setEnabled(selected);
 }
 
@@ -500,25 +507,29 @@ void frmAccount::cmdDefaultContact_Click()
     RefreshContactIcons();
 }
 
-void frmAccount::SameAsContact(bool billTo)
+void frmAccount::DisplayAddressPage(const AddressSide &side, AddressPage &page)
+{
+    clsAccount &a = *m_objThis;
+    page.txtName->setText((a.*side.name)().FullName());
+    page.txtSecond->setText((a.*side.secondValue)());
+    page.txtAddress->setPlainText((a.*side.address)().FullAddress());
+    page.amskPhone1->SetValue((a.*side.phone1)());
+    page.amskPhone2->SetValue((a.*side.phone2)());
+    page.amskFax->SetValue((a.*side.fax)());
+}
+
+void frmAccount::SameAsContact(const AddressSide &side, AddressPage &page)
 {
     const auto c = m_objThis->DefaultContact();
     if (!c)
         return;   // nothing to copy from
-    if (billTo) {
-        txtBTName->setText(c->Name()->FullName());
-        txtBTDepartment->setText(c->Department());
-        txtBTAddress->setPlainText(c->Address()->FullAddress());
-        amskBTPhone1->SetValue(c->Phone1());
-        amskBTPhone2->SetValue(c->Phone2());
-        amskBTFax->SetValue(c->Fax());
-    } else {
-        txtDTName->setText(c->Name()->FullName());
-        txtDTAddress->setPlainText(c->Address()->FullAddress());
-        amskDTPhone1->SetValue(c->Phone1());
-        amskDTPhone2->SetValue(c->Phone2());
-        amskDTFax->SetValue(c->Fax());
-    }
+    page.txtName->setText(c->Name()->FullName());
+    if (side.contactSecond)
+        page.txtSecond->setText(((*c).*side.contactSecond)());
+    page.txtAddress->setPlainText(c->Address()->FullAddress());
+    page.amskPhone1->SetValue(c->Phone1());
+    page.amskPhone2->SetValue(c->Phone2());
+    page.amskFax->SetValue(c->Fax());
 }
 
 // ---------------------------------------------------------------- statistics
@@ -562,7 +573,7 @@ void frmAccount::CreateMailMessage()
 void frmAccount::WriteLetter()
 {
     const auto c = actingContact();
-    modForms::CreateWordDocument(c ? LetterText(c->Name()->FullName(), c->Company(), c->Address()->FullAddress()) : QString());
+    modForms::CreateWordDocument(c ? modForms::LetterText(Clock::today(), c->Name()->FullName(), c->Company(), c->Address()->FullAddress()) : QString());
 }
 
 QString frmAccount::MergeCriterion()

@@ -21,6 +21,16 @@ class frmAccount : public RecordEditor<clsAccount> {
 public:
     explicit frmAccount(QWidget *parent = nullptr);
 
+protected:
+    void InitForm() override;
+    void DisplayObject() override;
+    void BrowseWebPage() override;
+    void CreateMailMessage() override;
+    void WriteLetter() override;
+    QString MergeCriterion() override;
+    void CreateMergeData(const QString &dataFile, const QString &criterion) override;
+
+private:
     // General
     QLineEdit *txtAccountName;
     MaskEdit *amskAccountID;
@@ -32,26 +42,6 @@ public:
     QPushButton *cmdEditContact;
     QPushButton *cmdRemoveContact;
     QPushButton *cmdDefaultContact;
-    // Bill To
-    QLineEdit *txtBTName;
-    QPushButton *cmdBTName;
-    QLineEdit *txtBTDepartment;
-    QPlainTextEdit *txtBTAddress;
-    QPushButton *cmdBTAddress;
-    MaskEdit *amskBTPhone1;
-    MaskEdit *amskBTPhone2;
-    MaskEdit *amskBTFax;
-    QPushButton *cmdBTSameAsContact;
-    // Deliver To
-    QLineEdit *txtDTName;
-    QPushButton *cmdDTName;
-    QLineEdit *txtDTLocation;
-    QPlainTextEdit *txtDTAddress;
-    QPushButton *cmdDTAddress;
-    MaskEdit *amskDTPhone1;
-    MaskEdit *amskDTPhone2;
-    MaskEdit *amskDTFax;
-    QPushButton *cmdDTSameAsContact;
     // Invoicing
     QLineEdit *txtTerms;
     NumberEdit *adblDiscountPercent;
@@ -65,25 +55,32 @@ public:
     DateTimeEdit *adatLastEvent;
     DateTimeEdit *adatNextEvent;
 
-protected:
-    void InitForm() override;
-    void DisplayObject() override;
-    void BrowseWebPage() override;
-    void CreateMailMessage() override;
-    void WriteLetter() override;
-    QString MergeCriterion() override;
-    void CreateMergeData(const QString &dataFile, const QString &criterion) override;
+    // The controls of the Bill To or the Deliver To page (txtBTName, txtBTDepartment, ... and
+    // txtDTName, txtDTLocation, ...); struct AddressSide tells the two apart.
+    struct AddressPage {
+        QLineEdit *txtName = nullptr;
+        QPushButton *cmdName = nullptr;
+        QLineEdit *txtSecond = nullptr;   // department or location
+        QPlainTextEdit *txtAddress = nullptr;
+        QPushButton *cmdAddress = nullptr;
+        MaskEdit *amskPhone1 = nullptr;
+        MaskEdit *amskPhone2 = nullptr;
+        MaskEdit *amskFax = nullptr;
+        QPushButton *cmdSameAsContact = nullptr;
+    };
+    struct AddressSide;
+    static const AddressSide kBillTo;
+    static const AddressSide kDeliverTo;
 
-private:
     void buildGeneral();
     void buildContacts();
-    void buildBillTo();
-    void buildDeliverTo();
+    void buildAddressPage(const AddressSide &side, AddressPage &page);
     void buildInvoicing();
     void buildStatistics();
 
     void ShowTaxExemptState();
-    void SameAsContact(bool billTo);
+    void DisplayAddressPage(const AddressSide &side, AddressPage &page);
+    void SameAsContact(const AddressSide &side, AddressPage &page);
     std::shared_ptr<clsContact> actingContact() const;
     std::shared_ptr<clsContact> selectedContact() const;
 
@@ -99,5 +96,7 @@ private:
     void cmdDefaultContact_Click();
     void ShowStatistics();
 
+    AddressPage m_billTo;
+    AddressPage m_deliverTo;
     QPoint m_lastPress;
 };

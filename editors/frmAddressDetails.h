@@ -20,6 +20,10 @@ public:
     void SetObject(std::shared_ptr<clsAddress> object) override;
     int DoModal() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QPlainTextEdit *txtStreet;
     QLineEdit *txtCity;
     QLineEdit *txtState;
@@ -27,10 +31,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void limitStreet();
     void cmdOK_Click();
 

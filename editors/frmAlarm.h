@@ -24,6 +24,11 @@ public:
     // Shows the window until it closes; there is no result (0).
     int DoModal() override;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     QLabel *lblDescription;
     ListCombo *acboSnooze;
     QPushButton *cmdSnooze;
@@ -32,11 +37,6 @@ public:
     QTimer *timPlay;
     QTimer *timUnload;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void ClearForm();
     void LoadSnoozeList();
     void DisplayObject();

@@ -16,6 +16,17 @@ class frmContact : public RecordEditor<clsContact> {
 public:
     explicit frmContact(QWidget *parent = nullptr);
 
+protected:
+    void InitForm() override;
+    void DisplayObject() override;
+    void Saved() override;
+    void CreateMailMessage() override;
+    void BrowseWebPage() override;
+    void WriteLetter() override;
+    QString MergeCriterion() override;
+    void CreateMergeData(const QString &dataFile, const QString &criterion) override;
+
+private:
     QLineEdit *txtName;
     QPushButton *cmdName;
     QLineEdit *txtCompany;
@@ -33,17 +44,6 @@ public:
     QPushButton *cmdEditTask;
     QPushButton *cmdDeleteTask;
 
-protected:
-    void InitForm() override;
-    void DisplayObject() override;
-    void Saved() override;
-    void CreateMailMessage() override;
-    void BrowseWebPage() override;
-    void WriteLetter() override;
-    QString MergeCriterion() override;
-    void CreateMergeData(const QString &dataFile, const QString &criterion) override;
-
-private:
     void InitTaskColumns();
     void LoadTaskList();
     void AddTaskRow(const QString &key);

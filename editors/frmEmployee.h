@@ -19,6 +19,13 @@ class frmEmployee : public RecordEditor<clsEmployee> {
 public:
     explicit frmEmployee(QWidget *parent = nullptr);
 
+protected:
+    void InitForm() override;
+    void DisplayObject() override;
+    void CreateMailMessage() override;
+    void WriteLetter() override;
+
+private:
     QLineEdit *txtName;
     QPushButton *cmdName;
     QPlainTextEdit *txtAddress;
@@ -36,10 +43,4 @@ public:
     DateTimeEdit *adatDateHired;
     NumberEdit *alngStrength;
     NumberEdit *acurPayRate;
-
-protected:
-    void InitForm() override;
-    void DisplayObject() override;
-    void CreateMailMessage() override;
-    void WriteLetter() override;
 };

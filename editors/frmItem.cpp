@@ -35,15 +35,15 @@ EditorFrame::Setup itemSetup()
 frmItem::frmItem(QWidget *parent) : RecordEditor(itemSetup(), parent)
 {
     txtDescription = textBox("txtDescription", 80, [this](const QString &t) { m_objThis->setDescription(t); });
-    acboUOM = list("acboUOM", [this](const QString &v) { m_objThis->setUOM(v); });
+    acboUOM = codeList("acboUOM", "Change", [this](const QString &v) { m_objThis->setUOM(v); });
     acurCost = numberBox(new CurrencyEdit, "acurCost", 0, 100000, [this](const NumberEdit &e) { m_objThis->setCost(e.CurrencyValue()); });
     acurPrice = numberBox(new CurrencyEdit, "acurPrice", 0, 100000,
                           [this](const NumberEdit &e) { m_objThis->setPrice(e.CurrencyValue()); });
     amskItemCode = maskBox("amskItemCode", QStringLiteral("AAAAAAAAAAAAAAAAAAAA"), [this](const QString &t) { m_objThis->setItemCode(t); });
     amskItemCode->SetPromptChar(QStringLiteral("_"));
-    acboDepartments = list("acboDepartments", [this](const QString &v) { m_objThis->setDepartment(v); });
+    acboDepartments = codeList("acboDepartments", "Change", [this](const QString &v) { m_objThis->setDepartment(v); });
     chkTaxable = checkBox("chkTaxable", QStringLiteral("Item is &Taxable"), [this](int v) { m_objThis->setTaxable(v); });
-    acboSubCategories = list("acboSubCategories", [this](const QString &v) { m_objThis->setSubCategory(v); });
+    acboSubCategories = codeList("acboSubCategories", "Change", [this](const QString &v) { m_objThis->setSubCategory(v); });
     lblSubCategory = label(QStringLiteral("Sub-Category:"), acboSubCategories);
     lblSubCategory->setObjectName(QStringLiteral("lblSubCategory"));
     // The item always goes to the opener's category: the choice is never offered.
@@ -67,20 +67,6 @@ frmItem::frmItem(QWidget *parent) : RecordEditor(itemSetup(), parent)
     txtPrepNotes = memoBox("txtPrepNotes", 0, [this](const QString &t) { m_objThis->setPrepNotes(t); });
     (new QVBoxLayout(tabMain->Page(2)))->addWidget(txtPrepNotes);
     resize(560, 320);
-}
-
-ListCombo *frmItem::list(const char *name, std::function<void(const QString &)> write)
-{
-    auto *l = new ListCombo(this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setMinimumWidth(150);
-    connect(l, &ListCombo::Click, this,
-            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
-                      [this, l, write = std::move(write)] {
-                          if (!m_bLoading)
-                              write(CodeList::SelectedCode(*l));
-                      }));
-    return l;
 }
 
 void frmItem::InitForm()

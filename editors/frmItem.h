@@ -20,6 +20,12 @@ public:
 
     void setCategory(const QString &categoryKey) override { m_strCategory = categoryKey; }
 
+protected:
+    void InitForm() override;
+    void DisplayObject() override;
+    void CopyToObject() override;   // SaveListValues
+
+private:
     QLineEdit *txtDescription;
     ListCombo *acboUOM;
     NumberEdit *acurCost;
@@ -32,14 +38,7 @@ public:
     QPlainTextEdit *txtDetails;
     QPlainTextEdit *txtPrepNotes;
 
-protected:
-    void InitForm() override;
-    void DisplayObject() override;
-    void CopyToObject() override;   // SaveListValues
-
-private:
     QString letter() const { return m_strCategory.left(1).toLower(); }
-    ListCombo *list(const char *name, std::function<void(const QString &)> write);
 
     QString m_strCategory;
 };

@@ -20,6 +20,7 @@ public:
     void SetObject(std::shared_ptr<clsName> object) override;
     int DoModal() override;
 
+private:
     ListCombo *acboPrefix;
     QLineEdit *txtFirstName;
     QLineEdit *txtMiddle;
@@ -28,7 +29,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void InitForm();
     void DisplayObject();
     void cmdOK_Click();

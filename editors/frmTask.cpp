@@ -40,9 +40,9 @@ frmTask::frmTask(QWidget *parent) : RecordEditor(taskSetup(), parent)
 {
     tabMain->setObjectName(QStringLiteral("tabDialog"));
     txtDescription = textBox("txtDescription", 80, [this](const QString &t) { m_objThis->setDescription(t); });
-    acboType = lookup("acboType", [this](const QString &c) { m_objThis->setTaskType(c); });
-    acboStatus = lookup("acboStatus", [this](const QString &c) { m_objThis->setStatus(c); });
-    acboPriority = lookup("acboPriority", [this](const QString &c) { m_objThis->setPriority(c); });
+    acboType = codeList("acboType", "Click", [this](const QString &c) { m_objThis->setTaskType(c); });
+    acboStatus = codeList("acboStatus", "Click", [this](const QString &c) { m_objThis->setStatus(c); });
+    acboPriority = codeList("acboPriority", "Click", [this](const QString &c) { m_objThis->setPriority(c); });
     adatDueDate = dateBox("adatDueDate", [this](const QString &t) { m_objThis->setDueDate(t); });
     adatDueTime = dateBox("adatDueTime", [this](const QString &t) { m_objThis->setDueTime(t); }, true);
     adatDueTime->SetDisplayFormat(QStringLiteral("h:nn ap"));
@@ -103,20 +103,6 @@ frmTask::frmTask(QWidget *parent) : RecordEditor(taskSetup(), parent)
     d->setRowStretch(2, 1);
 
     resize(600, 400);
-}
-
-ListCombo *frmTask::lookup(const char *name, std::function<void(const QString &)> write)
-{
-    auto *list = new ListCombo(this);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setMinimumWidth(150);
-    connect(list, &ListCombo::Click, this,
-            vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Click")),
-                      [this, list, write = std::move(write)] {
-                          if (!m_bLoading)
-                              write(CodeList::SelectedCode(*list));
-                      }));
-    return list;
 }
 
 void frmTask::SetObject(std::shared_ptr<clsTask> object)

@@ -19,6 +19,13 @@ public:
 
     void SetObject(std::shared_ptr<clsTask> object) override;
 
+protected:
+    void InitForm() override;
+    void DisplayObject() override;
+    void NewObject() override;
+    void CopyToObject() override;
+
+private:
     QLineEdit *txtDescription;
     ListCombo *acboType;
     ListCombo *acboStatus;
@@ -35,18 +42,10 @@ public:
     DateTimeEdit *adatStartedOn;
     DateTimeEdit *adatCompletedOn;
 
-protected:
-    void InitForm() override;
-    void DisplayObject() override;
-    void NewObject() override;
-    void CopyToObject() override;
-
-private:
+    void enableAlarm(bool on);
     void follow();
     void m_objThis_StatusChanged();
     void chkAlarm_Click();
-    void enableAlarm(bool on);
-    ListCombo *lookup(const char *name, std::function<void(const QString &)> write);
 
     QMetaObject::Connection m_statusChanged;
 };

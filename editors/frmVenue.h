@@ -15,6 +15,11 @@ class frmVenue : public RecordEditor<clsVenue> {
 public:
     explicit frmVenue(QWidget *parent = nullptr);
 
+protected:
+    void InitForm() override;
+    void DisplayObject() override;
+
+private:
     QLineEdit *txtVenueName;
     QLineEdit *txtContactName;
     NumberEdit *alngSeatedCapacity;
@@ -25,8 +30,4 @@ public:
     MaskEdit *amskPhone;
     MaskEdit *amskFax;
     QPlainTextEdit *txtNotes;
-
-protected:
-    void InitForm() override;
-    void DisplayObject() override;
 };

@@ -134,6 +134,38 @@ TEST_F(AccountEditorTest, SameAsContactCopiesTheDefaultContactAndMakeDefaultMove
     EXPECT_EQ(db(QStringLiteral("SELECT BillToFirstName, BillToStreet FROM Accounts")), "Ann|Ann Lee Street 1");
 }
 
+TEST_F(AccountEditorTest, TheNameButtonsOfBothPagesEditTheStoredNameThoughTheBoxCutsIt)
+{
+    // 96 characters: the name box shows the first 80 of them.
+    const QString parts[] = {QStringLiteral("Right Honourable"), QStringLiteral("Alexandrina Victoria"),
+                             QStringLiteral("Maximiliana Theodora"), QStringLiteral("Featherstonehaugh-Wy"),
+                             QStringLiteral("Knight Commander")};
+    clsAccount a;
+    a.setAccountName(QStringLiteral("Acme"));
+    a.BillToName().setAllParts(parts[0], parts[1], parts[2], parts[3], parts[4]);
+    a.DeliverToName().setAllParts(parts[0], parts[1], parts[2], parts[3], parts[4]);
+    a.ApplyEdit();
+    auto account = std::make_shared<clsAccount>();
+    account->Load(a.AccountNum());
+    for (const char *page : {"BT", "DT"}) {
+        SCOPED_TRACE(page);
+        QStringList shown;
+        modals.expect(QStringLiteral("frmNameDetails"), [&shown](QWidget *d) {
+            for (const char *box : {"txtFirstName", "txtMiddle", "txtLastName"})
+                shown << testkit::text(d, QString::fromLatin1(box));
+            click(d, QStringLiteral("cmdCancel"));
+        });
+        edit(QStringLiteral("frmAccount"), account, [page](QWidget *w) {
+            find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(QByteArray(page) == "BT" ? 1 : 2);
+            click(w, QStringLiteral("cmd%1Name").arg(QLatin1String(page)));
+            click(w, QStringLiteral("mnuFileCloseNoSave"));
+        });
+        EXPECT_EQ(shown, (QStringList{parts[1], parts[2], parts[3]}));
+    }
+    EXPECT_EQ(db(QStringLiteral("SELECT DeliverToLastName, DeliverToSuffix FROM Accounts")),
+              "Featherstonehaugh-Wy|Knight Commander");
+}
+
 TEST_F(AccountEditorTest, TheContactListShowsWholePhonesAndEMailsAtTheDefaultSize)
 {
     clsAccount a;
@@ -172,9 +204,9 @@ TEST_F(AccountEditorTest, AfterSortingRemoveTakesTheSelectedRowsContactWhichStay
     boxes.expect(QStringLiteral("Remove the selected contact from the account?")).buttons(vb::vbYesNo).answer(vb::vbYes);
     edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
         auto *list = find<KeyedListView>(w, QStringLiteral("lvwContacts"));
-        emit list->ColumnClick(2);   // by position, descending: Buyer, Assistant
+        typing::clickColumn(list, 2);   // by position, descending: Buyer, Assistant
         ASSERT_EQ(list->ItemText(1), QStringLiteral("Ann Lee"));
-        emit list->ColumnClick(2);   // ascending: Assistant, Buyer
+        typing::clickColumn(list, 2);   // ascending: Assistant, Buyer
         ASSERT_EQ(list->ItemText(1), QStringLiteral("Bo Ray"));
         clickRow(list, 1);
         click(w, QStringLiteral("cmdRemoveContact"));

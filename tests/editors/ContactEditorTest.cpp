@@ -131,8 +131,8 @@ TEST_F(ContactEditorTest, EditAndDeleteActOnTheSelectedRowsTaskAfterSortingAndTh
     edit(QStringLiteral("frmContact"), contact(), [](QWidget *w) {
         showTasks(w);
         auto *list = find<KeyedListView>(w, QStringLiteral("lvwTasks"));
-        emit list->ColumnClick(4);   // by status, descending: Started, Not Started, Completed
-        emit list->ColumnClick(4);   // ascending: Completed, Not Started, Started
+        typing::clickColumn(list, 4);   // by status, descending: Started, Not Started, Completed
+        typing::clickColumn(list, 4);   // ascending: Completed, Not Started, Started
         ASSERT_EQ(list->SubItem(2, 3), QStringLiteral("Not Started"));
         clickRow(list, 2);
         click(w, QStringLiteral("cmdEditTask"));
