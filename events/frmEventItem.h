@@ -28,6 +28,7 @@ public:
     // 1 after OK, 2 after Cancel or when the window was closed.
     int DoModal() override;
 
+private:
     IndexTab *tabItem;
     QLineEdit *txtDescription;
     MaskEdit *amskItemCode;
@@ -43,7 +44,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void InitForm();
     void DisplayObject();
     void cmdOK_Click();

@@ -30,6 +30,9 @@ public:
     void SetCalledFromEventDetails(bool called) override { m_bCalledFromEventDetails = called; }
     void SetObject(std::shared_ptr<clsEvent> object) override { m_objThis = std::move(object); }
 
+    QLabel *Image1;
+
+private:
     IndexTab *tabWizard;
     QPushButton *cmdBack;
     QPushButton *cmdNext;
@@ -65,9 +68,7 @@ public:
     // finish
     QRadioButton *optEventDetails;
     QRadioButton *optMainMenu;
-    QLabel *Image1;
 
-private:
     void buildDetailsPage(QWidget *page);
     void buildLocationPage(QWidget *page);
     void buildTimesPage(QWidget *page);

@@ -29,6 +29,8 @@ public:
     void SetReservations(clsReservations *reservations);
 
     QGroupBox *Frame1;
+
+private:
     QLabel *lblVenue;
     ListCombo *acboVenues;
     QLabel *lblBlockFrom;
@@ -38,7 +40,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void SetupForm();
     void DisplayObject();
     qint64 GetVenueNum() const;

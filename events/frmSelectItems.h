@@ -26,11 +26,6 @@ public:
     // Returns when the window is closed.
     void DoModal();
 
-    KeyedTree *tvwCategories;
-    KeyedListView *lvwItems;
-    QPushButton *cmdSelect;
-    QPushButton *cmdClose;
-
     // The key of the category whose items the list shows ("" before the first click).
     QString LastCategoryKey() const { return m_sLastCategoryKey; }
 
@@ -38,6 +33,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    KeyedTree *tvwCategories;
+    KeyedListView *lvwItems;
+    QPushButton *cmdSelect;
+    QPushButton *cmdClose;
+
     void InitForm();
     void GetItemCategories();
     void SetupItemColumns();

@@ -23,11 +23,11 @@ public:
     // 1 after OK with a row chosen, 2 after Cancel, Esc or the close box.
     int DoModal();
 
+private:
     KeyedListView *lvwSelect;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-private:
     void SetupForm();
     void LoadList(clsQuery &query);
     qint64 GetSelectedKey() const;

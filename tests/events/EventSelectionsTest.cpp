@@ -213,9 +213,8 @@ TEST_F(EventSelections, ThePickerAddsItemsToTheirGridWithTheGuaranteedOrElseTheE
     });
     open(event, [&](QWidget *w) {
         modals.expect(QStringLiteral("frmSelectItems"), [](QWidget *p) {
-            auto *picker = static_cast<frmSelectItems *>(p);
-            emit picker->tvwCategories->NodeClick(picker->tvwCategories->Node(QStringLiteral("b")));
-            picker->lvwItems->SetSelected(1, true);
+            typing::clickNode(testkit::find<KeyedTree>(p, QStringLiteral("tvwCategories")), QStringLiteral("b"));
+            testkit::find<KeyedListView>(p, QStringLiteral("lvwItems"))->SetSelected(1, true);
             testkit::click(p, QStringLiteral("cmdSelect"));
             testkit::click(p, QStringLiteral("cmdClose"));
         });

@@ -46,8 +46,9 @@ protected:
     }
     static void clickNode(frmSelectItems *p, const QString &key)
     {
-        emit p->tvwCategories->NodeClick(p->tvwCategories->Node(key));
+        typing::clickNode(testkit::find<KeyedTree>(p, QStringLiteral("tvwCategories")), key);
     }
+    static KeyedListView *items(frmSelectItems *p) { return testkit::find<KeyedListView>(p, QStringLiteral("lvwItems")); }
     static QStringList texts(KeyedListView *list)
     {
         QStringList t;
@@ -67,7 +68,7 @@ TEST_F(ItemPicker, TheTreeHoldsTheCategoriesUnderTheirParents)
 {
     pick([](frmSelectItems *p) {
         EXPECT_EQ(p->windowTitle(), QStringLiteral("Available Items"));
-        KeyedTree *tree = p->tvwCategories;
+        KeyedTree *tree = testkit::find<KeyedTree>(p, QStringLiteral("tvwCategories"));
         EXPECT_EQ(tree->NodeCount(), 8);
         for (const char *top : {"a", "b", "c", "d", "e"})
             EXPECT_TRUE(tree->Node(QString::fromLatin1(top)).Parent().isNull()) << top;
@@ -76,9 +77,9 @@ TEST_F(ItemPicker, TheTreeHoldsTheCategoriesUnderTheirParents)
         EXPECT_EQ(tree->Node(QStringLiteral("b1")).Parent().Key(), QStringLiteral("b"));
         EXPECT_EQ(tree->Node(QStringLiteral("b1")).Image(), 3);
         EXPECT_EQ(tree->Node(QStringLiteral("b1")).SelectedImage(), 4);
-        EXPECT_EQ(p->lvwItems->ListItemCount(), 0);
-        EXPECT_EQ(p->lvwItems->ColumnHeaderText(1), QStringLiteral("Description"));
-        EXPECT_EQ(p->lvwItems->ColumnHeaderText(4), QStringLiteral("Price"));
+        EXPECT_EQ(items(p)->ListItemCount(), 0);
+        EXPECT_EQ(items(p)->ColumnHeaderText(1), QStringLiteral("Description"));
+        EXPECT_EQ(items(p)->ColumnHeaderText(4), QStringLiteral("Price"));
         testkit::click(p, "cmdClose");
     });
 }
@@ -86,7 +87,7 @@ TEST_F(ItemPicker, TheTreeHoldsTheCategoriesUnderTheirParents)
 TEST_F(ItemPicker, ATopLevelCategoryShowsItsFirstSubCategory)
 {
     pick([this](frmSelectItems *p) {
-        KeyedListView *list = p->lvwItems;
+        KeyedListView *list = items(p);
         clickNode(p, QStringLiteral("a"));
         EXPECT_EQ(p->LastCategoryKey(), QStringLiteral("a"));
         ASSERT_EQ(texts(list), (QStringList{"Brie", "Crab Cakes", "Dates"}));
@@ -119,7 +120,7 @@ TEST_F(ItemPicker, ATopLevelCategoryShowsItsFirstSubCategory)
 TEST_F(ItemPicker, SelectHandsEveryChosenItemToTheEditorAndTakesThemOffTheList)
 {
     pick([this](frmSelectItems *p) {
-        KeyedListView *list = p->lvwItems;
+        KeyedListView *list = items(p);
         testkit::click(p, "cmdSelect");
         EXPECT_TRUE(added.isEmpty());
         clickNode(p, QStringLiteral("a1"));
@@ -145,22 +146,19 @@ TEST_F(ItemPicker, SelectHandsEveryChosenItemToTheEditorAndTakesThemOffTheList)
 TEST_F(ItemPicker, ADoubleClickAddsOnlyOnAnItem)
 {
     pick([this](frmSelectItems *p) {
-        KeyedListView *list = p->lvwItems;
+        KeyedListView *list = items(p);
         clickNode(p, QStringLiteral("a1"));
         list->SetSelected(2, true);
         // Below the last item.
         const QPoint below(list->itemCenter(3).x(), list->height() - 4);
         ASSERT_EQ(list->HitTest(below), 0);
-        emit list->MouseDown(1, 0, below.x(), below.y());
-        emit list->DblClick();
+        typing::doubleClick(list, below);
         EXPECT_TRUE(added.isEmpty());
-        const QPoint on = list->itemCenter(2);
-        emit list->MouseDown(1, 0, on.x(), on.y());
-        emit list->DblClick();
+        typing::doubleClick(list, list->itemCenter(2));
         EXPECT_EQ(added, (QStringList{"Crab Cakes|a1|"}));
         EXPECT_EQ(texts(list), (QStringList{"Brie", "Dates"}));
-        // The position is forgotten after a double click.
-        emit list->DblClick();
+        // Below the items again after a double click on one: nothing more is added.
+        typing::doubleClick(list, below);
         EXPECT_EQ(added.size(), 1);
         testkit::click(p, "cmdClose");
     });
@@ -169,11 +167,11 @@ TEST_F(ItemPicker, ADoubleClickAddsOnlyOnAnItem)
 TEST_F(ItemPicker, AHeadingClickSortsAndTheNextTurnsTheOrder)
 {
     pick([](frmSelectItems *p) {
-        KeyedListView *list = p->lvwItems;
+        KeyedListView *list = items(p);
         clickNode(p, QStringLiteral("a1"));
-        emit list->ColumnClick(2);
+        typing::clickColumn(list, 2);
         const QStringList first = texts(list);
-        emit list->ColumnClick(2);
+        typing::clickColumn(list, 2);
         const QStringList second = texts(list);
         EXPECT_TRUE((first == QStringList{"Crab Cakes", "Dates", "Brie"} && second == QStringList{"Brie", "Dates", "Crab Cakes"}) ||
                     (second == QStringList{"Crab Cakes", "Dates", "Brie"} && first == QStringList{"Brie", "Dates", "Crab Cakes"}))
@@ -186,7 +184,7 @@ TEST_F(ItemPicker, MoneyColumnsSortByAmount)
 {
     addItem(QStringLiteral("a1"), QStringLiteral("Figs"), QStringLiteral("Bowl"), 900, 1200);
     pick([](frmSelectItems *p) {
-        KeyedListView *list = p->lvwItems;
+        KeyedListView *list = items(p);
         clickNode(p, QStringLiteral("a1"));
         struct Case {
             int column;  // Cost 3, Price 4
@@ -196,9 +194,9 @@ TEST_F(ItemPicker, MoneyColumnsSortByAmount)
         // come before "$30.00" and "$1,200.00" after "$12.00".
         const Case cases[] = {{4, {"Figs", "Brie", "Dates", "Crab Cakes"}}, {3, {"Figs", "Brie", "Dates", "Crab Cakes"}}};
         for (const Case &c : cases) {
-            emit list->ColumnClick(c.column);
+            typing::clickColumn(list, c.column);
             EXPECT_EQ(texts(list), c.firstClick) << c.column;
-            emit list->ColumnClick(c.column);
+            typing::clickColumn(list, c.column);
             QStringList reversed(c.firstClick.crbegin(), c.firstClick.crend());
             EXPECT_EQ(texts(list), reversed) << c.column;
         }
@@ -211,7 +209,7 @@ TEST_F(ItemPicker, AFailedAddKeepsWhatWasAddedAndRemovesNothing)
     failures.expectFailures();
     failOn = QStringLiteral("Dates");
     pick([this](frmSelectItems *p) {
-        KeyedListView *list = p->lvwItems;
+        KeyedListView *list = items(p);
         clickNode(p, QStringLiteral("a1"));
         for (int i = 1; i <= 3; ++i)
             list->SetSelected(i, true);
@@ -230,7 +228,7 @@ TEST_F(ItemPicker, ACategoryKeyWithAQuoteStaysOneValue)
     addItem(QStringLiteral("e'1"), QStringLiteral("Candles"), QStringLiteral("Each"), 1, 2);
     pick([](frmSelectItems *p) {
         clickNode(p, QStringLiteral("e"));
-        EXPECT_EQ(texts(p->lvwItems), (QStringList{"Candles"}));
+        EXPECT_EQ(texts(items(p)), (QStringList{"Candles"}));
         testkit::click(p, "cmdClose");
     });
 }

@@ -5,6 +5,7 @@
 
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/KeyedListView.h"
+#include "platform/controls/KeyedTree.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
@@ -61,6 +62,23 @@ inline void pick(QWidget *root, const QString &name, const QString &shown)
     const int row = combo->FindRow(combo->TextColumn(), shown);
     ASSERT_GE(row, 0) << shown.toStdString();
     combo->SetListIndex(row);
+}
+
+// A click on a node of a tree (its parents opened first, as a user opens them).
+inline void clickNode(KeyedTree *tree, const QString &key)
+{
+    QTreeWidgetItem *item = tree->Node(key).item();
+    ASSERT_TRUE(item) << key.toStdString();
+    QTreeWidget *w = tree->treeWidget();
+    w->scrollToItem(item);
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, w->visualItemRect(item).center());
+}
+
+// A double click on a list at a point of the list (KeyedListView::itemCenter gives an item's).
+inline void doubleClick(KeyedListView *list, const QPoint &at)
+{
+    QWidget *viewport = list->treeWidget()->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(list, at));
 }
 
 // A click on the header of a list's column (1 the first), as a user sorts by it.
