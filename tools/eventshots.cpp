@@ -76,11 +76,11 @@ void itemPicker()
 {
     std::unique_ptr<QWidget> picker(modForms::CreateForm(QStringLiteral("frmSelectItems")));
     shotkit::withHook(QStringLiteral("frmSelectItems"), [](QWidget *w) {
-        auto *p = static_cast<frmSelectItems *>(w);
-        p->tvwCategories->Node(QStringLiteral("a")).SetExpanded(true);
-        p->tvwCategories->SetSelectedItem(p->tvwCategories->Node(QStringLiteral("a1")));
-        emit p->tvwCategories->NodeClick(p->tvwCategories->Node(QStringLiteral("a1")));
-        p->lvwItems->SetSelected(2, true);
+        auto *tree = w->findChild<KeyedTree *>(QStringLiteral("tvwCategories"));
+        tree->Node(QStringLiteral("a")).SetExpanded(true);
+        tree->SetSelectedItem(tree->Node(QStringLiteral("a1")));
+        emit tree->NodeClick(tree->Node(QStringLiteral("a1")));
+        w->findChild<KeyedListView *>(QStringLiteral("lvwItems"))->SetSelected(2, true);
         everyPage(w, QStringLiteral("frmSelectItems"));
     }, [&] { static_cast<frmSelectItems *>(picker.get())->DoModal(); });
 }
