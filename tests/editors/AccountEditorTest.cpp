@@ -142,6 +142,7 @@ TEST_F(AccountEditorTest, TheNameButtonsOfBothPagesEditTheStoredNameThoughTheBox
                              QStringLiteral("Knight Commander")};
     clsAccount a;
     a.setAccountName(QStringLiteral("Acme"));
+    a.setAccountID(QStringLiteral("ACME"));
     a.BillToName().setAllParts(parts[0], parts[1], parts[2], parts[3], parts[4]);
     a.DeliverToName().setAllParts(parts[0], parts[1], parts[2], parts[3], parts[4]);
     a.ApplyEdit();
