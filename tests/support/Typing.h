@@ -77,8 +77,11 @@ inline void clickNode(KeyedTree *tree, const QString &key)
 // A double click on a list at a point of the list (KeyedListView::itemCenter gives an item's).
 inline void doubleClick(KeyedListView *list, const QPoint &at)
 {
+    // The press and release of the first click come before the double click, as from a mouse.
     QWidget *viewport = list->treeWidget()->viewport();
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(list, at));
+    const QPoint point = viewport->mapFrom(list, at);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
 }
 
 // A click on the header of a list's column (1 the first), as a user sorts by it.
