@@ -19,8 +19,8 @@ target_compile_definitions(feastora_common INTERFACE
 target_include_directories(feastora_common INTERFACE ${CMAKE_SOURCE_DIR})
 
 # -DFEASTORA_SANITIZE=ON: every target with AddressSanitizer and UndefinedBehaviorSanitizer;
-# the tests then stop at the first finding. Leaks inside Qt's and the desktop libraries'
-# own start-up are suppressed (cmake/sanitize-leaks.supp). Use a build folder of its own.
+# the tests then stop at the first finding. Leaks other libraries keep to the end of the run
+# are suppressed by their own frames (cmake/sanitize-leaks.supp). Use a build folder of its own.
 option(FEASTORA_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 if(FEASTORA_SANITIZE)
     target_compile_options(feastora_common INTERFACE
