@@ -92,8 +92,9 @@ void expectEveryBoxWhole(QWidget *window)
         for (const Currency limit : {low, high}) {
             ASSERT_TRUE(box->SetValue(limit));
             expectWhole(box, box->Text());
-            if (box->Style() == NumberEdit::StyleCurrency)
+            if (box->Style() == NumberEdit::StyleCurrency) {
                 EXPECT_EQ(Currency::fromString(box->Text()).raw(), limit.raw() / 100 * 100);
+            }
         }
     }
 }

@@ -385,10 +385,11 @@ public:
     // No more writing into the folder: the file system read only, or the folder's rights.
     void makeReadOnly()
     {
-        if (m_mounted)
+        if (m_mounted) {
             ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
-        else
+        } else {
             QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
+        }
     }
     QStringList entries() const { return QDir(m_path).entryList(QDir::Files | QDir::Hidden); }
 
