@@ -12,10 +12,41 @@ namespace {
 
 constexpr int kPathFileAccessError = 75;
 
-// Names compare without regard to case: they are looked up by their folded form.
+// Names compare without regard to case: by their code points folded one by one (as
+// QString::compare without case does), hashed and compared without making folded copies.
 QString folded(const QString &name)
 {
     return name.toCaseFolded();
+}
+
+char32_t foldedAt(QStringView s, qsizetype &i)
+{
+    char32_t c = s[i].unicode();
+    ++i;
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c;
+    if (QChar::isHighSurrogate(c) && i < s.size() && s[i].isLowSurrogate())
+        c = QChar::surrogateToUcs4(char16_t(c), s[i++].unicode());
+    return QChar::toCaseFolded(c);
+}
+
+quint32 foldedHash(QStringView s)
+{
+    quint32 h = 2166136261u;   // FNV-1a over the folded code points
+    for (qsizetype i = 0; i < s.size();) {
+        h ^= quint32(foldedAt(s, i));
+        h *= 16777619u;
+    }
+    return h;
+}
+
+bool sameFolded(QStringView a, QStringView b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (foldedAt(a, i) != foldedAt(b, j))
+            return false;
+    return i == a.size() && j == b.size();
 }
 
 // Names: characters that would break the line structure become %XX.
@@ -37,8 +68,10 @@ QString encodeName(const QString &name, bool isSection)
     return out;
 }
 
-QString decodeName(const QString &text)
+QString decodeName(QStringView text)
 {
+    if (!text.contains(QLatin1Char('%')))
+        return text.toString();
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('%') && i + 2 < text.size()) {
@@ -80,10 +113,12 @@ QString encodeValue(const QString &value)
     return out;
 }
 
-QString decodeValue(QString text)
+QString decodeValue(QStringView text)
 {
     if (text.size() >= 2 && text.front() == QLatin1Char('"') && text.back() == QLatin1Char('"'))
         text = text.mid(1, text.size() - 2);
+    if (!text.contains(QLatin1Char('\\')))
+        return text.toString();
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -157,20 +192,26 @@ void IniFile::parse(const QByteArray &bytes)
     if (text.startsWith(QChar(0xFEFF)))  // a byte order mark left by a text editor
         text.remove(0, 1);
     Section *current = nullptr;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+    const QStringView all(text);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = all.size();
+        QStringView line = all.mid(start, end - start);
+        start = end + 1;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
             continue;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            current = &sectionFor(decodeName(trimmed.mid(1, trimmed.size() - 2).toString()));
+            current = &sectionFor(decodeName(trimmed.mid(1, trimmed.size() - 2)));
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!current || eq < 0)
             continue;
-        const QString key = decodeName(line.left(eq).trimmed().toString());
+        const QString key = decodeName(line.left(eq).trimmed());
         // Blanks around '=' are layout; blanks that belong to the value are quoted.
         QStringView raw = line.mid(eq + 1);
         qsizetype first = 0, last = raw.size();
@@ -178,7 +219,7 @@ void IniFile::parse(const QByteArray &bytes)
             ++first;
         while (last > first && raw[last - 1] == QLatin1Char(' '))
             --last;
-        current->set(key, decodeValue(raw.mid(first, last - first).toString()));
+        current->set(key, decodeValue(raw.mid(first, last - first)));
     }
 }
 
@@ -187,13 +228,21 @@ constexpr qsizetype kIndexedFrom = 16;
 
 qsizetype IniFile::Section::indexOf(const QString &key) const
 {
-    if (entries.size() < kIndexedFrom) {
+    if (index.empty()) {
         for (qsizetype i = 0; i < entries.size(); ++i)
             if (entries[i].key.compare(key, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
     }
-    return places.value(folded(key), -1);
+    const quint32 hash = foldedHash(key);
+    const size_t mask = index.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const Slot &slot = index[s];
+        if (slot.place < 0)
+            return -1;
+        if (slot.hash == hash && sameFolded(entries[slot.place].key, key))
+            return slot.place;
+    }
 }
 
 void IniFile::Section::set(const QString &key, const QString &value)
@@ -206,16 +255,37 @@ void IniFile::Section::set(const QString &key, const QString &value)
     if (entries.size() == kIndexedFrom)
         reindex();
     else if (entries.size() > kIndexedFrom)
-        places.insert(folded(key), entries.size() - 1);
+        addToIndex(foldedHash(key), qint32(entries.size() - 1));
+}
+
+void IniFile::Section::addToIndex(quint32 hash, qint32 place)
+{
+    // At most half full, so that a miss ends soon; grown by rehashing the kept hashes.
+    if (size_t(entries.size()) * 2 > index.size()) {
+        std::vector<Slot> old;
+        old.swap(index);
+        size_t size = 64;
+        while (size < size_t(entries.size()) * 4)
+            size *= 2;
+        index.assign(size, Slot{});
+        for (const Slot &slot : old)
+            if (slot.place >= 0 && slot.place != place)
+                addToIndex(slot.hash, slot.place);
+    }
+    const size_t mask = index.size() - 1;
+    size_t s = hash & mask;
+    while (index[s].place >= 0)
+        s = (s + 1) & mask;
+    index[s] = Slot{hash, place};
 }
 
 void IniFile::Section::reindex()
 {
-    places.clear();
+    index.clear();
     if (entries.size() < kIndexedFrom)
         return;
     for (qsizetype i = 0; i < entries.size(); ++i)
-        places.insert(folded(entries[i].key), i);
+        addToIndex(foldedHash(entries[i].key), qint32(i));
 }
 
 QByteArray IniFile::serialize() const

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // A small INI file with sections and keys kept exactly as given: backslashes
 // in section names are ordinary characters, names compare without regard to
@@ -21,14 +22,22 @@ public:
     struct Section {
         QString name;
         QList<Entry> entries;
-        // Folded key -> place in entries, kept once a section has many keys: a file
-        // of many keys loads in linear time.
-        QHash<QString, qsizetype> places;
+        // Places in entries by the hash of the folded key, kept once a section has many
+        // keys: a file of many keys loads in linear time, in little memory (one slot of
+        // eight bytes a key, no folded copies of the keys).
+        struct Slot {
+            quint32 hash = 0;
+            qint32 place = -1;   // -1: empty
+        };
+        std::vector<Slot> index;
 
         // The place of the key in entries, or -1.
         qsizetype indexOf(const QString &key) const;
         void set(const QString &key, const QString &value);
         void reindex();
+
+    private:
+        void addToIndex(quint32 hash, qint32 place);
     };
 
     explicit IniFile(QString path, QString headerComment = {});
