@@ -65,17 +65,16 @@ std::shared_ptr<clsBrokenRules> clsRecord::BrokenRules() const
 
 void clsRecord::addRules(clsBrokenRules &rules) const
 {
+    // The sentences are made only for a broken rule: a save checks every line of an event.
     for (const ftora::FieldDef &d : m_store->defs()) {
-        const QString label = d.label.isEmpty() ? d.name : d.label;
+        const QString &label = d.label.isEmpty() ? d.name : d.label;
         if (d.required) {
             const QVariant v = m_store->get(d.name);
-            rules.Assert(v.isNull() || (d.kind == ftora::FieldKind::Text && v.toString().trimmed().isEmpty()),
-                         d.name, QStringLiteral("The %1 is required.").arg(label));
+            if (v.isNull() || (d.kind == ftora::FieldKind::Text && v.toString().trimmed().isEmpty()))
+                rules.Add(d.name, QStringLiteral("The %1 is required.").arg(label));
         }
-        if (d.kind != ftora::FieldKind::Text || d.size <= 0)
-            continue;
-        rules.Assert(text(d.name).size() > d.size, d.name,
-                     QStringLiteral("The %1 can have at most %2 characters.").arg(label).arg(d.size));
+        if (d.kind == ftora::FieldKind::Text && d.size > 0 && text(d.name).size() > d.size)
+            rules.Add(d.name, QStringLiteral("The %1 can have at most %2 characters.").arg(label).arg(d.size));
     }
 }
 
