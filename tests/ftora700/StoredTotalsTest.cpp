@@ -8,9 +8,9 @@
 
 TEST_F(LibraryDb, StoredTotalsCountTheStoredLinesByTheLetterTheirCodeBeginsWith)
 {
-    insert("Accounts", {{"AccountID", "ACM"}, {"AccountName", "Acme"}, {"Type", 0}});
+    insert("Accounts", {{"AccountID", "TOT"}, {"AccountName", "Totals"}, {"Type", 0}});
     const qint64 num = insert("Events", {{"EventName", "Gala"},
-                                         {"AccountID", "ACM"},
+                                         {"AccountID", "TOT"},
                                          {"EventDate", QDateTime(QDate(2026, 12, 15), QTime(0, 0))},
                                          {"Status", 1},
                                          {"UseDefaultPricing", 1},

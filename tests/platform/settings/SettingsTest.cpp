@@ -205,6 +205,38 @@ TEST(IniFileTest, LooksUpByNameAfterRepeatsAndRemovals)
     EXPECT_EQ(ini.value(QStringLiteral("B"), QStringLiteral("W")), QStringLiteral("4"));
 }
 
+// A few keys are searched in turn, many through an index: both find a key by any case of
+// its letters (beyond ASCII too) and read escaped names and values the same.
+TEST(IniFileTest, FindsKeysByAnyCaseInSmallAndLargeSections)
+{
+    const struct {
+        QString stored, asked, value, written;
+    } cases[] = {
+        {QStringLiteral("Gr\u00f6\u00dfe"), QStringLiteral("GR\u00d6\u00dfE"), QStringLiteral("xl"), QStringLiteral("xl")},
+        {QStringLiteral("\u00c4pfel"), QStringLiteral("\u00e4PFEL"), QStringLiteral("a\\b"), QStringLiteral("a\\\\b")},
+        {QStringLiteral("\U00010400x"), QStringLiteral("\U00010428X"), QStringLiteral(" edge "), QStringLiteral("\" edge \"")},
+        {QStringLiteral("100%"), QStringLiteral("100%"), QStringLiteral("line\nbreak"), QStringLiteral("line\\nbreak")},
+    };
+    for (const int filler : {0, 2000}) {
+        QString text = QStringLiteral("[S]\n");
+        for (int i = 0; i < filler; ++i)
+            text += QStringLiteral("f%1=%1\n").arg(i);
+        for (const auto &c : cases)
+            text += QString(c.stored).replace(QLatin1Char('%'), QLatin1String("%25")) + QLatin1Char('=') + c.written
+                    + QLatin1Char('\n');
+        IniFile ini(QString{});
+        ini.parse(text.toUtf8());
+        for (const auto &c : cases) {
+            EXPECT_EQ(ini.value(QStringLiteral("s"), c.asked), c.value) << filler << " " << c.asked.toStdString();
+            ini.setValue(QStringLiteral("S"), c.asked, QStringLiteral("new"));
+        }
+        EXPECT_EQ(ini.keys(QStringLiteral("S")).size(), filler + qsizetype(std::size(cases))) << filler;
+        for (const auto &c : cases)
+            EXPECT_EQ(ini.value(QStringLiteral("S"), c.stored), QStringLiteral("new")) << filler;
+        EXPECT_FALSE(ini.value(QStringLiteral("S"), QStringLiteral("Gro\u00dfe")).has_value());
+    }
+}
+
 TEST_F(SettingsTest, ANewMajorVersionStartsEmpty)
 {
     SettingsStore seven;
