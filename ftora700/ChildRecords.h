@@ -80,7 +80,7 @@ public:
         std::vector<typename Base::Entry> entries;
         for (; !rs->eof(); rs->moveNext()) {
             auto child = std::make_shared<T>();
-            readRow(*rs, child->store());
+            readRowInOrder(*rs, child->store());
             child->markStored();
             entries.push_back({recordKey(child->RecordKey()), child});
         }

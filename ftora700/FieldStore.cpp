@@ -30,10 +30,13 @@ const FieldDef *FieldStore::def(const QString &name) const
 
 QVariant FieldStore::get(const QString &name) const
 {
-    const FieldDef *d = def(name);
-    if (!d)
+    // One lookup for a field that holds a value (every declared one but right after define).
+    const auto it = m_values.constFind(name);
+    if (it != m_values.cend())
+        return *it;
+    if (!def(name))
         undeclared(name);
-    return m_values.value(d->name);
+    return {};
 }
 
 void FieldStore::set(const QString &name, const QVariant &value)

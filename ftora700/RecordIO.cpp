@@ -37,6 +37,13 @@ void readRow(const dao::Recordset &rs, FieldStore &store)
     }
 }
 
+void readRowInOrder(const dao::Recordset &rs, FieldStore &store)
+{
+    const QList<FieldDef> &defs = store.defs();
+    for (qsizetype i = 0; i < defs.size(); ++i)
+        store.set(defs[i].name, rs.value(int(i)));
+}
+
 bool loadRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
              FieldStore &store)
 {
@@ -49,24 +56,36 @@ bool loadRow(dao::Database &db, const QString &table, const QString &keyField, c
     auto rs = db.openRecordset(sql, params);
     if (rs->eof())
         return false;
-    readRow(*rs, store);
+    readRowInOrder(*rs, store);
     return true;
 }
 
 qint64 insertRow(dao::Database &db, const QString &table, const QString &autoKey, const FieldStore &store)
 {
-    QStringList cols, marks;
+    // Built at every insert (a list of lines inserts thousands), so without lists in between.
+    QString sql = QStringLiteral("INSERT INTO ");
+    sql += bracket(table);
+    sql += QStringLiteral(" (");
+    QString marks;
     QVariantList params;
+    params.reserve(store.defs().size());
     for (const FieldDef &d : store.defs()) {
         if (d.name.compare(autoKey, Qt::CaseInsensitive) == 0)
             continue;
-        cols << bracket(d.name);
-        marks << QStringLiteral("?");
-        params << toDb(d, store.get(d.name));
+        if (!params.isEmpty()) {
+            sql += QLatin1String(", ");
+            marks += QLatin1String(", ");
+        }
+        sql += QLatin1Char('[');
+        sql += d.name;
+        sql += QLatin1Char(']');
+        marks += QLatin1Char('?');
+        params << toDb(d, store.values().value(d.name));
     }
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(bracket(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               params);
+    sql += QStringLiteral(") VALUES (");
+    sql += marks;
+    sql += QLatin1Char(')');
+    db.execute(sql, params);
     return autoKey.isEmpty() ? 0 : db.lastAutoNumber();
 }
 

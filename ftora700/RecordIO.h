@@ -21,6 +21,9 @@ QString columnList(const FieldStore &store, const QString &skip = {});
 
 // Fills the store from the current row of a recordset (columns it lacks stay empty).
 void readRow(const dao::Recordset &rs, FieldStore &store);
+// The same for a row whose columns are the store's fields in their order (a SELECT of
+// columnList(store)).
+void readRowInOrder(const dao::Recordset &rs, FieldStore &store);
 // The row whose keyField equals key; false when there is none. An empty keyField reads the
 // table's first row (single-row tables).
 bool loadRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,

@@ -390,13 +390,27 @@ bool clsEvent::ChangeAccount(qint64 accountNum)
 Currency clsEvent::FoodTotal() const
 {
     if (UseDefaultPricing() == 1)
-        return m_food.Total();
+        return linesTotal(m_food);
     // Per-person pricing: the price covers the menu; lines typed in by hand come on top.
     Currency manual;
-    for (const auto &line : m_food)
-        if (line->CategoryCode().compare(QLatin1String("az"), Qt::CaseInsensitive) == 0)
-            manual += line->Extended();
+    if (m_storedLines) {
+        manual = m_storedLines->typedFood;
+    } else {
+        for (const auto &line : m_food)
+            if (line->CategoryCode().compare(QLatin1String("az"), Qt::CaseInsensitive) == 0)
+                manual += line->Extended();
+    }
     return money::times(PricePerPerson(), Guests()) + manual;
+}
+
+Currency clsEvent::linesTotal(const clsEventItems &items) const
+{
+    return m_storedLines ? m_storedLines->total[items.Letter().unicode() - 'a'] : items.Total();
+}
+
+Currency clsEvent::taxableTotal(const clsEventItems &items) const
+{
+    return m_storedLines ? m_storedLines->taxable[items.Letter().unicode() - 'a'] : items.TaxableTotal();
 }
 
 Currency clsEvent::ServiceCharge() const
@@ -424,7 +438,7 @@ Currency clsEvent::TaxableAmt() const
 {
     if (TaxExempt())
         return {};
-    Currency taxable = m_beverage.TaxableTotal() + m_rental.TaxableTotal() + m_misc.TaxableTotal();
+    Currency taxable = taxableTotal(m_beverage) + taxableTotal(m_rental) + taxableTotal(m_misc);
     if (TaxOnFood())
         taxable += FoodTotal();
     if (TaxOnLabor())
@@ -602,10 +616,7 @@ void clsEvent::storeTotals(dao::Database &db)
     stored.m_loading = true;
     if (!ftora::loadRow(db, table(), keyField(), EventNum(), stored.store()))
         raiseDeleted();
-    const QString order = QStringLiteral("[LineNum], [EventItemNum]");
-    stored.forEachItems([&](clsEventItems &items) {
-        items.load(db, EventNum(), order, QStringLiteral("Left([CategoryCode], 1) = ?"), {QString(items.Letter())});
-    });
+    stored.m_storedLines = storedLineSums(db, EventNum());
     stored.m_payments.load(db, EventNum());
     stored.setStoredTotals();
     QStringList sets;
@@ -619,6 +630,41 @@ void clsEvent::storeTotals(dao::Database &db)
     params << EventNum();
     db.execute(QStringLiteral("UPDATE [Events] SET %1 WHERE [EventNum] = ?").arg(sets.join(QStringLiteral(", "))),
                params);
+}
+
+clsEvent::LineSums clsEvent::storedLineSums(dao::Database &db, qint64 eventNum)
+{
+    // One read of the four fields the totals need, each row through a line's own fields and
+    // amount. A line counts in the category its code begins with, either case (as the lines
+    // are read by category), and nowhere when that is no letter from a to e.
+    LineSums sums;
+    clsEventItem line;
+    ftora::FieldStore &fields = line.store();
+    const QString code = QStringLiteral("CategoryCode"), qty = QStringLiteral("Qty"),
+                  price = QStringLiteral("Price"), taxable = QStringLiteral("Taxable");
+    auto rs = db.openRecordset(
+        QStringLiteral("SELECT [CategoryCode], [Qty], [Price], [Taxable] FROM [EventItems] WHERE [EventNum] = ?"),
+        {eventNum});
+    for (; !rs->eof(); rs->moveNext()) {
+        fields.set(code, rs->value(0));
+        const QString category = line.CategoryCode();
+        char16_t letter = category.isEmpty() ? u'\0' : category.at(0).unicode();
+        if (letter >= u'A' && letter <= u'E')
+            letter += u'a' - u'A';
+        if (letter < u'a' || letter > u'e')
+            continue;
+        fields.set(qty, rs->value(1));
+        fields.set(price, rs->value(2));
+        fields.set(taxable, rs->value(3));
+        const int i = letter - u'a';
+        const Currency amount = line.Extended();
+        sums.total[i] += amount;
+        if (line.Taxable())
+            sums.taxable[i] += amount;
+        if (i == 0 && category.compare(QLatin1String("az"), Qt::CaseInsensitive) == 0)
+            sums.typedFood += amount;
+    }
+    return sums;
 }
 
 void clsEvent::loadChildren(dao::Database &db)

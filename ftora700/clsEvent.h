@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 class clsAccount;
 
@@ -155,10 +156,10 @@ public:
 
     // ---- computed ---------------------------------------------------------------------
     Currency FoodTotal() const;
-    Currency BeverageTotal() const { return m_beverage.Total(); }
-    Currency RentalTotal() const { return m_rental.Total(); }
-    Currency LaborTotal() const { return m_labor.Total(); }
-    Currency MiscTotal() const { return m_misc.Total(); }
+    Currency BeverageTotal() const { return linesTotal(m_beverage); }
+    Currency RentalTotal() const { return linesTotal(m_rental); }
+    Currency LaborTotal() const { return linesTotal(m_labor); }
+    Currency MiscTotal() const { return linesTotal(m_misc); }
     Currency ServiceCharge() const;
     Currency Subtotal() const;
     Currency TaxableAmt() const;
@@ -241,6 +242,15 @@ private:
     void setStoredTotals();
     void storeTotals(dao::Database &db);
     void takeInvoiceNumber(const QVariant &number, const QVariant &date);
+    // The sums of lines the totals are worked out from, per category a to e.
+    struct LineSums {
+        Currency total[5];
+        Currency taxable[5];
+        Currency typedFood;   // food lines typed in by hand ("az")
+    };
+    static LineSums storedLineSums(dao::Database &db, qint64 eventNum);
+    Currency linesTotal(const clsEventItems &items) const;
+    Currency taxableTotal(const clsEventItems &items) const;
 
     clsEventItems m_food{QLatin1Char('a')};
     clsEventItems m_beverage{QLatin1Char('b')};
@@ -255,4 +265,7 @@ private:
     std::shared_ptr<clsAccount> m_account;
     QHash<QString, QString> m_badText;   // date and time texts that could not be read
     bool m_loading = false;
+    // Set on a copy read for its stored totals: the sums of the stored lines stand in for
+    // line objects.
+    std::optional<LineSums> m_storedLines;
 };
