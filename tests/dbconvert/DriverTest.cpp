@@ -396,8 +396,9 @@ TEST_F(DriverTest, ALiveDatabaseInUseIsNeverReplaced)
         } else {
             desk = std::make_unique<Desk>(live());
             ASSERT_TRUE(desk->open());
-            if (when == LockFileDeleted)
+            if (when == LockFileDeleted) {
                 ASSERT_TRUE(QFile::remove(lock));
+            }
             boxes.expectContaining(kInUse).title(kTitle).icon(vb::vbExclamation);
         }
         EXPECT_EQ(modUpdate::UpdateDatabase(other), Outcome::Failed);
