@@ -40,7 +40,7 @@ inline std::unique_ptr<clsApplication> OpenEventsDatabase(const QString &path, i
                                           "VALUES (?, ?, ?, ?)"),
                            rows, [](int i) {
                                return QVariantList{QStringLiteral("Event number %1").arg(i),
-                                                   QDateTime(QDate(2020, 1, 1).addDays(i % 3000), QTime(0, 0)),
-                                                   i % 5, i % 400};
+                                                   QDateTime(QDate(2020, 1, 1).addDays(i % 3000), QTime(0, 0)), i % 5,
+                                                   i % 400};
                            });
 }

@@ -36,7 +36,8 @@ struct Data {
                 QString body;
                 while (body.size() < length)
                     body += QStringLiteral("the event needs ");
-                db->execute(QStringLiteral("INSERT INTO Notes (Length, Body) VALUES (?, ?)"), {length, body.left(length)});
+                db->execute(QStringLiteral("INSERT INTO Notes (Length, Body) VALUES (?, ?)"),
+                            {length, body.left(length)});
             }
         tx.commit();
     }
@@ -51,8 +52,8 @@ Data &data()
 void BM_DaoLike(benchmark::State &state)
 {
     auto db = dao::Database::open(data().path);
-    const QString sql = QStringLiteral("SELECT Count(*) FROM Notes WHERE Length = ? AND Body Like '%1'")
-                            .arg(QLatin1String(kPattern));
+    const QString sql =
+        QStringLiteral("SELECT Count(*) FROM Notes WHERE Length = ? AND Body Like '%1'").arg(QLatin1String(kPattern));
     for (auto _ : state) {
         auto rs = db->openRecordset(sql, {int(state.range(0))});
         if (rs->value(0).toInt() != 0)

@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int kRows = 100000;
-const char *const kQuery = "SELECT AccountNum, AccountName, City, Balance, Opened, Active FROM Accounts ORDER BY AccountNum";
+const char *const kQuery =
+    "SELECT AccountNum, AccountName, City, Balance, Opened, Active FROM Accounts ORDER BY AccountNum";
 
 struct Data {
     QTemporaryDir dir;
@@ -42,9 +43,11 @@ struct Data {
         db->execute(QStringLiteral("CREATE INDEX PrimaryKey ON Accounts (AccountNum) WITH PRIMARY"));
         dao::Transaction tx(*db);
         for (int i = 0; i < kRows; ++i)
-            db->execute(QStringLiteral("INSERT INTO Accounts (AccountName, City, Balance, Opened, Active) VALUES (?, ?, ?, ?, ?)"),
-                        {QStringLiteral("Account number %1").arg(i), i % 3 ? QVariant(QStringLiteral("Boston")) : QVariant(),
-                         i * 1.25, QDate(2000, 1, 1).addDays(i % 9000), i % 2 == 0});
+            db->execute(QStringLiteral(
+                            "INSERT INTO Accounts (AccountName, City, Balance, Opened, Active) VALUES (?, ?, ?, ?, ?)"),
+                        {QStringLiteral("Account number %1").arg(i),
+                         i % 3 ? QVariant(QStringLiteral("Boston")) : QVariant(), i * 1.25,
+                         QDate(2000, 1, 1).addDays(i % 9000), i % 2 == 0});
         tx.commit();
     }
 };
@@ -101,15 +104,15 @@ BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DaoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DaoSnapshotAllValues)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
     InitializeInterleaved(&argc, argv);
     data();
-    RatioReporter reporter({{"snapshot / raw SQLite", "BM_DaoSnapshot", "BM_RawSqlite"},
-                            {"snapshot with every value read / raw SQLite", "BM_DaoSnapshotAllValues", "BM_RawSqlite"}});
+    RatioReporter reporter(
+        {{"snapshot / raw SQLite", "BM_DaoSnapshot", "BM_RawSqlite"},
+         {"snapshot with every value read / raw SQLite", "BM_DaoSnapshotAllValues", "BM_RawSqlite"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -72,7 +72,10 @@ struct Raw {
             out << r.front();
         return out;
     }
-    static QString quote(const QString &text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+    static QString quote(const QString &text)
+    {
+        return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    }
 };
 
 QString ident(const QString &name)
@@ -90,8 +93,8 @@ bool sameRows(const QString &a, const QString &b, QString *why)
                  nullptr, nullptr);
     const QString schema = QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master");
     for (const auto &[x, y] : {std::pair{"main", "other"}, std::pair{"other", "main"}}) {
-        const auto missing = left.rows(schema.arg(QLatin1String(x)) + QStringLiteral(" EXCEPT ") +
-                                       schema.arg(QLatin1String(y)));
+        const auto missing =
+            left.rows(schema.arg(QLatin1String(x)) + QStringLiteral(" EXCEPT ") + schema.arg(QLatin1String(y)));
         if (!missing.isEmpty()) {
             *why = QStringLiteral("%1 only: %2").arg(QLatin1String(x), missing.front().join(QLatin1Char(' ')));
             return false;
@@ -105,8 +108,8 @@ bool sameRows(const QString &a, const QString &b, QString *why)
             values << QStringLiteral("quote(%1)").arg(ident(c));
         const QString select = QStringLiteral("SELECT %1 FROM %2.%3").arg(values.join(QStringLiteral(", ")));
         for (const auto &[x, y] : {std::pair{"main", "other"}, std::pair{"other", "main"}}) {
-            const auto missing = left.rows(select.arg(QLatin1String(x), ident(table)) + QStringLiteral(" EXCEPT ") +
-                                           select.arg(QLatin1String(y), ident(table)) + QStringLiteral(" LIMIT 1"));
+            const auto missing = left.rows(select.arg(QLatin1String(x), ident(table)) + QStringLiteral(" EXCEPT ")
+                                           + select.arg(QLatin1String(y), ident(table)) + QStringLiteral(" LIMIT 1"));
             if (!missing.isEmpty()) {
                 *why = QStringLiteral("%1 only, in %2: %3")
                            .arg(QLatin1String(x), table, missing.front().join(QStringLiteral(" | ")));
@@ -153,7 +156,7 @@ QString movedCode(const QString &field)
 
 struct Conversion {
     const char *table;  // in the 7.00 file
-    const char *from;   // in the old file
+    const char *from;  // in the old file
     QHash<QString, QString> columns;  // 7.00 column (lower case) -> expression over the old row
     QString where = {};
     bool newRows = false;  // rows the update adds, not rows it converts
@@ -207,8 +210,9 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
     const Raw expected(expectedPath), source(sourcePath);
     QString sql;
     for (const char *setting : {"page_size", "user_version", "application_id"})
-        sql += QStringLiteral("PRAGMA %1 = %2;\n")
-                   .arg(QLatin1String(setting), expected.value(QStringLiteral("PRAGMA %1").arg(QLatin1String(setting))));
+        sql +=
+            QStringLiteral("PRAGMA %1 = %2;\n")
+                .arg(QLatin1String(setting), expected.value(QStringLiteral("PRAGMA %1").arg(QLatin1String(setting))));
     sql += QStringLiteral("ATTACH DATABASE %1 AS old;\nBEGIN;\n").arg(Raw::quote(sourcePath));
     const auto objects = expected.rows(QStringLiteral(
         "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
@@ -217,28 +221,45 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
             sql += o[2] + QStringLiteral(";\n");
 
     // Events: the "3.00" totals, the "3.30" names, times, notes, streets and names.
-    auto events = renamed({{"EventNum", "EvNmbr"}, {"WhenAdded", "Created"}, {"WhenUpdated", "LastModified"},
-                           {"EventName", "EvName"}, {"EventDate", "EvDate"}, {"Time1", "Starts"}, {"Time2", "SetBy"},
-                           {"Time3", "ServeAt"}, {"Time4", "Ends"}, {"EstCount", "EstCnt"}, {"GtyCount", "GtyCnt"},
-                           {"DeliverToPhone1", "DeliverToPhone"}, {"ServiceChgRate", "GratuityPercent"},
-                           {"ServiceChgOnFood", "GratuityOnFood"}, {"ServiceChgOnBeverages", "GratuityOnBeverages"},
+    auto events = renamed({{"EventNum", "EvNmbr"},
+                           {"WhenAdded", "Created"},
+                           {"WhenUpdated", "LastModified"},
+                           {"EventName", "EvName"},
+                           {"EventDate", "EvDate"},
+                           {"Time1", "Starts"},
+                           {"Time2", "SetBy"},
+                           {"Time3", "ServeAt"},
+                           {"Time4", "Ends"},
+                           {"EstCount", "EstCnt"},
+                           {"GtyCount", "GtyCnt"},
+                           {"DeliverToPhone1", "DeliverToPhone"},
+                           {"ServiceChgRate", "GratuityPercent"},
+                           {"ServiceChgOnFood", "GratuityOnFood"},
+                           {"ServiceChgOnBeverages", "GratuityOnBeverages"},
                            {"ServiceChgOnRental", "GratuityOnRental"},
                            {"ServiceChgOnMiscellaneous", "GratuityOnMiscellaneous"},
-                           {"ServiceChgOnLabor", "GratuityOnService"}, {"SalesTaxRate", "SalesTaxPercent"},
-                           {"TaxOnServiceChg", "TaxOnGratuity"}, {"TaxOnLabor", "TaxOnService"},
-                           {"DiscountRate", "DiscountPercent"}, {"ServiceCharge", "GratuityTotal"},
+                           {"ServiceChgOnLabor", "GratuityOnService"},
+                           {"SalesTaxRate", "SalesTaxPercent"},
+                           {"TaxOnServiceChg", "TaxOnGratuity"},
+                           {"TaxOnLabor", "TaxOnService"},
+                           {"DiscountRate", "DiscountPercent"},
+                           {"ServiceCharge", "GratuityTotal"},
                            {"InvoiceNum", "InvoiceNumber"}});
     const QString otherFood = QStringLiteral("coalesce(e.OtherFood, 0)");
-    events.insert(QStringLiteral("foodtotal"),
-                  QStringLiteral("CASE WHEN e.UseDefaultPricing = 0 AND e.GtyCnt > 0 THEN e.PricePerPerson * e.GtyCnt + %1 "
-                                 "WHEN e.UseDefaultPricing = 0 AND e.EstCnt > 0 AND e.GtyCnt = 0 THEN "
-                                 "e.PricePerPerson * e.EstCnt + %1 "
-                                 "WHEN e.UseDefaultPricing = 1 AND t.EvNmbr IS NOT NULL THEN coalesce(t.a, 0) + %1 "
-                                 "ELSE 0 END")
-                      .arg(otherFood));
-    events.insert(QStringLiteral("beveragetotal"), QStringLiteral("CASE WHEN t.EvNmbr IS NULL THEN e.BevTotal ELSE coalesce(t.b, 0) END"));
-    events.insert(QStringLiteral("rentaltotal"), QStringLiteral("CASE WHEN t.EvNmbr IS NULL THEN e.RentalTotal ELSE coalesce(t.c, 0) END"));
-    events.insert(QStringLiteral("misctotal"), QStringLiteral("CASE WHEN t.EvNmbr IS NULL THEN e.MiscTotal ELSE coalesce(t.d, 0) END"));
+    events.insert(
+        QStringLiteral("foodtotal"),
+        QStringLiteral("CASE WHEN e.UseDefaultPricing = 0 AND e.GtyCnt > 0 THEN e.PricePerPerson * e.GtyCnt + %1 "
+                       "WHEN e.UseDefaultPricing = 0 AND e.EstCnt > 0 AND e.GtyCnt = 0 THEN "
+                       "e.PricePerPerson * e.EstCnt + %1 "
+                       "WHEN e.UseDefaultPricing = 1 AND t.EvNmbr IS NOT NULL THEN coalesce(t.a, 0) + %1 "
+                       "ELSE 0 END")
+            .arg(otherFood));
+    events.insert(QStringLiteral("beveragetotal"),
+                  QStringLiteral("CASE WHEN t.EvNmbr IS NULL THEN e.BevTotal ELSE coalesce(t.b, 0) END"));
+    events.insert(QStringLiteral("rentaltotal"),
+                  QStringLiteral("CASE WHEN t.EvNmbr IS NULL THEN e.RentalTotal ELSE coalesce(t.c, 0) END"));
+    events.insert(QStringLiteral("misctotal"),
+                  QStringLiteral("CASE WHEN t.EvNmbr IS NULL THEN e.MiscTotal ELSE coalesce(t.d, 0) END"));
     events.insert(QStringLiteral("servicenotes"),
                   QStringLiteral("CASE WHEN e.BarAt IS NULL THEN e.ServiceNotes ELSE "
                                  "CASE WHEN e.ServiceNotes IS NULL OR e.ServiceNotes = '' THEN '' ELSE "
@@ -254,13 +275,12 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
         if (it.value().startsWith(QLatin1Char('"')))
             it.value() = QStringLiteral("e.") + it.value();
     // The categories' sums of each event's lines, one pass over the old lines.
-    const QString totals = QStringLiteral(
-        "old.EventHeader AS e LEFT JOIN (SELECT EvNmbr, "
-        "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'a' THEN Qty * Price END) AS a, "
-        "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'b' THEN Qty * Price END) AS b, "
-        "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'c' THEN Qty * Price END) AS c, "
-        "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'd' THEN Qty * Price END) AS d "
-        "FROM old.EventItems GROUP BY EvNmbr) AS t ON t.EvNmbr = e.EvNmbr");
+    const QString totals = QStringLiteral("old.EventHeader AS e LEFT JOIN (SELECT EvNmbr, "
+                                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'a' THEN Qty * Price END) AS a, "
+                                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'b' THEN Qty * Price END) AS b, "
+                                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'c' THEN Qty * Price END) AS c, "
+                                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'd' THEN Qty * Price END) AS d "
+                                          "FROM old.EventItems GROUP BY EvNmbr) AS t ON t.EvNmbr = e.EvNmbr");
     {
         QSet<QString> old;
         for (const QString &name : source.columns(QStringLiteral("EventHeader")))
@@ -278,8 +298,11 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
     }
 
     const QList<Conversion> conversions = {
-        {"Accounts", "Accounts", [] {
-             auto c = renamed({{"Type", "AccountType"}, {"DiscountRate", "Discount"}, {"BillToPhone1", "BillToPhone"},
+        {"Accounts", "Accounts",
+         [] {
+             auto c = renamed({{"Type", "AccountType"},
+                               {"DiscountRate", "Discount"},
+                               {"BillToPhone1", "BillToPhone"},
                                {"DeliverToPhone1", "DeliverToPhone"}});
              c.insert(QStringLiteral("billtostreet"), streetJoin(QStringLiteral("BillTo")));
              c.insert(QStringLiteral("delivertostreet"), streetJoin(QStringLiteral("DeliverTo")));
@@ -287,41 +310,56 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
              c.insert(QStringLiteral("delivertolastname"), lastName(QStringLiteral("DeliverToName")));
              return c;
          }()},
-        {"Contacts", "Accounts", [] {
-             auto c = renamed({{"AccountNum", "AccountNum"}, {"FirstName", "ContactFirstName"},
-                               {"LastName", "ContactLastName"}, {"City", "ContactCity"}, {"State", "ContactState"},
-                               {"Zip", "ContactZip"}, {"Phone1", "ContactPhone1"}, {"Phone2", "ContactPhone2"},
+        {"Contacts",
+         "Accounts",
+         [] {
+             auto c = renamed({{"AccountNum", "AccountNum"},
+                               {"FirstName", "ContactFirstName"},
+                               {"LastName", "ContactLastName"},
+                               {"City", "ContactCity"},
+                               {"State", "ContactState"},
+                               {"Zip", "ContactZip"},
+                               {"Phone1", "ContactPhone1"},
+                               {"Phone2", "ContactPhone2"},
                                {"Fax", "ContactFax"}});
              c.insert(QStringLiteral("street"), streetJoin(QStringLiteral("Contact")));
              c.insert(QStringLiteral("default"), QStringLiteral("-1"));
              return c;
-         }(), {}, true},
-        {"Employees", "Employees", [] {
+         }(),
+         {},
+         true},
+        {"Employees", "Employees",
+         [] {
              auto c = renamed({{"EmployeeId", "EmployeeID"}});
              c.insert(QStringLiteral("street"), streetJoin(QString()));
              return c;
          }()},
         {"Payments", "EventPayments", renamed({{"PaymentNum", "RecNum"}, {"EventNum", "EvNmbr"}})},
-        {"Payments", "EventHeader", [] {
+        {"Payments", "EventHeader",
+         [] {
              auto c = renamed({{"EventNum", "EvNmbr"}, {"Amount", "Deposit"}});
              c.insert(QStringLiteral("type"), QStringLiteral("'Deposit'"));
              c.insert(QStringLiteral("date"), QStringLiteral("date('now', 'localtime') || ' 00:00:00'"));
              c.insert(QStringLiteral("referencenum"), QStringLiteral("'Migrated deposit'"));
              return c;
-         }(), QStringLiteral("Deposit > 0"), true},
-        {"EventItems", "EventItems", [] {
+         }(),
+         QStringLiteral("Deposit > 0"), true},
+        {"EventItems", "EventItems",
+         [] {
              auto c = renamed({{"EventItemNum", "RecNum"}, {"EventNum", "EvNmbr"}});
              c.insert(QStringLiteral("categorycode"), movedCode(QStringLiteral("CategoryCode")));
              return c;
          }()},
-        {"EventItems", "EventHeader", [] {
+        {"EventItems", "EventHeader",
+         [] {
              auto c = renamed({{"EventNum", "EvNmbr"}, {"Price", "OtherFood"}});
              c.insert(QStringLiteral("categorycode"), QStringLiteral("'az'"));
              c.insert(QStringLiteral("description"), QStringLiteral("'Other Food'"));
              c.insert(QStringLiteral("qty"), QStringLiteral("1"));
              c.insert(QStringLiteral("uom"), QStringLiteral("'Each'"));
              return c;
-         }(), QStringLiteral("OtherFood > 0"), true},
+         }(),
+         QStringLiteral("OtherFood > 0"), true},
     };
     for (const Conversion &c : conversions)
         sql += insertConverted(expected, source, c);
@@ -332,18 +370,20 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
         c.insert(QStringLiteral("qty"), QStringLiteral("LaborHours%1").arg(n));
         c.insert(QStringLiteral("uom"), QStringLiteral("'Hour'"));
         c.insert(QStringLiteral("price"), QStringLiteral("LaborRate%1").arg(n));
-        sql += insertConverted(expected, source,
-                               {"EventItems", "EventHeader", c,
-                                QStringLiteral("LaborHours%1 > 0 AND LaborRate%1 > 0").arg(n), true});
+        sql += insertConverted(
+            expected, source,
+            {"EventItems", "EventHeader", c, QStringLiteral("LaborHours%1 > 0 AND LaborRate%1 > 0").arg(n), true});
     }
     const QList<Conversion> smaller = {
-        {"Items", "ItemSelections", [] {
+        {"Items", "ItemSelections",
+         [] {
              auto c = renamed({{"ItemNum", "RecNum"}, {"DetailDescription", "Details"}});
              c.insert(QStringLiteral("categorycode"), movedCode(QStringLiteral("CategoryCode")));
              c.insert(QStringLiteral("taxable"), QStringLiteral("0"));
              return c;
          }()},
-        {"ItemCategories", "SelectionCategories", [] {
+        {"ItemCategories", "SelectionCategories",
+         [] {
              auto c = renamed({{"NodeID", "RecNum"}});
              c.insert(QStringLiteral("parentkey"), QStringLiteral("'H'"));
              c.insert(QStringLiteral("key"), QStringLiteral("CASE WHEN \"Key\" = 'd' THEN 'e' ELSE \"Key\" END"));
@@ -352,22 +392,28 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
     };
     for (const Conversion &c : smaller)
         sql += insertConverted(expected, source, c);
-    sql += QStringLiteral("INSERT INTO main.ItemCategories (ParentKey, \"Key\", Description) VALUES ('H', 'd', 'Labor');\n");
+    sql += QStringLiteral(
+        "INSERT INTO main.ItemCategories (ParentKey, \"Key\", Description) VALUES ('H', 'd', 'Labor');\n");
     sql += insertConverted(expected, source,
-                           {"ItemCategories", "SelectionSubCategories", [] {
+                           {"ItemCategories",
+                            "SelectionSubCategories",
+                            [] {
                                 auto c = renamed({{"Description", "Description"}});
                                 c.insert(QStringLiteral("parentkey"),
                                          QStringLiteral("CASE WHEN ParentKey = 'd' THEN 'e' ELSE ParentKey END"));
                                 c.insert(QStringLiteral("key"), movedCode(QStringLiteral("\"Key\"")));
                                 return c;
-                            }(), {}, true});
+                            }(),
+                            {},
+                            true});
     const QList<Conversion> rest = {
-        {"Master", "Master", [] {
+        {"Master", "Master",
+         [] {
              auto c = renamed({{"Phone1", "Phone"}});
              c.insert(QStringLiteral("street"), streetJoin(QString()));
              c.insert(QStringLiteral("version"), QStringLiteral("'7.00'"));
-             const char *const labels[] = {dao::schema::kTime1Label, dao::schema::kTime2Label,
-                                           dao::schema::kTime3Label, dao::schema::kTime4Label};
+             const char *const labels[] = {dao::schema::kTime1Label, dao::schema::kTime2Label, dao::schema::kTime3Label,
+                                           dao::schema::kTime4Label};
              for (int i = 0; i < 4; ++i)
                  c.insert(QStringLiteral("time%1label").arg(i + 1), Raw::quote(QString::fromLatin1(labels[i])));
              return c;
@@ -375,7 +421,8 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
         {"Tasks", "Tasks", renamed({{"Description", "Task"}})},
         {"Reservations", "VenueReservations",
          renamed({{"ReservationNum", "ReservationID"}, {"EventNum", "EventID"}, {"VenueNum", "VenueID"}})},
-        {"Venues", "Venues", [] {
+        {"Venues", "Venues",
+         [] {
              auto c = renamed({{"VenueNum", "VenueID"}});
              c.insert(QStringLiteral("street"), streetJoin(QString()));
              return c;
@@ -396,7 +443,8 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
     for (const QStringList &o : objects) {
         if (o[0] != QLatin1String("table") || converted.contains(o[1].toLower()))
             continue;
-        if (oldTables.contains(o[1].toLower()) && !ownLists.contains(o[1].toLower()) && !o[1].startsWith(QLatin1String("_dao_"))) {
+        if (oldTables.contains(o[1].toLower()) && !ownLists.contains(o[1].toLower())
+            && !o[1].startsWith(QLatin1String("_dao_"))) {
             sql += insertConverted(expected, source, o[1], o[1], {}, {}, false);
             continue;
         }
@@ -406,7 +454,7 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
             quoted << QStringLiteral("quote(%1)").arg(ident(c));
         }
         for (const QStringList &r : expected.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                                     .arg(quoted.join(QStringLiteral(" || ', ' || ")), ident(o[1]))))
+                                                      .arg(quoted.join(QStringLiteral(" || ', ' || ")), ident(o[1]))))
             sql += QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3);\n")
                        .arg(ident(o[1]), names.join(QStringLiteral(", ")), r.front());
     }
@@ -415,7 +463,8 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
             sql += o[2] + QStringLiteral(";\n");
     // The numbers the update leaves for the next row of each table.
     sql += QStringLiteral("DELETE FROM main.sqlite_sequence;\n");
-    for (const QStringList &r : expected.rows(QStringLiteral("SELECT rowid, name, seq FROM sqlite_sequence ORDER BY rowid")))
+    for (const QStringList &r :
+         expected.rows(QStringLiteral("SELECT rowid, name, seq FROM sqlite_sequence ORDER BY rowid")))
         sql += QStringLiteral("INSERT INTO main.sqlite_sequence (rowid, name, seq) VALUES (%1, %2, %3);\n")
                    .arg(r[0], Raw::quote(r[1]), r[2]);
     sql += QStringLiteral("COMMIT;\nDETACH DATABASE old;\n");
@@ -435,8 +484,8 @@ struct Data {
         source = dir.filePath(QStringLiteral("source.mdb"));
         testkit::oldversions::Options options;
         options.extraEvents = qEnvironmentVariableIntValue("FEASTORA_BENCH_EVENTS") > 0
-                                  ? qEnvironmentVariableIntValue("FEASTORA_BENCH_EVENTS")
-                                  : kEvents;
+            ? qEnvironmentVariableIntValue("FEASTORA_BENCH_EVENTS")
+            : kEvents;
         options.documentListPath = dir.filePath(QStringLiteral("Docs500.txt"));
         QFile list(options.documentListPath);
         list.open(QIODevice::WriteOnly);
@@ -482,7 +531,8 @@ void BM_UpdateFrom300(benchmark::State &state)
         const QString count = QStringLiteral("SELECT (SELECT count(*) FROM Events) || ' ' || (SELECT count(*) FROM "
                                              "EventItems) || ' ' || (SELECT Version FROM Master)");
         const QString got = Raw(live).value(count);
-        const bool converted = data().updated && got == Raw(data().expected).value(count) && got.endsWith(QLatin1String(" 7.00"));
+        const bool converted =
+            data().updated && got == Raw(data().expected).value(count) && got.endsWith(QLatin1String(" 7.00"));
         state.ResumeTiming();
         if (!converted) {
             state.SkipWithError("the update did not give the 7.00 rows");
@@ -547,8 +597,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InitializeInterleaved(&argc, argv, 5);
     data();
-    RatioReporter reporter({{"update 3.00 -> 7.00 / the same conversion in plain SQL",
-                             "BM_UpdateFrom300/iterations:1", "BM_RawSqlConversion/iterations:1"},
+    RatioReporter reporter({{"update 3.00 -> 7.00 / the same conversion in plain SQL", "BM_UpdateFrom300/iterations:1",
+                             "BM_RawSqlConversion/iterations:1"},
                             {"update 3.00 -> 7.00 / VACUUM INTO copy of the old file (for scale)",
                              "BM_UpdateFrom300/iterations:1", "BM_VacuumIntoCopy/iterations:1"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

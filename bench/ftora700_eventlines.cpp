@@ -34,9 +34,12 @@ struct Data {
     {
         path = dir.filePath(QStringLiteral("ftora700.mdb"));
         app = OpenNewDatabase(path, QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES (?, ?)"), 1,
-                              [](int) { return QVariantList{QStringLiteral("ACM"), QStringLiteral("Acme")}; });
+                              [](int) {
+                                  return QVariantList{QStringLiteral("ACM"), QStringLiteral("Acme")};
+                              });
         app->database().execute(
-            QStringLiteral("INSERT INTO Events (EventName, AccountID, EventDate, UseDefaultPricing) VALUES (?, ?, ?, 1)"),
+            QStringLiteral(
+                "INSERT INTO Events (EventName, AccountID, EventDate, UseDefaultPricing) VALUES (?, ?, ?, 1)"),
             {QStringLiteral("Gala"), QStringLiteral("ACM"), QDateTime(QDate(2026, 12, 24), QTime(0, 0))});
         event = app->database().lastAutoNumber();
     }

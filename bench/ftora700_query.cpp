@@ -82,7 +82,6 @@ void BM_ClsQuery(benchmark::State &state)
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClsQuery)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char **argv)

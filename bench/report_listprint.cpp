@@ -36,8 +36,8 @@ const char *const kReport = R"(<?xml version="1.0" encoding="UTF-8"?>
 report::Rows rows()
 {
     report::Rows r;
-    r.columns = {QStringLiteral("EventNum"), QStringLiteral("EventName"), QStringLiteral("EventDate"),
-                 QStringLiteral("Time1"), QStringLiteral("AccountName"), QStringLiteral("GtyCount")};
+    r.columns = {QStringLiteral("EventNum"), QStringLiteral("EventName"),   QStringLiteral("EventDate"),
+                 QStringLiteral("Time1"),    QStringLiteral("AccountName"), QStringLiteral("GtyCount")};
     for (int i = 0; i < kRows; ++i)
         r.rows.append({1000 + i, QStringLiteral("Wedding reception %1").arg(i),
                        QDateTime(QDate(2026, 1, 1).addDays(i / 40), QTime(0, 0)),
@@ -131,7 +131,8 @@ void BM_PlainPainter(benchmark::State &state)
                 y += line;
             }
             room(line);
-            p.drawText(QRectF(4, y, 0.15 * w, line), Qt::AlignLeft, row.at(3).toTime().toString(QStringLiteral("h:mm AP")));
+            p.drawText(QRectF(4, y, 0.15 * w, line), Qt::AlignLeft,
+                       row.at(3).toTime().toString(QStringLiteral("h:mm AP")));
             p.drawText(QRectF(0.15 * w, y, 0.45 * w, line), Qt::AlignLeft,
                        row.at(1).toString() + QStringLiteral(" (#") + row.at(0).toString() + QLatin1Char(')'));
             p.drawText(QRectF(0.6 * w, y, 0.3 * w, line), Qt::AlignLeft, row.at(4).toString());

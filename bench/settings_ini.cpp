@@ -60,10 +60,9 @@ BENCHMARK(BM_Sections)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     InitializeInterleaved(&argc, argv);
-    RatioReporter reporter(
-        {{"keys of one section, 100,000 / 10,000 (10 is linear)", "BM_KeysInOneSection/100000",
-          "BM_KeysInOneSection/10000"},
-         {"sections, 100,000 / 10,000 (10 is linear)", "BM_Sections/100000", "BM_Sections/10000"}});
+    RatioReporter reporter({{"keys of one section, 100,000 / 10,000 (10 is linear)", "BM_KeysInOneSection/100000",
+                             "BM_KeysInOneSection/10000"},
+                            {"sections, 100,000 / 10,000 (10 is linear)", "BM_Sections/100000", "BM_Sections/10000"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -100,8 +100,14 @@ void run(benchmark::State &state, const QString &folder)
             state.SkipWithError("the main window did not come up");
 }
 
-void BM_StartNewDatabase(benchmark::State &state) { run(state, data().fresh); }
-void BM_StartLargeDatabase(benchmark::State &state) { run(state, data().large); }
+void BM_StartNewDatabase(benchmark::State &state)
+{
+    run(state, data().fresh);
+}
+void BM_StartLargeDatabase(benchmark::State &state)
+{
+    run(state, data().large);
+}
 
 BENCHMARK(BM_StartNewDatabase)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartLargeDatabase)->Unit(benchmark::kMillisecond)->Iterations(10);

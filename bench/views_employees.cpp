@@ -39,7 +39,8 @@ struct Data {
                                              "Phone1, EMail) VALUES (?, ?, ?, ?, ?, ?)"),
                               kRows, [](int i) {
                                   return QVariantList{QStringLiteral("First%1").arg(i),
-                                                      QStringLiteral("Last%1").arg(i % 977), QStringLiteral("Server"),
+                                                      QStringLiteral("Last%1").arg(i % 977),
+                                                      QStringLiteral("Server"),
                                                       QStringLiteral("Dept %1").arg(i % 12),
                                                       QStringLiteral("555%1").arg(i, 7, 10, QLatin1Char('0')),
                                                       QStringLiteral("person%1@example.com").arg(i)};

@@ -27,7 +27,7 @@ QPixmap controlIcon()
     return pm;
 }
 
-}
+}  // namespace
 
 void showAboutBox(QWidget *parent)
 {
@@ -64,4 +64,4 @@ CCalendarPropPage::CCalendarPropPage(QWidget *parent) : QWidget(parent)
     layout->addStretch();
 }
 
-}
+}  // namespace calendar

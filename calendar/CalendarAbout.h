@@ -18,4 +18,4 @@ public:
     Q_INVOKABLE void Apply() {}
 };
 
-}
+}  // namespace calendar

@@ -71,7 +71,7 @@ void line(QPainter &p, int x1, int y1, int x2, int y2)
         p.drawLine(x1, y1, x2, y2);
 }
 
-}
+}  // namespace
 
 // Texts laid out once per font and kept between paints: a paint draws up to 504 numbers and
 // texts, and laying each out again would cost more than the rest of the paint.
@@ -182,7 +182,7 @@ QSizeF fittedSize(CCalendarCtrl::PaintCache::Set &set, const QPainter &p, const 
     return laidOut(set, p.font(), text).size();
 }
 
-}
+}  // namespace
 
 CCalendarCtrl::CCalendarCtrl(QWidget *parent) : QWidget(parent), m_paintCache(std::make_unique<PaintCache>())
 {
@@ -196,9 +196,8 @@ CCalendarCtrl::CCalendarCtrl(QWidget *parent) : QWidget(parent), m_paintCache(st
     m_repeat = new QTimer(this);
     m_repeat->setObjectName(QStringLiteral("tmrRepeat"));
     m_repeat->setSingleShot(true);
-    connect(m_repeat, &QTimer::timeout, this, [this] {
-        vb::guarded(QStringLiteral("CCalendarCtrl.OnTimer"), [this] { onRepeatTimer(); });
-    });
+    connect(m_repeat, &QTimer::timeout, this,
+            [this] { vb::guarded(QStringLiteral("CCalendarCtrl.OnTimer"), [this] { onRepeatTimer(); }); });
 
     // The hidden month and year lists follow the selection; choosing in them puts Month or Year.
     QFont small(QStringLiteral("MS Sans Serif"));
@@ -470,10 +469,10 @@ void CCalendarCtrl::setRedraw(bool on)
 void CCalendarCtrl::setMousePointer(int v)
 {
     static const Qt::CursorShape shapes[] = {
-        Qt::ArrowCursor,     Qt::ArrowCursor,    Qt::CrossCursor,     Qt::IBeamCursor,
-        Qt::ArrowCursor,     Qt::SizeAllCursor,  Qt::SizeBDiagCursor, Qt::SizeVerCursor,
-        Qt::SizeFDiagCursor, Qt::SizeHorCursor,  Qt::UpArrowCursor,   Qt::WaitCursor,
-        Qt::ForbiddenCursor, Qt::BusyCursor,     Qt::WhatsThisCursor, Qt::SizeAllCursor};
+        Qt::ArrowCursor,     Qt::ArrowCursor,   Qt::CrossCursor,     Qt::IBeamCursor,
+        Qt::ArrowCursor,     Qt::SizeAllCursor, Qt::SizeBDiagCursor, Qt::SizeVerCursor,
+        Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::UpArrowCursor,   Qt::WaitCursor,
+        Qt::ForbiddenCursor, Qt::BusyCursor,    Qt::WhatsThisCursor, Qt::SizeAllCursor};
     if (userMode()) {
         if (v >= 0 && v < static_cast<int>(std::size(shapes)))
             setCursor(shapes[v]);
@@ -646,11 +645,24 @@ bool CCalendarCtrl::step(int button)
     YearMonth first = m_first;
     YearMonth selected{m_lYear, m_lMonth};
     switch (button) {
-    case PrevYear: first.year -= 1; selected.year -= 1; break;
-    case NextYear: first.year += 1; selected.year += 1; break;
-    case PrevMonth: first = first.plus(-1); selected = selected.plus(-1); break;
-    case NextMonth: first = first.plus(1); selected = selected.plus(1); break;
-    default: return false;
+    case PrevYear:
+        first.year -= 1;
+        selected.year -= 1;
+        break;
+    case NextYear:
+        first.year += 1;
+        selected.year += 1;
+        break;
+    case PrevMonth:
+        first = first.plus(-1);
+        selected = selected.plus(-1);
+        break;
+    case NextMonth:
+        first = first.plus(1);
+        selected = selected.plus(1);
+        break;
+    default:
+        return false;
     }
     const int d = std::min(m_lDay, daysInMonth(selected.month, selected.year));
     if (!isValidDate(selected.month, d, selected.year) || first.year < kFirstYear || first.year > kLastYear)
@@ -729,14 +741,14 @@ void CCalendarCtrl::selectDateAt(const QPoint &point)
 
 short CCalendarCtrl::vbShift(Qt::KeyboardModifiers modifiers)
 {
-    return static_cast<short>((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-                              (modifiers & Qt::AltModifier ? 4 : 0));
+    return static_cast<short>((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+                              | (modifiers & Qt::AltModifier ? 4 : 0));
 }
 
 short CCalendarCtrl::vbButton(Qt::MouseButtons buttons)
 {
-    return static_cast<short>((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
-                              (buttons & Qt::MiddleButton ? 4 : 0));
+    return static_cast<short>((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
+                              | (buttons & Qt::MiddleButton ? 4 : 0));
 }
 
 void CCalendarCtrl::mousePressEvent(QMouseEvent *event)
@@ -822,29 +834,49 @@ short vbKeyCode(int key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return static_cast<short>(112 + key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
     }
 }
 
-}
+}  // namespace
 
 void CCalendarCtrl::keyPressEvent(QKeyEvent *event)
 {
@@ -990,7 +1022,8 @@ void CCalendarCtrl::drawDayNames(QPainter &painter, int block)
         const QRect clip(cell.left + 1, s.top, cell.width() - 2, s.height());
         const QRect place(cell.left, s.top + 1, cell.width(), s.height());
         // A name inside the clip needs no clip: the common case, drawn from the laid-out text.
-        const QSizeF size = clip.isValid() && plainAscii(shown) ? fittedSize(m_paintCache->dayNames, painter, shown) : QSizeF();
+        const QSizeF size =
+            clip.isValid() && plainAscii(shown) ? fittedSize(m_paintCache->dayNames, painter, shown) : QSizeF();
         if (size.isValid() && (place.width() - size.width()) / 2 >= 1 && size.height() <= clip.height() - 1) {
             drawFitted(painter, m_paintCache->dayNames, place, Qt::AlignHCenter | Qt::AlignTop, shown);
             continue;
@@ -1029,7 +1062,9 @@ void CCalendarCtrl::drawGridLines(QPainter &painter, int block)
         painter.drawLines(batch, n);
     };
     switch (m_gridEffect) {
-    case 0: lines(Qt::black, 0, 4, 5); break;
+    case 0:
+        lines(Qt::black, 0, 4, 5);
+        break;
     case 1:
         lines(sys(com::ColorButtonHighlight), 1, 5, 6);
         lines(sys(com::Color3DDarkShadow), 0, 5, 6);
@@ -1038,7 +1073,8 @@ void CCalendarCtrl::drawGridLines(QPainter &painter, int block)
         lines(sys(com::Color3DDarkShadow), 0, 5, 6);
         lines(sys(com::ColorButtonHighlight), -1, 5, 6);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -1167,7 +1203,10 @@ void CCalendarCtrl::drawCellsInPlace(QPainter &painter, const QList<CDay *> &cel
     const QColor face = sys(com::ColorButtonFace), workspace = sys(com::ColorAppWorkspace);
     const QColor ownBack = ole(m_dayBackColor), otherBack = ole(m_dayBackColor2);
     for (const CDay *day : cells) {
-        const QColor &back = !flat ? face : day->kind == OwnMonth ? ownBack : day->kind == Filler ? workspace : otherBack;
+        const QColor &back = !flat  ? face
+            : day->kind == OwnMonth ? ownBack
+            : day->kind == Filler   ? workspace
+                                    : otherBack;
         painter.fillRect(day->rect.toRect(), back);
     }
     const QColor weekendFore = ole(m_weekendColor), ownFore = ole(m_dayForeColor), otherFore = ole(m_dayForeColor2);
@@ -1203,8 +1242,8 @@ void CCalendarCtrl::drawCellsInPlace(QPainter &painter, const QList<CDay *> &cel
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        const QPoint pts[] = {{r.left + 2, r.bottom - 2}, {r.left + 2, r.top + 2},
-                              {r.right - 2, r.top + 2}, {r.right - 2, r.bottom - 2}};
+        const QPoint pts[] = {
+            {r.left + 2, r.bottom - 2}, {r.left + 2, r.top + 2}, {r.right - 2, r.top + 2}, {r.right - 2, r.bottom - 2}};
         painter.drawPolygon(pts, 4);
     }
 }
@@ -1244,4 +1283,4 @@ void CCalendarCtrl::syncSelectorLists()
         m_wndYearList->setCurrentIndex(found);
 }
 
-}
+}  // namespace calendar

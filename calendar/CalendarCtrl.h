@@ -73,7 +73,13 @@ class CCalendarCtrl : public QWidget {
 
 public:
     static constexpr int kVersion = 0x10000;  // 1.0
-    enum Button { NoButton = -1, NextMonth = 205, PrevMonth = 206, PrevYear = 208, NextYear = 209 };
+    enum Button {
+        NoButton = -1,
+        NextMonth = 205,
+        PrevMonth = 206,
+        PrevYear = 208,
+        NextYear = 209
+    };
 
     explicit CCalendarCtrl(QWidget *parent = nullptr);
     ~CCalendarCtrl() override;
@@ -89,11 +95,24 @@ public:
     Q_INVOKABLE void OnAmbientPropertyChange(int dispId);
 
     uint backColor() const { return m_backColor; }
-    void setBackColor(uint c) { m_backColor = c; update(); }
+    void setBackColor(uint c)
+    {
+        m_backColor = c;
+        update();
+    }
     QFont captionFont() const { return m_font; }
-    void setCaptionFont(const QFont &f) { m_font = f; m_layoutDirty = true; update(); }
+    void setCaptionFont(const QFont &f)
+    {
+        m_font = f;
+        m_layoutDirty = true;
+        update();
+    }
     uint foreColor() const { return m_foreColor; }
-    void setForeColor(uint c) { m_foreColor = c; update(); }
+    void setForeColor(uint c)
+    {
+        m_foreColor = c;
+        update();
+    }
     QString caption() const { return m_caption; }
     void setCaption(const QString &c) { m_caption = c; }
     qulonglong hWnd() const { return static_cast<qulonglong>(effectiveWinId()); }
@@ -101,7 +120,11 @@ public:
     QFont headerFont() const { return m_headerFont; }
     void setHeaderFont(const QFont &f);
     bool headerDisplay() const { return m_headerDisplay; }
-    void setHeaderDisplay(bool on) { m_headerDisplay = on; update(); }
+    void setHeaderDisplay(bool on)
+    {
+        m_headerDisplay = on;
+        update();
+    }
     int day() const { return m_lDay; }
     void setDay(int d);
     int month() const { return m_lMonth; }
@@ -109,48 +132,112 @@ public:
     int year() const { return m_lYear; }
     void setYear(int y);
     uint headerForeColor() const { return m_headerForeColor; }
-    void setHeaderForeColor(uint c) { m_headerForeColor = c; update(); }
+    void setHeaderForeColor(uint c)
+    {
+        m_headerForeColor = c;
+        update();
+    }
     QFont dayFont() const { return m_dayFont; }
     void setDayFont(const QFont &f);
     uint dayForeColor() const { return m_dayForeColor; }
-    void setDayForeColor(uint c) { m_dayForeColor = c; refillAndUpdate(); }
+    void setDayForeColor(uint c)
+    {
+        m_dayForeColor = c;
+        refillAndUpdate();
+    }
     uint dayBackColor() const { return m_dayBackColor; }
-    void setDayBackColor(uint c) { m_dayBackColor = c; refillAndUpdate(); }
+    void setDayBackColor(uint c)
+    {
+        m_dayBackColor = c;
+        refillAndUpdate();
+    }
     int mousePointer() const { return m_mousePointer; }
     void setMousePointer(int v);
     QPixmap mouseIcon() const { return m_mouseIcon; }
     void setMouseIcon(const QPixmap &p) { m_mouseIcon = p; }
     int gridEffect() const { return m_gridEffect; }
-    void setGridEffect(int v) { m_gridEffect = v; m_layoutDirty = true; refillAndUpdate(); }
+    void setGridEffect(int v)
+    {
+        m_gridEffect = v;
+        m_layoutDirty = true;
+        refillAndUpdate();
+    }
     uint selectionColor() const { return m_selectionColor; }
-    void setSelectionColor(uint c) { m_selectionColor = c; refillAndUpdate(); }
+    void setSelectionColor(uint c)
+    {
+        m_selectionColor = c;
+        refillAndUpdate();
+    }
     int captionAlign() const { return m_captionAlign; }
-    void setCaptionAlign(int v) { m_captionAlign = v; update(); }
+    void setCaptionAlign(int v)
+    {
+        m_captionAlign = v;
+        update();
+    }
     int firstDayOfWeek() const { return m_firstDayOfWeek; }
-    void setFirstDayOfWeek(int v) { m_firstDayOfWeek = v; refillAndUpdate(); }
+    void setFirstDayOfWeek(int v)
+    {
+        m_firstDayOfWeek = v;
+        refillAndUpdate();
+    }
     int dayNameLength() const { return m_dayNameLength; }
-    void setDayNameLength(int v) { m_dayNameLength = v; update(); }
+    void setDayNameLength(int v)
+    {
+        m_dayNameLength = v;
+        update();
+    }
     bool autoSwitch() const { return m_autoSwitch; }
     void setAutoSwitch(bool on) { m_autoSwitch = on; }
     uint dayBackColor2() const { return m_dayBackColor2; }
-    void setDayBackColor2(uint c) { m_dayBackColor2 = c; refillAndUpdate(); }
+    void setDayBackColor2(uint c)
+    {
+        m_dayBackColor2 = c;
+        refillAndUpdate();
+    }
     bool captionDisplay() const { return m_captionDisplay; }
-    void setCaptionDisplay(bool on) { m_captionDisplay = on; m_layoutDirty = true; update(); }
+    void setCaptionDisplay(bool on)
+    {
+        m_captionDisplay = on;
+        m_layoutDirty = true;
+        update();
+    }
     bool isShownProperty() const { return m_visible; }
     void setShownProperty(bool on);
     bool redraw() const { return m_redraw; }
     void setRedraw(bool on);
     bool displaySelectors() const { return m_displaySelectors; }
-    void setDisplaySelectors(bool on) { m_displaySelectors = on; m_layoutDirty = true; update(); }
+    void setDisplaySelectors(bool on)
+    {
+        m_displaySelectors = on;
+        m_layoutDirty = true;
+        update();
+    }
     uint dayForeColor2() const { return m_dayForeColor2; }
-    void setDayForeColor2(uint c) { m_dayForeColor2 = c; refillAndUpdate(); }
+    void setDayForeColor2(uint c)
+    {
+        m_dayForeColor2 = c;
+        refillAndUpdate();
+    }
     uint weekendColor() const { return m_weekendColor; }
-    void setWeekendColor(uint c) { m_weekendColor = c; refillAndUpdate(); }
+    void setWeekendColor(uint c)
+    {
+        m_weekendColor = c;
+        refillAndUpdate();
+    }
     QObject *days() const;
     uint dayTextColor() const { return m_dayTextColor; }
-    void setDayTextColor(uint c) { m_dayTextColor = c; refillAndUpdate(); }
+    void setDayTextColor(uint c)
+    {
+        m_dayTextColor = c;
+        refillAndUpdate();
+    }
     QFont dayTextFont() const { return m_dayTextFont; }
-    void setDayTextFont(const QFont &f) { m_dayTextFont = f; m_layoutDirty = true; update(); }
+    void setDayTextFont(const QFont &f)
+    {
+        m_dayTextFont = f;
+        m_layoutDirty = true;
+        update();
+    }
     int calendarCols() const { return m_cols; }
     void setCalendarCols(int v);
     int calendarRows() const { return m_rows; }
@@ -268,4 +355,4 @@ private:
     QComboBox *m_wndYearList = nullptr;
 };
 
-}
+}  // namespace calendar

@@ -10,10 +10,23 @@ bool isLeapYear(int year)
 int daysInMonth(int month, int year)
 {
     switch (month) {
-    case 2: return isLeapYear(year) ? 29 : 28;
-    case 4: case 6: case 9: case 11: return 30;
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    default: return 0;
+    case 2:
+        return isLeapYear(year) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+        return 31;
+    default:
+        return 0;
     }
 }
 
@@ -32,8 +45,8 @@ int firstDayOffset(int month, int year, int firstDayOfWeek)
 
 bool isValidDate(int month, int day, int year)
 {
-    return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12 && day >= 1 &&
-           day <= daysInMonth(month, year);
+    return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12 && day >= 1
+        && day <= daysInMonth(month, year);
 }
 
 QDate toDate(const Cell &cell)
@@ -75,4 +88,4 @@ std::vector<Cell> fillDays(YearMonth first, int blocks, int firstDayOfWeek)
     return cells;
 }
 
-}
+}  // namespace calendar

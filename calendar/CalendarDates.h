@@ -14,7 +14,12 @@ inline constexpr int kMaxBlocks = 12;
 inline constexpr int kFirstYear = 100;
 inline constexpr int kLastYear = 9999;
 
-enum CellKind { OwnMonth = 1, Leading = 2, Trailing = 3, Filler = 4 };
+enum CellKind {
+    OwnMonth = 1,
+    Leading = 2,
+    Trailing = 3,
+    Filler = 4
+};
 
 struct Cell {
     int year = 0;
@@ -55,4 +60,4 @@ YearMonth blockMonth(YearMonth first, int block);
 // in block 0, trailing days in the last block, fillers elsewhere.
 std::vector<Cell> fillDays(YearMonth first, int blocks, int firstDayOfWeek);
 
-}
+}  // namespace calendar

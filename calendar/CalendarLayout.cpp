@@ -14,8 +14,8 @@ Layout computeLayout(const LayoutInput &in)
     const int innerRight = in.width - kBorder;
     const int wi = in.width - 2 * kBorder, hi = in.height - 2 * kBorder;
 
-    out.captionHeight = std::max(in.captionDisplay ? in.captionFontHeight + 1 : 0,
-                                 in.displaySelectors ? kButtonStrip : 0);
+    out.captionHeight =
+        std::max(in.captionDisplay ? in.captionFontHeight + 1 : 0, in.displaySelectors ? kButtonStrip : 0);
     out.headerHeight = out.captionHeight + kDayNameStrip;
     const int hh = out.headerHeight;
 
@@ -26,11 +26,24 @@ Layout computeLayout(const LayoutInput &in)
 
     int s = 0, d = 0;
     switch (in.gridEffect) {
-    case 0: s = 1; d = 1; break;  // flat
-    case 1: s = 2; d = 2; break;  // raised
-    case 2: s = 1; d = 2; break;  // sunken
-    case 3: s = 0; d = 1; break;  // none
-    default: break;
+    case 0:
+        s = 1;
+        d = 1;
+        break;  // flat
+    case 1:
+        s = 2;
+        d = 2;
+        break;  // raised
+    case 2:
+        s = 1;
+        d = 2;
+        break;  // sunken
+    case 3:
+        s = 0;
+        d = 1;
+        break;  // none
+    default:
+        break;
     }
 
     out.spareCols = std::max(0, wi - 7 * cols * w - (cols - 1) * in.paddingCols);
@@ -47,8 +60,7 @@ Layout computeLayout(const LayoutInput &in)
     }
     for (int q = 0; q < totalRows; ++q) {
         const int height = std::max(0, h - d + (q < out.spareRows ? 1 : 0));
-        rowTop[q] = q == 0 ? innerTop + hh + s
-                           : rowBottom[q - 1] + 1 + (q % 6 == 0 ? in.paddingRows + hh : 0);
+        rowTop[q] = q == 0 ? innerTop + hh + s : rowBottom[q - 1] + 1 + (q % 6 == 0 ? in.paddingRows + hh : 0);
         rowBottom[q] = rowTop[q] + height;
     }
 
@@ -70,4 +82,4 @@ Layout computeLayout(const LayoutInput &in)
     return out;
 }
 
-}
+}  // namespace calendar

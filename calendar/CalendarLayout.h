@@ -24,7 +24,7 @@ inline constexpr int kDayNameStrip = 20;
 
 struct LayoutInput {
     int width = 0, height = 0;  // of the painted area
-    int cols = 1, rows = 1;     // blocks
+    int cols = 1, rows = 1;  // blocks
     int paddingCols = 2, paddingRows = 2;
     bool captionDisplay = true;
     bool displaySelectors = true;
@@ -34,7 +34,7 @@ struct LayoutInput {
 
 struct Layout {
     int captionHeight = 0;  // CH
-    int headerHeight = 0;   // HH = CH + day-name strip
+    int headerHeight = 0;  // HH = CH + day-name strip
     int cellWidth = 0, cellHeight = 0;  // pitch W, H
     int spareCols = 0, spareRows = 0;
     std::vector<Edges> cells;  // cell order: block, week row, column
@@ -43,4 +43,4 @@ struct Layout {
 
 Layout computeLayout(const LayoutInput &in);
 
-}
+}  // namespace calendar

@@ -24,9 +24,11 @@ QDateTime localMidnight(const QDate &date)
     return midnight;
 }
 
-}
+}  // namespace
 
-CDay::CDay(CCalendarCtrl *owner) : m_owner(owner) {}
+CDay::CDay(CCalendarCtrl *owner) : m_owner(owner)
+{
+}
 
 void CDay::setText(const QString &text)
 {
@@ -122,4 +124,4 @@ int CDaysEnumerator::Clone(QObject *&enumerator)
     return enumerator ? com::kStatusOk : com::kStatusOutOfMemory;
 }
 
-}
+}  // namespace calendar

@@ -91,4 +91,4 @@ private:
     int m_position = 0;
 };
 
-}
+}  // namespace calendar

@@ -94,25 +94,23 @@ constexpr InterfaceDesc kInterfaces[] = {
      Hidden | Dispatch, kCalendarMembers, countOf(kCalendarMembers)},
     {"_DCalendarEvents", "{252181D2-1661-11D6-9C44-002078191AD9}", "Event interface for Calendar Control",
      Dispatch | Source, kCalendarEvents, countOf(kCalendarEvents)},
-    {"IDaysCollection", "{252181E0-1661-11D6-9C44-002078191AD9}", "", Dispatch, kDaysMembers,
-     countOf(kDaysMembers)},
+    {"IDaysCollection", "{252181E0-1661-11D6-9C44-002078191AD9}", "", Dispatch, kDaysMembers, countOf(kDaysMembers)},
     {"IDayObject", "{252181F0-1661-11D6-9C44-002078191AD9}", "", Dispatch, kDayMembers, countOf(kDayMembers)},
 };
 
-constexpr EnumMemberDesc kDayNames[] = {{"bvDaySunday", 1},   {"bvDayMonday", 2}, {"bvDayTuesday", 3},
+constexpr EnumMemberDesc kDayNames[] = {{"bvDaySunday", 1},    {"bvDayMonday", 2},   {"bvDayTuesday", 3},
                                         {"bvDayWednesday", 4}, {"bvDayThursday", 5}, {"bvDayFriday", 6},
                                         {"bvDaySaturday", 7}};
-constexpr EnumMemberDesc kMonthNames[] = {
-    {"bvMonthJanuary", 1}, {"bvMonthFebuary", 2},   {"bvMonthMarch", 3},    {"bvMonthApril", 4},
-    {"bvMonthMay", 5},     {"bvMonthJune", 6},      {"bvMonthJuly", 7},     {"bvMonthAugust", 8},
-    {"bvMonthSeptember", 9}, {"bvMonthOctober", 10}, {"bvMonthNovember", 11}, {"bvMonthDecember", 12}};
+constexpr EnumMemberDesc kMonthNames[] = {{"bvMonthJanuary", 1},  {"bvMonthFebuary", 2},   {"bvMonthMarch", 3},
+                                          {"bvMonthApril", 4},    {"bvMonthMay", 5},       {"bvMonthJune", 6},
+                                          {"bvMonthJuly", 7},     {"bvMonthAugust", 8},    {"bvMonthSeptember", 9},
+                                          {"bvMonthOctober", 10}, {"bvMonthNovember", 11}, {"bvMonthDecember", 12}};
 constexpr EnumMemberDesc kCaptionAlign[] = {
     {"bvCaptionAlignLeft", 0}, {"bvCaptionAlignRight", 1}, {"bvCaptionAlignCenter", 2}};
-constexpr EnumMemberDesc kDayNameLength[] = {
-    {"bvDayLengthShort", 0}, {"bvDayLengthMedium", 1}, {"bvDayLengthLong", 2}};
+constexpr EnumMemberDesc kDayNameLength[] = {{"bvDayLengthShort", 0}, {"bvDayLengthMedium", 1}, {"bvDayLengthLong", 2}};
 constexpr EnumMemberDesc kDayTextAlign[] = {{"bvDayTextAlignLowLeft", 0}, {"bvDayTextAlignLowRight", 1}};
-constexpr EnumMemberDesc kGridEffect[] = {{"bvGridEffectFlat", 0}, {"bvGridEffectRaised", 1},
-                                          {"bvGridEffectSunken", 2}, {"bvGridEffectNone", 3}};
+constexpr EnumMemberDesc kGridEffect[] = {
+    {"bvGridEffectFlat", 0}, {"bvGridEffectRaised", 1}, {"bvGridEffectSunken", 2}, {"bvGridEffectNone", 3}};
 
 constexpr EnumDesc kEnums[] = {
     {"enumDayNames", "DayNameConstants", kDayNames, countOf(kDayNames)},
@@ -133,9 +131,19 @@ constexpr ClassDesc kClasses[] = {
      "ZAZIZEZE2.CalendarPropPage.1", nullptr, nullptr, 0, false},
 };
 
-constexpr TypeLibraryDesc kTypeLibrary = {
-    "CALENDARLib2", kLibGuid, 1, 0, 1033, "Calendar ActiveX Control module 2", "Calendar.hlp",
-    kInterfaces, countOf(kInterfaces), kEnums, countOf(kEnums), kClasses, countOf(kClasses)};
+constexpr TypeLibraryDesc kTypeLibrary = {"CALENDARLib2",
+                                          kLibGuid,
+                                          1,
+                                          0,
+                                          1033,
+                                          "Calendar ActiveX Control module 2",
+                                          "Calendar.hlp",
+                                          kInterfaces,
+                                          countOf(kInterfaces),
+                                          kEnums,
+                                          countOf(kEnums),
+                                          kClasses,
+                                          countOf(kClasses)};
 
 std::atomic<int> g_liveObjects{0};
 
@@ -155,7 +163,7 @@ QString libraryPath()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
 }
 
-}
+}  // namespace
 
 extern "C" Q_DECL_EXPORT QObject *FeastoraCreateObject(const char *className, QObject *parent)
 {

@@ -76,8 +76,8 @@ public:
         const int side = std::min(rect.width(), rect.height());
         QPixmap pm = pixmap(QSize(side, side) * ratio, mode, state);
         pm.setDevicePixelRatio(ratio);
-        painter->drawPixmap(QRect(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side),
-                            pm);
+        painter->drawPixmap(
+            QRect(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side), pm);
     }
     QString key() const override { return QStringLiteral("FeastoraDrawn"); }
 
@@ -107,7 +107,7 @@ QPixmap sourceAt(const QIcon &icon, int n, QIcon::Mode mode = QIcon::Normal)
     return pixmap;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -121,7 +121,7 @@ void paintLogo(QPainter &p)
     p.drawLine(QPointF(88, 20), QPointF(88, 76));
 }
 
-} // namespace
+}  // namespace
 
 QIcon Drawn(int grid, const std::function<void(QPainter &)> &paint)
 {
@@ -156,17 +156,17 @@ QIcon Printer()
     return Drawn(32, [](QPainter &p) {
         p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.5));
         p.setBrush(Qt::white);
-        p.drawRect(QRectF(9, 3, 14, 10));                      // paper going in
+        p.drawRect(QRectF(9, 3, 14, 10));  // paper going in
         p.setBrush(QColor(0x8a, 0x94, 0xa0));
-        p.drawRoundedRect(QRectF(3, 11, 26, 12), 2, 2);        // body
+        p.drawRoundedRect(QRectF(3, 11, 26, 12), 2, 2);  // body
         p.setBrush(Qt::white);
-        p.drawRect(QRectF(8, 19, 16, 10));                     // paper coming out
+        p.drawRect(QRectF(8, 19, 16, 10));  // paper coming out
         p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
         p.drawLine(QPointF(11, 23), QPointF(21, 23));
         p.drawLine(QPointF(11, 26), QPointF(19, 26));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x3c, 0xb0, 0x4a));
-        p.drawEllipse(QRectF(24, 14, 3, 3));                   // the lamp
+        p.drawEllipse(QRectF(24, 14, 3, 3));  // the lamp
     });
 }
 
@@ -176,16 +176,16 @@ QIcon Calendar()
         const QColor ink(0x40, 0x40, 0x40);
         p.setPen(QPen(ink, 1.5));
         p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(4, 6, 24, 23), 2, 2);          // the leaf
+        p.drawRoundedRect(QRectF(4, 6, 24, 23), 2, 2);  // the leaf
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xc0, 0x39, 0x2b));
-        p.drawRect(QRectF(5, 7, 22, 6));                       // the month band
+        p.drawRect(QRectF(5, 7, 22, 6));  // the month band
         p.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(10, 3), QPointF(10, 9));            // the rings
+        p.drawLine(QPointF(10, 3), QPointF(10, 9));  // the rings
         p.drawLine(QPointF(22, 3), QPointF(22, 9));
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
-        for (int row = 0; row < 3; ++row)                      // the days
+        for (int row = 0; row < 3; ++row)  // the days
             for (int col = 0; col < 4; ++col)
                 p.drawRect(QRectF(8 + col * 5, 16 + row * 4, 3, 2.5));
     });
@@ -221,4 +221,4 @@ QIcon WithDisabledLook(const QIcon &icon)
     return drawnIcon([icon](int n, QIcon::Mode mode) { return sourceAt(icon, n, mode); }, true);
 }
 
-} // namespace ProgramIcons
+}  // namespace ProgramIcons

@@ -34,4 +34,4 @@ QIcon SameSize(const QIcon &icon, int size);
 // also for pictures that are grey already.
 QIcon WithDisabledLook(const QIcon &icon);
 
-} // namespace ProgramIcons
+}  // namespace ProgramIcons

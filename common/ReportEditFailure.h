@@ -27,4 +27,4 @@ void ReportEditFailure(const QString &procedureName, const Object &object)
         HandleError(procedureName);
 }
 
-}
+}  // namespace modCommon

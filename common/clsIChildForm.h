@@ -26,7 +26,11 @@ public:
     // Shows the view inside the host and sets the host's command tools (SetMenuItemStates).
     virtual void Display(ViewHost *objHost) { (void)objHost; }
     virtual bool EditItem() { return false; }
-    virtual QVariant EnableAutoPreview(bool on) { (void)on; return {}; }
+    virtual QVariant EnableAutoPreview(bool on)
+    {
+        (void)on;
+        return {};
+    }
     virtual void EnableFiltering(bool on) { (void)on; }
     virtual void EnableGrouping(bool on) { (void)on; }
     virtual void GoToWeb() {}

@@ -15,4 +15,4 @@ void SelectListItem(ListControl &list, int column, const QString &text)
         list.SetListIndex(index);
 }
 
-}
+}  // namespace fpList20

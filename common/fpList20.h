@@ -13,4 +13,4 @@ namespace fpList20 {
 // case counts is the control's own setting.
 void SelectListItem(ListControl &list, int column, const QString &text);
 
-}
+}  // namespace fpList20

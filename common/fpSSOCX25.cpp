@@ -22,8 +22,7 @@ int plusOne(int value, int step)
 void moveRow(SpreadGrid &grid, int step, const char *procedure)
 {
     const int active = grid.ActiveRow();
-    const bool fits = active >= 1 && active <= grid.MaxRows()
-        && (step > 0 ? active < grid.MaxRows() : active > 1);
+    const bool fits = active >= 1 && active <= grid.MaxRows() && (step > 0 ? active < grid.MaxRows() : active > 1);
     if (!fits)
         throw AppError(AppError::kSubscriptOutOfRange,
                        step > 0 ? QStringLiteral("There is no row below the active row to move it to.")
@@ -43,11 +42,17 @@ void moveRow(SpreadGrid &grid, int step, const char *procedure)
     grid.SetAction(SpreadGrid::ActionActivateCell);
 }
 
+}  // namespace
+
+ReDrawOff::ReDrawOff(SpreadGrid &grid) : m_grid(grid)
+{
+    m_grid.SetReDraw(false);
 }
 
-ReDrawOff::ReDrawOff(SpreadGrid &grid) : m_grid(grid) { m_grid.SetReDraw(false); }
-
-ReDrawOff::~ReDrawOff() { m_grid.SetReDraw(true); }
+ReDrawOff::~ReDrawOff()
+{
+    m_grid.SetReDraw(true);
+}
 
 void SpreadClear(SpreadGrid &grid)
 {
@@ -79,9 +84,15 @@ void SpreadDeleteRow(SpreadGrid &grid)
     grid.SetMaxRows(plusOne(grid.MaxRows(), -1));
 }
 
-void SpreadMoveRowDown(SpreadGrid &grid) { moveRow(grid, 1, "SpreadMoveRowDown"); }
+void SpreadMoveRowDown(SpreadGrid &grid)
+{
+    moveRow(grid, 1, "SpreadMoveRowDown");
+}
 
-void SpreadMoveRowUp(SpreadGrid &grid) { moveRow(grid, -1, "SpreadMoveRowUp"); }
+void SpreadMoveRowUp(SpreadGrid &grid)
+{
+    moveRow(grid, -1, "SpreadMoveRowUp");
+}
 
 void SpreadSetColumn(SpreadGrid &grid, int col, int cellType, int width, int maxLength, int unused)
 {
@@ -91,12 +102,21 @@ void SpreadSetColumn(SpreadGrid &grid, int col, int cellType, int width, int max
     if (width > 0)
         grid.SetColWidth(col, double(width));
     switch (cellType) {
-    case 1: grid.SetTypeEdit(col, -1, maxLength); break;
-    case 2: grid.SetCellType(col, -1, SpreadGrid::CellTypeFloat); break;
-    case 3: grid.SetCellType(col, -1, SpreadGrid::CellTypeInteger); break;
-    case 5: grid.SetCellType(col, -1, SpreadGrid::CellTypeStaticText); break;
-    default: break;
+    case 1:
+        grid.SetTypeEdit(col, -1, maxLength);
+        break;
+    case 2:
+        grid.SetCellType(col, -1, SpreadGrid::CellTypeFloat);
+        break;
+    case 3:
+        grid.SetCellType(col, -1, SpreadGrid::CellTypeInteger);
+        break;
+    case 5:
+        grid.SetCellType(col, -1, SpreadGrid::CellTypeStaticText);
+        break;
+    default:
+        break;
     }
 }
 
-}
+}  // namespace fpSSOCX25

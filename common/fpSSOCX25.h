@@ -34,4 +34,4 @@ void SpreadMoveRowUp(SpreadGrid &grid);
 // cells, 5 static text; any other type leaves the cell type alone.
 void SpreadSetColumn(SpreadGrid &grid, int col, int cellType, int width, int maxLength, int unused = 0);
 
-}
+}  // namespace fpSSOCX25

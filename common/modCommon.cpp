@@ -63,8 +63,7 @@ void showUnexpected(std::int32_t number, const QString &description, const QStri
     const QString message = QStringLiteral("An error has ocurred in this application.\n"
                                            "Please record the following information for technical support.\n"
                                            "\n")
-                            + description + QStringLiteral("\nError number: ") + QString::number(number)
-                            + QLatin1Char('\n');
+        + description + QStringLiteral("\nError number: ") + QString::number(number) + QLatin1Char('\n');
     MsgBox(message, vbInformation);
     WriteErrorLog(number, description, procedureName);
 }
@@ -117,7 +116,7 @@ bool isProgram(const QFileInfo &info)
     return info.isFile() && info.isExecutable() && programSuffixes.contains(info.suffix().toLower());
 }
 
-}
+}  // namespace
 
 // ---------------------------------------------------------------- failure reporting
 
@@ -128,10 +127,8 @@ void HandleError(const QString &procedureName)
         if (AppError::isLibraryError(error.number())) {
             closeSplashForFailure();
             MsgBox(error.description(), vbInformation);
-        }
-        else
-            showUnexpected(error.number(), std::current_exception() ? error.description() : QString(),
-                           procedureName);
+        } else
+            showUnexpected(error.number(), std::current_exception() ? error.description() : QString(), procedureName);
     } catch (...) {
         // Reporting must never fail the caller.
     }
@@ -153,7 +150,7 @@ QString FormatErrorLogLine(const QDateTime &when, std::int32_t number, const QSt
     const bool midnight = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
     const QString stamp = Format(when, midnight ? QStringLiteral("yyyy-mm-dd") : QStringLiteral("yyyy-mm-dd hh:nn:ss"));
     return QLatin1Char('#') + stamp + QStringLiteral("#,") + QString::number(number) + QStringLiteral(",\"")
-           + oneLine(description) + QStringLiteral("\",\"") + oneLine(procedureName) + QLatin1Char('"');
+        + oneLine(description) + QStringLiteral("\",\"") + oneLine(procedureName) + QLatin1Char('"');
 }
 
 void WriteErrorLog(std::int32_t number, const QString &description, const QString &procedureName)
@@ -265,8 +262,7 @@ QString GetUserAppDataDir()
 
 // ---------------------------------------------------------------- desktop
 
-bool ShellExecuteFile(const QString &operation, const QString &file, const QString &parameters,
-                      const QString &folder)
+bool ShellExecuteFile(const QString &operation, const QString &file, const QString &parameters, const QString &folder)
 {
     const QString op = operation.trimmed().isEmpty() ? QStringLiteral("open") : operation.trimmed().toLower();
     const QString target = file.trimmed();
@@ -312,8 +308,7 @@ void CloseWindow(QWidget *window)
         window->close();
 }
 
-bool ShowOpenFileDialog(const QString &title, const QString &filter, const QString &initialFolder,
-                        QString *chosenPath)
+bool ShowOpenFileDialog(const QString &title, const QString &filter, const QString &initialFolder, QString *chosenPath)
 {
     try {
         const std::optional<QString> chosen = ui::getOpenFileName({title, filter, initialFolder, true});
@@ -335,7 +330,8 @@ bool ShowOpenFileDialog(const QString &title, const QString &filter, const QStri
 bool ValidateDateRange(QWidget *fromDate, QWidget *toDate)
 {
     if (!fromDate || !toDate)
-        throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+        throw AppError(AppError::kObjectVariableNotSet,
+                       QStringLiteral("Object variable or With block variable not set"));
     const QVariant from = dateControlValue(fromDate);
     if (isEmptyValue(from)) {
         MsgBox(QStringLiteral("'From Date' parameter is missing."), vbInformation);
@@ -359,21 +355,30 @@ bool ValidateDateRange(QWidget *fromDate, QWidget *toDate)
 QString GetEventStatusText(int status)
 {
     switch (status) {
-    case 0: return QStringLiteral("Proposal");
-    case 1: return QStringLiteral("Booked - No Contract");
-    case 2: return QStringLiteral("Booked - With Contract");
-    case 3: return QStringLiteral("Canceled");
-    case 4: return QStringLiteral("Executed");
-    default: return {};
+    case 0:
+        return QStringLiteral("Proposal");
+    case 1:
+        return QStringLiteral("Booked - No Contract");
+    case 2:
+        return QStringLiteral("Booked - With Contract");
+    case 3:
+        return QStringLiteral("Canceled");
+    case 4:
+        return QStringLiteral("Executed");
+    default:
+        return {};
     }
 }
 
 QString GetAccountTypeText(int accountType)
 {
     switch (accountType) {
-    case 0: return QStringLiteral("Corporate");
-    case 1: return QStringLiteral("Social");
-    default: return {};
+    case 0:
+        return QStringLiteral("Corporate");
+    case 1:
+        return QStringLiteral("Social");
+    default:
+        return {};
     }
 }
 
@@ -385,7 +390,7 @@ SplashHooks &splashHooks()
     return hooks;
 }
 
-}
+}  // namespace
 
 void SetSplashHooks(SplashHooks hooks)
 {
@@ -397,4 +402,4 @@ const SplashHooks &Splash()
     return splashHooks();
 }
 
-}
+}  // namespace modCommon

@@ -109,7 +109,7 @@ struct SplashHooks {
 void SetSplashHooks(SplashHooks hooks);
 const SplashHooks &Splash();
 
-}
+}  // namespace modCommon
 
 // Sign-in, levels, components, the about window and the task reminders.
 #include "common/modCommonSession.h"

@@ -44,7 +44,8 @@ QDateTime minuteOf(const QDateTime &t)
 clsApplication &app()
 {
     if (!g_objApp)
-        throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+        throw AppError(AppError::kObjectVariableNotSet,
+                       QStringLiteral("Object variable or With block variable not set"));
     return *g_objApp;
 }
 
@@ -73,7 +74,7 @@ void openReminder(const std::shared_ptr<clsAlarm> &alarm)
     dialog->DoModal();
 }
 
-}
+}  // namespace
 
 bool DoLogin()
 {
@@ -161,4 +162,4 @@ void CheckAlarms()
     } while (state.deferred);
 }
 
-}
+}  // namespace modCommon

@@ -31,4 +31,4 @@ void CheckAlarms();
 // Forgets which minutes were checked (a new run, or tests).
 void ResetAlarmCheck();
 
-}
+}  // namespace modCommon

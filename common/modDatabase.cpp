@@ -42,7 +42,7 @@ void reportUnexpected(const QString &procedure)
     modCommon::ShowUnexpectedError(AppError::fromCurrent().number(), procedure);
 }
 
-}
+}  // namespace
 
 void LoadItemDeptCombo(ListCombo &combo)
 {
@@ -129,8 +129,8 @@ void LoadSalespersonCombo(ListCombo &combo)
         query.setWhere(QStringLiteral("IsSalesperson = 1"));
         if (query.Open()) {
             while (!query.BOF() && !query.IsEOF()) {
-                combo.AddItem(fieldText(query, "EmployeeID") + kTab + fieldText(query, "LastName") +
-                              QStringLiteral(", ") + fieldText(query, "FirstName"));
+                combo.AddItem(fieldText(query, "EmployeeID") + kTab + fieldText(query, "LastName")
+                              + QStringLiteral(", ") + fieldText(query, "FirstName"));
                 query.MoveNext();
             }
         }
@@ -165,4 +165,4 @@ bool AssignInvoiceNumber(qint64 eventNum)
     }
 }
 
-}
+}  // namespace modDatabase

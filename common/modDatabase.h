@@ -23,4 +23,4 @@ bool ChangeSelectionSubCategory(qint64 selectionNum, const QString &subCategoryK
 // Gives an event its invoice number unless it has one; False after a reported failure.
 bool AssignInvoiceNumber(qint64 eventNum);
 
-}
+}  // namespace modDatabase

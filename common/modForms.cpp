@@ -60,7 +60,7 @@ const F &registered(const F &procedure)
     return procedure;
 }
 
-}
+}  // namespace
 
 void RegisterForm(const QString &formName, Factory factory)
 {
@@ -135,8 +135,7 @@ void CreateWordDocument(const QString &text)
     registered(wordDocument())(text);
 }
 
-QString LetterText(const QDate &today, const QString &fullName, const QString &company,
-                   const QString &fullAddress)
+QString LetterText(const QDate &today, const QString &fullName, const QString &company, const QString &fullAddress)
 {
     const QString crlf = QStringLiteral("\r\n");
     QString text = vb::Format(QDateTime(today, QTime(0, 0)), QStringLiteral("mmmm d, yyyy")) + crlf + crlf;
@@ -176,4 +175,4 @@ bool PerformMailMerge(const QString &templateFile, const QString &dataFile)
     return registered(mailMerge().performMailMerge)(templateFile, dataFile);
 }
 
-}
+}  // namespace modForms

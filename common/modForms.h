@@ -49,8 +49,8 @@ void MAPISendMail(const QString &recipient, const QString &subject, const QStrin
 // The send-a-document sequence of the event editor and the payments dialog: the user chooses
 // a document, it is exported for the event and mailed; failures are reported under the
 // caller's procedure name.
-using SendDocumentProcedure = std::function<void(qint64 eventNum, const QString &recipient, QWidget *caller,
-                                                 const QString &procedureName)>;
+using SendDocumentProcedure =
+    std::function<void(qint64 eventNum, const QString &recipient, QWidget *caller, const QString &procedureName)>;
 void RegisterSendDocument(SendDocumentProcedure procedure);
 void SendEventDocument(qint64 eventNum, const QString &recipient, QWidget *caller, const QString &procedureName);
 
@@ -58,8 +58,7 @@ void SendEventDocument(qint64 eventNum, const QString &recipient, QWidget *calle
 // the address (each left out with its line end when empty), then two line ends. Every line ends
 // in CR LF, the address lines too, whichever break they came with (a stored street breaks with
 // LF CR, a composed address with LF).
-QString LetterText(const QDate &today, const QString &fullName, const QString &company,
-                   const QString &fullAddress);
+QString LetterText(const QDate &today, const QString &fullName, const QString &company, const QString &fullAddress);
 
 using WordDocumentProcedure = std::function<void(const QString &text)>;
 void RegisterWordDocument(WordDocumentProcedure procedure);
@@ -79,4 +78,4 @@ QString GetMergeDataFileName(const QString &templateTitle);
 void CreateMergeTemplate(const QString &templateFile, const QString &dataFile);
 bool PerformMailMerge(const QString &templateFile, const QString &dataFile);
 
-}
+}  // namespace modForms

@@ -32,7 +32,7 @@ desktop::HelpViewer *viewer()
     return g_viewer;
 }
 
-}
+}  // namespace
 
 void InitHelp(QWidget *owner)
 {
@@ -77,4 +77,4 @@ QString HelpFilePath()
     return g_helpFile.isEmpty() ? Paths::programFolder() + QStringLiteral("/ftora700.hlp") : g_helpFile;
 }
 
-}
+}  // namespace modHelp

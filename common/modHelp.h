@@ -5,7 +5,7 @@ class QWidget;
 
 namespace desktop {
 class HelpViewer;
-}
+}  // namespace desktop
 
 // Binds the help file ftora700.hlp of the program folder to the main window and
 // opens its contents, its search and single topics in the help window, which
@@ -28,4 +28,4 @@ desktop::HelpViewer *HelpWindow();
 // The help file in use: the program folder's ftora700.hlp.
 QString HelpFilePath();
 
-}
+}  // namespace modHelp

@@ -32,4 +32,4 @@ qint64 DocumentIdOfKey(const QString &key)
     return ok && id > 0 ? id : 0;
 }
 
-}
+}  // namespace modPrint

@@ -19,4 +19,4 @@ void LoadDocumentsCombo(std::shared_ptr<clsDocuments> &documents, int documentTy
 // The document number of a documents row ("12*" gives 12); 0 for anything else.
 qint64 DocumentIdOfKey(const QString &key);
 
-}
+}  // namespace modPrint

@@ -122,8 +122,8 @@ void registerAggregateFunctions(sqlite3 *db)
     };
     for (const Aggregate &g : aggregates)
         sqlite3_create_function_v2(db, g.name, 1, SQLITE_UTF8, nullptr, nullptr, g.step, g.final, nullptr);
-    sqlite3_create_function_v2(db, "dao_sumcur", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                               moneySumStep, moneySumFinal, nullptr);
+    sqlite3_create_function_v2(db, "dao_sumcur", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, moneySumStep,
+                               moneySumFinal, nullptr);
 }
 
 }  // namespace dao::detail::sqlfn

@@ -328,7 +328,9 @@ void changeStoredTableField(FieldState &s, const std::function<void(FieldDef &)>
 
 }  // namespace
 
-Field::Field() : m_s(std::make_shared<FieldState>()) {}
+Field::Field() : m_s(std::make_shared<FieldState>())
+{
+}
 
 Field::Field(const QString &name, int type, int size) : Field()
 {
@@ -337,7 +339,10 @@ Field::Field(const QString &name, int type, int size) : Field()
     m_s->d.size = size;
 }
 
-QString Field::name() const { return m_s->stored ? liveField(*m_s).name : m_s->d.name; }
+QString Field::name() const
+{
+    return m_s->stored ? liveField(*m_s).name : m_s->d.name;
+}
 
 void Field::setName(const QString &name)
 {
@@ -351,7 +356,10 @@ void Field::setName(const QString &name)
     m_s->d.name = name;
 }
 
-int Field::type() const { return m_s->stored ? liveField(*m_s).type : m_s->d.type; }
+int Field::type() const
+{
+    return m_s->stored ? liveField(*m_s).type : m_s->d.type;
+}
 void Field::setType(int type)
 {
     refuseStored(*m_s, "Type");
@@ -371,7 +379,10 @@ void Field::setSize(int size)
     refuseStored(*m_s, "Size");
     m_s->d.size = size;
 }
-QString Field::defaultValue() const { return m_s->stored ? liveField(*m_s).defaultValue : m_s->d.defaultValue; }
+QString Field::defaultValue() const
+{
+    return m_s->stored ? liveField(*m_s).defaultValue : m_s->d.defaultValue;
+}
 void Field::setDefaultValue(const QString &text)
 {
     if (m_s->stored)
@@ -379,13 +390,19 @@ void Field::setDefaultValue(const QString &text)
     else
         m_s->d.defaultValue = text;
 }
-int Field::attributes() const { return m_s->stored ? liveField(*m_s).attributes : m_s->d.attributes; }
+int Field::attributes() const
+{
+    return m_s->stored ? liveField(*m_s).attributes : m_s->d.attributes;
+}
 void Field::setAttributes(int attributes)
 {
     refuseStored(*m_s, "Attributes");
     m_s->d.attributes = attributes;
 }
-bool Field::allowZeroLength() const { return m_s->stored ? liveField(*m_s).allowZeroLength : m_s->d.allowZeroLength; }
+bool Field::allowZeroLength() const
+{
+    return m_s->stored ? liveField(*m_s).allowZeroLength : m_s->d.allowZeroLength;
+}
 void Field::setAllowZeroLength(bool allow)
 {
     if (m_s->stored)
@@ -393,7 +410,10 @@ void Field::setAllowZeroLength(bool allow)
     else
         m_s->d.allowZeroLength = allow;
 }
-bool Field::required() const { return m_s->stored ? liveField(*m_s).required : m_s->d.required; }
+bool Field::required() const
+{
+    return m_s->stored ? liveField(*m_s).required : m_s->d.required;
+}
 void Field::setRequired(bool required)
 {
     if (m_s->stored)
@@ -401,7 +421,10 @@ void Field::setRequired(bool required)
     else
         m_s->d.required = required;
 }
-int Field::ordinalPosition() const { return m_s->stored ? liveField(*m_s).ordinalPosition : m_s->d.ordinalPosition; }
+int Field::ordinalPosition() const
+{
+    return m_s->stored ? liveField(*m_s).ordinalPosition : m_s->d.ordinalPosition;
+}
 void Field::setOrdinalPosition(int position)
 {
     if (m_s->stored)
@@ -409,28 +432,63 @@ void Field::setOrdinalPosition(int position)
     else
         m_s->d.ordinalPosition = position;
 }
-QString Field::foreignName() const { return m_s->stored ? liveField(*m_s).foreignName : m_s->d.foreignName; }
+QString Field::foreignName() const
+{
+    return m_s->stored ? liveField(*m_s).foreignName : m_s->d.foreignName;
+}
 void Field::setForeignName(const QString &name)
 {
     refuseStored(*m_s, "ForeignName");
     m_s->d.foreignName = name;
 }
-bool Field::isStored() const { return m_s->stored; }
+bool Field::isStored() const
+{
+    return m_s->stored;
+}
 
 // ---- Fields ----------------------------------------------------------------------------------
-int Fields::count() const { return m_owner->count(); }
-Field Fields::item(int index) const { return m_owner->item(index); }
-Field Fields::item(const QString &name) const { return m_owner->item(name); }
-bool Fields::contains(const QString &name) const { return m_owner->contains(name); }
-void Fields::append(const Field &field) { m_owner->append(field); }
-void Fields::remove(const QString &name) { m_owner->remove(name); }
-void Fields::refresh() { m_owner->refresh(); }
+int Fields::count() const
+{
+    return m_owner->count();
+}
+Field Fields::item(int index) const
+{
+    return m_owner->item(index);
+}
+Field Fields::item(const QString &name) const
+{
+    return m_owner->item(name);
+}
+bool Fields::contains(const QString &name) const
+{
+    return m_owner->contains(name);
+}
+void Fields::append(const Field &field)
+{
+    m_owner->append(field);
+}
+void Fields::remove(const QString &name)
+{
+    m_owner->remove(name);
+}
+void Fields::refresh()
+{
+    m_owner->refresh();
+}
 
 // ---- Index -----------------------------------------------------------------------------------
-Index::Index() : m_s(std::make_shared<IndexState>()) {}
-Index::Index(const QString &name) : Index() { m_s->d.name = name; }
+Index::Index() : m_s(std::make_shared<IndexState>())
+{
+}
+Index::Index(const QString &name) : Index()
+{
+    m_s->d.name = name;
+}
 
-static const IndexDef &indexDef(const IndexState &s) { return s.stored ? s.live() : s.d; }
+static const IndexDef &indexDef(const IndexState &s)
+{
+    return s.stored ? s.live() : s.d;
+}
 static IndexDef &writableIndex(IndexState &s)
 {
     if (s.stored)
@@ -438,20 +496,62 @@ static IndexDef &writableIndex(IndexState &s)
     return s.d;
 }
 
-QString Index::name() const { return indexDef(*m_s).name; }
-void Index::setName(const QString &name) { writableIndex(*m_s).name = name; }
-bool Index::primary() const { return indexDef(*m_s).primary; }
-void Index::setPrimary(bool on) { writableIndex(*m_s).primary = on; }
-bool Index::unique() const { return indexDef(*m_s).unique || indexDef(*m_s).primary; }
-void Index::setUnique(bool on) { writableIndex(*m_s).unique = on; }
-bool Index::required() const { return indexDef(*m_s).required || indexDef(*m_s).primary; }
-void Index::setRequired(bool on) { writableIndex(*m_s).required = on; }
-bool Index::ignoreNulls() const { return indexDef(*m_s).ignoreNulls; }
-void Index::setIgnoreNulls(bool on) { writableIndex(*m_s).ignoreNulls = on; }
-bool Index::clustered() const { return indexDef(*m_s).clustered; }
-void Index::setClustered(bool on) { writableIndex(*m_s).clustered = on; }
-bool Index::foreign() const { return indexDef(*m_s).foreign; }
-Fields Index::fields() const { return Fields(m_s); }
+QString Index::name() const
+{
+    return indexDef(*m_s).name;
+}
+void Index::setName(const QString &name)
+{
+    writableIndex(*m_s).name = name;
+}
+bool Index::primary() const
+{
+    return indexDef(*m_s).primary;
+}
+void Index::setPrimary(bool on)
+{
+    writableIndex(*m_s).primary = on;
+}
+bool Index::unique() const
+{
+    return indexDef(*m_s).unique || indexDef(*m_s).primary;
+}
+void Index::setUnique(bool on)
+{
+    writableIndex(*m_s).unique = on;
+}
+bool Index::required() const
+{
+    return indexDef(*m_s).required || indexDef(*m_s).primary;
+}
+void Index::setRequired(bool on)
+{
+    writableIndex(*m_s).required = on;
+}
+bool Index::ignoreNulls() const
+{
+    return indexDef(*m_s).ignoreNulls;
+}
+void Index::setIgnoreNulls(bool on)
+{
+    writableIndex(*m_s).ignoreNulls = on;
+}
+bool Index::clustered() const
+{
+    return indexDef(*m_s).clustered;
+}
+void Index::setClustered(bool on)
+{
+    writableIndex(*m_s).clustered = on;
+}
+bool Index::foreign() const
+{
+    return indexDef(*m_s).foreign;
+}
+Fields Index::fields() const
+{
+    return Fields(m_s);
+}
 Field Index::createField(const QString &name, int attributes) const
 {
     Field f(name);
@@ -459,7 +559,10 @@ Field Index::createField(const QString &name, int attributes) const
     f.state()->kind = FieldState::IndexField;
     return f;
 }
-bool Index::isStored() const { return m_s->stored; }
+bool Index::isStored() const
+{
+    return m_s->stored;
+}
 
 // ---- Indexes ---------------------------------------------------------------------------------
 int Indexes::count() const
@@ -553,9 +656,10 @@ void Indexes::refresh()
 }
 
 // ---- Relation --------------------------------------------------------------------------------
-Relation::Relation() : m_s(std::make_shared<RelationState>()) {}
-Relation::Relation(const QString &name, const QString &table, const QString &foreignTable, int attributes)
-    : Relation()
+Relation::Relation() : m_s(std::make_shared<RelationState>())
+{
+}
+Relation::Relation(const QString &name, const QString &table, const QString &foreignTable, int attributes) : Relation()
 {
     m_s->d.name = name;
     m_s->d.table = table;
@@ -563,7 +667,10 @@ Relation::Relation(const QString &name, const QString &table, const QString &for
     m_s->d.attributes = attributes;
 }
 
-static const RelationDef &relationDef(const RelationState &s) { return s.stored ? s.live() : s.d; }
+static const RelationDef &relationDef(const RelationState &s)
+{
+    return s.stored ? s.live() : s.d;
+}
 static RelationDef &writableRelation(RelationState &s)
 {
     if (s.stored)
@@ -571,15 +678,42 @@ static RelationDef &writableRelation(RelationState &s)
     return s.d;
 }
 
-QString Relation::name() const { return relationDef(*m_s).name; }
-void Relation::setName(const QString &name) { writableRelation(*m_s).name = name; }
-QString Relation::table() const { return relationDef(*m_s).table; }
-void Relation::setTable(const QString &table) { writableRelation(*m_s).table = table; }
-QString Relation::foreignTable() const { return relationDef(*m_s).foreignTable; }
-void Relation::setForeignTable(const QString &table) { writableRelation(*m_s).foreignTable = table; }
-int Relation::attributes() const { return relationDef(*m_s).attributes; }
-void Relation::setAttributes(int attributes) { writableRelation(*m_s).attributes = attributes; }
-Fields Relation::fields() const { return Fields(m_s); }
+QString Relation::name() const
+{
+    return relationDef(*m_s).name;
+}
+void Relation::setName(const QString &name)
+{
+    writableRelation(*m_s).name = name;
+}
+QString Relation::table() const
+{
+    return relationDef(*m_s).table;
+}
+void Relation::setTable(const QString &table)
+{
+    writableRelation(*m_s).table = table;
+}
+QString Relation::foreignTable() const
+{
+    return relationDef(*m_s).foreignTable;
+}
+void Relation::setForeignTable(const QString &table)
+{
+    writableRelation(*m_s).foreignTable = table;
+}
+int Relation::attributes() const
+{
+    return relationDef(*m_s).attributes;
+}
+void Relation::setAttributes(int attributes)
+{
+    writableRelation(*m_s).attributes = attributes;
+}
+Fields Relation::fields() const
+{
+    return Fields(m_s);
+}
 Field Relation::createField(const QString &name, const QString &foreignName) const
 {
     Field f(name);
@@ -587,7 +721,10 @@ Field Relation::createField(const QString &name, const QString &foreignName) con
     f.state()->kind = FieldState::RelationField;
     return f;
 }
-bool Relation::isStored() const { return m_s->stored; }
+bool Relation::isStored() const
+{
+    return m_s->stored;
+}
 
 static Relation storedRelation(const std::weak_ptr<Core> &core, const RelationDef &r)
 {
@@ -598,7 +735,10 @@ static Relation storedRelation(const std::weak_ptr<Core> &core, const RelationDe
     return Relation(s);
 }
 
-int Relations::count() const { return int(lockCore(m_core)->cat.relations.size()); }
+int Relations::count() const
+{
+    return int(lockCore(m_core)->cat.relations.size());
+}
 Relation Relations::item(int index) const
 {
     auto c = lockCore(m_core);
@@ -614,7 +754,10 @@ Relation Relations::item(const QString &name) const
         raise(errItemNotFound, name);
     return storedRelation(m_core, *r);
 }
-bool Relations::contains(const QString &name) const { return lockCore(m_core)->cat.relation(name) != nullptr; }
+bool Relations::contains(const QString &name) const
+{
+    return lockCore(m_core)->cat.relation(name) != nullptr;
+}
 void Relations::append(const Relation &relation)
 {
     const auto &s = relation.state();
@@ -626,14 +769,28 @@ void Relations::append(const Relation &relation)
     s->core = m_core;
     s->fieldStates.clear();
 }
-void Relations::remove(const QString &name) { lockCore(m_core)->deleteRelation(name); }
-void Relations::refresh() { lockCore(m_core)->refreshCatalog(); }
+void Relations::remove(const QString &name)
+{
+    lockCore(m_core)->deleteRelation(name);
+}
+void Relations::refresh()
+{
+    lockCore(m_core)->refreshCatalog();
+}
 
 // ---- TableDef --------------------------------------------------------------------------------
-TableDef::TableDef() : m_s(std::make_shared<TableState>()) {}
-TableDef::TableDef(const QString &name) : TableDef() { m_s->name = name; }
+TableDef::TableDef() : m_s(std::make_shared<TableState>())
+{
+}
+TableDef::TableDef(const QString &name) : TableDef()
+{
+    m_s->name = name;
+}
 
-QString TableDef::name() const { return m_s->stored ? m_s->live().name : m_s->name; }
+QString TableDef::name() const
+{
+    return m_s->stored ? m_s->live().name : m_s->name;
+}
 void TableDef::setName(const QString &name)
 {
     if (m_s->stored) {
@@ -641,10 +798,22 @@ void TableDef::setName(const QString &name)
     }
     m_s->name = name;
 }
-Fields TableDef::fields() const { return Fields(m_s); }
-Indexes TableDef::indexes() const { return Indexes(m_s); }
-Field TableDef::createField(const QString &name, int type, int size) const { return Field(name, type, size); }
-Index TableDef::createIndex(const QString &name) const { return Index(name); }
+Fields TableDef::fields() const
+{
+    return Fields(m_s);
+}
+Indexes TableDef::indexes() const
+{
+    return Indexes(m_s);
+}
+Field TableDef::createField(const QString &name, int type, int size) const
+{
+    return Field(name, type, size);
+}
+Index TableDef::createIndex(const QString &name) const
+{
+    return Index(name);
+}
 qint64 TableDef::recordCount() const
 {
     if (!m_s->stored)
@@ -654,7 +823,10 @@ qint64 TableDef::recordCount() const
     st.step();
     return st.int64(0);
 }
-bool TableDef::isStored() const { return m_s->stored; }
+bool TableDef::isStored() const
+{
+    return m_s->stored;
+}
 
 static TableDef storedTable(const std::weak_ptr<Core> &core, const TableData &t)
 {
@@ -665,7 +837,10 @@ static TableDef storedTable(const std::weak_ptr<Core> &core, const TableData &t)
     return TableDef(s);
 }
 
-int TableDefs::count() const { return int(lockCore(m_core)->cat.tables.size()); }
+int TableDefs::count() const
+{
+    return int(lockCore(m_core)->cat.tables.size());
+}
 TableDef TableDefs::item(int index) const
 {
     auto c = lockCore(m_core);
@@ -681,7 +856,10 @@ TableDef TableDefs::item(const QString &name) const
         raise(errItemNotFound, name);
     return storedTable(m_core, *t);
 }
-bool TableDefs::contains(const QString &name) const { return lockCore(m_core)->cat.table(name) != nullptr; }
+bool TableDefs::contains(const QString &name) const
+{
+    return lockCore(m_core)->cat.table(name) != nullptr;
+}
 void TableDefs::append(const TableDef &table)
 {
     const auto &s = table.state();
@@ -711,11 +889,19 @@ void TableDefs::append(const TableDef &table)
     s->fieldStates.clear();
     s->indexStates.clear();
 }
-void TableDefs::remove(const QString &name) { lockCore(m_core)->deleteTable(name); }
-void TableDefs::refresh() { lockCore(m_core)->refreshCatalog(); }
+void TableDefs::remove(const QString &name)
+{
+    lockCore(m_core)->deleteTable(name);
+}
+void TableDefs::refresh()
+{
+    lockCore(m_core)->refreshCatalog();
+}
 
 // ---- QueryDef --------------------------------------------------------------------------------
-QueryDef::QueryDef() : m_s(std::make_shared<QueryState>()) {}
+QueryDef::QueryDef() : m_s(std::make_shared<QueryState>())
+{
+}
 QueryDef::QueryDef(const QString &name, const QString &sql) : QueryDef()
 {
     m_s->name = name;
@@ -731,14 +917,20 @@ static const QueryData &liveQuery(const QueryState &s)
     return *q;
 }
 
-QString QueryDef::name() const { return m_s->stored ? liveQuery(*m_s).name : m_s->name; }
+QString QueryDef::name() const
+{
+    return m_s->stored ? liveQuery(*m_s).name : m_s->name;
+}
 void QueryDef::setName(const QString &name)
 {
     if (m_s->stored)
         lockCore(m_s->core)->changeQuery(m_s->name, name, liveQuery(*m_s).sql);
     m_s->name = name;
 }
-QString QueryDef::sql() const { return m_s->stored ? liveQuery(*m_s).sql : m_s->sql; }
+QString QueryDef::sql() const
+{
+    return m_s->stored ? liveQuery(*m_s).sql : m_s->sql;
+}
 void QueryDef::setSql(const QString &sql)
 {
     if (m_s->stored)
@@ -749,8 +941,14 @@ void QueryDef::setParameter(const QString &name, const QVariant &value)
 {
     m_s->parameters.insert(name.toLower(), value);
 }
-QVariant QueryDef::parameter(const QString &name) const { return m_s->parameters.value(name.toLower()); }
-bool QueryDef::isStored() const { return m_s->stored; }
+QVariant QueryDef::parameter(const QString &name) const
+{
+    return m_s->parameters.value(name.toLower());
+}
+bool QueryDef::isStored() const
+{
+    return m_s->stored;
+}
 
 std::unique_ptr<Recordset> QueryDef::openRecordset(int type) const
 {
@@ -775,7 +973,10 @@ static QueryDef storedQuery(const std::weak_ptr<Core> &core, const QueryData &q)
     return QueryDef(s);
 }
 
-int QueryDefs::count() const { return int(lockCore(m_core)->cat.queries.size()); }
+int QueryDefs::count() const
+{
+    return int(lockCore(m_core)->cat.queries.size());
+}
 QueryDef QueryDefs::item(int index) const
 {
     auto c = lockCore(m_core);
@@ -791,7 +992,10 @@ QueryDef QueryDefs::item(const QString &name) const
         raise(errItemNotFound, name);
     return storedQuery(m_core, *q);
 }
-bool QueryDefs::contains(const QString &name) const { return lockCore(m_core)->cat.query(name) != nullptr; }
+bool QueryDefs::contains(const QString &name) const
+{
+    return lockCore(m_core)->cat.query(name) != nullptr;
+}
 void QueryDefs::append(const QueryDef &query)
 {
     const auto &s = query.state();
@@ -801,7 +1005,13 @@ void QueryDefs::append(const QueryDef &query)
     s->stored = true;
     s->core = m_core;
 }
-void QueryDefs::remove(const QString &name) { lockCore(m_core)->deleteQuery(name); }
-void QueryDefs::refresh() { lockCore(m_core)->refreshCatalog(); }
+void QueryDefs::remove(const QString &name)
+{
+    lockCore(m_core)->deleteQuery(name);
+}
+void QueryDefs::refresh()
+{
+    lockCore(m_core)->refreshCatalog();
+}
 
 }  // namespace dao

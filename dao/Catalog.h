@@ -26,7 +26,7 @@ struct RelationState;
 struct TableState;
 struct QueryState;
 struct Core;
-}
+}  // namespace detail
 
 class Field {
 public:
@@ -34,22 +34,22 @@ public:
     explicit Field(const QString &name, int type = dbText, int size = 0);
 
     QString name() const;
-    void setName(const QString &name);            // on a stored table field: renames it
+    void setName(const QString &name);  // on a stored table field: renames it
     int type() const;
-    void setType(int type);                       // not on a stored field
+    void setType(int type);  // not on a stored field
     int size() const;
-    void setSize(int size);                       // not on a stored field
-    QString defaultValue() const;                 // the default's text; null when none
+    void setSize(int size);  // not on a stored field
+    QString defaultValue() const;  // the default's text; null when none
     void setDefaultValue(const QString &text);
-    int attributes() const;                       // dbAutoIncrField; on an index field dbDescending
-    void setAttributes(int attributes);           // not on a stored field
+    int attributes() const;  // dbAutoIncrField; on an index field dbDescending
+    void setAttributes(int attributes);  // not on a stored field
     bool allowZeroLength() const;
     void setAllowZeroLength(bool allow);
     bool required() const;
     void setRequired(bool required);
     int ordinalPosition() const;
     void setOrdinalPosition(int position);
-    QString foreignName() const;                  // relation fields: the field in the foreign table
+    QString foreignName() const;  // relation fields: the field in the foreign table
     void setForeignName(const QString &name);
     bool isStored() const;
 
@@ -64,8 +64,8 @@ private:
 class Fields {
 public:
     int count() const;
-    Field item(int index) const;                  // zero-based; out of range -> 3265
-    Field item(const QString &name) const;        // without regard to case; unknown -> 3265
+    Field item(int index) const;  // zero-based; out of range -> 3265
+    Field item(const QString &name) const;  // without regard to case; unknown -> 3265
     Field operator[](int index) const { return item(index); }
     Field operator[](const QString &name) const { return item(name); }
     bool contains(const QString &name) const;
@@ -88,7 +88,7 @@ public:
     void setName(const QString &name);
     bool primary() const;
     void setPrimary(bool on);
-    bool unique() const;                          // a primary index is unique too
+    bool unique() const;  // a primary index is unique too
     void setUnique(bool on);
     bool required() const;
     void setRequired(bool on);
@@ -96,7 +96,7 @@ public:
     void setIgnoreNulls(bool on);
     bool clustered() const;
     void setClustered(bool on);
-    bool foreign() const;                         // the index the engine keeps for a relation
+    bool foreign() const;  // the index the engine keeps for a relation
     Fields fields() const;
     // A field for this index (append it to fields()); attributes dbDescending for descending.
     Field createField(const QString &name, int attributes = 0) const;
@@ -130,18 +130,17 @@ private:
 class Relation {
 public:
     Relation();
-    Relation(const QString &name, const QString &table, const QString &foreignTable,
-             int attributes = 0);
+    Relation(const QString &name, const QString &table, const QString &foreignTable, int attributes = 0);
 
     QString name() const;
     void setName(const QString &name);
-    QString table() const;                        // the primary side, as stored
+    QString table() const;  // the primary side, as stored
     void setTable(const QString &table);
-    QString foreignTable() const;                 // the side that refers to it
+    QString foreignTable() const;  // the side that refers to it
     void setForeignTable(const QString &table);
-    int attributes() const;                       // dbRelationUpdateCascade | dbRelationDeleteCascade
+    int attributes() const;  // dbRelationUpdateCascade | dbRelationDeleteCascade
     void setAttributes(int attributes);
-    Fields fields() const;                        // name: in table; foreignName: in foreignTable
+    Fields fields() const;  // name: in table; foreignName: in foreignTable
     Field createField(const QString &name, const QString &foreignName = {}) const;
     bool isStored() const;
 
@@ -161,7 +160,7 @@ public:
     Relation operator[](const QString &name) const { return item(name); }
     bool contains(const QString &name) const;
     void append(const Relation &relation);
-    void remove(const QString &name);             // also removes the relation's own index
+    void remove(const QString &name);  // also removes the relation's own index
     void refresh();
 
     explicit Relations(std::weak_ptr<detail::Core> core) : m_core(std::move(core)) {}
@@ -176,7 +175,7 @@ public:
     explicit TableDef(const QString &name);
 
     QString name() const;
-    void setName(const QString &name);            // on a stored table: renames it
+    void setName(const QString &name);  // on a stored table: renames it
     Fields fields() const;
     Indexes indexes() const;
     Field createField(const QString &name, int type = dbText, int size = 0) const;
@@ -201,7 +200,7 @@ public:
     TableDef operator[](const QString &name) const { return item(name); }
     bool contains(const QString &name) const;
     void append(const TableDef &table);
-    void remove(const QString &name);             // refused while a relation uses the table
+    void remove(const QString &name);  // refused while a relation uses the table
     void refresh();
 
     explicit TableDefs(std::weak_ptr<detail::Core> core) : m_core(std::move(core)) {}

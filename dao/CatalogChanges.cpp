@@ -78,9 +78,7 @@ void Core::checkNewName(const QString &name, bool tableOrQuery)
     }
 }
 
-
 namespace {
-
 
 void checkField(const TableData &t, FieldDef &f)
 {
@@ -91,11 +89,12 @@ void checkField(const TableData &t, FieldDef &f)
         if (f.size <= 0)
             f.size = kDefaultTextSize;
         if (f.size > 255)
-            raise(errInvalidArgument, QStringLiteral("size %1 of text field '%2' (at most 255)").arg(f.size).arg(f.name));
+            raise(errInvalidArgument,
+                  QStringLiteral("size %1 of text field '%2' (at most 255)").arg(f.size).arg(f.name));
     } else {
-        static const QHash<int, int> sizes = {{dbBoolean, 1}, {dbByte, 1}, {dbInteger, 2}, {dbLong, 4},
-                                              {dbCurrency, 8}, {dbSingle, 4}, {dbDouble, 8}, {dbDate, 8},
-                                              {dbMemo, 0}};
+        static const QHash<int, int> sizes = {{dbBoolean, 1}, {dbByte, 1},     {dbInteger, 2},
+                                              {dbLong, 4},    {dbCurrency, 8}, {dbSingle, 4},
+                                              {dbDouble, 8},  {dbDate, 8},     {dbMemo, 0}};
         f.size = sizes.value(f.type);
     }
     if (!isTextType(f.type))
@@ -246,9 +245,9 @@ void Core::deleteField(const QString &table, const QString &field)
         raise(errInvalidOperation, QStringLiteral("the last field of table '%1' cannot be deleted").arg(t.name));
     TableData def = t;
     const QString name = f->name;
-    def.fields.erase(std::remove_if(def.fields.begin(), def.fields.end(),
-                                    [&](const FieldDef &x) { return sameName(x.name, name); }),
-                     def.fields.end());
+    def.fields.erase(
+        std::remove_if(def.fields.begin(), def.fields.end(), [&](const FieldDef &x) { return sameName(x.name, name); }),
+        def.fields.end());
     replaceTable(t.name, def);
 }
 
@@ -355,7 +354,8 @@ void Core::restructure(const TableData &def, const QString &physical, const std:
     QHash<QString, QString> &columns = deferredTable(*cat.table(physical));
     QHash<QString, QString> next;
     for (size_t i = 0; i < def.fields.size(); ++i)
-        next.insert(def.fields[i].name.toLower(), sources[i].isEmpty() ? QString() : columns.value(sources[i].toLower()));
+        next.insert(def.fields[i].name.toLower(),
+                    sources[i].isEmpty() ? QString() : columns.value(sources[i].toLower()));
     columns = next;
 }
 
@@ -393,16 +393,18 @@ void Core::alterField(const QString &table, const QString &field, int type, int 
     const bool texts = isTextType(f->type) && isTextType(type);
     const bool numbers = numberRank(f->type) > 0 && numberRank(type) >= numberRank(f->type);
     if ((f->attributes & dbAutoIncrField) || !(texts || numbers))
-        raise(errInvalidOperation, QStringLiteral("the values of field '%1' cannot be kept as type %2").arg(f->name).arg(type));
+        raise(errInvalidOperation,
+              QStringLiteral("the values of field '%1' cannot be kept as type %2").arg(f->name).arg(type));
     // The column that holds the values now: another one while a batch has the table rebuilt.
     QString column = f->name;
     const auto pending = deferred.tables.constFind(t.name.toLower());
     if (pending != deferred.tables.cend())
         column = pending->value(f->name.toLower());
     if (changed.type == dbText && !column.isEmpty()) {
-        Statement st(handle(), QStringLiteral("SELECT 1 FROM %1 WHERE length(%2) > %3 LIMIT 1")
-                                   .arg(quoteIdent(t.name), quoteIdent(column))
-                                   .arg(changed.size));
+        Statement st(handle(),
+                     QStringLiteral("SELECT 1 FROM %1 WHERE length(%2) > %3 LIMIT 1")
+                         .arg(quoteIdent(t.name), quoteIdent(column))
+                         .arg(changed.size));
         if (st.step())
             raise(errFieldTooSmall, f->name);
     }
@@ -447,8 +449,9 @@ void Core::addIndex(const QString &table, IndexDef index)
             QStringList nulls;
             for (const IndexFieldDef &f : index.fields)
                 nulls << QStringLiteral("%1 IS NULL").arg(quoteIdent(f.name));
-            Statement st(handle(), QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                                       .arg(quoteIdent(physical), nulls.join(QStringLiteral(" OR "))));
+            Statement st(handle(),
+                         QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                             .arg(quoteIdent(physical), nulls.join(QStringLiteral(" OR "))));
             if (st.step())
                 raise(errNullInIndex, index.name);
         }
@@ -537,8 +540,7 @@ void Core::addRelation(RelationDef r)
         if (!ff)
             raise(errItemNotFound, QStringLiteral("%1.%2").arg(f->name, rf.foreignName));
         auto kind = [](int type) {
-            return (type == dbByte || type == dbInteger || type == dbLong) ? dbLong
-                   : type == dbMemo ? dbText : type;
+            return (type == dbByte || type == dbInteger || type == dbLong) ? dbLong : type == dbMemo ? dbText : type;
         };
         if (kind(pf->type) != kind(ff->type))
             raise(errRelationFields, r.name);
@@ -563,7 +565,8 @@ void Core::addRelation(RelationDef r)
     if (!unique && r.fields.size() == 1 && autoField && sameName(autoField->name, r.fields[0].name)) {
         bool indexed = false;
         for (const IndexDef &i : p->indexes)
-            indexed = indexed || ((i.unique || i.primary) && i.fields.size() == 1 && sameName(i.fields[0].name, autoField->name));
+            indexed = indexed
+                || ((i.unique || i.primary) && i.fields.size() == 1 && sameName(i.fields[0].name, autoField->name));
         unique = indexed;
     }
     if (!unique)
@@ -575,9 +578,11 @@ void Core::addRelation(RelationDef r)
             notNull << QStringLiteral("F.%1 IS NOT NULL").arg(quoteIdent(rf.foreignName));
             match << QStringLiteral("P.%1 = F.%2").arg(quoteIdent(rf.name), quoteIdent(rf.foreignName));
         }
-        Statement st(handle(), QStringLiteral("SELECT 1 FROM %1 AS F WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 AS P WHERE %4) LIMIT 1")
-                                   .arg(quoteIdent(f->name), notNull.join(QStringLiteral(" AND ")), quoteIdent(p->name),
-                                        match.join(QStringLiteral(" AND "))));
+        Statement st(
+            handle(),
+            QStringLiteral("SELECT 1 FROM %1 AS F WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 AS P WHERE %4) LIMIT 1")
+                .arg(quoteIdent(f->name), notNull.join(QStringLiteral(" AND ")), quoteIdent(p->name),
+                     match.join(QStringLiteral(" AND "))));
         if (st.step())
             raise(errDataBreaksRelation, r.name);
     }

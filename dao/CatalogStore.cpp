@@ -36,7 +36,6 @@ const char *const kCatalogTables[] = {
     "CREATE TABLE _dao_queries (position INTEGER, name TEXT NOT NULL, sql TEXT NOT NULL)",
 };
 
-
 }  // namespace
 
 void Core::createCatalog(const QString &signature, int format)
@@ -62,8 +61,9 @@ void Core::loadCatalog()
         }
     }
     {
-        Statement st(h, QStringLiteral("SELECT tbl, name, type, size, default_value, attributes, allow_zero_length, "
-                                       "required, ordinal_position FROM _dao_fields ORDER BY tbl, position"));
+        Statement st(h,
+                     QStringLiteral("SELECT tbl, name, type, size, default_value, attributes, allow_zero_length, "
+                                    "required, ordinal_position FROM _dao_fields ORDER BY tbl, position"));
         while (st.step()) {
             TableData *t = c.table(st.text(0));
             if (!t)
@@ -83,8 +83,9 @@ void Core::loadCatalog()
         }
     }
     {
-        Statement st(h, QStringLiteral("SELECT tbl, name, is_primary, is_unique, is_required, ignore_nulls, "
-                                       "is_clustered, is_foreign FROM _dao_indexes ORDER BY tbl, position"));
+        Statement st(h,
+                     QStringLiteral("SELECT tbl, name, is_primary, is_unique, is_required, ignore_nulls, "
+                                    "is_clustered, is_foreign FROM _dao_indexes ORDER BY tbl, position"));
         while (st.step()) {
             TableData *t = c.table(st.text(0));
             if (!t)
@@ -101,7 +102,8 @@ void Core::loadCatalog()
         }
     }
     {
-        Statement st(h, QStringLiteral("SELECT tbl, idx, name, attributes FROM _dao_index_fields ORDER BY tbl, idx, position"));
+        Statement st(
+            h, QStringLiteral("SELECT tbl, idx, name, attributes FROM _dao_index_fields ORDER BY tbl, idx, position"));
         while (st.step()) {
             TableData *t = c.table(st.text(0));
             IndexDef *i = t ? t->index(st.text(1)) : nullptr;
@@ -110,7 +112,8 @@ void Core::loadCatalog()
         }
     }
     {
-        Statement st(h, QStringLiteral("SELECT name, tbl, foreign_tbl, attributes FROM _dao_relations ORDER BY position"));
+        Statement st(h,
+                     QStringLiteral("SELECT name, tbl, foreign_tbl, attributes FROM _dao_relations ORDER BY position"));
         while (st.step()) {
             RelationDef r;
             r.name = st.text(0);
@@ -121,7 +124,9 @@ void Core::loadCatalog()
         }
     }
     {
-        Statement st(h, QStringLiteral("SELECT relation, name, foreign_name FROM _dao_relation_fields ORDER BY relation, position"));
+        Statement st(h,
+                     QStringLiteral(
+                         "SELECT relation, name, foreign_name FROM _dao_relation_fields ORDER BY relation, position"));
         while (st.step())
             if (RelationDef *r = c.relation(st.text(0)))
                 r->fields.push_back({st.text(1), st.text(2)});
@@ -189,8 +194,9 @@ void Core::saveCatalog()
     // The whole catalog is written from this copy: it must be the one stored, or what another
     // connection changed meanwhile would be lost. The caller's change is undone instead.
     if (storedStamp() != catalogStamp)
-        raise(errWriteConflict, QStringLiteral("the tables, relations or queries were changed by another user; "
-                                               "try again"));
+        raise(errWriteConflict,
+              QStringLiteral("the tables, relations or queries were changed by another user; "
+                             "try again"));
     {
         Statement stamp(h, QStringLiteral("INSERT OR REPLACE INTO _dao_info (key, value) VALUES ('catalog', ?1)"));
         stamp.bind(1, QString::number(catalogStamp + 1));

@@ -46,7 +46,10 @@ TableData *CatalogData::table(const QString &n)
 {
     return findNamed(tables, n);
 }
-const TableData *CatalogData::table(const QString &n) const { return const_cast<CatalogData *>(this)->table(n); }
+const TableData *CatalogData::table(const QString &n) const
+{
+    return const_cast<CatalogData *>(this)->table(n);
+}
 RelationDef *CatalogData::relation(const QString &n)
 {
     return findNamed(relations, n);
@@ -55,11 +58,16 @@ QueryData *CatalogData::query(const QString &n)
 {
     return findNamed(queries, n);
 }
-const QueryData *CatalogData::query(const QString &n) const { return const_cast<CatalogData *>(this)->query(n); }
-
+const QueryData *CatalogData::query(const QString &n) const
+{
+    return const_cast<CatalogData *>(this)->query(n);
+}
 
 // ---- the open database ------------------------------------------------------------------------
-Core::~Core() { closeAll(); }
+Core::~Core()
+{
+    closeAll();
+}
 
 sqlite3 *Core::handle() const
 {
@@ -244,9 +252,10 @@ qint64 Core::reserveAutoNumbers(const TableData &t, qint64 count)
     sqlite3 *h = handle();
     qint64 first = 1;
     {
-        Statement st(h, QStringLiteral("SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
-                                       "COALESCE((SELECT MAX(rowid) FROM %1), 0))")
-                            .arg(quoteIdent(t.name)));
+        Statement st(h,
+                     QStringLiteral("SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                                    "COALESCE((SELECT MAX(rowid) FROM %1), 0))")
+                         .arg(quoteIdent(t.name)));
         st.bind(1, t.name);
         if (st.step())
             first = st.int64(0) + 1;

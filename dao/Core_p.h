@@ -16,19 +16,21 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <optional>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
-#include <type_traits>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace dao::detail {
 
-inline bool isTextType(int type) { return type == dbText || type == dbMemo; }
+inline bool isTextType(int type)
+{
+    return type == dbText || type == dbMemo;
+}
 
 // The SQLite name of a catalog index: the table's name and the index's, joined by a dot.
 inline QString indexPhysicalName(const QString &table, const QString &index)
@@ -132,7 +134,10 @@ class Statement {
 public:
     // Translated: the text of a caller's statement, which SQLite may still refuse as written
     // (an aggregate out of place, ...): that is the caller's syntax error, not the engine's.
-    enum Origin { Engine, Translated };
+    enum Origin {
+        Engine,
+        Translated
+    };
     Statement(sqlite3 *db, const QString &sql, Origin origin = Engine);
     // The connection's kept statement of that text when it has one, else a new one it keeps
     // afterwards: reset, for the next statement of the same text.
@@ -261,7 +266,7 @@ struct Core : std::enable_shared_from_this<Core> {
         // Per changed table (lower-case name): its fields (lower-case) and the column of the
         // stored table each takes its values from (empty: a new field).
         QHash<QString, QHash<QString, QString>> tables;
-        bool catalog = false;   // the catalog in memory differs from the stored one
+        bool catalog = false;  // the catalog in memory differs from the stored one
         bool triggers = false;  // the rule triggers are dropped and must be written again
         bool any() const { return !tables.isEmpty() || catalog || triggers; }
     };
@@ -274,8 +279,8 @@ struct Core : std::enable_shared_from_this<Core> {
     // Carries out what a batch deferred (all or nothing).
     void flushDeferred();
 
-    std::shared_ptr<const Translation> translation(const QString &sql,
-                                                   const std::function<std::vector<QVariant>(const Translation &)> &fetch);
+    std::shared_ptr<const Translation>
+    translation(const QString &sql, const std::function<std::vector<QVariant>(const Translation &)> &fetch);
 
     ~Core();
     void closeAll();
@@ -295,7 +300,10 @@ struct Core : std::enable_shared_from_this<Core> {
     // Runs fn inside a savepoint: all or nothing. The catalog is re-read when it fails.
     // KeepsCatalog: fn changes neither the catalog nor the deferred changes (a statement on
     // rows), so a schema batch has nothing to save before it nor to put back after.
-    enum CatalogUse { ChangesCatalog, KeepsCatalog };
+    enum CatalogUse {
+        ChangesCatalog,
+        KeepsCatalog
+    };
     void atomically(const std::function<void()> &fn, CatalogUse use = ChangesCatalog);
 
     // Catalog changes (all checked, all or nothing).
@@ -305,8 +313,7 @@ struct Core : std::enable_shared_from_this<Core> {
     void addField(const QString &table, FieldDef field);
     void deleteField(const QString &table, const QString &field);
     void renameField(const QString &table, const QString &oldName, const QString &newName);
-    void changeField(const QString &table, const QString &field,
-                     const std::function<void(FieldDef &)> &change);
+    void changeField(const QString &table, const QString &field, const std::function<void(FieldDef &)> &change);
     // Another type or size for a stored field, values kept (see Database::alterField).
     void alterField(const QString &table, const QString &field, int type, int size);
     void addIndex(const QString &table, IndexDef index);
@@ -328,8 +335,8 @@ struct Core : std::enable_shared_from_this<Core> {
 
     // Statements.
     // Without failOnError a row that breaks a rule is left out and the others are kept.
-    int execute(const QString &sql, const QVariantList &params,
-                const QHash<QString, QVariant> &named = {}, bool failOnError = true);
+    int execute(const QString &sql, const QVariantList &params, const QHash<QString, QVariant> &named = {},
+                bool failOnError = true);
     // With stale, *stale tells whether the select's own read could not vouch that the file is
     // unchanged since the last catalog check (the rows are read either way).
     std::unique_ptr<RecordsetData> select(const QString &sql, const QVariantList &params,
@@ -347,8 +354,7 @@ private:
     qint64 reserveAutoNumbers(const TableData &t, qint64 count);
     qint64 storedStamp();
     void checkNewName(const QString &name, bool tableOrQuery);
-    void rebuildTable(const TableData &def, const QString &oldPhysical,
-                      const std::vector<QString> &sourceColumns);
+    void rebuildTable(const TableData &def, const QString &oldPhysical, const std::vector<QString> &sourceColumns);
     // rebuildTable, or in a schema batch the note of it for the batch's rebuild.
     void restructure(const TableData &def, const QString &physical, const std::vector<QString> &sources);
     // The table physical becomes def, whose fields keep their columns (all or nothing).
@@ -373,14 +379,19 @@ struct FieldOwner {
 };
 
 struct FieldState {
-    enum Kind { Standalone, TableField, IndexField, RelationField };
+    enum Kind {
+        Standalone,
+        TableField,
+        IndexField,
+        RelationField
+    };
     Kind kind = Standalone;
     bool stored = false;
     std::weak_ptr<Core> core;
-    QString table;   // stored table fields and index fields: the table
-    QString owner;   // stored index / relation fields: its name
+    QString table;  // stored table fields and index fields: the table
+    QString owner;  // stored index / relation fields: its name
     int position = 0;  // stored index / relation fields: the position in the owner
-    FieldDef d;      // values while not stored (for stored table fields: d.name is the key)
+    FieldDef d;  // values while not stored (for stored table fields: d.name is the key)
 };
 
 // The fields of an index or a relation: its own list until it is stored, then
@@ -471,7 +482,14 @@ std::shared_ptr<Core> lockCore(const std::weak_ptr<Core> &core);
 // A stored value as read; a text or blob points into the snapshot's byte blocks. A date field's
 // text in the stored form is kept as its date key (see storedDateKey) in i.
 struct Cell {
-    enum Tag : quint8 { Null, Int, Real, Text, Blob, Date };
+    enum Tag : quint8 {
+        Null,
+        Int,
+        Real,
+        Text,
+        Blob,
+        Date
+    };
     Tag tag;
     quint32 length;  // bytes of a text or blob
     union {
@@ -491,8 +509,8 @@ inline qint64 storedDateKey(const char *p, size_t length)
         return -1;
     quint64 a, b;
     quint32 c;
-    std::memcpy(&a, p, 8);       // yyyy-MM-
-    std::memcpy(&b, p + 8, 8);   // dd hh:mm
+    std::memcpy(&a, p, 8);  // yyyy-MM-
+    std::memcpy(&b, p + 8, 8);  // dd hh:mm
     std::memcpy(&c, p + 15, 4);  // m:ss
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the masks are written for the first byte lowest");
     constexpr quint64 aDigits = 0x00FFFF00FFFFFFFF, bDigits = 0xFFFF00FFFF00FFFF;
@@ -502,8 +520,8 @@ inline qint64 storedDateKey(const char *p, size_t length)
     const quint64 da = (a ^ 0x3030303030303030) & aDigits, db = (b ^ 0x3030303030303030) & bDigits;
     const quint32 dc = (c ^ 0x30303030) & cDigits;
     // A byte is a digit when its value and its value plus six stay below 16.
-    if (((da | (da + 0x0606060606060606) | db | (db + 0x0606060606060606)) & 0xF0F0F0F0F0F0F0F0) != 0 ||
-        ((dc | (dc + 0x06060606)) & 0xF0F0F0F0) != 0)
+    if (((da | (da + 0x0606060606060606) | db | (db + 0x0606060606060606)) & 0xF0F0F0F0F0F0F0F0) != 0
+        || ((dc | (dc + 0x06060606)) & 0xF0F0F0F0) != 0)
         return -1;
     // Each byte times ten plus the next: the pairs of digits (no byte passes 99).
     const quint64 pa = da * 10 + (da >> 8), pb = db * 10 + (db >> 8);
@@ -511,8 +529,8 @@ inline qint64 storedDateKey(const char *p, size_t length)
     const int year = byte(pa, 0) * 100 + byte(pa, 2), month = byte(pa, 5), day = byte(pb, 0);
     const int hour = byte(pb, 3), minute = byte(pb, 6), second = int(dc >> 16 & 0xFF) * 10 + int(dc >> 24);
     static constexpr quint8 kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour > 23 || minute > 59 ||
-        second > 59)
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour > 23 || minute > 59
+        || second > 59)
         return -1;
     if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
         return -1;
@@ -521,8 +539,8 @@ inline qint64 storedDateKey(const char *p, size_t length)
 
 struct ColumnInfo {
     QString name;
-    int type = 0;       // catalog or inferred FieldType; 0 until a value shows it
-    bool typed = false; // type came from the catalog or the translator
+    int type = 0;  // catalog or inferred FieldType; 0 until a value shows it
+    bool typed = false;  // type came from the catalog or the translator
 };
 
 // Snapshots keep their cells and bytes in blocks of one size that never move, so a snapshot

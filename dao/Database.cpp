@@ -11,8 +11,8 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <mutex>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +26,10 @@ namespace {
 const char kEngineSignature[] = "FEASTORA desktop database";
 const int kFormatVersion = 1;
 
-QString lockPath(const QString &path) { return path + QStringLiteral(".lck"); }
+QString lockPath(const QString &path)
+{
+    return path + QStringLiteral(".lck");
+}
 
 // The advisory lock beside the database: shared for the main program, exclusive for
 // the update program. It sees idle connections, which SQLite's own locks do not.
@@ -44,8 +47,9 @@ int takeLock(const QString &path, bool exclusive, bool readOnly = false)
     if (fd < 0 && readOnly && errno == ENOENT)
         return -1;
     if (fd < 0)
-        raise(errCannotOpen, QStringLiteral("%1|the lock file cannot be made (%2)")
-                                 .arg(path, QString::fromLocal8Bit(strerror(makeError))));
+        raise(errCannotOpen,
+              QStringLiteral("%1|the lock file cannot be made (%2)")
+                  .arg(path, QString::fromLocal8Bit(strerror(makeError))));
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         const int e = errno;
         ::close(fd);
@@ -121,7 +125,10 @@ void checkUnfinishedSave(sqlite3 *db, const QString &file, const QString &path)
 // and removed when it closes cleanly: a marker whose lock can be taken was left by a session that
 // ended otherwise. The last session to close cleanly writes the file's fingerprint (device, inode,
 // size, modification time) into the lock file.
-QString markerPrefix(const QString &path) { return path + QStringLiteral(".s-"); }
+QString markerPrefix(const QString &path)
+{
+    return path + QStringLiteral(".s-");
+}
 
 struct Sessions {
     bool othersLive = false;
@@ -178,8 +185,8 @@ QByteArray fingerprint(int fd)
     if (::fstat(fd, &st) != 0)
         return {};
     return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' '
-           + QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + ' '
-           + QByteArray::number(qint64(st.st_mtim.tv_nsec));
+        + QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + ' '
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec));
 }
 
 bool stampMatches(const QString &path, int lockFd)
@@ -255,7 +262,7 @@ bool beginSession(Core &core, bool readOnly)
     scanSessions(path, core.sessionFile, sessions);
     // A writing session without a marker cannot vouch for its end: the file is checked.
     const bool check = (!readOnly && core.sessionFd < 0) || !sessions.stale.empty()
-                       || (!sessions.othersLive && !stampMatches(path, core.lockFd));
+        || (!sessions.othersLive && !stampMatches(path, core.lockFd));
     return check;
 }
 
@@ -349,10 +356,11 @@ void resetAutoNumbers(const QString &file)
     sqlite3_finalize(st);
     int rc = SQLITE_OK;
     for (const QString &t : tables) {
-        const QByteArray sql = QStringLiteral("UPDATE sqlite_sequence SET seq = COALESCE((SELECT MAX(rowid) FROM %1), 0) "
-                                              "WHERE name = %2")
-                                   .arg(quoteIdent(t), quoteText(t))
-                                   .toUtf8();
+        const QByteArray sql =
+            QStringLiteral("UPDATE sqlite_sequence SET seq = COALESCE((SELECT MAX(rowid) FROM %1), 0) "
+                           "WHERE name = %2")
+                .arg(quoteIdent(t), quoteText(t))
+                .toUtf8();
         rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             break;
@@ -694,7 +702,7 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     // Only a row read from the file vouches for its commit count as read now.
     if (stale)
         *stale = rc != SQLITE_ROW || sqlite3_txn_state(h, "main") == SQLITE_TXN_NONE || fileVersion < 0
-                 || currentFileVersion() != fileVersion;
+            || currentFileVersion() != fileVersion;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
         for (int i = 0; i < n; ++i) {
             Cell &cell = row[i];
@@ -765,7 +773,9 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
 }  // namespace detail
 
 // ---- Database ---------------------------------------------------------------------------------
-Database::Database(std::shared_ptr<Core> core) : m_core(std::move(core)) {}
+Database::Database(std::shared_ptr<Core> core) : m_core(std::move(core))
+{
+}
 
 Database::~Database()
 {
@@ -916,10 +926,22 @@ void Database::compact(const QString &source, const QString &target)
     ::close(fd);
 }
 
-void Database::close() { m_core->closeAll(); }
-bool Database::isOpen() const { return m_core->db != nullptr; }
-QString Database::path() const { return m_core->path; }
-OpenMode Database::mode() const { return m_core->mode; }
+void Database::close()
+{
+    m_core->closeAll();
+}
+bool Database::isOpen() const
+{
+    return m_core->db != nullptr;
+}
+QString Database::path() const
+{
+    return m_core->path;
+}
+OpenMode Database::mode() const
+{
+    return m_core->mode;
+}
 
 int Database::execute(const QString &sql, const QVariantList &params, int options)
 {
@@ -938,7 +960,10 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &sql, const QVa
     return std::make_unique<Recordset>(m_core->selectSynced(sql, params));
 }
 
-qint64 Database::lastAutoNumber() const { return m_core->lastAutoNumber; }
+qint64 Database::lastAutoNumber() const
+{
+    return m_core->lastAutoNumber;
+}
 
 qint64 Database::takeAutoNumber(const QString &table)
 {
@@ -966,8 +991,14 @@ void Database::rollback()
     m_core->handle();
     m_core->rollback();
 }
-bool Database::inTransaction() const { return m_core->txDepth > 0; }
-int Database::transactionDepth() const { return m_core->txDepth; }
+bool Database::inTransaction() const
+{
+    return m_core->txDepth > 0;
+}
+int Database::transactionDepth() const
+{
+    return m_core->txDepth;
+}
 
 TableDefs Database::tableDefs() const
 {
@@ -987,7 +1018,10 @@ QueryDefs Database::queryDefs() const
     m_core->syncCatalog();
     return QueryDefs(m_core);
 }
-TableDef Database::createTableDef(const QString &name) const { return TableDef(name); }
+TableDef Database::createTableDef(const QString &name) const
+{
+    return TableDef(name);
+}
 Relation Database::createRelation(const QString &name, const QString &table, const QString &foreignTable,
                                   int attributes) const
 {
@@ -1018,11 +1052,20 @@ void Database::alterField(const QString &table, const QString &field, int type, 
     m_core->alterField(table, field, type, size);
 }
 
-QStringList QueryDef::parameterNames() const { return declaredParameters(sql()); }
+QStringList QueryDef::parameterNames() const
+{
+    return declaredParameters(sql());
+}
 
 // ---- Transaction ------------------------------------------------------------------------------
-Transaction::Transaction(Database &db) : m_db(db) { m_db.beginTrans(); }
-Transaction::Transaction(Database &db, WriteLock) : m_db(db) { m_db.beginWriteTrans(); }
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.beginTrans();
+}
+Transaction::Transaction(Database &db, WriteLock) : m_db(db)
+{
+    m_db.beginWriteTrans();
+}
 Transaction::~Transaction()
 {
     if (!m_done) {

@@ -18,7 +18,7 @@ namespace dao {
 
 namespace detail {
 struct Core;
-}
+}  // namespace detail
 
 class Database {
 public:
@@ -81,8 +81,8 @@ public:
     Relations relations() const;
     QueryDefs queryDefs() const;
     TableDef createTableDef(const QString &name = {}) const;
-    Relation createRelation(const QString &name = {}, const QString &table = {},
-                            const QString &foreignTable = {}, int attributes = 0) const;
+    Relation createRelation(const QString &name = {}, const QString &table = {}, const QString &foreignTable = {},
+                            int attributes = 0) const;
     // With a name the query is stored at once (as the engine does); without one it is
     // a temporary query that can be run but is not stored.
     QueryDef createQueryDef(const QString &name = {}, const QString &sql = {}) const;
@@ -107,7 +107,9 @@ class Transaction {
 public:
     explicit Transaction(Database &db);
     // A transaction that takes the write lock at once (beginWriteTrans).
-    enum WriteLock { TakeWriteLock };
+    enum WriteLock {
+        TakeWriteLock
+    };
     Transaction(Database &db, WriteLock);
     ~Transaction();
     Transaction(const Transaction &) = delete;

@@ -12,7 +12,10 @@ namespace dao::detail::sqlfn {
 
 namespace {
 
-void fnDate(Ctx *ctx, int, Val **) { resultDate(ctx, QDateTime(Clock::today(), QTime(0, 0), Qt::UTC)); }
+void fnDate(Ctx *ctx, int, Val **)
+{
+    resultDate(ctx, QDateTime(Clock::today(), QTime(0, 0), Qt::UTC));
+}
 void fnNow(Ctx *ctx, int, Val **)
 {
     QDateTime now = Clock::now();
@@ -121,13 +124,27 @@ void fnPart(Ctx *ctx, int argc, Val **a)
         return;
     int v = 0;
     switch (Part) {
-    case 0: v = d.date().year(); break;
-    case 1: v = d.date().month(); break;
-    case 2: v = d.date().day(); break;
-    case 3: v = d.time().hour(); break;
-    case 4: v = d.time().minute(); break;
-    case 5: v = d.time().second(); break;
-    case 6: v = weekday(d.date(), argc > 1 ? a[1] : nullptr); break;
+    case 0:
+        v = d.date().year();
+        break;
+    case 1:
+        v = d.date().month();
+        break;
+    case 2:
+        v = d.date().day();
+        break;
+    case 3:
+        v = d.time().hour();
+        break;
+    case 4:
+        v = d.time().minute();
+        break;
+    case 5:
+        v = d.time().second();
+        break;
+    case 6:
+        v = weekday(d.date(), argc > 1 ? a[1] : nullptr);
+        break;
     }
     sqlite3_result_int(ctx, v);
 }
@@ -198,9 +215,9 @@ void fnDateDiff(Ctx *ctx, int argc, Val **a)
     } else if (i == QLatin1String("h") || i == QLatin1String("n") || i == QLatin1String("s")) {
         const qint64 unit = i == QLatin1String("h") ? 3600 : i == QLatin1String("n") ? 60 : 1;
         const qint64 xs = x.time().msecsSinceStartOfDay() / 1000 / unit
-                          + qint64(QDate(1899, 12, 30).daysTo(x.date())) * (86400 / unit);
+            + qint64(QDate(1899, 12, 30).daysTo(x.date())) * (86400 / unit);
         const qint64 ys = y.time().msecsSinceStartOfDay() / 1000 / unit
-                          + qint64(QDate(1899, 12, 30).daysTo(y.date())) * (86400 / unit);
+            + qint64(QDate(1899, 12, 30).daysTo(y.date())) * (86400 / unit);
         r = ys - xs;
     } else {
         fail(ctx, errInvalidArgument, QStringLiteral("DateDiff interval '%1'").arg(text(a[0])));
@@ -293,45 +310,46 @@ void fnFormat(Ctx *ctx, int argc, Val **a)
             v = t;
     }
     }
-    resultText(ctx, vb::Format(v, argc > 1 && !isNull(a[1]) ? text(a[1]) : QString(),
-                               firstDayOf(argc > 2 ? a[2] : nullptr)));
+    resultText(
+        ctx, vb::Format(v, argc > 1 && !isNull(a[1]) ? text(a[1]) : QString(), firstDayOf(argc > 2 ? a[2] : nullptr)));
 }
 
 }  // namespace
 
 void registerDateFunctions(sqlite3 *db)
 {
-    registerScalars(db, {
-        {"dao_date", 0, fnDate, false},
-        {"dao_now", 0, fnNow, false},
-        {"dao_time", 0, fnTime, false},
-        {"dao_dateplus", 2, fnDatePlus, true},
-        {"dao_datediff_days", 2, fnDateDiffDays, true},
-        {"dao_timevalue", 1, fnTimeValue, true},
-        {"dao_weekday", 2, fnPart<6>, true},
-        {"dao_datediff", 4, fnDateDiff, true},
-        {"dao_datediff", 5, fnDateDiff, true},
-        {"dao_datepart", 3, fnDatePart, true},
-        {"dao_datepart", 4, fnDatePart, true},
-        {"dao_datetext", 1, fnDateText, true},
-        {"dao_cdate", 1, fnCDate, true},
-        {"dao_datevalue", 1, fnDateValue, true},
-        {"dao_year", 1, fnPart<0>, true},
-        {"dao_month", 1, fnPart<1>, true},
-        {"dao_day", 1, fnPart<2>, true},
-        {"dao_hour", 1, fnPart<3>, true},
-        {"dao_minute", 1, fnPart<4>, true},
-        {"dao_second", 1, fnPart<5>, true},
-        {"dao_weekday", 1, fnPart<6>, true},
-        {"dao_dateadd", 3, fnDateAdd, true},
-        {"dao_datediff", 3, fnDateDiff, true},
-        {"dao_datepart", 2, fnDatePart, true},
-        {"dao_dateserial", 3, fnDateSerial, true},
-        {"dao_timeserial", 3, fnTimeSerial, true},
-        {"dao_format", 1, fnFormat, true},
-        {"dao_format", 2, fnFormat, true},
-        {"dao_format", 3, fnFormat, true},
-    });
+    registerScalars(db,
+                    {
+                        {"dao_date", 0, fnDate, false},
+                        {"dao_now", 0, fnNow, false},
+                        {"dao_time", 0, fnTime, false},
+                        {"dao_dateplus", 2, fnDatePlus, true},
+                        {"dao_datediff_days", 2, fnDateDiffDays, true},
+                        {"dao_timevalue", 1, fnTimeValue, true},
+                        {"dao_weekday", 2, fnPart<6>, true},
+                        {"dao_datediff", 4, fnDateDiff, true},
+                        {"dao_datediff", 5, fnDateDiff, true},
+                        {"dao_datepart", 3, fnDatePart, true},
+                        {"dao_datepart", 4, fnDatePart, true},
+                        {"dao_datetext", 1, fnDateText, true},
+                        {"dao_cdate", 1, fnCDate, true},
+                        {"dao_datevalue", 1, fnDateValue, true},
+                        {"dao_year", 1, fnPart<0>, true},
+                        {"dao_month", 1, fnPart<1>, true},
+                        {"dao_day", 1, fnPart<2>, true},
+                        {"dao_hour", 1, fnPart<3>, true},
+                        {"dao_minute", 1, fnPart<4>, true},
+                        {"dao_second", 1, fnPart<5>, true},
+                        {"dao_weekday", 1, fnPart<6>, true},
+                        {"dao_dateadd", 3, fnDateAdd, true},
+                        {"dao_datediff", 3, fnDateDiff, true},
+                        {"dao_datepart", 2, fnDatePart, true},
+                        {"dao_dateserial", 3, fnDateSerial, true},
+                        {"dao_timeserial", 3, fnTimeSerial, true},
+                        {"dao_format", 1, fnFormat, true},
+                        {"dao_format", 2, fnFormat, true},
+                        {"dao_format", 3, fnFormat, true},
+                    });
 }
 
 }  // namespace dao::detail::sqlfn

@@ -9,7 +9,7 @@
 namespace dao {
 
 enum ErrorNumber : int {
-    errInternal = 3000,            // unexpected failure of the storage engine
+    errInternal = 3000,  // unexpected failure of the storage engine
     errInvalidArgument = 3001,
     errTableExists = 3010,
     errObjectExists = 3012,
@@ -20,8 +20,8 @@ enum ErrorNumber : int {
     errReadOnly = 3027,
     errNoTransaction = 3034,
     errFileInUse = 3045,
-    errDamaged = 3049,             // a database of this engine whose pages are damaged
-    errCannotRecover = 3050,       // a save that did not finish cannot be undone (the file or folder is read-only)
+    errDamaged = 3049,  // a database of this engine whose pages are damaged
+    errCannotRecover = 3050,  // a save that did not finish cannot be undone (the file or folder is read-only)
     errCannotOpen = 3051,
     errNullInIndex = 3058,
     errTooFewParameters = 3061,

@@ -21,7 +21,7 @@ struct ExpressionText {
     struct Name {
         QString qualifier;  // empty when none
         QString name;
-        Span span;          // qualifier and brackets included
+        Span span;  // qualifier and brackets included
     };
     struct OrderItem {
         Span span;
@@ -29,18 +29,18 @@ struct ExpressionText {
     };
 
     bool hasExpression = false;  // a condition can be absent ("ORDER BY x" alone)
-    Span expression;             // the condition, or the field's expression
-    QString alias;               // a field's name after AS
+    Span expression;  // the condition, or the field's expression
+    QString alias;  // a field's name after AS
     std::vector<OrderItem> order;  // a condition's ORDER BY items, without ASC/DESC
-    std::vector<Name> names;     // every field named, in text order (order items included)
-    QStringList functions;       // every function called, as written, in text order
-    bool subquery = false;       // a SELECT inside the text
-    int markers = 0;             // '?' parameter markers
+    std::vector<Name> names;  // every field named, in text order (order items included)
+    QStringList functions;  // every function called, as written, in text order
+    bool subquery = false;  // a SELECT inside the text
+    int markers = 0;  // '?' parameter markers
 };
 
 enum class ExpressionForm {
     Condition,  // [condition] [ORDER BY expression [ASC|DESC], ...]
-    Field,      // expression [AS name]
+    Field,  // expression [AS name]
 };
 
 // Raises the dialect's syntax error for a text the engine cannot read as that form.

@@ -60,8 +60,8 @@ int ExpressionTypes::staticType(const Expr &e, const Scope &scope) const
     }
     case Expr::Func: {
         static const QSet<QString> dates = {
-            QStringLiteral("DATE"), QStringLiteral("NOW"), QStringLiteral("TIME"),
-            QStringLiteral("CDATE"), QStringLiteral("DATEADD"), QStringLiteral("DATESERIAL"),
+            QStringLiteral("DATE"),      QStringLiteral("NOW"),        QStringLiteral("TIME"),
+            QStringLiteral("CDATE"),     QStringLiteral("DATEADD"),    QStringLiteral("DATESERIAL"),
             QStringLiteral("DATEVALUE"), QStringLiteral("TIMESERIAL"), QStringLiteral("TIMEVALUE")};
         if (dates.contains(e.op))
             return dbDate;
@@ -78,7 +78,8 @@ int ExpressionTypes::staticType(const Expr &e, const Scope &scope) const
             for (const int kind : {int(dbDate), int(dbCurrency)}) {
                 const int a = staticType(*e.args[1], scope);
                 const int b = staticType(*e.args[2], scope);
-                if (a == kind && (b == kind || isNullLiteral(*e.args[2]) || (kind == dbCurrency && isWhole(*e.args[2], scope))))
+                if (a == kind
+                    && (b == kind || isNullLiteral(*e.args[2]) || (kind == dbCurrency && isWhole(*e.args[2], scope))))
                     return kind;
                 if (b == kind && (isNullLiteral(*e.args[1]) || (kind == dbCurrency && isWhole(*e.args[1], scope))))
                     return kind;
@@ -97,7 +98,8 @@ int ExpressionTypes::staticType(const Expr &e, const Scope &scope) const
             if ((a == dbDate) != (b == dbDate))
                 return dbDate;
             // Money plus or minus money, a whole number or a written amount stays money.
-            if ((a == dbCurrency && moneyPartner(*e.args[1], scope)) || (b == dbCurrency && moneyPartner(*e.args[0], scope)))
+            if ((a == dbCurrency && moneyPartner(*e.args[1], scope))
+                || (b == dbCurrency && moneyPartner(*e.args[0], scope)))
                 return dbCurrency;
         }
         if (e.op == QLatin1String("*")) {
@@ -141,8 +143,8 @@ bool ExpressionTypes::moneyPartner(const Expr &e, const Scope &scope) const
 
 bool isNumericType(int t)
 {
-    return t == dbBoolean || t == dbByte || t == dbInteger || t == dbLong || t == dbCurrency
-           || t == dbSingle || t == dbDouble || t == dbDate;
+    return t == dbBoolean || t == dbByte || t == dbInteger || t == dbLong || t == dbCurrency || t == dbSingle
+        || t == dbDouble || t == dbDate;
 }
 
 bool isTableColumn(const Expr &e, const Scope &scope)
@@ -161,7 +163,7 @@ bool isNullLiteral(const Expr &e)
 bool isNowWord(const QString &n)
 {
     return sameName(n, QStringLiteral("Date")) || sameName(n, QStringLiteral("Now"))
-           || sameName(n, QStringLiteral("Time"));
+        || sameName(n, QStringLiteral("Time"));
 }
 
 bool isBoolean(const Expr &e)
@@ -177,8 +179,8 @@ bool isBoolean(const Expr &e)
     case Expr::Unary:
         return e.op == QLatin1String("NOT") && isBoolean(*e.args[0]);
     case Expr::Binary: {
-        static const QSet<QString> ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
-                                          QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="),
+        static const QSet<QString> ops = {QStringLiteral("="),   QStringLiteral("<>"), QStringLiteral("<"),
+                                          QStringLiteral(">"),   QStringLiteral("<="), QStringLiteral(">="),
                                           QStringLiteral("AND"), QStringLiteral("OR")};
         return ops.contains(e.op);
     }

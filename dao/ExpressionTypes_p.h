@@ -21,7 +21,7 @@ struct OutColumn {
 // The sources a statement (or a subquery, with its outer statement as parent) reads from.
 struct Scope {
     struct Src {
-        QString alias;               // the name the source is qualified with
+        QString alias;  // the name the source is qualified with
         const TableData *table = nullptr;
         std::vector<OutColumn> columns;  // subqueries and saved queries
     };

@@ -10,8 +10,8 @@
 #include "platform/runtime/Val.h"
 
 #include <cfenv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace dao::detail {
@@ -39,7 +39,10 @@ void fail(Ctx *ctx, int number, const QString &detail)
     sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
 }
 
-bool isNull(Val *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool isNull(Val *v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
 
 QString rawText(Val *v)
 {
@@ -541,42 +544,35 @@ void fnMath(Ctx *ctx, int argc, Val **a)
 }
 
 // dao_strict(): true unless a statement runs without the fail-on-error option.
-void fnStrict(Ctx *ctx, int, Val **) { sqlite3_result_int(ctx, t_lenientRows ? 0 : 1); }
+void fnStrict(Ctx *ctx, int, Val **)
+{
+    sqlite3_result_int(ctx, t_lenientRows ? 0 : 1);
+}
 
 }  // namespace
 
 void registerValueFunctions(sqlite3 *db)
 {
-    registerScalars(db, {
-        {"dao_to", 2, fnTo, true},
-        {"dao_cat", 2, fnCat, true},
-        {"dao_add", 2, fnAdd, true},
-        {"dao_div", 2, fnDiv, true},
-        {"dao_intdiv", 2, fnIntDiv, true},
-        {"dao_mod", 2, fnMod, true},
-        {"dao_pow", 2, fnPow, true},
-        {"dao_clng", 1, fnCLng, true},
-        {"dao_cint", 1, fnCInt, true},
-        {"dao_cbyte", 1, fnCByte, true},
-        {"dao_cdbl", 1, fnCDbl, true},
-        {"dao_csng", 1, fnCSng, true},
-        {"dao_ccur", 1, fnCCur, true},
-        {"dao_cur", 1, fnCur, true},
-        {"dao_cstr", 1, fnCStr, true},
-        {"dao_cbool", 1, fnCBool, true},
-        {"dao_abs", 1, fnMath<0>, true},
-        {"dao_int", 1, fnMath<1>, true},
-        {"dao_fix", 1, fnMath<2>, true},
-        {"dao_round", 1, fnMath<3>, true},
-        {"dao_round", 2, fnMath<3>, true},
-        {"dao_sgn", 1, fnMath<4>, true},
-        {"dao_sqr", 1, fnMath<5>, true},
-    });
+    registerScalars(
+        db,
+        {
+            {"dao_to", 2, fnTo, true},       {"dao_cat", 2, fnCat, true},       {"dao_add", 2, fnAdd, true},
+            {"dao_div", 2, fnDiv, true},     {"dao_intdiv", 2, fnIntDiv, true}, {"dao_mod", 2, fnMod, true},
+            {"dao_pow", 2, fnPow, true},     {"dao_clng", 1, fnCLng, true},     {"dao_cint", 1, fnCInt, true},
+            {"dao_cbyte", 1, fnCByte, true}, {"dao_cdbl", 1, fnCDbl, true},     {"dao_csng", 1, fnCSng, true},
+            {"dao_ccur", 1, fnCCur, true},   {"dao_cur", 1, fnCur, true},       {"dao_cstr", 1, fnCStr, true},
+            {"dao_cbool", 1, fnCBool, true}, {"dao_abs", 1, fnMath<0>, true},   {"dao_int", 1, fnMath<1>, true},
+            {"dao_fix", 1, fnMath<2>, true}, {"dao_round", 1, fnMath<3>, true}, {"dao_round", 2, fnMath<3>, true},
+            {"dao_sgn", 1, fnMath<4>, true}, {"dao_sqr", 1, fnMath<5>, true},
+        });
 }
 
 }  // namespace sqlfn
 
-void setLenientRows(bool on) { t_lenientRows = on; }
+void setLenientRows(bool on)
+{
+    t_lenientRows = on;
+}
 
 void registerFunctions(sqlite3 *db)
 {

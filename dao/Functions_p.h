@@ -41,10 +41,10 @@ bool toBool(Ctx *ctx, Val *v, bool *out);
 void convertTo(Ctx *ctx, int type, Val *v);
 
 // A function's result is Null when one of its first n arguments is.
-#define NULL_GUARD(n)                 \
-    if (anyNull(n, a)) {              \
-        sqlite3_result_null(ctx);     \
-        return;                       \
+#define NULL_GUARD(n)                                                                                                  \
+    if (anyNull(n, a)) {                                                                                               \
+        sqlite3_result_null(ctx);                                                                                      \
+        return;                                                                                                        \
     }
 
 struct Scalar {
@@ -55,10 +55,10 @@ struct Scalar {
 };
 void registerScalars(sqlite3 *db, std::initializer_list<Scalar> scalars);
 
-void registerValueFunctions(sqlite3 *db);      // Functions.cpp
-void registerLikeFunction(sqlite3 *db);        // LikeFunction.cpp
-void registerDateFunctions(sqlite3 *db);       // DateFunctions.cpp
-void registerTextFunctions(sqlite3 *db);       // TextFunctions.cpp
+void registerValueFunctions(sqlite3 *db);  // Functions.cpp
+void registerLikeFunction(sqlite3 *db);  // LikeFunction.cpp
+void registerDateFunctions(sqlite3 *db);  // DateFunctions.cpp
+void registerTextFunctions(sqlite3 *db);  // TextFunctions.cpp
 void registerAggregateFunctions(sqlite3 *db);  // AggregateFunctions.cpp
 
 }  // namespace dao::detail::sqlfn

@@ -21,8 +21,14 @@ namespace dao::detail {
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // A date literal as written, whatever the zone: the common forms, year/month/day, day/month/year
 // when the first number cannot be a month, and month/day in the current year.
@@ -37,7 +43,10 @@ std::optional<QDateTime> dateLiteralValue(const QString &body)
     else if (const auto d = dmy.match(body); d.hasMatch() && d.captured(1).toInt() > 12 && d.captured(3).toInt() <= 12)
         t = QStringLiteral("%1/%2/%3%4").arg(d.captured(3), d.captured(1), d.captured(4), d.captured(5));
     else if (const auto n = md.match(body); n.hasMatch())
-        t = QStringLiteral("%1/%2/%3%4").arg(n.captured(1), n.captured(2)).arg(Clock::today().year()).arg(n.captured(3));
+        t = QStringLiteral("%1/%2/%3%4")
+                .arg(n.captured(1), n.captured(2))
+                .arg(Clock::today().year())
+                .arg(n.captured(3));
     return vb::parseDateTime(t, Qt::UTC);
 }
 
@@ -150,8 +159,7 @@ std::vector<Token> tokenize(const QString &s)
             t.value = vb::toStorageText(*when);
             i = j + 1;
         } else {
-            static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="),
-                                                QStringLiteral(">=")};
+            static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
             const QString two = s.mid(i, 2);
             if (twoChar.contains(two)) {
                 t.kind = Tok::Symbol;

@@ -10,7 +10,16 @@
 
 namespace dao::detail {
 
-enum class Tok { End, Name, Quoted, String, Number, Date, Symbol, Param };
+enum class Tok {
+    End,
+    Name,
+    Quoted,
+    String,
+    Number,
+    Date,
+    Symbol,
+    Param
+};
 
 struct Token {
     Tok kind = Tok::End;

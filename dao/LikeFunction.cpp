@@ -17,7 +17,13 @@ namespace {
 // one point to go back to (the last star), so no text makes it take more than
 // text length times pattern length steps.
 struct LikeStep {
-    enum Kind : quint8 { Star, Any, Digit, Set, Char };
+    enum Kind : quint8 {
+        Star,
+        Any,
+        Digit,
+        Set,
+        Char
+    };
     Kind kind = Char;
     bool negate = false;
     QChar c;
@@ -224,9 +230,10 @@ void fnLike(Ctx *ctx, int, Val **a)
 
 void registerLikeFunction(sqlite3 *db)
 {
-    registerScalars(db, {
-        {"dao_like", 2, fnLike, true},
-    });
+    registerScalars(db,
+                    {
+                        {"dao_like", 2, fnLike, true},
+                    });
 }
 
 }  // namespace dao::detail::sqlfn

@@ -15,20 +15,20 @@ namespace {
 int paramTypeCode(const QString &word)
 {
     static const QHash<QString, int> types = {
-        {QStringLiteral("TEXT"), dbText}, {QStringLiteral("CHAR"), dbText},
-        {QStringLiteral("VARCHAR"), dbText}, {QStringLiteral("STRING"), dbText},
-        {QStringLiteral("MEMO"), dbMemo}, {QStringLiteral("LONGTEXT"), dbMemo},
-        {QStringLiteral("DATETIME"), dbDate}, {QStringLiteral("DATE"), dbDate},
-        {QStringLiteral("TIME"), dbDate}, {QStringLiteral("LONG"), dbLong},
-        {QStringLiteral("INTEGER"), dbLong}, {QStringLiteral("INT"), dbLong},
-        {QStringLiteral("SHORT"), dbInteger}, {QStringLiteral("SMALLINT"), dbInteger},
-        {QStringLiteral("BYTE"), dbByte}, {QStringLiteral("DOUBLE"), dbDouble},
-        {QStringLiteral("FLOAT"), dbDouble}, {QStringLiteral("IEEEDOUBLE"), dbDouble},
-        {QStringLiteral("SINGLE"), dbSingle}, {QStringLiteral("REAL"), dbSingle},
+        {QStringLiteral("TEXT"), dbText},         {QStringLiteral("CHAR"), dbText},
+        {QStringLiteral("VARCHAR"), dbText},      {QStringLiteral("STRING"), dbText},
+        {QStringLiteral("MEMO"), dbMemo},         {QStringLiteral("LONGTEXT"), dbMemo},
+        {QStringLiteral("DATETIME"), dbDate},     {QStringLiteral("DATE"), dbDate},
+        {QStringLiteral("TIME"), dbDate},         {QStringLiteral("LONG"), dbLong},
+        {QStringLiteral("INTEGER"), dbLong},      {QStringLiteral("INT"), dbLong},
+        {QStringLiteral("SHORT"), dbInteger},     {QStringLiteral("SMALLINT"), dbInteger},
+        {QStringLiteral("BYTE"), dbByte},         {QStringLiteral("DOUBLE"), dbDouble},
+        {QStringLiteral("FLOAT"), dbDouble},      {QStringLiteral("IEEEDOUBLE"), dbDouble},
+        {QStringLiteral("SINGLE"), dbSingle},     {QStringLiteral("REAL"), dbSingle},
         {QStringLiteral("IEEESINGLE"), dbSingle}, {QStringLiteral("CURRENCY"), dbCurrency},
-        {QStringLiteral("MONEY"), dbCurrency}, {QStringLiteral("BIT"), dbBoolean},
-        {QStringLiteral("YESNO"), dbBoolean}, {QStringLiteral("LOGICAL"), dbBoolean},
-        {QStringLiteral("BOOLEAN"), dbBoolean}, {QStringLiteral("VALUE"), 0},
+        {QStringLiteral("MONEY"), dbCurrency},    {QStringLiteral("BIT"), dbBoolean},
+        {QStringLiteral("YESNO"), dbBoolean},     {QStringLiteral("LOGICAL"), dbBoolean},
+        {QStringLiteral("BOOLEAN"), dbBoolean},   {QStringLiteral("VALUE"), 0},
     };
     const auto it = types.find(word.toUpper());
     if (it == types.end())
@@ -59,19 +59,17 @@ FieldDef columnTypeOf(const QString &word)
 bool isStructural(const QString &upper)
 {
     static const QSet<QString> words = {
-        QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"),
-        QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("HAVING"),
-        QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("BY"),
-        QStringLiteral("ON"), QStringLiteral("JOIN"), QStringLiteral("INNER"),
-        QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("OUTER"),
-        QStringLiteral("UNION"), QStringLiteral("AS"), QStringLiteral("IN"), QStringLiteral("IS"),
-        QStringLiteral("LIKE"), QStringLiteral("BETWEEN"), QStringLiteral("PIVOT"),
-        QStringLiteral("TRANSFORM"), QStringLiteral("SET"), QStringLiteral("VALUES"),
-        QStringLiteral("INTO"), QStringLiteral("XOR"), QStringLiteral("EQV"),
-        QStringLiteral("IMP"), QStringLiteral("MOD"), QStringLiteral("DISTINCT"),
-        QStringLiteral("DISTINCTROW"), QStringLiteral("TOP"), QStringLiteral("ASC"),
-        QStringLiteral("DESC"), QStringLiteral("WITH"), QStringLiteral("EXISTS"),
-        QStringLiteral("NULL"), QStringLiteral("ALL"), QStringLiteral("PARAMETERS"),
+        QStringLiteral("SELECT"),      QStringLiteral("FROM"),    QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"),       QStringLiteral("HAVING"),  QStringLiteral("AND"),   QStringLiteral("OR"),
+        QStringLiteral("NOT"),         QStringLiteral("BY"),      QStringLiteral("ON"),    QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),       QStringLiteral("LEFT"),    QStringLiteral("RIGHT"), QStringLiteral("OUTER"),
+        QStringLiteral("UNION"),       QStringLiteral("AS"),      QStringLiteral("IN"),    QStringLiteral("IS"),
+        QStringLiteral("LIKE"),        QStringLiteral("BETWEEN"), QStringLiteral("PIVOT"), QStringLiteral("TRANSFORM"),
+        QStringLiteral("SET"),         QStringLiteral("VALUES"),  QStringLiteral("INTO"),  QStringLiteral("XOR"),
+        QStringLiteral("EQV"),         QStringLiteral("IMP"),     QStringLiteral("MOD"),   QStringLiteral("DISTINCT"),
+        QStringLiteral("DISTINCTROW"), QStringLiteral("TOP"),     QStringLiteral("ASC"),   QStringLiteral("DESC"),
+        QStringLiteral("WITH"),        QStringLiteral("EXISTS"),  QStringLiteral("NULL"),  QStringLiteral("ALL"),
+        QStringLiteral("PARAMETERS"),
     };
     return words.contains(upper);
 }
@@ -295,9 +293,7 @@ std::shared_ptr<Select> Parser::selectStatement()
         if (isWord("IN")) {
             next();
             expect("(");
-            commaList([&] {
-                s->pivotIn.push_back(expr());
-            });
+            commaList([&] { s->pivotIn.push_back(expr()); });
             expect(")");
         }
         if (s->groupBy.empty())
@@ -331,8 +327,7 @@ void Parser::selectBody(Select &s)
         if (isSymbol("*")) {
             next();
             item.star = true;
-        } else if ((peek().kind == Tok::Name || peek().kind == Tok::Quoted) && isSymbol(".", 1)
-                   && isSymbol("*", 2)) {
+        } else if ((peek().kind == Tok::Name || peek().kind == Tok::Quoted) && isSymbol(".", 1) && isSymbol("*", 2)) {
             item.star = true;
             item.starQualifier = next().text;
             next();
@@ -350,9 +345,7 @@ void Parser::selectBody(Select &s)
         syntax(QStringLiteral("SELECT ... INTO is not supported"));
     if (isWord("FROM")) {
         next();
-        commaList([&] {
-            s.from.push_back(joinChain());
-        });
+        commaList([&] { s.from.push_back(joinChain()); });
     }
     if (isWord("WHERE")) {
         next();
@@ -361,9 +354,7 @@ void Parser::selectBody(Select &s)
     if (isWord("GROUP")) {
         next();
         expect("BY");
-        commaList([&] {
-            s.groupBy.push_back(expr());
-        });
+        commaList([&] { s.groupBy.push_back(expr()); });
     }
     if (isWord("HAVING")) {
         next();
@@ -474,18 +465,14 @@ void Parser::insertStatement(ParsedStatement &st)
     st.table = name("a table name");
     if (isSymbol("(") && !isWord("SELECT", 1)) {
         next();
-        commaList([&] {
-            st.columns.push_back(columnName());
-        });
+        commaList([&] { st.columns.push_back(columnName()); });
         expect(")");
     }
     if (isWord("VALUES")) {
         next();
         expect("(");
         std::vector<ExprP> row;
-        commaList([&] {
-            row.push_back(expr());
-        });
+        commaList([&] { row.push_back(expr()); });
         expect(")");
         st.values.push_back(std::move(row));
     } else if (isWord("SELECT")) {
@@ -544,8 +531,7 @@ void Parser::deleteStatement(ParsedStatement &st)
     st.k = ParsedStatement::Delete;
     if (isSymbol("*")) {
         next();
-    } else if ((peek().kind == Tok::Name || peek().kind == Tok::Quoted) && isSymbol(".", 1)
-               && isSymbol("*", 2)) {
+    } else if ((peek().kind == Tok::Name || peek().kind == Tok::Quoted) && isSymbol(".", 1) && isSymbol("*", 2)) {
         st.targetQualifier = next().text;
         next();
         next();
@@ -881,9 +867,8 @@ ExprP Parser::comparison()
     while (true) {
         const Token &t = peek();
         if (t.kind == Tok::Symbol
-            && (t.text == QLatin1String("=") || t.text == QLatin1String("<>")
-                || t.text == QLatin1String("<") || t.text == QLatin1String(">")
-                || t.text == QLatin1String("<=") || t.text == QLatin1String(">="))) {
+            && (t.text == QLatin1String("=") || t.text == QLatin1String("<>") || t.text == QLatin1String("<")
+                || t.text == QLatin1String(">") || t.text == QLatin1String("<=") || t.text == QLatin1String(">="))) {
             const QString op = next().text;
             l = binary(op, std::move(l), concat());
             continue;
@@ -940,9 +925,7 @@ ExprP Parser::comparison()
                 selectBody(*e->sub);
             } else {
                 e->k = Expr::In;
-                commaList([&] {
-                    e->args.push_back(expr());
-                });
+                commaList([&] { e->args.push_back(expr()); });
             }
             expect(")");
             l = std::move(e);
@@ -954,8 +937,7 @@ ExprP Parser::comparison()
     }
 }
 
-ExprP Parser::leftAssociative(ExprP (Parser::*operand)(), std::initializer_list<const char *> symbols,
-                      const char *word)
+ExprP Parser::leftAssociative(ExprP (Parser::*operand)(), std::initializer_list<const char *> symbols, const char *word)
 {
     ExprP l = (this->*operand)();
     for (;;) {
@@ -1100,9 +1082,7 @@ ExprP Parser::primary()
                 star->k = Expr::Star;
                 e->args.push_back(std::move(star));
             } else if (!isSymbol(")")) {
-                commaList([&] {
-                    e->args.push_back(expr());
-                });
+                commaList([&] { e->args.push_back(expr()); });
             }
             expect(")");
             return e;

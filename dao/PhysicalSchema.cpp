@@ -22,9 +22,8 @@ std::vector<size_t> physicalOrder(const TableData &t)
     std::vector<size_t> order(t.fields.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return t.fields[a].ordinalPosition < t.fields[b].ordinalPosition;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return t.fields[a].ordinalPosition < t.fields[b].ordinalPosition; });
     return order;
 }
 
@@ -123,8 +122,9 @@ void Core::dropIndexesOf(const QString &physicalTable)
 {
     QStringList names;
     {
-        Statement st(handle(), QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 "
-                                              "AND sql IS NOT NULL"));
+        Statement st(handle(),
+                     QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 "
+                                    "AND sql IS NOT NULL"));
         st.bind(1, physicalTable);
         while (st.step())
             names << st.text(0);
@@ -142,7 +142,7 @@ void Core::createIndexesOf(const TableData &t)
         QStringList cols;
         for (const IndexFieldDef &f : i.fields)
             cols << quoteIdent(t.field(f.name) ? t.field(f.name)->name : f.name)
-                        + ((f.attributes & dbDescending) ? QStringLiteral(" DESC") : QString());
+                    + ((f.attributes & dbDescending) ? QStringLiteral(" DESC") : QString());
         exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                  .arg((i.unique || i.primary) ? QStringLiteral("UNIQUE ") : QString(),
                       quoteIdent(indexPhysicalName(t.name, i.name)), quoteIdent(t.name),
@@ -153,8 +153,9 @@ void Core::createIndexesOf(const TableData &t)
 void Core::renewOldTriggers()
 {
     // Only triggers that check a rule can be old; cascades have nothing to leave out.
-    Statement st(handle(), QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND name GLOB 'dao_*' "
-                                          "AND sql LIKE '%RAISE(ABORT%' AND sql NOT LIKE '%dao_strict()%' LIMIT 1"));
+    Statement st(handle(),
+                 QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND name GLOB 'dao_*' "
+                                "AND sql LIKE '%RAISE(ABORT%' AND sql NOT LIKE '%dao_strict()%' LIMIT 1"));
     if (st.step())
         atomically([this] { rebuildTriggers(); });
 }
@@ -164,7 +165,8 @@ void Core::dropTriggers()
 {
     QStringList names;
     {
-        Statement st(handle(), QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger' AND name GLOB 'dao_*'"));
+        Statement st(handle(),
+                     QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger' AND name GLOB 'dao_*'"));
         while (st.step())
             names << st.text(0);
     }
@@ -232,20 +234,25 @@ void Core::rebuildTriggers()
             oldMatch << QStringLiteral("%1.%2 = OLD.%3").arg(F, fc, pc);
             sets << QStringLiteral("%1 = NEW.%2").arg(fc, pc);
         }
-        const QString required = QStringLiteral("(%1) AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
-                                     .arg(notNull.join(QStringLiteral(" AND ")), P, match.join(QStringLiteral(" AND ")));
+        const QString required =
+            QStringLiteral("(%1) AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
+                .arg(notNull.join(QStringLiteral(" AND ")), P, match.join(QStringLiteral(" AND ")));
         exec(QStringLiteral("CREATE TRIGGER \"dao_rel%1_fi\" BEFORE INSERT ON %2 WHEN %3 BEGIN %4 END")
-                 .arg(n).arg(F, required, raiseText(errRelatedRecordRequired, p->name)));
+                 .arg(n)
+                 .arg(F, required, raiseText(errRelatedRecordRequired, p->name)));
         exec(QStringLiteral("CREATE TRIGGER \"dao_rel%1_fu\" BEFORE UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 END")
                  .arg(n)
                  .arg(fcols.join(QStringLiteral(", ")), F, required, raiseText(errRelatedRecordRequired, p->name)));
-        const QString related = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(F, oldMatch.join(QStringLiteral(" AND ")));
+        const QString related =
+            QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(F, oldMatch.join(QStringLiteral(" AND ")));
         if (r.attributes & dbRelationDeleteCascade)
             exec(QStringLiteral("CREATE TRIGGER \"dao_rel%1_pd\" AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4; END")
-                     .arg(n).arg(P, F, oldMatch.join(QStringLiteral(" AND "))));
+                     .arg(n)
+                     .arg(P, F, oldMatch.join(QStringLiteral(" AND "))));
         else
             exec(QStringLiteral("CREATE TRIGGER \"dao_rel%1_pd\" BEFORE DELETE ON %2 WHEN %3 BEGIN %4 END")
-                     .arg(n).arg(P, related, raiseText(errRelatedRecordsExist, f->name)));
+                     .arg(n)
+                     .arg(P, related, raiseText(errRelatedRecordsExist, f->name)));
         if (r.attributes & dbRelationUpdateCascade)
             exec(QStringLiteral("CREATE TRIGGER \"dao_rel%1_pu\" AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN "
                                 "UPDATE %5 SET %6 WHERE %7; END")
@@ -253,7 +260,8 @@ void Core::rebuildTriggers()
                      .arg(pcols.join(QStringLiteral(", ")), P, changed.join(QStringLiteral(" OR ")), F,
                           sets.join(QStringLiteral(", ")), oldMatch.join(QStringLiteral(" AND "))));
         else
-            exec(QStringLiteral("CREATE TRIGGER \"dao_rel%1_pu\" BEFORE UPDATE OF %2 ON %3 WHEN (%4) AND %5 BEGIN %6 END")
+            exec(QStringLiteral(
+                     "CREATE TRIGGER \"dao_rel%1_pu\" BEFORE UPDATE OF %2 ON %3 WHEN (%4) AND %5 BEGIN %6 END")
                      .arg(n)
                      .arg(pcols.join(QStringLiteral(", ")), P, changed.join(QStringLiteral(" OR ")), related,
                           raiseText(errRelatedRecordsExist, f->name)));
@@ -286,7 +294,8 @@ void Core::rebuildTable(const TableData &def, const QString &oldPhysical, const 
     // Rows already stored are kept as they are, as the engine does when a rule changes.
     exec(QStringLiteral("PRAGMA ignore_check_constraints = 1"));
     exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-             .arg(quoteIdent(temp), to.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), quoteIdent(oldPhysical)));
+             .arg(quoteIdent(temp), to.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")),
+                  quoteIdent(oldPhysical)));
     exec(QStringLiteral("PRAGMA ignore_check_constraints = 0"));
     exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(oldPhysical)));
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(temp), quoteIdent(def.name)));

@@ -451,6 +451,9 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
     }
 }
 
-void Recordset::close() { m_d.reset(); }
+void Recordset::close()
+{
+    m_d.reset();
+}
 
 }  // namespace dao

@@ -13,7 +13,7 @@ namespace dao {
 
 namespace detail {
 struct RecordsetData;
-}
+}  // namespace detail
 
 // A read-only snapshot: every row is read when it is opened, so later changes
 // to the tables do not show in it.
@@ -24,8 +24,8 @@ public:
     Recordset(const Recordset &) = delete;
     Recordset &operator=(const Recordset &) = delete;
 
-    bool bof() const;          // true when empty or before the first row
-    bool eof() const;          // true when empty or past the last row
+    bool bof() const;  // true when empty or before the first row
+    bool eof() const;  // true when empty or past the last row
     void moveNext();
     void movePrevious();
     void moveFirst();

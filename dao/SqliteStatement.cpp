@@ -33,10 +33,16 @@ QString quoteText(const QString &text)
 
 namespace {
 std::atomic<int> g_damageSeen{0};
-}
+}  // namespace
 
-void noteDamage() { ++g_damageSeen; }
-int damageSeen() { return g_damageSeen.load(); }
+void noteDamage()
+{
+    ++g_damageSeen;
+}
+int damageSeen()
+{
+    return g_damageSeen.load();
+}
 
 void raiseFromMessage(const QString &message, int rc)
 {
@@ -80,7 +86,8 @@ void raiseFromMessage(const QString &message, int rc)
 void raiseSqlite(sqlite3 *db, int rc, const QString &context)
 {
     QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    if (!context.isEmpty() && !message.contains(QLatin1String("dao:")) && !message.contains(QLatin1String("constraint")))
+    if (!context.isEmpty() && !message.contains(QLatin1String("dao:"))
+        && !message.contains(QLatin1String("constraint")))
         message = context + QStringLiteral(": ") + message;
     raiseFromMessage(message, rc);
 }
@@ -172,7 +179,8 @@ Statement::Statement(sqlite3 *db, const QString &sql, Origin origin) : m_db(db)
     prepare(sql, origin, 0);
 }
 
-Statement::Statement(Core &keeper, const QString &sql, Origin origin) : m_db(keeper.handle()), m_keeper(&keeper), m_sql(sql)
+Statement::Statement(Core &keeper, const QString &sql, Origin origin)
+    : m_db(keeper.handle()), m_keeper(&keeper), m_sql(sql)
 {
     m_stmt = keeper.keptStatements.take(sql);
     if (!m_stmt)
@@ -220,7 +228,10 @@ void StatementCache::clear()
     m_kept.clear();
 }
 
-void Statement::bind(int index, const QVariant &value) { bindValue(m_stmt, index, value); }
+void Statement::bind(int index, const QVariant &value)
+{
+    bindValue(m_stmt, index, value);
+}
 
 bool Statement::step()
 {

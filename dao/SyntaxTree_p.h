@@ -17,8 +17,22 @@ namespace dao::detail {
 struct Select;
 
 struct Expr {
-    enum K { Literal, Param, Column, Star, Unary, Binary, Func, IsNull, In, InSelect, Between, Like,
-             Exists, SubSelect };
+    enum K {
+        Literal,
+        Param,
+        Column,
+        Star,
+        Unary,
+        Binary,
+        Func,
+        IsNull,
+        In,
+        InSelect,
+        Between,
+        Like,
+        Exists,
+        SubSelect
+    };
     K k = Literal;
     QString op;  // Unary/Binary operator, Func name (upper case, without '$')
     QString funcName;  // as written
@@ -31,13 +45,17 @@ struct Expr {
     bool negated = false;
     std::shared_ptr<Select> sub;
     int position = 0;  // Param: zero-based '?' number
-    int start = -1;    // Column: its place in the statement text, qualifier and brackets included
+    int start = -1;  // Column: its place in the statement text, qualifier and brackets included
     int end = -1;
 };
 using ExprP = std::unique_ptr<Expr>;
 
 struct Source {
-    enum K { Table, Sub, Join };
+    enum K {
+        Table,
+        Sub,
+        Join
+    };
     K k = Table;
     QString name;
     QString alias;
@@ -92,19 +110,28 @@ struct Assignment {
 };
 
 struct ParsedStatement {
-    enum K { SelectK, Insert, Update, Delete, CreateIndexK, DropTableK, DropIndexK, DefinitionK };
+    enum K {
+        SelectK,
+        Insert,
+        Update,
+        Delete,
+        CreateIndexK,
+        DropTableK,
+        DropIndexK,
+        DefinitionK
+    };
     K k = SelectK;
     std::vector<ParamDecl> params;
     std::shared_ptr<Select> select;
     QString table;
-    std::vector<QString> columns;        // INSERT column list
+    std::vector<QString> columns;  // INSERT column list
     std::vector<std::vector<ExprP>> values;  // INSERT VALUES rows
-    std::vector<Assignment> sets;        // UPDATE
-    ExprP where;                          // UPDATE / DELETE
-    IndexDef index;                       // CREATE INDEX
-    QString indexName;                    // DROP INDEX
-    std::unique_ptr<Source> source;       // UPDATE / DELETE over joined tables
-    QString targetQualifier;              // DELETE t.* FROM ...: the table rows go from
+    std::vector<Assignment> sets;  // UPDATE
+    ExprP where;  // UPDATE / DELETE
+    IndexDef index;  // CREATE INDEX
+    QString indexName;  // DROP INDEX
+    std::unique_ptr<Source> source;  // UPDATE / DELETE over joined tables
+    QString targetQualifier;  // DELETE t.* FROM ...: the table rows go from
     Translation::Kind definitionKind = Translation::CreateTable;  // CREATE TABLE, ALTER TABLE
     Definition definition;
 };

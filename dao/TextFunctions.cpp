@@ -153,8 +153,7 @@ void fnStr(Ctx *ctx, int, Val **a)
         fail(ctx, errTypeMismatch, text(a[0]));
         return;
     }
-    QString t = sqlite3_value_type(a[0]) == SQLITE_INTEGER ? QString::number(sqlite3_value_int64(a[0]))
-                                                            : numberText(d);
+    QString t = sqlite3_value_type(a[0]) == SQLITE_INTEGER ? QString::number(sqlite3_value_int64(a[0])) : numberText(d);
     // A fraction is written without its leading zero: " .5", "-.5".
     if (t.startsWith(QLatin1String("0.")) || t.startsWith(QLatin1String("-0.")))
         t.remove(t.indexOf(QLatin1Char('0')), 1);
@@ -181,27 +180,17 @@ void fnSpace(Ctx *ctx, int, Val **a)
 
 void registerTextFunctions(sqlite3 *db)
 {
-    registerScalars(db, {
-        {"dao_instr", 3, fnInstr, true},
-        {"dao_instr", 4, fnInstr, true},
-        {"dao_strcomp", 2, fnStrComp, true},
-        {"dao_strcomp", 3, fnStrComp, true},
-        {"dao_left", 2, fnLeft, true},
-        {"dao_right", 2, fnRight, true},
-        {"dao_mid", 2, fnMid, true},
-        {"dao_mid", 3, fnMid, true},
-        {"dao_len", 1, fnLen, true},
-        {"dao_trim", 1, fnTrim, true},
-        {"dao_ltrim", 1, fnLTrim, true},
-        {"dao_rtrim", 1, fnRTrim, true},
-        {"dao_ucase", 1, fnUCase, true},
-        {"dao_lcase", 1, fnLCase, true},
-        {"dao_chr", 1, fnChr, true},
-        {"dao_asc", 1, fnAsc, true},
-        {"dao_str", 1, fnStr, true},
-        {"dao_val", 1, fnVal, true},
-        {"dao_space", 1, fnSpace, true},
-    });
+    registerScalars(
+        db,
+        {
+            {"dao_instr", 3, fnInstr, true},     {"dao_instr", 4, fnInstr, true}, {"dao_strcomp", 2, fnStrComp, true},
+            {"dao_strcomp", 3, fnStrComp, true}, {"dao_left", 2, fnLeft, true},   {"dao_right", 2, fnRight, true},
+            {"dao_mid", 2, fnMid, true},         {"dao_mid", 3, fnMid, true},     {"dao_len", 1, fnLen, true},
+            {"dao_trim", 1, fnTrim, true},       {"dao_ltrim", 1, fnLTrim, true}, {"dao_rtrim", 1, fnRTrim, true},
+            {"dao_ucase", 1, fnUCase, true},     {"dao_lcase", 1, fnLCase, true}, {"dao_chr", 1, fnChr, true},
+            {"dao_asc", 1, fnAsc, true},         {"dao_str", 1, fnStr, true},     {"dao_val", 1, fnVal, true},
+            {"dao_space", 1, fnSpace, true},
+        });
 }
 
 }  // namespace dao::detail::sqlfn

@@ -88,8 +88,7 @@ const TableData &Writer::table(const QString &name)
     const TableData *t = m_cat.table(name);
     if (!t) {
         if (m_cat.query(name))
-            raise(errInvalidOperation,
-                  QStringLiteral("'%1' is a query; only tables can be changed").arg(name));
+            raise(errInvalidOperation, QStringLiteral("'%1' is a query; only tables can be changed").arg(name));
         raise(errNoSuchTable, name);
     }
     return *t;
@@ -244,7 +243,8 @@ void Writer::joinedUpdate(ParsedStatement &st)
     const QString self = QStringLiteral("%1.rowid = \"_dao_target\".rowid").arg(quoteIdent(target.alias));
     QStringList sets;
     for (Assignment &a : st.sets) {
-        if (!a.qualifier.isEmpty() && !sameName(a.qualifier, target.alias) && !sameName(a.qualifier, target.table->name))
+        if (!a.qualifier.isEmpty() && !sameName(a.qualifier, target.alias)
+            && !sameName(a.qualifier, target.table->name))
             syntax(QStringLiteral("an UPDATE changes the fields of one table only"));
         const FieldDef *f = target.table->field(a.column);
         if (!f)
@@ -276,7 +276,7 @@ void Writer::update(ParsedStatement &st)
         if (!f)
             raise(errUnknownName, a.column);
         sets << QStringLiteral("%1 = %2").arg(quoteIdent(f->name),
-                                               conversion(f->type, expr(*a.value, Ctx::Value, scope, f->type)));
+                                              conversion(f->type, expr(*a.value, Ctx::Value, scope, f->type)));
     }
     m_out.target = t.name;
     m_out.sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdent(t.name), sets.join(QStringLiteral(", ")));
@@ -330,7 +330,10 @@ QString Writer::source(Source &src, Scope &scope, const Scope *outer)
             r = QStringLiteral("(%1)").arg(r);
         const QString on = expr(*src.on, Ctx::Bool, scope);
         return QStringLiteral("%1 %2 JOIN %3 ON %4")
-            .arg(l, src.joinType == QLatin1String("INNER") ? QStringLiteral("INNER") : src.joinType + QStringLiteral(" OUTER"), r, on);
+            .arg(l,
+                 src.joinType == QLatin1String("INNER") ? QStringLiteral("INNER")
+                                                        : src.joinType + QStringLiteral(" OUTER"),
+                 r, on);
     }
     }
     return {};
@@ -356,7 +359,7 @@ void Writer::starColumns(const Scope &scope, const QString &qualifier, std::vect
 }
 
 QString Writer::select(Select &s, const Scope *outer, std::vector<OutColumn> *cols, bool top,
-               const std::vector<int> *targetTypes, const QStringList &extra)
+                       const std::vector<int> *targetTypes, const QStringList &extra)
 {
     const bool savedInList = m_inSelectList;
     const QString savedAlias = m_currentAlias;
@@ -537,7 +540,8 @@ bool Writer::sameExpr(const Expr &a, const Expr &b)
     if (a.k != b.k || a.negated != b.negated || a.args.size() != b.args.size() || a.sub || b.sub)
         return false;
     if (a.k == Expr::Column
-        && !(sameName(a.name, b.name) && (a.qualifier.isEmpty() || b.qualifier.isEmpty() || sameName(a.qualifier, b.qualifier))))
+        && !(sameName(a.name, b.name)
+             && (a.qualifier.isEmpty() || b.qualifier.isEmpty() || sameName(a.qualifier, b.qualifier))))
         return false;
     if (a.k == Expr::Literal && (a.value != b.value || a.dateLiteral != b.dateLiteral))
         return false;
@@ -585,7 +589,8 @@ void Writer::checkAggregates(const Select &s, const QHash<QString, const Expr *>
     if (grouped && !s.transform) {
         for (const SelectItem &item : s.items)
             if (item.star)
-                raise(errGroupOnStar, item.starQualifier.isEmpty() ? QStringLiteral("*") : item.starQualifier + QStringLiteral(".*"));
+                raise(errGroupOnStar,
+                      item.starQualifier.isEmpty() ? QStringLiteral("*") : item.starQualifier + QStringLiteral(".*"));
         for (const SelectItem &item : s.items)
             checkGrouped(*item.expr, s, aliases);
         if (s.having)
@@ -603,9 +608,10 @@ void Writer::checkAggregates(const Select &s, const QHash<QString, const Expr *>
             bool selected = false;
             for (const SelectItem &item : s.items)
                 selected = selected || sameExpr(*o.expr, *item.expr)
-                           || (o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && sameName(o.expr->name, item.alias));
+                    || (o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && sameName(o.expr->name, item.alias));
             if (!selected)
-                raise(errOrderConflictsDistinct, o.expr->k == Expr::Column ? o.expr->name : QStringLiteral("an expression"));
+                raise(errOrderConflictsDistinct,
+                      o.expr->k == Expr::Column ? o.expr->name : QStringLiteral("an expression"));
         }
     }
 }
@@ -663,20 +669,21 @@ QStringList Writer::distinctRowGroups(const Select &s, const Scope &scope)
 }
 
 QString Writer::limit(Select &s, const Scope &scope, const QHash<QString, const Expr *> &aliases, const QString &body,
-              const QString &statement)
+                      const QString &statement)
 {
     if (s.topPercent)
         return QStringLiteral(" LIMIT (SELECT (COUNT(*) * %1 + 99) / 100 FROM (%2))").arg(s.top).arg(statement);
     bool ties = !s.orderBy.empty() && !s.distinct && !s.unionNext && !s.transform && s.top > 0;
     for (const OrderItem &o : s.orderBy)  // a place number or a name of the select list: no ties
         ties = ties && !(o.expr->k == Expr::Literal)
-               && !(o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && aliases.contains(o.expr->name.toLower()));
+            && !(o.expr->k == Expr::Column && o.expr->qualifier.isEmpty() && aliases.contains(o.expr->name.toLower()));
     if (!ties)
         return QStringLiteral(" LIMIT %1").arg(s.top);
     QStringList terms;
     for (auto &o : s.orderBy)
         terms << orderTerm(o, scope);
-    const QString ranked = QStringLiteral("(SELECT RANK() OVER (ORDER BY %1) AS r%2)").arg(terms.join(QStringLiteral(", ")), body);
+    const QString ranked =
+        QStringLiteral("(SELECT RANK() OVER (ORDER BY %1) AS r%2)").arg(terms.join(QStringLiteral(", ")), body);
     return QStringLiteral(" LIMIT (SELECT COUNT(*) FROM %1 AS k1 WHERE k1.r <= "
                           "COALESCE((SELECT r FROM %1 AS k2 ORDER BY r LIMIT 1 OFFSET %2), %3))")
         .arg(ranked)
@@ -705,8 +712,8 @@ Translation translateStatement(const CatalogData &catalog, const QString &sql, c
     {
         const std::vector<Token> t = tokenize(trimmed);
         const bool single = (t.size() == 2 && (t[0].kind == Tok::Name || t[0].kind == Tok::Quoted))
-                            || (t.size() == 3 && (t[0].kind == Tok::Name || t[0].kind == Tok::Quoted)
-                                && t[1].kind == Tok::Symbol && t[1].text == QLatin1String(";"));
+            || (t.size() == 3 && (t[0].kind == Tok::Name || t[0].kind == Tok::Quoted) && t[1].kind == Tok::Symbol
+                && t[1].text == QLatin1String(";"));
         if (single) {
             const QString name = t[0].text;
             if (const TableData *table = catalog.table(name)) {

@@ -2,12 +2,23 @@
 
 namespace dao {
 
-enum class OpenMode { Shared, Exclusive };
+enum class OpenMode {
+    Shared,
+    Exclusive
+};
 
 // Type codes of the desktop database engine.
 enum FieldType {
-    dbBoolean = 1, dbByte = 2, dbInteger = 3, dbLong = 4, dbCurrency = 5,
-    dbSingle = 6, dbDouble = 7, dbDate = 8, dbText = 10, dbMemo = 12
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,
+    dbLong = 4,
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbText = 10,
+    dbMemo = 12
 };
 
 enum {

@@ -13,7 +13,7 @@ QString Writer::dateOperand(const Expr &e, const Scope &scope, int otherType)
 {
     const QString text = expr(e, Ctx::Value, scope);
     const bool plainValue = e.k == Expr::Literal || e.k == Expr::Param
-                            || (e.k == Expr::Column && e.qualifier.isEmpty() && m_types.declared(e.name));
+        || (e.k == Expr::Column && e.qualifier.isEmpty() && m_types.declared(e.name));
     if (otherType == dbDate && m_types.staticType(e, scope) != dbDate && plainValue)
         return QStringLiteral("dao_to(%1, %2)").arg(int(dbDate)).arg(text);
     return text;
@@ -34,7 +34,8 @@ QString Writer::exprInner(const Expr &e, Ctx ctx, const Scope &scope, int target
         return bindValue(e.value);
     case Expr::Param: {
         if (m_depth > 0)
-            syntax(QStringLiteral("a saved query used in another statement cannot have '?' markers; declare PARAMETERS"));
+            syntax(
+                QStringLiteral("a saved query used in another statement cannot have '?' markers; declare PARAMETERS"));
         Binding b;
         b.kind = Binding::Positional;
         b.position = e.position;
@@ -72,11 +73,11 @@ QString Writer::exprInner(const Expr &e, Ctx ctx, const Scope &scope, int target
         const QString a = dateOperand(*e.args[1], scope, t);
         const QString b = dateOperand(*e.args[2], scope, t);
         const QString c = collate(*e.args[0], e.args[1].get(), scope).isEmpty()
-                                  && collate(*e.args[0], e.args[2].get(), scope).isEmpty()
-                              ? QString()
-                              : QStringLiteral(" COLLATE NOCASE");
-        const QString s = QStringLiteral("((%1 >= %2%4 AND %1 <= %3%4) OR (%1 >= %3%4 AND %1 <= %2%4))")
-                              .arg(x, a, b, c);
+                && collate(*e.args[0], e.args[2].get(), scope).isEmpty()
+            ? QString()
+            : QStringLiteral(" COLLATE NOCASE");
+        const QString s =
+            QStringLiteral("((%1 >= %2%4 AND %1 <= %3%4) OR (%1 >= %3%4 AND %1 <= %2%4))").arg(x, a, b, c);
         return e.negated ? QStringLiteral("(NOT %1)").arg(s) : s;
     }
     case Expr::In: {
@@ -172,8 +173,8 @@ QString Writer::binaryExpr(const Expr &e, const Scope &scope, int targetType)
     const Expr &r = *e.args[1];
     if (op == QLatin1String("AND") || op == QLatin1String("OR"))
         return QStringLiteral("(%1 %2 %3)").arg(expr(l, Ctx::Bool, scope), op, expr(r, Ctx::Bool, scope));
-    if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<")
-        || op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">=")) {
+    if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">")
+        || op == QLatin1String("<=") || op == QLatin1String(">=")) {
         const int lt = m_types.staticType(l, scope);
         const int rt = m_types.staticType(r, scope);
         const QString a = moneyOperand(dateOperand(l, scope, rt), l, lt, rt);
@@ -190,17 +191,19 @@ QString Writer::binaryExpr(const Expr &e, const Scope &scope, int targetType)
         if (lt == dbDate && rt == dbDate && op == QLatin1String("-"))
             return QStringLiteral("dao_datediff_days(%1, %2)").arg(a, b);
         if (lt == dbDate && rt != dbDate)
-            return QStringLiteral("dao_dateplus(%1, %2%3)").arg(a, op == QLatin1String("-") ? QStringLiteral("- ") : QString(), b);
+            return QStringLiteral("dao_dateplus(%1, %2%3)")
+                .arg(a, op == QLatin1String("-") ? QStringLiteral("- ") : QString(), b);
         if (rt == dbDate && lt != dbDate && op == QLatin1String("+"))
             return QStringLiteral("dao_dateplus(%1, %2)").arg(b, a);
         const bool money = m_types.staticType(e, scope) == dbCurrency;
         if (op == QLatin1String("+"))
-            return money ? QStringLiteral("dao_cur(dao_add(%1, %2))").arg(a, b) : QStringLiteral("dao_add(%1, %2)").arg(a, b);
+            return money ? QStringLiteral("dao_cur(dao_add(%1, %2))").arg(a, b)
+                         : QStringLiteral("dao_add(%1, %2)").arg(a, b);
         return money ? QStringLiteral("dao_cur(%1 - %2)").arg(a, b) : QStringLiteral("(%1 - %2)").arg(a, b);
     }
     if (op == QLatin1String("*"))
         return m_types.staticType(e, scope) == dbCurrency ? QStringLiteral("dao_cur(%1 * %2)").arg(a, b)
-                                                  : QStringLiteral("(%1 * %2)").arg(a, b);
+                                                          : QStringLiteral("(%1 * %2)").arg(a, b);
     if (op == QLatin1String("/"))
         return QStringLiteral("dao_div(%1, %2)").arg(a, b);
     if (op == QLatin1String("\\"))

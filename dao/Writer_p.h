@@ -20,8 +20,7 @@ namespace dao::detail {
 
 class Writer {
 public:
-    Writer(const CatalogData &cat, const ValueFetcher &fetch, Translation &out)
-        : m_cat(cat), m_fetch(fetch), m_out(out)
+    Writer(const CatalogData &cat, const ValueFetcher &fetch, Translation &out) : m_cat(cat), m_fetch(fetch), m_out(out)
     {
     }
 
@@ -30,7 +29,10 @@ public:
 
 private:
     // A value is wanted, or a condition (comparisons are not numbers in SQLite's WHERE).
-    enum class Ctx { Value, Bool };
+    enum class Ctx {
+        Value,
+        Bool
+    };
 
     const TableData &table(const QString &name);
     QString bindValue(const QVariant &v);

@@ -74,8 +74,9 @@ void rebuildField(dao::Database &db, const QString &table, const QString &field,
             CheckFits(db, table, name, size, bracket(name));
         AddField(db, table, QLatin1String(kDummyField), type, size, old.defaultValue(), old.attributes(),
                  old.allowZeroLength(), old.required(), name);
-        db.execute(QStringLiteral("UPDATE %1 SET %2 = %3").arg(bracket(table), QLatin1String(kDummyField), bracket(name)),
-                   {}, dao::dbFailOnError);
+        db.execute(
+            QStringLiteral("UPDATE %1 SET %2 = %3").arg(bracket(table), QLatin1String(kDummyField), bracket(name)), {},
+            dao::dbFailOnError);
         DeleteField(db, table, name);
         RenameField(db, table, QLatin1String(kDummyField), name);
     }
@@ -343,7 +344,8 @@ void UpdateDocument(dao::Database &db, const QString &fileName, int documentType
         values << details;
     }
     if (assignments.isEmpty())
-        throw AppError(dao::errInvalidArgument, QStringLiteral("Nothing to change in the document '%1'.").arg(fileName));
+        throw AppError(dao::errInvalidArgument,
+                       QStringLiteral("Nothing to change in the document '%1'.").arg(fileName));
     values << fileName;
     db.execute(QStringLiteral("UPDATE Documents SET %1 WHERE FileName = ?").arg(assignments.join(QStringLiteral(", "))),
                values, dao::dbFailOnError);
@@ -366,8 +368,8 @@ QString GetFileName(const QString &path)
     return at < 0 ? path : path.mid(at + 1);
 }
 
-void CheckFits(dao::Database &db, const QString &table, const QString &targetField, int size,
-               const QString &expression, const QString &where)
+void CheckFits(dao::Database &db, const QString &table, const QString &targetField, int size, const QString &expression,
+               const QString &where)
 {
     const QString key = recordKeyField(db, table);
     QString sql = QStringLiteral("SELECT %1 AS RecordKey, %2 AS TooLong FROM %3 WHERE Len(%2) > %4")
@@ -404,9 +406,10 @@ void CheckRelations(dao::Database &db)
             present << QStringLiteral("%1 Is Not Null").arg(f);
             missing << QStringLiteral("%1 Is Null").arg(p);
         }
-        const QString sql = QStringLiteral("SELECT Count(*) AS Broken FROM %1 AS F LEFT JOIN %2 AS P ON %3 WHERE %4 AND %5")
-                                .arg(bracket(r.foreignTable()), bracket(r.table()), on.join(QStringLiteral(" AND ")),
-                                     present.join(QStringLiteral(" AND ")), missing.join(QStringLiteral(" AND ")));
+        const QString sql =
+            QStringLiteral("SELECT Count(*) AS Broken FROM %1 AS F LEFT JOIN %2 AS P ON %3 WHERE %4 AND %5")
+                .arg(bracket(r.foreignTable()), bracket(r.table()), on.join(QStringLiteral(" AND ")),
+                     present.join(QStringLiteral(" AND ")), missing.join(QStringLiteral(" AND ")));
         auto rs = db.openRecordset(sql);
         if (rs->value(QStringLiteral("Broken")).toLongLong() > 0)
             dao::raise(dao::errDataBreaksRelation, r.name());

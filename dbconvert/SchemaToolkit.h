@@ -7,7 +7,7 @@ namespace dao {
 class Database;
 class Index;
 class Relation;
-}
+}  // namespace dao
 
 // The schema procedures of the update program: add, rebuild, rename, delete and
 // renumber fields; save, drop and re-create indexes and relations around a field
@@ -34,7 +34,7 @@ struct clsRelation {
     int Attributes = 0;
     QString Table;
     QString ForeignTable;
-    QString Field;         // in Table
+    QString Field;  // in Table
     QString ForeignField;  // in ForeignTable
 };
 
@@ -91,8 +91,8 @@ QString GetFileName(const QString &path);
 // Fails with 3163 naming the table and the first record whose value of `expression`
 // (in the database's dialect) is longer than `size` characters. `where` narrows
 // the records looked at (empty: all).
-void CheckFits(dao::Database &db, const QString &table, const QString &targetField, int size,
-               const QString &expression, const QString &where = {});
+void CheckFits(dao::Database &db, const QString &table, const QString &targetField, int size, const QString &expression,
+               const QString &where = {});
 // Fails with 3378 naming the first relation that rows of the database break.
 void CheckRelations(dao::Database &db);
 

@@ -21,8 +21,8 @@ void exec(dao::Database &db, const QString &sql, const QVariantList &params = {}
 }
 
 // A field that a step adds: not required, the empty text allowed.
-void add(dao::Database &db, const QString &table, const QString &field, int type, int size,
-         const QString &before = {}, const QString &defaultValue = {})
+void add(dao::Database &db, const QString &table, const QString &field, int type, int size, const QString &before = {},
+         const QString &defaultValue = {})
 {
     AddField(db, table, field, type, size, defaultValue, 0, true, false, before);
 }
@@ -56,8 +56,9 @@ void setText(dao::Database &db, const QString &table, const QString &field, int 
              const QString &where = {})
 {
     CheckFits(db, table, field, size, expression, where);
-    exec(db, QStringLiteral("UPDATE [%1] SET [%2] = %3%4")
-                 .arg(table, field, expression, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    exec(db,
+         QStringLiteral("UPDATE [%1] SET [%2] = %3%4")
+             .arg(table, field, expression, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
 }
 
 // Address1 and Address2 of a family of address fields joined by a line feed and
@@ -101,7 +102,8 @@ const sch::TableSpec &chainTable(const char *name)
 {
     const sch::TableSpec *t = sch::updateChainSchema().table(QString::fromLatin1(name));
     if (!t)
-        throw AppError(dao::errNoSuchTable, QStringLiteral("The table '%1' is not described.").arg(QLatin1String(name)));
+        throw AppError(dao::errNoSuchTable,
+                       QStringLiteral("The table '%1' is not described.").arg(QLatin1String(name)));
     return *t;
 }
 
@@ -132,16 +134,21 @@ void AddFoodTotal(dao::Database &db)
     exec(db, QStringLiteral("UPDATE EventHeader SET FoodTotal = 0"));
     // An event without other food counts it as 0.
     const QString otherFood = QStringLiteral("IIf(IsNull(OtherFood), 0, OtherFood)");
-    exec(db, QStringLiteral("UPDATE EventHeader SET FoodTotal = (PricePerPerson * GtyCnt) + %1"
-                            " WHERE UseDefaultPricing = 0 AND GtyCnt > 0").arg(otherFood));
+    exec(db,
+         QStringLiteral("UPDATE EventHeader SET FoodTotal = (PricePerPerson * GtyCnt) + %1"
+                        " WHERE UseDefaultPricing = 0 AND GtyCnt > 0")
+             .arg(otherFood));
     ShowProgress(45);
-    exec(db, QStringLiteral("UPDATE EventHeader SET FoodTotal = (PricePerPerson * EstCnt) + %1"
-                            " WHERE UseDefaultPricing = 0 AND EstCnt > 0 AND GtyCnt = 0").arg(otherFood));
+    exec(db,
+         QStringLiteral("UPDATE EventHeader SET FoodTotal = (PricePerPerson * EstCnt) + %1"
+                        " WHERE UseDefaultPricing = 0 AND EstCnt > 0 AND GtyCnt = 0")
+             .arg(otherFood));
     ShowProgress(50);
     auto rs = db.openRecordset(QStringLiteral("TRANSFORM SUM(Qty * Price) AS TotalFood SELECT EvNmbr FROM EventItems"
                                               " GROUP BY EvNmbr PIVOT Left$(CategoryCode, 1) IN ('a')"));
     const QString update = QStringLiteral("UPDATE EventHeader SET FoodTotal = ? + %1"
-                                          " WHERE EvNmbr = ? AND UseDefaultPricing = 1").arg(otherFood);
+                                          " WHERE EvNmbr = ? AND UseDefaultPricing = 1")
+                               .arg(otherFood);
     for (; !rs->bof() && !rs->eof(); rs->moveNext()) {
         const QVariant a = rs->value(QStringLiteral("a"));
         exec(db, update, {a.isNull() ? QVariant(0) : a, rs->value(QStringLiteral("EvNmbr"))});
@@ -187,7 +194,8 @@ void AddDocuments(dao::Database &db)
         {4, "delivery.far", "Delivery Log", "Lists day's events in log format for delivery overview"},
     };
     for (const auto &d : documents)
-        exec(db, QStringLiteral("INSERT INTO Documents (DocumentType, FileName, Description, Details) VALUES (?, ?, ?, ?)"),
+        exec(db,
+             QStringLiteral("INSERT INTO Documents (DocumentType, FileName, Description, Details) VALUES (?, ?, ?, ?)"),
              {d.type, QString::fromLatin1(d.fileName), QString::fromLatin1(d.description),
               QString::fromLatin1(d.details)});
 }
@@ -252,27 +260,48 @@ void CreateNavigatorNodes(dao::Database &db)
         f.required = required;
         return f;
     };
-    t.fields = {field("NodeID", sch::kLong, 0), field("ParentKey", sch::kText, 3),
-                field("Key", sch::kText, 25, true), field("Description", sch::kText, 50)};
+    t.fields = {field("NodeID", sch::kLong, 0), field("ParentKey", sch::kText, 3), field("Key", sch::kText, 25, true),
+                field("Description", sch::kText, 50)};
     createTable(db, t);
     static const char *const nodes[][3] = {
-        {"s", "A", "Events"}, {"s", "B", "Receivables"}, {"s", "D", "Tasks"},
-        {"m", "E", "Accounts"}, {"m", "F", "Employees"}, {"m", "G", "Venues"}, {"m", "H", "Selections"},
-        {"A", "A1", "All Events"}, {"A", "A2", "Proposals"}, {"A", "A3", "Booked - No Contract"},
-        {"A", "A4", "Booked - Contract"}, {"A", "A5", "Executed"}, {"A", "A6", "Cancelled"},
-        {"B", "B1", "All Receivables"}, {"B", "B2", "0 - 30 Days"}, {"B", "B3", "31 - 60 Days"},
-        {"B", "B4", "61 - 90 Days"}, {"B", "B5", "Over 90 Days"},
-        {"D", "D1", "All Tasks"}, {"D", "D2", "Today"}, {"D", "D3", "Next 7 Days"}, {"D", "D4", "Next 30 Days"},
-        {"E", "E1", "All Accounts"}, {"E", "E2", "Corporate"}, {"E", "E3", "Social"},
-        {"r", "r1", "Sales"}, {"r", "r2", "Production"}, {"r", "r3", "Labels"}, {"r", "r4", "Other"},
+        {"s", "A", "Events"},
+        {"s", "B", "Receivables"},
+        {"s", "D", "Tasks"},
+        {"m", "E", "Accounts"},
+        {"m", "F", "Employees"},
+        {"m", "G", "Venues"},
+        {"m", "H", "Selections"},
+        {"A", "A1", "All Events"},
+        {"A", "A2", "Proposals"},
+        {"A", "A3", "Booked - No Contract"},
+        {"A", "A4", "Booked - Contract"},
+        {"A", "A5", "Executed"},
+        {"A", "A6", "Cancelled"},
+        {"B", "B1", "All Receivables"},
+        {"B", "B2", "0 - 30 Days"},
+        {"B", "B3", "31 - 60 Days"},
+        {"B", "B4", "61 - 90 Days"},
+        {"B", "B5", "Over 90 Days"},
+        {"D", "D1", "All Tasks"},
+        {"D", "D2", "Today"},
+        {"D", "D3", "Next 7 Days"},
+        {"D", "D4", "Next 30 Days"},
+        {"E", "E1", "All Accounts"},
+        {"E", "E2", "Corporate"},
+        {"E", "E3", "Social"},
+        {"r", "r1", "Sales"},
+        {"r", "r2", "Production"},
+        {"r", "r3", "Labels"},
+        {"r", "r4", "Other"},
         {"s", "C", "Contacts"},
     };
     for (const auto &n : nodes)
         exec(db, QStringLiteral("INSERT INTO NavigatorNodes (ParentKey, [Key], Description) VALUES (?, ?, ?)"),
              {QString::fromLatin1(n[0]), QString::fromLatin1(n[1]), QString::fromLatin1(n[2])});
-    indexes(db, {" CREATE INDEX PrimaryKey ON NavigatorNodes (NodeID) WITH PRIMARY ",
-                 " CREATE UNIQUE INDEX [Key] ON NavigatorNodes ([Key]) ",
-                 " CREATE INDEX ParentKey ON NavigatorNodes (ParentKey) "});
+    indexes(db,
+            {" CREATE INDEX PrimaryKey ON NavigatorNodes (NodeID) WITH PRIMARY ",
+             " CREATE UNIQUE INDEX [Key] ON NavigatorNodes ([Key]) ",
+             " CREATE INDEX ParentKey ON NavigatorNodes (ParentKey) "});
     ShowProgress(20);
 }
 
@@ -295,8 +324,7 @@ void CreateSystemCodes(dao::Database &db)
     createReferenceTable(db, t, &sch::Rows::systemCodes330(),
                          {" CREATE INDEX PrimaryKey ON SystemCodes (SystemCodeId) WITH PRIMARY ",
                           " CREATE INDEX CodeId ON SystemCodes (SystemCodeId) ",
-                          " CREATE INDEX CodeType ON SystemCodes (Type) ",
-                          " CREATE INDEX Code ON SystemCodes (Code) "},
+                          " CREATE INDEX CodeType ON SystemCodes (Type) ", " CREATE INDEX Code ON SystemCodes (Code) "},
                          28);
 }
 
@@ -322,10 +350,19 @@ void ConvertAccounts(dao::Database &db)
     text(db, t, QStringLiteral("DeliverToStreet"), 80, QStringLiteral("DeliverToAddress1"));
     text(db, t, QStringLiteral("DeliverToPhone2"), 15, QStringLiteral("DeliverToFax"));
 
-    renameFields(db, t, {{"AccountType", "Type"}, {"Discount", "DiscountRate"}, {"BillToPhone", "BillToPhone1"},
-                         {"DeliverToPhone", "DeliverToPhone1"}});
-    resizeFields(db, t, {{"AccountID", 10}, {"BillToCity", 40}, {"BillToState", 40}, {"BillToZip", 10},
-                         {"DeliverToCity", 40}, {"DeliverToState", 40}, {"DeliverToZip", 10}});
+    renameFields(db, t,
+                 {{"AccountType", "Type"},
+                  {"Discount", "DiscountRate"},
+                  {"BillToPhone", "BillToPhone1"},
+                  {"DeliverToPhone", "DeliverToPhone1"}});
+    resizeFields(db, t,
+                 {{"AccountID", 10},
+                  {"BillToCity", 40},
+                  {"BillToState", 40},
+                  {"BillToZip", 10},
+                  {"DeliverToCity", 40},
+                  {"DeliverToState", 40},
+                  {"DeliverToZip", 10}});
 
     setText(db, t, QStringLiteral("BillToStreet"), 80, streetJoin(QStringLiteral("BillTo")));
     setText(db, t, QStringLiteral("DeliverToStreet"), 80, streetJoin(QStringLiteral("DeliverTo")));
@@ -334,23 +371,25 @@ void ConvertAccounts(dao::Database &db)
     // One primary contact per account, made from the account's contact fields.
     const QString street = streetJoin(QStringLiteral("Contact"));
     const QList<QPair<const char *, int>> contactFields = {
-        {"ContactFirstName", 20}, {"ContactLastName", 20}, {"ContactCity", 40}, {"ContactState", 40},
-        {"ContactZip", 10}, {"ContactPhone1", 15}, {"ContactPhone2", 15}, {"ContactFax", 10}};
+        {"ContactFirstName", 20}, {"ContactLastName", 20}, {"ContactCity", 40},   {"ContactState", 40},
+        {"ContactZip", 10},       {"ContactPhone1", 15},   {"ContactPhone2", 15}, {"ContactFax", 10}};
     for (const auto &[field, size] : contactFields)
         CheckFits(db, t, QString::fromLatin1(field).mid(7), size, QString::fromLatin1(field));
     CheckFits(db, t, QStringLiteral("Street"), 80, street);
-    exec(db, QStringLiteral("INSERT INTO Contacts (AccountNum, FirstName, LastName, Street, City, State, Zip, Phone1,"
-                            " Phone2, Fax, [Default]) SELECT AccountNum, ContactFirstName, ContactLastName, %1,"
-                            " ContactCity, ContactState, ContactZip, ContactPhone1, ContactPhone2, ContactFax, -1"
-                            " FROM Accounts").arg(street));
+    exec(db,
+         QStringLiteral("INSERT INTO Contacts (AccountNum, FirstName, LastName, Street, City, State, Zip, Phone1,"
+                        " Phone2, Fax, [Default]) SELECT AccountNum, ContactFirstName, ContactLastName, %1,"
+                        " ContactCity, ContactState, ContactZip, ContactPhone1, ContactPhone2, ContactFax, -1"
+                        " FROM Accounts")
+             .arg(street));
 
-    removeFields(db, t, {QStringLiteral("Active"), QStringLiteral("ContactFirstName"), QStringLiteral("ContactLastName"),
-                         QStringLiteral("ContactAddress1"), QStringLiteral("ContactAddress2"),
-                         QStringLiteral("ContactCity"), QStringLiteral("ContactState"), QStringLiteral("ContactZip"),
-                         QStringLiteral("ContactPhone1"), QStringLiteral("ContactPhone2"), QStringLiteral("ContactFax"),
-                         QStringLiteral("BillToAddress1"), QStringLiteral("BillToAddress2"),
-                         QStringLiteral("DeliverToName"), QStringLiteral("DeliverToAddress1"),
-                         QStringLiteral("DeliverToAddress2")});
+    removeFields(db, t,
+                 {QStringLiteral("Active"), QStringLiteral("ContactFirstName"), QStringLiteral("ContactLastName"),
+                  QStringLiteral("ContactAddress1"), QStringLiteral("ContactAddress2"), QStringLiteral("ContactCity"),
+                  QStringLiteral("ContactState"), QStringLiteral("ContactZip"), QStringLiteral("ContactPhone1"),
+                  QStringLiteral("ContactPhone2"), QStringLiteral("ContactFax"), QStringLiteral("BillToAddress1"),
+                  QStringLiteral("BillToAddress2"), QStringLiteral("DeliverToName"),
+                  QStringLiteral("DeliverToAddress1"), QStringLiteral("DeliverToAddress2")});
     SetRelationAttributes(db, QString::fromLatin1(sch::Relations::AccountsEventHeader), sch::kCascadeUpdate);
     indexes(db, {" CREATE INDEX EmployeeId ON Accounts (EmployeeId) "});
     RenumberFields(db, t);
@@ -423,8 +462,8 @@ qint64 ConvertEvents(dao::Database &db)
     text(db, t, QStringLiteral("ContactStreet"), 80, QStringLiteral("ContactAddress1"));
     text(db, t, QStringLiteral("ContactEmail"), 50, QStringLiteral("DeliverToLocation"));
     text(db, t, QStringLiteral("ContactWebsite"), 80, QStringLiteral("DeliverToLocation"));
-    for (const char *f : {"DeliverToPrefix", "DeliverToFirstName", "DeliverToMiddleName", "DeliverToLastName",
-                          "DeliverToSuffix"})
+    for (const char *f :
+         {"DeliverToPrefix", "DeliverToFirstName", "DeliverToMiddleName", "DeliverToLastName", "DeliverToSuffix"})
         text(db, t, QString::fromLatin1(f), 20, QStringLiteral("DeliverToName"));
     text(db, t, QStringLiteral("DeliverToStreet"), 80, QStringLiteral("DeliverToAddress1"));
     text(db, t, QStringLiteral("DeliverToPhone2"), 15, QStringLiteral("DeliverToFax"));
@@ -433,36 +472,60 @@ qint64 ConvertEvents(dao::Database &db)
 
     // The four times: starts, set by and serve at keep their captions' places;
     // the fourth takes the end time (the bar time is kept in the service notes).
-    renameFields(db, t, {{"EvNmbr", "EventNum"}, {"Created", "WhenAdded"}, {"LastModified", "WhenUpdated"},
-                         {"EvName", "EventName"}, {"EvDate", "EventDate"},
-                         {"Starts", "Time1"}, {"SetBy", "Time2"}, {"ServeAt", "Time3"}, {"BarAt", "Time4"},
-                         {"EstCnt", "EstCount"}, {"GtyCnt", "GtyCount"}, {"DeliverToPhone", "DeliverToPhone1"},
-                         {"GratuityPercent", "ServiceChgRate"}, {"GratuityOnFood", "ServiceChgOnFood"},
-                         {"GratuityOnBeverages", "ServiceChgOnBeverages"}, {"GratuityOnRental", "ServiceChgOnRental"},
-                         {"GratuityOnMiscellaneous", "ServiceChgOnMiscellaneous"},
-                         {"GratuityOnService", "ServiceChgOnLabor"}, {"SalesTaxPercent", "SalesTaxRate"},
-                         {"TaxOnGratuity", "TaxOnServiceChg"}, {"TaxOnService", "TaxOnLabor"},
-                         {"DiscountPercent", "DiscountRate"}, {"BevTotal", "BeverageTotal"},
-                         {"GratuityTotal", "ServiceCharge"}, {"InvoiceNumber", "InvoiceNum"}});
-    resizeFields(db, t, {{"AccountID", 10}, {"ContactCity", 40}, {"ContactState", 40}, {"ContactZip", 10},
-                         {"DeliverToCity", 40}, {"DeliverToState", 40}, {"DeliverToZip", 10}});
+    renameFields(db, t,
+                 {{"EvNmbr", "EventNum"},
+                  {"Created", "WhenAdded"},
+                  {"LastModified", "WhenUpdated"},
+                  {"EvName", "EventName"},
+                  {"EvDate", "EventDate"},
+                  {"Starts", "Time1"},
+                  {"SetBy", "Time2"},
+                  {"ServeAt", "Time3"},
+                  {"BarAt", "Time4"},
+                  {"EstCnt", "EstCount"},
+                  {"GtyCnt", "GtyCount"},
+                  {"DeliverToPhone", "DeliverToPhone1"},
+                  {"GratuityPercent", "ServiceChgRate"},
+                  {"GratuityOnFood", "ServiceChgOnFood"},
+                  {"GratuityOnBeverages", "ServiceChgOnBeverages"},
+                  {"GratuityOnRental", "ServiceChgOnRental"},
+                  {"GratuityOnMiscellaneous", "ServiceChgOnMiscellaneous"},
+                  {"GratuityOnService", "ServiceChgOnLabor"},
+                  {"SalesTaxPercent", "SalesTaxRate"},
+                  {"TaxOnGratuity", "TaxOnServiceChg"},
+                  {"TaxOnService", "TaxOnLabor"},
+                  {"DiscountPercent", "DiscountRate"},
+                  {"BevTotal", "BeverageTotal"},
+                  {"GratuityTotal", "ServiceCharge"},
+                  {"InvoiceNumber", "InvoiceNum"}});
+    resizeFields(db, t,
+                 {{"AccountID", 10},
+                  {"ContactCity", 40},
+                  {"ContactState", 40},
+                  {"ContactZip", 10},
+                  {"DeliverToCity", 40},
+                  {"DeliverToState", 40},
+                  {"DeliverToZip", 10}});
     // The bar time has no field of its own any more: it stays readable as the last
     // line of the event's service notes before the fourth time takes the end time.
     AddMainProgramFields(db, t, t, {QStringLiteral("ServiceNotes")});
-    exec(db, QStringLiteral("UPDATE Events SET ServiceNotes = IIf(IsNull(ServiceNotes) Or ServiceNotes = '', '',"
-                            " ServiceNotes & Chr(13) & Chr(10)) & 'Bar at: ' & Format$(Time4, 'h:nn AM/PM')"
-                            " WHERE Not IsNull(Time4)"));
+    exec(db,
+         QStringLiteral("UPDATE Events SET ServiceNotes = IIf(IsNull(ServiceNotes) Or ServiceNotes = '', '',"
+                        " ServiceNotes & Chr(13) & Chr(10)) & 'Bar at: ' & Format$(Time4, 'h:nn AM/PM')"
+                        " WHERE Not IsNull(Time4)"));
     exec(db, QStringLiteral(" UPDATE Events SET Time4 = Ends "));
     setText(db, t, QStringLiteral("ContactStreet"), 80, streetJoin(QStringLiteral("Contact")));
     setText(db, t, QStringLiteral("DeliverToStreet"), 80, streetJoin(QStringLiteral("DeliverTo")));
     splitDeliveryName(db, t);
 
-    exec(db, QStringLiteral("INSERT INTO Payments (EventNum, [Type], [Date], ReferenceNum, Amount)"
-                            " SELECT EventNum, 'Deposit', Date(), 'Migrated deposit', Deposit FROM Events"
-                            " WHERE Deposit > 0"));
-    exec(db, QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
-                            " SELECT EventNum, 'az', 'Other Food', 1, 'Each', OtherFood FROM Events"
-                            " WHERE OtherFood > 0"));
+    exec(db,
+         QStringLiteral("INSERT INTO Payments (EventNum, [Type], [Date], ReferenceNum, Amount)"
+                        " SELECT EventNum, 'Deposit', Date(), 'Migrated deposit', Deposit FROM Events"
+                        " WHERE Deposit > 0"));
+    exec(db,
+         QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
+                        " SELECT EventNum, 'az', 'Other Food', 1, 'Each', OtherFood FROM Events"
+                        " WHERE OtherFood > 0"));
     // The labour lines added below are already in the labour category; the
     // older lines are told apart from them by their numbers.
     auto last = db.openRecordset(QStringLiteral("SELECT Max(EventItemNum) AS LastLine FROM EventItems"));
@@ -470,14 +533,16 @@ qint64 ConvertEvents(dao::Database &db)
     for (int n = 1; n <= 3; ++n) {
         CheckFits(db, t, QStringLiteral("Description"), 80, QStringLiteral("LaborDescription%1").arg(n),
                   QStringLiteral("(LaborHours%1 > 0) AND (LaborRate%1 > 0)").arg(n));
-        exec(db, QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
-                                " SELECT EventNum, 'dz', LaborDescription%1, LaborHours%1, 'Hour', LaborRate%1"
-                                " FROM Events WHERE ((LaborHours%1 > 0) AND (LaborRate%1 > 0))").arg(n));
+        exec(db,
+             QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
+                            " SELECT EventNum, 'dz', LaborDescription%1, LaborHours%1, 'Hour', LaborRate%1"
+                            " FROM Events WHERE ((LaborHours%1 > 0) AND (LaborRate%1 > 0))")
+                 .arg(n));
     }
-    QStringList removed = {QStringLiteral("Ends"), QStringLiteral("ContactAddress1"), QStringLiteral("ContactAddress2"),
-                           QStringLiteral("DeliverToName"), QStringLiteral("DeliverToAddress1"),
-                           QStringLiteral("DeliverToAddress2"), QStringLiteral("TaxableAmt"), QStringLiteral("Deposit"),
-                           QStringLiteral("OtherFood")};
+    QStringList removed = {
+        QStringLiteral("Ends"),          QStringLiteral("ContactAddress1"),   QStringLiteral("ContactAddress2"),
+        QStringLiteral("DeliverToName"), QStringLiteral("DeliverToAddress1"), QStringLiteral("DeliverToAddress2"),
+        QStringLiteral("TaxableAmt"),    QStringLiteral("Deposit"),           QStringLiteral("OtherFood")};
     for (int n = 1; n <= 3; ++n)
         removed << QStringLiteral("LaborDescription%1").arg(n) << QStringLiteral("LaborHours%1").arg(n)
                 << QStringLiteral("LaborRate%1").arg(n);
@@ -525,13 +590,15 @@ void ConvertItemCategories(dao::Database &db, qint64 lastOldItemLine)
     exec(db, QStringLiteral("UPDATE ItemCategories SET [Key] = 'e' WHERE [Key] = 'd'"));
     exec(db, QStringLiteral("UPDATE ItemCategories SET [Key] = 'd' WHERE [Key] = 'z'"));
     exec(db, QStringLiteral("UPDATE ItemCategories SET ParentKey = 'H'"));
-    exec(db, QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description)"
-                            " SELECT IIf(ParentKey = 'd', 'e', ParentKey) AS ParentKeyNew,"
-                            " IIf(Left$([Key], 1) = 'd', 'e' & Mid$([Key], 2), [Key]) AS KeyNew, Description"
-                            " FROM SelectionSubCategories"));
+    exec(db,
+         QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description)"
+                        " SELECT IIf(ParentKey = 'd', 'e', ParentKey) AS ParentKeyNew,"
+                        " IIf(Left$([Key], 1) = 'd', 'e' & Mid$([Key], 2), [Key]) AS KeyNew, Description"
+                        " FROM SelectionSubCategories"));
     DeleteRelation(db, QStringLiteral("SelectionCategoriesSelectionSubCategories"));
     DeleteRelation(db, QStringLiteral("SelectionSubCategoriesItemSelections"));
-    const QString moveCode = QStringLiteral("IIf(Left$(CategoryCode, 1) = 'd', 'e' & Mid$(CategoryCode, 2), CategoryCode)");
+    const QString moveCode =
+        QStringLiteral("IIf(Left$(CategoryCode, 1) = 'd', 'e' & Mid$(CategoryCode, 2), CategoryCode)");
     exec(db, QStringLiteral("UPDATE Items SET CategoryCode = %1").arg(moveCode));
     exec(db, QStringLiteral("UPDATE EventItems SET CategoryCode = %1 WHERE EventItemNum <= ?").arg(moveCode),
          {lastOldItemLine});
@@ -559,10 +626,11 @@ void ConvertTasks(dao::Database &db)
     add(db, t, QStringLiteral("CompletionDate"), dao::dbDate, 0);
     ResizeField(db, t, QStringLiteral("Task"), 80);
     RenameField(db, t, QStringLiteral("Task"), QStringLiteral("Description"));
-    indexes(db, {" CREATE INDEX AlarmDate ON Tasks (AlarmDate) ", " CREATE INDEX ContactId ON Tasks (ContactNum) ",
-                 " CREATE INDEX EventId ON Tasks (EventNum) ", " CREATE INDEX Owner ON Tasks (Owner) ",
-                 " CREATE INDEX Priority ON Tasks (Priority) ", " CREATE INDEX Status ON Tasks (Status) ",
-                 " CREATE INDEX Type ON Tasks (Type) "});
+    indexes(db,
+            {" CREATE INDEX AlarmDate ON Tasks (AlarmDate) ", " CREATE INDEX ContactId ON Tasks (ContactNum) ",
+             " CREATE INDEX EventId ON Tasks (EventNum) ", " CREATE INDEX Owner ON Tasks (Owner) ",
+             " CREATE INDEX Priority ON Tasks (Priority) ", " CREATE INDEX Status ON Tasks (Status) ",
+             " CREATE INDEX Type ON Tasks (Type) "});
     RenumberFields(db, t);
     ShowProgress(68);
 }
@@ -605,9 +673,9 @@ void LoadDocuments(dao::Database &db, const QString &path)
     // document fails the step, so the table keeps the documents it has.
     const QList<sch::DocumentListEntry> documents = sch::readDocumentList(path);
     if (documents.isEmpty())
-        throw AppError(AppError::kInvalidProcedureCall,
-                       QStringLiteral("The document list '%1' holds no document; the documents were not replaced.")
-                           .arg(path));
+        throw AppError(
+            AppError::kInvalidProcedureCall,
+            QStringLiteral("The document list '%1' holds no document; the documents were not replaced.").arg(path));
     exec(db, QStringLiteral("DELETE FROM Documents "));
     sch::insertDocuments(db, documents);
 }
@@ -634,17 +702,17 @@ void addItemCodeFields(dao::Database &db, const QString &table, const QString &b
 void AddEventItemFields(dao::Database &db)
 {
     // The item code of a line need not be unique; that of an item must.
-    addItemCodeFields(db, QStringLiteral("EventItems"), QStringLiteral("Qty"),
-                      {" CREATE INDEX ItemCode ON EventItems (ItemCode) ",
-                       " CREATE INDEX Department ON EventItems (Department) "},
-                      25);
+    addItemCodeFields(
+        db, QStringLiteral("EventItems"), QStringLiteral("Qty"),
+        {" CREATE INDEX ItemCode ON EventItems (ItemCode) ", " CREATE INDEX Department ON EventItems (Department) "},
+        25);
 }
 
 void AddItemFields(dao::Database &db)
 {
-    addItemCodeFields(db, QStringLiteral("Items"), QStringLiteral("UOM"),
-                      {" CREATE UNIQUE INDEX ItemCode ON Items (ItemCode) ", " CREATE INDEX Department ON Items (Department) "},
-                      50);
+    addItemCodeFields(
+        db, QStringLiteral("Items"), QStringLiteral("UOM"),
+        {" CREATE UNIQUE INDEX ItemCode ON Items (ItemCode) ", " CREATE INDEX Department ON Items (Department) "}, 50);
 }
 
 void AddItemDeptType(dao::Database &db)

@@ -5,7 +5,7 @@
 
 namespace dao {
 class Database;
-}
+}  // namespace dao
 
 // The version steps of the update program. Each step brings a database one
 // version further along "3.00" -> "3.20" -> "3.30" -> "5.00" -> "5.20" -> "7.00"

@@ -18,8 +18,9 @@
 #include <QVBoxLayout>
 
 frmUpdate::frmUpdate(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmUpdate"));
 
@@ -66,12 +67,10 @@ frmUpdate::frmUpdate(QWidget *parent)
     cmdBrowse->setAutoDefault(false);
     cmdUpdate->setAutoDefault(false);
 
-    connect(cmdBrowse, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmUpdate.cmdBrowse_Click"), [this] {
-                cmdBrowse_Click();
-            }));
-    connect(cmdUpdate, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmUpdate.cmdUpdate_Click"), [this] {
-                cmdUpdate_Click();
-            }));
+    connect(cmdBrowse, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmUpdate.cmdBrowse_Click"), [this] { cmdBrowse_Click(); }));
+    connect(cmdUpdate, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmUpdate.cmdUpdate_Click"), [this] { cmdUpdate_Click(); }));
     connect(txtDatabase, &QLineEdit::textChanged, this,
             vb::guard(QStringLiteral("frmUpdate.txtDatabase_Change"), [this] { txtDatabase_Change(); }));
 

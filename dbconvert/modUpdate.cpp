@@ -40,8 +40,9 @@ QString title()
 [[noreturn]] void writeFailed(const QString &file, int error, const QString &otherwise)
 {
     if (error == ENOSPC || error == EFBIG || error == EDQUOT)
-        throw AppError(dao::errDiskFull, QStringLiteral("The file '%1' cannot be written: %2")
-                                             .arg(file, dao::errorDescription(dao::errDiskFull)));
+        throw AppError(
+            dao::errDiskFull,
+            QStringLiteral("The file '%1' cannot be written: %2").arg(file, dao::errorDescription(dao::errDiskFull)));
     throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(file, otherwise));
 }
 
@@ -160,7 +161,8 @@ QString BackupPath(const QString &path)
 
 bool SameFile(const QString &a, const QString &b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -200,8 +202,8 @@ bool LiveDatabaseIsFree()
 bool ConfirmReplace()
 {
     const QString text = QStringLiteral("An existing FEASTORA version ") + QLatin1String(kCurrentVersion)
-                         + QStringLiteral(" database was found.\nRunning update will replace this database.\n\n"
-                                          "ALL DATA IN THE EXISITNG DATABASE WILL BE LOST!\n\nPress OK to continue.");
+        + QStringLiteral(" database was found.\nRunning update will replace this database.\n\n"
+                         "ALL DATA IN THE EXISITNG DATABASE WILL BE LOST!\n\nPress OK to continue.");
     return vb::MsgBox(text, vb::vbOKCancel + vb::vbInformation + vb::vbDefaultButton2, title()) == vb::vbOK;
 }
 
@@ -285,8 +287,9 @@ void CompactDatabase(const QString &path)
         else
             dao::Database::compact(path, temporary);
         if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
-            throw AppError(75, QStringLiteral("The compacted copy cannot replace '%1': %2")
-                                   .arg(path, QString::fromLocal8Bit(strerror(errno))));
+            throw AppError(75,
+                           QStringLiteral("The compacted copy cannot replace '%1': %2")
+                               .arg(path, QString::fromLocal8Bit(strerror(errno))));
     } catch (...) {
         for (const char *companion : {"", "-journal", "-wal", "-shm"})
             QFile::remove(temporary + QLatin1String(companion));

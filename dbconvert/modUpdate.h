@@ -10,7 +10,7 @@ class AppError;
 
 namespace dao {
 class Database;
-}
+}  // namespace dao
 
 // The database update program: its start, the driver that walks a database
 // along the version chain, and the file handling around it.
@@ -28,14 +28,23 @@ inline constexpr char kLiveDatabaseName[] = "ftora700.mdb";
 // least four characters updates the path that starts two characters after the
 // first "S" (to the end of the line) without the window; a shorter one does nothing.
 struct CommandLine {
-    enum Mode { Window, Silent, Nothing } mode = Window;
+    enum Mode {
+        Window,
+        Silent,
+        Nothing
+    } mode = Window;
     QString path;
 };
 CommandLine ParseCommandLine(const QString &line);
 QString JoinArguments(int argc, char **argv);
 
 // What a run of the driver came to; the program's exit status follows it.
-enum class Outcome { Updated, UpToDate, Cancelled, Failed };
+enum class Outcome {
+    Updated,
+    UpToDate,
+    Cancelled,
+    Failed
+};
 int ExitStatus(Outcome outcome);
 
 // The driver. Reports every failure with a message box itself and never throws.

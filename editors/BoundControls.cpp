@@ -1,7 +1,7 @@
 #include "editors/BoundControls.h"
 
-#include "platform/controls/CheckEdit.h"
 #include "editors/CodeList.h"
+#include "platform/controls/CheckEdit.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/MaskEdit.h"

@@ -41,4 +41,4 @@ QString SelectedCode(const ListCombo &list)
     return row < 0 ? QString() : list.ColText(row, 0);
 }
 
-}
+}  // namespace CodeList

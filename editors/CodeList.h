@@ -17,4 +17,4 @@ void ShowCode(ListCombo &list, const QString &code, bool keepUnknown);
 // The code of the selected row ("" when none).
 QString SelectedCode(const ListCombo &list);
 
-}
+}  // namespace CodeList

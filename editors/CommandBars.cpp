@@ -74,4 +74,4 @@ QMenu *addHelpMenu(QWidget *window, QMenuBar *bar, const QString &formName, cons
     return help;
 }
 
-}
+}  // namespace CommandBars

@@ -18,8 +18,8 @@ namespace CommandBars {
 
 struct Bars {
     QVBoxLayout *layout;
-    QMenuBar *menuBar;   // mnuBar
-    QToolBar *toolBar;   // text beside small icons
+    QMenuBar *menuBar;  // mnuBar
+    QToolBar *toolBar;  // text beside small icons
 };
 // The window's layout with the menu bar above it and the toolbar first in it.
 Bars addBars(QWidget *window, const char *toolBarName);
@@ -32,7 +32,7 @@ QAction *addCommand(QWidget *window, QMenu *menu, const char *name, const QStrin
 
 struct Tool {
     const char *key;
-    const char *caption;   // short, beside the icon
+    const char *caption;  // short, beside the icon
     const char *tip;
     QStyle::StandardPixmap icon;
 };
@@ -43,4 +43,4 @@ QAction *addTool(QWidget *window, QToolBar *bar, const Tool &tool);
 QMenu *addHelpMenu(QWidget *window, QMenuBar *bar, const QString &formName, const char *supportName,
                    const QString &searchCaption = QStringLiteral("&Search For Help On..."));
 
-}
+}  // namespace CommandBars

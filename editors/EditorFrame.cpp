@@ -40,7 +40,7 @@ const CommandBars::Tool kTools[] = {
     {"Help", "Help", "Help", QStyle::SP_DialogHelpButton},
 };
 
-}
+}  // namespace
 
 EditorFrame::EditorFrame(Setup setup, QWidget *parent)
     : QDialog(parent), BoundControls(this, setup.formName), m_setup(std::move(setup))
@@ -72,7 +72,8 @@ void EditorFrame::buildMenus()
     };
 
     mnuFile = CommandBars::addMenu(mnuBar, "mnuFile", QStringLiteral("&File"));
-    mnuFileNew = act(mnuFile, "mnuFileNew", QStringLiteral("&New"), QStringLiteral("mnuFileNew"), [this] { newRecord(); });
+    mnuFileNew =
+        act(mnuFile, "mnuFileNew", QStringLiteral("&New"), QStringLiteral("mnuFileNew"), [this] { newRecord(); });
     mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuFileSep1 = mnuFile->addSeparator();
     mnuFileSep1->setObjectName(QStringLiteral("mnuFileSep1"));

@@ -39,15 +39,20 @@ class QVBoxLayout;
 class EditorFrame : public QDialog, public clsIEnableNew, protected BoundControls {
     Q_OBJECT
 public:
-    enum Actions { ActionWeb = 1, ActionMail = 2, ActionLetter = 4, ActionMerge = 8 };
+    enum Actions {
+        ActionWeb = 1,
+        ActionMail = 2,
+        ActionLetter = 4,
+        ActionMerge = 8
+    };
 
     struct Setup {
-        QString formName;       // "frmEmployee"
-        QString captionWord;    // " Employee"
-        QString savePrompt;     // "Save changes to this employee?"
-        QString area;           // permission area; empty: New and Save always enabled
-        QStringList toolKeys;   // "New", "Save", "Close", "Browse", "Mail", "MSWord", "Help"
-        QString pages;          // "&General|&Personal"
+        QString formName;  // "frmEmployee"
+        QString captionWord;  // " Employee"
+        QString savePrompt;  // "Save changes to this employee?"
+        QString area;  // permission area; empty: New and Save always enabled
+        QStringList toolKeys;  // "New", "Save", "Close", "Browse", "Mail", "MSWord", "Help"
+        QString pages;  // "&General|&Personal"
         bool selectFirstPage = true;
         QString saveCloseCaption = QStringLiteral("&Save And Close");
         QString helpSearchCaption = QStringLiteral("&Search For Help On...");
@@ -98,8 +103,8 @@ protected:
 
     void initForm();
     void displayObject();
-    void newRecord();    // File > New
-    void saveAndClose(); // File > Save And Close
+    void newRecord();  // File > New
+    void saveAndClose();  // File > Save And Close
     void closeNoSave();  // File > Close Without Saving
 
     bool loading() const { return m_bLoading; }
@@ -119,7 +124,7 @@ protected:
     void reject() override;
 
     IndexTab *tabMain = nullptr;
-    QVBoxLayout *m_top = nullptr;      // above the tab strip (the account's "General" frame)
+    QVBoxLayout *m_top = nullptr;  // above the tab strip (the account's "General" frame)
     QMenuBar *mnuBar = nullptr;
     QToolBar *tbrMain = nullptr;
     QMenu *mnuFile = nullptr;
@@ -166,7 +171,7 @@ protected:
     using EditorFrame::EditorFrame;
     bool ReloadObject() override
     {
-        if constexpr (requires(T &t) { t.Load(qint64()); }) {
+        if constexpr (requires(T & t) { t.Load(qint64()); }) {
             if (!m_objThis || m_objThis->IsNew())
                 return false;
             m_objThis->Load(m_objThis->RecordKey());

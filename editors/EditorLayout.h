@@ -5,10 +5,10 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QGridLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -63,7 +63,7 @@ inline void collectInLayoutOrder(QLayout *layout, QList<QWidget *> &out)
     }
 }
 
-}
+}  // namespace detail
 
 // Sets the tab order of the window to the order in which its layouts read: grids row by
 // row, boxes in their order, the controls inside a frame or page where the frame stands.
@@ -92,4 +92,4 @@ inline void partsDialog(QDialog *dialog, QWidget *frame, QPushButton **ok, QPush
     layout->addLayout(buttons.layout);
 }
 
-}
+}  // namespace EditorLayout

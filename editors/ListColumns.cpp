@@ -29,7 +29,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_list && (event->type() == QEvent::Show || event->type() == QEvent::Resize) && m_list->isVisible()) {
+        if (watched == m_list && (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            && m_list->isVisible()) {
             apply(m_list, m_fractions, m_fit);
             m_list->removeEventFilter(this);
             deleteLater();
@@ -43,7 +44,7 @@ private:
     QList<int> m_fit;
 };
 
-}
+}  // namespace
 
 namespace ListColumns {
 
@@ -103,4 +104,4 @@ void SetTaskColumns(KeyedListView *list)
     SetFractions(list, {0.5, 0.2, 0.2, 0.1}, 4);
 }
 
-}
+}  // namespace ListColumns

@@ -22,4 +22,4 @@ void FitColumns(KeyedListView *list, const QList<int> &columns);
 // The columns of a task list (Description, Task Date, Task Time, Status) and their shares.
 void SetTaskColumns(KeyedListView *list);
 
-}
+}  // namespace ListColumns

@@ -32,4 +32,4 @@ void RegisterForms()
     add<frmAlarm>("frmAlarm");
 }
 
-}
+}  // namespace RegisterEditors

@@ -5,7 +5,6 @@
 #include "common/modCommon.h"
 #include "common/modDatabase.h"
 #include "common/modForms.h"
-#include "platform/runtime/Clock.h"
 #include "editors/CodeList.h"
 #include "editors/EditorLayout.h"
 #include "editors/ListColumns.h"
@@ -19,6 +18,7 @@
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/SpreadGrid.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
 
@@ -73,14 +73,14 @@ QIcon defaultIcon()
     });
 }
 
-}
+}  // namespace
 
 // What tells the Bill To page from the Deliver To page: the controls' names, the box under the
 // name and the account's fields of that side.
 struct frmAccount::AddressSide {
-    const char *tag;   // the controls are named txt<tag>Name, amsk<tag>Phone1 ...
+    const char *tag;  // the controls are named txt<tag>Name, amsk<tag>Phone1 ...
     int page;
-    const char *second;   // Department or Location
+    const char *second;  // Department or Location
     const char *secondCaption;
     clsName &(clsAccount::*name)();
     clsAddress &(clsAccount::*address)();
@@ -96,16 +96,36 @@ struct frmAccount::AddressSide {
     QString (clsContact::*contactSecond)() const;
 };
 
-const frmAccount::AddressSide frmAccount::kBillTo = {
-    "BT", 1, "Department", "D&ept.:", &clsAccount::BillToName, &clsAccount::BillToAddress,
-    &clsAccount::BillToDepartment, &clsAccount::setBillToDepartment, &clsAccount::BillToPhone1,
-    &clsAccount::setBillToPhone1, &clsAccount::BillToPhone2, &clsAccount::setBillToPhone2,
-    &clsAccount::BillToFax, &clsAccount::setBillToFax, &clsContact::Department};
-const frmAccount::AddressSide frmAccount::kDeliverTo = {
-    "DT", 2, "Location", "&Location:", &clsAccount::DeliverToName, &clsAccount::DeliverToAddress,
-    &clsAccount::DeliverToLocation, &clsAccount::setDeliverToLocation, &clsAccount::DeliverToPhone1,
-    &clsAccount::setDeliverToPhone1, &clsAccount::DeliverToPhone2, &clsAccount::setDeliverToPhone2,
-    &clsAccount::DeliverToFax, &clsAccount::setDeliverToFax, nullptr};
+const frmAccount::AddressSide frmAccount::kBillTo = {"BT",
+                                                     1,
+                                                     "Department",
+                                                     "D&ept.:",
+                                                     &clsAccount::BillToName,
+                                                     &clsAccount::BillToAddress,
+                                                     &clsAccount::BillToDepartment,
+                                                     &clsAccount::setBillToDepartment,
+                                                     &clsAccount::BillToPhone1,
+                                                     &clsAccount::setBillToPhone1,
+                                                     &clsAccount::BillToPhone2,
+                                                     &clsAccount::setBillToPhone2,
+                                                     &clsAccount::BillToFax,
+                                                     &clsAccount::setBillToFax,
+                                                     &clsContact::Department};
+const frmAccount::AddressSide frmAccount::kDeliverTo = {"DT",
+                                                        2,
+                                                        "Location",
+                                                        "&Location:",
+                                                        &clsAccount::DeliverToName,
+                                                        &clsAccount::DeliverToAddress,
+                                                        &clsAccount::DeliverToLocation,
+                                                        &clsAccount::setDeliverToLocation,
+                                                        &clsAccount::DeliverToPhone1,
+                                                        &clsAccount::setDeliverToPhone1,
+                                                        &clsAccount::DeliverToPhone2,
+                                                        &clsAccount::setDeliverToPhone2,
+                                                        &clsAccount::DeliverToFax,
+                                                        &clsAccount::setDeliverToFax,
+                                                        nullptr};
 
 frmAccount::frmAccount(QWidget *parent) : RecordEditor(accountSetup(), parent)
 {
@@ -120,13 +140,14 @@ frmAccount::frmAccount(QWidget *parent) : RecordEditor(accountSetup(), parent)
                 if (newTab == 4)
                     ShowStatistics();
             }));
-    resize(760, 540);   // wide enough for the contacts' phones and e-mail addresses
+    resize(760, 540);  // wide enough for the contacts' phones and e-mail addresses
 }
 
 void frmAccount::buildGeneral()
 {
     txtAccountName = textBox("txtAccountName", 50, [this](const QString &t) { m_objThis->setAccountName(t); });
-    amskAccountID = maskBox("amskAccountID", QStringLiteral("AAAAAAAAAA"), [this](const QString &t) { m_objThis->setAccountID(t); });
+    amskAccountID = maskBox("amskAccountID", QStringLiteral("AAAAAAAAAA"),
+                            [this](const QString &t) { m_objThis->setAccountID(t); });
     acboTypes = new ListCombo(this);
     acboTypes->setObjectName(QStringLiteral("acboTypes"));
     acboSalesperson = new ListCombo(this);
@@ -141,7 +162,8 @@ void frmAccount::buildGeneral()
                 if (!m_bLoading && acboTypes->ListIndex() >= 0)
                     m_objThis->setAccountType(CodeList::SelectedCode(*acboTypes).toInt());
             }));
-    connect(acboSalesperson, &ListCombo::Click, this, vb::guard(procedure(QStringLiteral("acboSalesperson_Click")), [this] {
+    connect(acboSalesperson, &ListCombo::Click, this,
+            vb::guard(procedure(QStringLiteral("acboSalesperson_Click")), [this] {
                 if (!m_bLoading && acboSalesperson->ListIndex() >= 0)
                     m_objThis->setSalespersonID(CodeList::SelectedCode(*acboSalesperson));
             }));
@@ -163,8 +185,10 @@ void frmAccount::buildContacts()
     lvwContacts->SetSmallIcons({defaultIcon()});
     cmdAddContact = button("cmdAddContact", QStringLiteral("Add Contact"), [this] { cmdAddContact_Click(); });
     cmdEditContact = button("cmdEditContact", QStringLiteral("Edit Contact"), [this] { cmdEditContact_Click(); });
-    cmdRemoveContact = button("cmdRemoveContact", QStringLiteral("Remove Contact"), [this] { cmdRemoveContact_Click(); });
-    cmdDefaultContact = button("cmdDefaultContact", QStringLiteral("Make Default Contact"), [this] { cmdDefaultContact_Click(); });
+    cmdRemoveContact =
+        button("cmdRemoveContact", QStringLiteral("Remove Contact"), [this] { cmdRemoveContact_Click(); });
+    cmdDefaultContact =
+        button("cmdDefaultContact", QStringLiteral("Make Default Contact"), [this] { cmdDefaultContact_Click(); });
     auto *l = new QVBoxLayout(tabMain->Page(0));
     l->addWidget(lvwContacts, 1);
     auto *buttons = new QHBoxLayout;
@@ -175,8 +199,10 @@ void frmAccount::buildContacts()
 
     connect(lvwContacts, &KeyedListView::ItemClick, this,
             vb::guard(procedure(QStringLiteral("lvwContacts_ItemClick")), [this] { EnableContactButtons(); }));
-    connect(lvwContacts, &KeyedListView::MouseDown, this, [this](int, int, int x, int y) { m_lastPress = QPoint(x, y); });
-    connect(lvwContacts, &KeyedListView::DblClick, this, vb::guard(procedure(QStringLiteral("lvwContacts_DblClick")), [this] {
+    connect(lvwContacts, &KeyedListView::MouseDown, this,
+            [this](int, int, int x, int y) { m_lastPress = QPoint(x, y); });
+    connect(lvwContacts, &KeyedListView::DblClick, this,
+            vb::guard(procedure(QStringLiteral("lvwContacts_DblClick")), [this] {
                 const QPoint press = m_lastPress;
                 m_lastPress = QPoint();
                 if (lvwContacts->ListItemCount() > 0 && lvwContacts->HitTest(press) > 0)
@@ -195,7 +221,8 @@ void frmAccount::buildContacts()
 void frmAccount::buildAddressPage(const AddressSide &side, AddressPage &page)
 {
     const auto name = [&side](const char *kind, const char *what) { return QByteArray(kind) + side.tag + what; };
-    page.txtName = textBox(name("txt", "Name").constData(), 80, [this, &side](const QString &t) { ((*m_objThis).*side.name)().setFullName(t); });
+    page.txtName = textBox(name("txt", "Name").constData(), 80,
+                           [this, &side](const QString &t) { ((*m_objThis).*side.name)().setFullName(t); });
     // The name dialog edits the stored name as it is: the box may show it cut to its 80 characters.
     page.cmdName = button(name("cmd", "Name").constData(), QStringLiteral("Name..."),
                           [this, &side, &page] { editName(page.txtName, part(m_objThis, side.name)); });
@@ -280,13 +307,14 @@ void frmAccount::buildStatistics()
     spsStatistics->SetColWidth(2, 14);
     spsStatistics->SetColWidth(3, 14);
     spsStatistics->SetTypeStaticText(-1, -1);
-    spsStatistics->SetLock(-1, -1, true);   // display only
+    spsStatistics->SetLock(-1, -1, true);  // display only
     const QColor grey(192, 192, 192);
     spsStatistics->SetBackColor(-1, 1, grey);
     spsStatistics->SetBackColor(1, -1, grey);
     spsStatistics->SetText(2, 1, QStringLiteral("Year To Date"));
     spsStatistics->SetText(3, 1, QStringLiteral("Last Year"));
-    const char *captions[] = {"Total Charges", "Number Of Events", "Number Of Guests", "Average Per Guest", "Average Per Event"};
+    const char *captions[] = {"Total Charges", "Number Of Events", "Number Of Guests", "Average Per Guest",
+                              "Average Per Event"};
     for (int r = 0; r < 5; ++r)
         spsStatistics->SetText(1, r + 2, QString::fromLatin1(captions[r]));
 
@@ -427,7 +455,8 @@ void frmAccount::RefreshContactIcons()
 void frmAccount::EnableContactButtons()
 {
     const bool selected = lvwContacts->SelectedIndex() > 0;
-    for (QPushButton *b : {cmdEditContact, cmdRemoveContact, cmdDefaultContact, m_billTo.cmdSameAsContact, m_deliverTo.cmdSameAsContact})
+    for (QPushButton *b :
+         {cmdEditContact, cmdRemoveContact, cmdDefaultContact, m_billTo.cmdSameAsContact, m_deliverTo.cmdSameAsContact})
         b->setEnabled(selected);
 }
 
@@ -522,7 +551,7 @@ void frmAccount::SameAsContact(const AddressSide &side, AddressPage &page)
 {
     const auto c = m_objThis->DefaultContact();
     if (!c)
-        return;   // nothing to copy from
+        return;  // nothing to copy from
     page.txtName->setText(c->Name()->FullName());
     if (side.contactSecond)
         page.txtSecond->setText(((*c).*side.contactSecond)());
@@ -573,7 +602,9 @@ void frmAccount::CreateMailMessage()
 void frmAccount::WriteLetter()
 {
     const auto c = actingContact();
-    modForms::CreateWordDocument(c ? modForms::LetterText(Clock::today(), c->Name()->FullName(), c->Company(), c->Address()->FullAddress()) : QString());
+    modForms::CreateWordDocument(
+        c ? modForms::LetterText(Clock::today(), c->Name()->FullName(), c->Company(), c->Address()->FullAddress())
+          : QString());
 }
 
 QString frmAccount::MergeCriterion()

@@ -60,7 +60,7 @@ private:
     struct AddressPage {
         QLineEdit *txtName = nullptr;
         QPushButton *cmdName = nullptr;
-        QLineEdit *txtSecond = nullptr;   // department or location
+        QLineEdit *txtSecond = nullptr;  // department or location
         QPlainTextEdit *txtAddress = nullptr;
         QPushButton *cmdAddress = nullptr;
         MaskEdit *amskPhone1 = nullptr;

@@ -1,8 +1,8 @@
 #include "editors/frmAddressDetails.h"
 
+#include "editors/EditorLayout.h"
 #include "ftora700/clsAddress.h"
 #include "platform/runtime/Guard.h"
-#include "editors/EditorLayout.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QEvent>
@@ -23,7 +23,7 @@ QLineEdit *partBox(QWidget *parent, const char *name, int maxLength)
     return e;
 }
 
-}
+}  // namespace
 
 frmAddressDetails::frmAddressDetails(QWidget *parent) : QDialog(parent)
 {

@@ -45,7 +45,7 @@ frmAlarm::frmAlarm(QWidget *parent) : QDialog(parent)
     cmdClose->setDefault(true);
     cmdOpen = new QPushButton(QStringLiteral("&Open"), this);
     cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
-    cmdOpen->setEnabled(false);   // it has nothing to open
+    cmdOpen->setEnabled(false);  // it has nothing to open
     timPlay = new QTimer(this);
     timPlay->setObjectName(QStringLiteral("timPlay"));
     timPlay->setInterval(250);
@@ -126,7 +126,8 @@ void frmAlarm::LoadSnoozeList()
     };
     acboSnooze->Clear();
     for (const auto &r : rows)
-        acboSnooze->AddItem(QStringLiteral("%1\t%2\t%3").arg(QLatin1String(r.interval)).arg(r.count).arg(QLatin1String(r.caption)));
+        acboSnooze->AddItem(
+            QStringLiteral("%1\t%2\t%3").arg(QLatin1String(r.interval)).arg(r.count).arg(QLatin1String(r.caption)));
     acboSnooze->SetListIndex(0);
 }
 

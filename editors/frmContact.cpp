@@ -3,7 +3,6 @@
 #include "common/clsIObjectDialog.h"
 #include "common/modCommon.h"
 #include "common/modForms.h"
-#include "platform/runtime/Clock.h"
 #include "editors/EditorLayout.h"
 #include "editors/ListColumns.h"
 #include "ftora700/clsTask.h"
@@ -11,6 +10,7 @@
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/MaskEdit.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
 
 #include <QHBoxLayout>
@@ -28,8 +28,8 @@ EditorFrame::Setup contactSetup()
     s.captionWord = QStringLiteral(" Contact");
     s.savePrompt = QStringLiteral("Save changes to this contact?");
     s.area = QStringLiteral("Contacts");
-    s.toolKeys = {QStringLiteral("New"),    QStringLiteral("Save"),   QStringLiteral("Close"), QStringLiteral("Browse"),
-                  QStringLiteral("Mail"),   QStringLiteral("MSWord"), QStringLiteral("Help")};
+    s.toolKeys = {QStringLiteral("New"),  QStringLiteral("Save"),   QStringLiteral("Close"), QStringLiteral("Browse"),
+                  QStringLiteral("Mail"), QStringLiteral("MSWord"), QStringLiteral("Help")};
     s.pages = QStringLiteral("General|Tasks");
     s.selectFirstPage = false;
     s.actions = EditorFrame::ActionWeb | EditorFrame::ActionMail | EditorFrame::ActionLetter | EditorFrame::ActionMerge;
@@ -43,7 +43,7 @@ void linkLook(QLineEdit *e)
     e->setPalette(p);
 }
 
-}
+}  // namespace
 
 frmContact::frmContact(QWidget *parent) : RecordEditor(contactSetup(), parent)
 {
@@ -55,7 +55,8 @@ frmContact::frmContact(QWidget *parent) : RecordEditor(contactSetup(), parent)
     txtDepartment = textBox("txtDepartment", 40, [this](const QString &t) { m_objThis->setDepartment(t); });
     txtAddress = memoBox("txtAddress", 256, [this](const QString &t) { m_objThis->Address()->setFullAddress(t); });
     txtAddress->setFixedHeight(txtAddress->fontMetrics().lineSpacing() * 4 + 12);
-    cmdAddress = button("cmdAddress", QStringLiteral("Address..."), [this] { editAddress(txtAddress, m_objThis->Address()); });
+    cmdAddress =
+        button("cmdAddress", QStringLiteral("Address..."), [this] { editAddress(txtAddress, m_objThis->Address()); });
     amskPhone1 = maskBox("amskPhone1", EditorLayout::kPhoneMask, [this](const QString &t) { m_objThis->setPhone1(t); });
     amskPhone2 = maskBox("amskPhone2", EditorLayout::kPhoneMask, [this](const QString &t) { m_objThis->setPhone2(t); });
     amskFax = maskBox("amskFax", EditorLayout::kFaxMask, [this](const QString &t) { m_objThis->setFax(t); });
@@ -102,10 +103,12 @@ frmContact::frmContact(QWidget *parent) : RecordEditor(contactSetup(), parent)
     connect(lvwTasks, &KeyedListView::MouseDown, this, [this](int, int, int x, int y) { m_lastPress = QPoint(x, y); });
     connect(lvwTasks, &KeyedListView::DblClick, this,
             vb::guard(procedure(QStringLiteral("lvwTasks_DblClick")), [this] { lvwTasks_DblClick(); }));
-    connect(lvwTasks, &KeyedListView::ColumnClick, this, vb::guard(procedure(QStringLiteral("lvwTasks_ColumnClick")), [this](int column) {
+    connect(lvwTasks, &KeyedListView::ColumnClick, this,
+            vb::guard(procedure(QStringLiteral("lvwTasks_ColumnClick")), [this](int column) {
                 lvwTasks->SetSortKey(column - 1);
-                lvwTasks->SetSortOrder(lvwTasks->SortOrder() == KeyedListView::SortAscending ? KeyedListView::SortDescending
-                                                                                            : KeyedListView::SortAscending);
+                lvwTasks->SetSortOrder(lvwTasks->SortOrder() == KeyedListView::SortAscending
+                                           ? KeyedListView::SortDescending
+                                           : KeyedListView::SortAscending);
                 lvwTasks->SetSorted(true);
             }));
     resize(600, 440);
@@ -261,9 +264,8 @@ void frmContact::BrowseWebPage()
 
 void frmContact::WriteLetter()
 {
-    modForms::CreateWordDocument(
-        modForms::LetterText(Clock::today(), m_objThis->Name()->FullName(), m_objThis->Company(),
-                             m_objThis->Address()->FullAddress()));
+    modForms::CreateWordDocument(modForms::LetterText(Clock::today(), m_objThis->Name()->FullName(),
+                                                      m_objThis->Company(), m_objThis->Address()->FullAddress()));
 }
 
 QString frmContact::MergeCriterion()

@@ -1,13 +1,13 @@
 #include "editors/frmEmployee.h"
 
 #include "common/modForms.h"
-#include "platform/runtime/Clock.h"
 #include "editors/EditorLayout.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
+#include "platform/runtime/Clock.h"
 
 #include <QLineEdit>
 #include <QPalette>
@@ -23,15 +23,15 @@ EditorFrame::Setup employeeSetup()
     s.captionWord = QStringLiteral(" Employee");
     s.savePrompt = QStringLiteral("Save changes to this employee?");
     s.area = QStringLiteral("Employees");
-    s.toolKeys = {QStringLiteral("New"), QStringLiteral("Save"), QStringLiteral("Close"), QStringLiteral("Mail"),
-                  QStringLiteral("MSWord"), QStringLiteral("Help")};
+    s.toolKeys = {QStringLiteral("New"),  QStringLiteral("Save"),   QStringLiteral("Close"),
+                  QStringLiteral("Mail"), QStringLiteral("MSWord"), QStringLiteral("Help")};
     s.pages = QStringLiteral("&General|&Personal");
     s.saveCloseCaption = QStringLiteral("Save And Close");
     s.actions = EditorFrame::ActionMail | EditorFrame::ActionLetter;
     return s;
 }
 
-}
+}  // namespace
 
 frmEmployee::frmEmployee(QWidget *parent) : RecordEditor(employeeSetup(), parent)
 {
@@ -40,13 +40,14 @@ frmEmployee::frmEmployee(QWidget *parent) : RecordEditor(employeeSetup(), parent
     cmdName = button("cmdName", QStringLiteral("Name..."), [this] { editName(txtName, m_objThis->Name()); });
     txtAddress = memoBox("txtAddress", 256, [this](const QString &t) { m_objThis->Address()->setFullAddress(t); });
     txtAddress->setFixedHeight(txtAddress->fontMetrics().lineSpacing() * 4 + 12);
-    cmdAddress = button("cmdAddress", QStringLiteral("Address..."),
-                        [this] { editAddress(txtAddress, m_objThis->Address()); });
+    cmdAddress =
+        button("cmdAddress", QStringLiteral("Address..."), [this] { editAddress(txtAddress, m_objThis->Address()); });
     txtPosition = textBox("txtPosition", 40, [this](const QString &t) { m_objThis->setPosition(t); });
     txtDepartment = textBox("txtDepartment", 40, [this](const QString &t) { m_objThis->setDepartment(t); });
-    chkSalesperson = checkBox("chkSalesperson", QStringLiteral("Sa&lesperson"),
-                              [this](int v) { m_objThis->setIsSalesperson(v); });
-    amskEmployeeID = maskBox("amskEmployeeID", QStringLiteral("AAA"), [this](const QString &t) { m_objThis->setEmployeeID(t); });
+    chkSalesperson =
+        checkBox("chkSalesperson", QStringLiteral("Sa&lesperson"), [this](int v) { m_objThis->setIsSalesperson(v); });
+    amskEmployeeID =
+        maskBox("amskEmployeeID", QStringLiteral("AAA"), [this](const QString &t) { m_objThis->setEmployeeID(t); });
     amskPhone1 = maskBox("amskPhone1", EditorLayout::kPhoneMask, [this](const QString &t) { m_objThis->setPhone1(t); });
     amskPhone2 = maskBox("amskPhone2", EditorLayout::kPhoneMask, [this](const QString &t) { m_objThis->setPhone2(t); });
     amskFax = maskBox("amskFax", EditorLayout::kFaxMask, [this](const QString &t) { m_objThis->setFax(t); });
@@ -123,7 +124,7 @@ void frmEmployee::DisplayObject()
     txtEMail->setText(e.EMail());
     acurPayRate->SetValue(e.PayRate());
     if (!alngStrength->SetValue(double(e.Strength())))
-        alngStrength->Clear();   // a stored strength outside 1 to 10 shows as empty and stays stored
+        alngStrength->Clear();  // a stored strength outside 1 to 10 shows as empty and stays stored
     amskSocialSecurityNum->SetValue(e.SocialSecurityNum());
     adatDOB->SetText(e.DOB());
     adatDateHired->SetText(e.DateHired());
@@ -138,5 +139,5 @@ void frmEmployee::CreateMailMessage()
 void frmEmployee::WriteLetter()
 {
     modForms::CreateWordDocument(modForms::LetterText(Clock::today(), m_objThis->Name()->FullName(), QString(),
-                                                                      m_objThis->Address()->FullAddress()));
+                                                      m_objThis->Address()->FullAddress()));
 }

@@ -30,20 +30,24 @@ EditorFrame::Setup itemSetup()
     return s;
 }
 
-}
+}  // namespace
 
 frmItem::frmItem(QWidget *parent) : RecordEditor(itemSetup(), parent)
 {
     txtDescription = textBox("txtDescription", 80, [this](const QString &t) { m_objThis->setDescription(t); });
     acboUOM = codeList("acboUOM", "Change", [this](const QString &v) { m_objThis->setUOM(v); });
-    acurCost = numberBox(new CurrencyEdit, "acurCost", 0, 100000, [this](const NumberEdit &e) { m_objThis->setCost(e.CurrencyValue()); });
+    acurCost = numberBox(new CurrencyEdit, "acurCost", 0, 100000,
+                         [this](const NumberEdit &e) { m_objThis->setCost(e.CurrencyValue()); });
     acurPrice = numberBox(new CurrencyEdit, "acurPrice", 0, 100000,
                           [this](const NumberEdit &e) { m_objThis->setPrice(e.CurrencyValue()); });
-    amskItemCode = maskBox("amskItemCode", QStringLiteral("AAAAAAAAAAAAAAAAAAAA"), [this](const QString &t) { m_objThis->setItemCode(t); });
+    amskItemCode = maskBox("amskItemCode", QStringLiteral("AAAAAAAAAAAAAAAAAAAA"),
+                           [this](const QString &t) { m_objThis->setItemCode(t); });
     amskItemCode->SetPromptChar(QStringLiteral("_"));
     acboDepartments = codeList("acboDepartments", "Change", [this](const QString &v) { m_objThis->setDepartment(v); });
-    chkTaxable = checkBox("chkTaxable", QStringLiteral("Item is &Taxable"), [this](int v) { m_objThis->setTaxable(v); });
-    acboSubCategories = codeList("acboSubCategories", "Change", [this](const QString &v) { m_objThis->setSubCategory(v); });
+    chkTaxable =
+        checkBox("chkTaxable", QStringLiteral("Item is &Taxable"), [this](int v) { m_objThis->setTaxable(v); });
+    acboSubCategories =
+        codeList("acboSubCategories", "Change", [this](const QString &v) { m_objThis->setSubCategory(v); });
     lblSubCategory = label(QStringLiteral("Sub-Category:"), acboSubCategories);
     lblSubCategory->setObjectName(QStringLiteral("lblSubCategory"));
     // The item always goes to the opener's category: the choice is never offered.

@@ -23,7 +23,7 @@ public:
 protected:
     void InitForm() override;
     void DisplayObject() override;
-    void CopyToObject() override;   // SaveListValues
+    void CopyToObject() override;  // SaveListValues
 
 private:
     QLineEdit *txtDescription;

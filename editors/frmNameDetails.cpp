@@ -1,12 +1,12 @@
 #include "editors/frmNameDetails.h"
 
+#include "common/fpList20.h"
+#include "common/modCommon.h"
+#include "editors/EditorLayout.h"
 #include "ftora700/clsName.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/runtime/Guard.h"
-#include "editors/EditorLayout.h"
 #include "platform/ui/ModalRunner.h"
-#include "common/fpList20.h"
-#include "common/modCommon.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -43,7 +43,7 @@ void showPart(ListCombo *list, const QString &value)
         list->SetText(value);
 }
 
-}
+}  // namespace
 
 frmNameDetails::frmNameDetails(QWidget *parent) : QDialog(parent)
 {
@@ -66,7 +66,8 @@ frmNameDetails::frmNameDetails(QWidget *parent) : QDialog(parent)
 
     EditorLayout::partsDialog(this, frame, &cmdOK, &cmdCancel);
 
-    connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmNameDetails.cmdOK"), [this] { cmdOK_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmNameDetails.cmdOK"), [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -116,8 +117,8 @@ void frmNameDetails::cmdOK_Click()
 {
     if (!m_objThis)
         return;
-    m_objThis->setAllParts(acboPrefix->Text().trimmed(), txtFirstName->text(), txtMiddle->text(),
-                           txtLastName->text(), acboSuffix->Text().trimmed());
+    m_objThis->setAllParts(acboPrefix->Text().trimmed(), txtFirstName->text(), txtMiddle->text(), txtLastName->text(),
+                           acboSuffix->Text().trimmed());
     m_iResult = 1;
     ui::endModal(this, 1);
 }

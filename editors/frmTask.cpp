@@ -34,7 +34,7 @@ EditorFrame::Setup taskSetup()
 // The reminder check compares times in this form.
 const QString kAlarmTimeFormat = QStringLiteral("hh:nn AM/PM");
 
-}
+}  // namespace
 
 frmTask::frmTask(QWidget *parent) : RecordEditor(taskSetup(), parent)
 {
@@ -44,18 +44,21 @@ frmTask::frmTask(QWidget *parent) : RecordEditor(taskSetup(), parent)
     acboStatus = codeList("acboStatus", "Click", [this](const QString &c) { m_objThis->setStatus(c); });
     acboPriority = codeList("acboPriority", "Click", [this](const QString &c) { m_objThis->setPriority(c); });
     adatDueDate = dateBox("adatDueDate", [this](const QString &t) { m_objThis->setDueDate(t); });
-    adatDueTime = dateBox("adatDueTime", [this](const QString &t) { m_objThis->setDueTime(t); }, true);
+    adatDueTime = dateBox(
+        "adatDueTime", [this](const QString &t) { m_objThis->setDueTime(t); }, true);
     adatDueTime->SetDisplayFormat(QStringLiteral("h:nn ap"));
     chkAlarm = new CheckBox(QStringLiteral("A&larm:"), this);
     chkAlarm->setObjectName(QStringLiteral("chkAlarm"));
-    connect(chkAlarm, &CheckBox::Click, this, vb::guard(procedure(QStringLiteral("chkAlarm_Click")), [this] { chkAlarm_Click(); }));
+    connect(chkAlarm, &CheckBox::Click, this,
+            vb::guard(procedure(QStringLiteral("chkAlarm_Click")), [this] { chkAlarm_Click(); }));
     adatAlarmDate = dateBox("adatAlarmDate", [this](const QString &t) { m_objThis->Alarm()->setAlarmDate(t); });
-    adatAlarmTime = dateBox("adatAlarmTime", [this](const QString &t) { m_objThis->Alarm()->setAlarmTime(t); }, true);
+    adatAlarmTime = dateBox(
+        "adatAlarmTime", [this](const QString &t) { m_objThis->Alarm()->setAlarmTime(t); }, true);
     adatAlarmTime->SetDisplayFormat(kAlarmTimeFormat);
     cmdSelectAlarm = button("cmdSelectAlarm", QString(), [this] {
         QString path;
-        if (modCommon::ShowOpenFileDialog(QStringLiteral("Select Alarm File"), QStringLiteral("Wave Files (*.wav)|*.wav"),
-                                          Paths::programFolder(), &path))
+        if (modCommon::ShowOpenFileDialog(QStringLiteral("Select Alarm File"),
+                                          QStringLiteral("Wave Files (*.wav)|*.wav"), Paths::programFolder(), &path))
             m_objThis->Alarm()->setSoundFile(path);
     });
     cmdSelectAlarm->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
@@ -121,9 +124,9 @@ void frmTask::follow()
 {
     disconnect(m_statusChanged);
     if (m_objThis)
-        m_statusChanged = connect(m_objThis.get(), &clsTask::StatusChanged, this,
-                                  vb::guard(procedure(QStringLiteral("m_objThis_StatusChanged")),
-                                            [this] { m_objThis_StatusChanged(); }));
+        m_statusChanged = connect(
+            m_objThis.get(), &clsTask::StatusChanged, this,
+            vb::guard(procedure(QStringLiteral("m_objThis_StatusChanged")), [this] { m_objThis_StatusChanged(); }));
 }
 
 void frmTask::m_objThis_StatusChanged()
@@ -183,7 +186,7 @@ void frmTask::chkAlarm_Click()
     const bool on = chkAlarm->Value() != 0;
     enableAlarm(on);
     if (m_bLoading)
-        return;   // loading shows the stored reminder; it must not move it
+        return;  // loading shows the stored reminder; it must not move it
     if (on) {
         const QDateTime now = Clock::now();
         adatAlarmDate->SetDate(now.date());

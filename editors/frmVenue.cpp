@@ -23,7 +23,7 @@ EditorFrame::Setup venueSetup()
     return s;
 }
 
-}
+}  // namespace
 
 frmVenue::frmVenue(QWidget *parent) : RecordEditor(venueSetup(), parent)
 {

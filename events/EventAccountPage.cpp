@@ -32,18 +32,23 @@ EventAccountPage::EventAccountPage(QWidget *parent) : EventPage("fraAccount", pa
     tabAddresses->SetCaption(QStringLiteral("C&ontact|&Bill To"));
 
     // Contact: written into the event's contact at once.
-    txtContactName = textBox("txtContactName", 80, [this](const QString &t) { m_objThis->Contact().Name().setFullName(t); });
+    txtContactName =
+        textBox("txtContactName", 80, [this](const QString &t) { m_objThis->Contact().Name().setFullName(t); });
     cmdContactName = button("cmdContactName", QStringLiteral("Name..."), [this] { cmdContactName_Click(); });
     txtContactPosition =
         textBox("txtContactPosition", 40, [this](const QString &t) { m_objThis->setContactPosition(t); });
-    txtContactAddress =
-        memoBox("txtContactAddress", 256, [this](const QString &t) { m_objThis->Contact().Address().setFullAddress(t); });
-    cmdContactAddress = button("cmdContactAddress", QStringLiteral("Address..."), [this] { cmdContactAddress_Click(); });
-    amskContactPhone1 = maskBox("amskContactPhone1", kPhoneMask, [this](const QString &t) { m_objThis->Contact().setPhone1(t); });
-    amskContactPhone2 = maskBox("amskContactPhone2", kPhoneMask, [this](const QString &t) { m_objThis->Contact().setPhone2(t); });
+    txtContactAddress = memoBox("txtContactAddress", 256,
+                                [this](const QString &t) { m_objThis->Contact().Address().setFullAddress(t); });
+    cmdContactAddress =
+        button("cmdContactAddress", QStringLiteral("Address..."), [this] { cmdContactAddress_Click(); });
+    amskContactPhone1 =
+        maskBox("amskContactPhone1", kPhoneMask, [this](const QString &t) { m_objThis->Contact().setPhone1(t); });
+    amskContactPhone2 =
+        maskBox("amskContactPhone2", kPhoneMask, [this](const QString &t) { m_objThis->Contact().setPhone2(t); });
     amskContactFax = maskBox("amskContactFax", kFaxMask, [this](const QString &t) { m_objThis->Contact().setFax(t); });
     txtContactEMail = textBox("txtContactEMail", 50, [this](const QString &t) { m_objThis->Contact().setEMail(t); });
-    txtContactWebsite = textBox("txtContactWebsite", 80, [this](const QString &t) { m_objThis->Contact().setWebsite(t); });
+    txtContactWebsite =
+        textBox("txtContactWebsite", 80, [this](const QString &t) { m_objThis->Contact().setWebsite(t); });
     for (QLineEdit *link : {txtContactEMail, txtContactWebsite}) {
         QFont f = link->font();
         f.setUnderline(true);
@@ -97,7 +102,8 @@ EventAccountPage::EventAccountPage(QWidget *parent) : EventPage("fraAccount", pa
 
 void EventAccountPage::clear()
 {
-    for (QLineEdit *e : {txtContactName, txtContactPosition, txtContactEMail, txtContactWebsite, txtBTName, txtBTDepartment})
+    for (QLineEdit *e :
+         {txtContactName, txtContactPosition, txtContactEMail, txtContactWebsite, txtBTName, txtBTDepartment})
         e->clear();
     txtContactAddress->clear();
     txtBTAddress->clear();
@@ -154,4 +160,3 @@ void EventAccountPage::cmdContactAddress_Click()
     EditAddressPart(m_objThis->Contact().Address(), txtContactAddress,
                     QStringLiteral("frmEventDetails.cmdContactAddress"));
 }
-

@@ -53,4 +53,4 @@ inline void displayOnly(QWidget *box, const QPalette &window)
         child->setFocusPolicy(Qt::ClickFocus);
 }
 
-}
+}  // namespace EventForms

@@ -18,8 +18,7 @@
 
 using EventForms::displayOnly;
 
-EventInvoicingPage::EventInvoicingPage(QWidget *parent)
-    : EventPage("fraInvoicing", parent, QStringLiteral("h:nn ap"))
+EventInvoicingPage::EventInvoicingPage(QWidget *parent) : EventPage("fraInvoicing", parent, QStringLiteral("h:nn ap"))
 {
     const QPalette window = parent ? parent->palette() : palette();
     txtPONum = textBox("txtPONum", 0, [this](const QString &t) { m_objThis->setPONmbr(t); });

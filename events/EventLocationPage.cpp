@@ -7,7 +7,6 @@
 #include "common/modCommon.h"
 #include "common/modForms.h"
 #include "events/frmReservation.h"
-#include "platform/roomviewer/RoomViewer.h"
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsEvent.h"
@@ -16,6 +15,7 @@
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/MaskEdit.h"
+#include "platform/roomviewer/RoomViewer.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Format.h"
@@ -49,7 +49,7 @@ QString blockTime(const QString &time)
     return t ? vb::formatTime(*t, kTimeFormat) : time;
 }
 
-}
+}  // namespace
 
 EventLocationPage::EventLocationPage(QWidget *parent) : EventPage("fraLocation", parent)
 {
@@ -85,15 +85,18 @@ EventLocationPage::EventLocationPage(QWidget *parent) : EventPage("fraLocation",
     connect(lvwReservations, &KeyedListView::ItemClick, this, &EventLocationPage::reservationClicked);
 
     // ---- off premise: the delivery block
-    txtDTLocation = textBox("txtDTLocation", kMaxLocation, [this](const QString &t) { m_objThis->setDeliverToLocation(t); });
+    txtDTLocation =
+        textBox("txtDTLocation", kMaxLocation, [this](const QString &t) { m_objThis->setDeliverToLocation(t); });
     txtDTName = textBox("txtDTName", 80, [this](const QString &t) { m_objThis->DeliverTo().Name().setFullName(t); });
     cmdDTName = button("cmdDTName", QStringLiteral("Name..."), [this] { cmdDTName_Click(); });
-    txtDTAddress = memoBox("txtDTAddress", 256,
-                           [this](const QString &t) { m_objThis->DeliverTo().Address().setFullAddress(t); });
+    txtDTAddress =
+        memoBox("txtDTAddress", 256, [this](const QString &t) { m_objThis->DeliverTo().Address().setFullAddress(t); });
     txtDTAddress->setFixedHeight(txtDTAddress->fontMetrics().lineSpacing() * 4 + 12);
     cmdDTAddress = button("cmdDTAddress", QStringLiteral("Address..."), [this] { cmdDTAddress_Click(); });
-    amskDTPhone1 = maskBox("amskDTPhone1", kPhoneMask, [this](const QString &t) { m_objThis->DeliverTo().setPhone1(t); });
-    amskDTPhone2 = maskBox("amskDTPhone2", kPhoneMask, [this](const QString &t) { m_objThis->DeliverTo().setPhone2(t); });
+    amskDTPhone1 =
+        maskBox("amskDTPhone1", kPhoneMask, [this](const QString &t) { m_objThis->DeliverTo().setPhone1(t); });
+    amskDTPhone2 =
+        maskBox("amskDTPhone2", kPhoneMask, [this](const QString &t) { m_objThis->DeliverTo().setPhone2(t); });
     amskDTFax = maskBox("amskDTFax", kFaxMask, [this](const QString &t) { m_objThis->DeliverTo().setFax(t); });
     auto *delivery = new QGroupBox(QStringLiteral("Delivery Information"), this);
     delivery->setObjectName(QStringLiteral("fraDeliveryInfo"));
@@ -108,9 +111,10 @@ EventLocationPage::EventLocationPage(QWidget *parent) : EventPage("fraLocation",
     auto *offPage = new QVBoxLayout(tabLocation->Page(1));
     offPage->addWidget(delivery);
 
-    connect(tabLocation, &IndexTab::BeforeSwitch, this,
-            vb::guard(procedure(QStringLiteral("tabLocation_BeforeSwitch")),
-                      [this](int oldTab, int newTab, bool *cancel) { tabLocation_BeforeSwitch(oldTab, newTab, cancel); }));
+    connect(
+        tabLocation, &IndexTab::BeforeSwitch, this,
+        vb::guard(procedure(QStringLiteral("tabLocation_BeforeSwitch")),
+                  [this](int oldTab, int newTab, bool *cancel) { tabLocation_BeforeSwitch(oldTab, newTab, cancel); }));
     connect(tabLocation, &IndexTab::Click, this,
             vb::guard(procedure(QStringLiteral("tabLocation_Click")), [this] { tabLocation_Click(); }));
 
@@ -165,7 +169,8 @@ void EventLocationPage::LoadReservations()
 {
     lvwReservations->ClearItems();
     for (const auto &r : m_objThis->Reservations()) {
-        const int row = lvwReservations->AddItem(QString::number(r->ReservationNum()) + QLatin1Char('*'), r->VenueName());
+        const int row =
+            lvwReservations->AddItem(QString::number(r->ReservationNum()) + QLatin1Char('*'), r->VenueName());
         lvwReservations->SetSubItem(row, 1, blockTime(r->BlockFrom()));
         lvwReservations->SetSubItem(row, 2, blockTime(r->BlockTo()));
         lvwReservations->SetSmallIcon(row, r->RoomViewerFile().isEmpty() ? 0 : kDiagramIcon);
@@ -273,7 +278,9 @@ void EventLocationPage::tabLocation_BeforeSwitch(int oldTab, int newTab, bool *c
 {
     if (m_bLoading || !m_objThis)
         return;
-    const auto pageName = [](int tab) { return tab == 0 ? QStringLiteral("ON PREMISE") : QStringLiteral("OFF PREMISE"); };
+    const auto pageName = [](int tab) {
+        return tab == 0 ? QStringLiteral("ON PREMISE") : QStringLiteral("OFF PREMISE");
+    };
     const QString prompt = QStringLiteral("Changing this event from ") + pageName(oldTab) + QStringLiteral(" to ")
         + pageName(newTab) + QStringLiteral(" will clear all ")
         + (oldTab == 0 ? QStringLiteral("reservations") : QStringLiteral("delivery information")) + QStringLiteral(".")

@@ -7,8 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-EventNotesPage::EventNotesPage(QWidget *parent)
-    : EventPage("fraNotes", parent)
+EventNotesPage::EventNotesPage(QWidget *parent) : EventPage("fraNotes", parent)
 {
     tabNotes = new IndexTab(this);
     tabNotes->setObjectName(QStringLiteral("tabNotes"));
@@ -18,7 +17,8 @@ EventNotesPage::EventNotesPage(QWidget *parent)
     txtServiceNotes = memoBox("txtServiceNotes", 0, [this](const QString &t) { m_objThis->setServiceNotes(t); });
     txtSetupNotes = memoBox("txtSetupNotes", 0, [this](const QString &t) { m_objThis->setSetupNotes(t); });
     txtKitchenNotes = memoBox("txtKitchenNotes", 0, [this](const QString &t) { m_objThis->setKitchenNotes(t); });
-    const QList<QPlainTextEdit *> boxes = {txtClientNotes, txtSalesNotes, txtServiceNotes, txtSetupNotes, txtKitchenNotes};
+    const QList<QPlainTextEdit *> boxes = {txtClientNotes, txtSalesNotes, txtServiceNotes, txtSetupNotes,
+                                           txtKitchenNotes};
     for (int i = 0; i < boxes.size(); ++i) {
         auto *l = new QVBoxLayout(tabNotes->Page(i));
         l->setContentsMargins(4, 4, 4, 4);

@@ -2,9 +2,9 @@
 
 #include "common/modCommon.h"
 #include "common/modForms.h"
-#include "platform/runtime/Clock.h"
 #include "editors/EditorFrame.h"
 #include "ftora700/clsEvent.h"
+#include "platform/runtime/Clock.h"
 
 namespace EventOutput {
 
@@ -15,7 +15,7 @@ QString criterion(const clsEvent &event)
     return QStringLiteral("EventNum = %1").arg(event.EventNum());
 }
 
-}
+}  // namespace
 
 void BrowseWebPage(clsEvent &event, const QString &procedureName)
 {
@@ -69,4 +69,4 @@ void NewMergeTemplate(clsEvent &event, const QString &procedureName)
     }
 }
 
-}
+}  // namespace EventOutput

@@ -22,4 +22,4 @@ void MailMerge(clsEvent &event, const QString &procedureName);
 // A new merge template over the event's merge data.
 void NewMergeTemplate(clsEvent &event, const QString &procedureName);
 
-}
+}  // namespace EventOutput

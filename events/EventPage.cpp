@@ -47,7 +47,7 @@ void editPart(QWidget *parent, const QString &form, T &part, const std::function
     }
 }
 
-}
+}  // namespace
 
 EventPage::EventPage(const char *name, QWidget *parent, const QString &timeFormat)
     : QWidget(parent), BoundControls(this, QStringLiteral("frmEvent"), timeFormat)
@@ -63,14 +63,16 @@ void EventPage::setEvent(std::shared_ptr<clsEvent> event)
 
 void EventPage::EditNamePart(clsName &name, QLineEdit *box, const QString &procedureName, int quietError)
 {
-    editPart(this, QStringLiteral("frmNameDetails"), name, [&] { box->setText(name.FullName()); }, procedureName,
-             quietError);
+    editPart(
+        this, QStringLiteral("frmNameDetails"), name, [&] { box->setText(name.FullName()); }, procedureName,
+        quietError);
 }
 
 void EventPage::EditAddressPart(clsAddress &address, QPlainTextEdit *box, const QString &procedureName, int quietError)
 {
-    editPart(this, QStringLiteral("frmAddressDetails"), address, [&] { box->setPlainText(address.FullAddress()); },
-             procedureName, quietError);
+    editPart(
+        this, QStringLiteral("frmAddressDetails"), address, [&] { box->setPlainText(address.FullAddress()); },
+        procedureName, quietError);
 }
 
 void EventPage::addressAndPhones(QGridLayout *grid, int row, QWidget *caption, QPlainTextEdit *address,
@@ -118,7 +120,8 @@ EventPage::RecordList EventPage::recordList(QBoxLayout *row, const char *listNam
                 *pressed = QPoint();
             }));
     connect(list, &KeyedListView::ItemClick, this,
-            vb::guard(procedure(list->objectName() + QStringLiteral("_ItemClick")), [records] { records.enableButtons(); }));
+            vb::guard(procedure(list->objectName() + QStringLiteral("_ItemClick")),
+                      [records] { records.enableButtons(); }));
     return records;
 }
 

@@ -53,11 +53,23 @@ enum GridColumn {
 constexpr double kMaxQty = 99999999.99;
 constexpr double kMaxUnitMoney = 100000;
 
-QColor buttonFace() { return QPalette().color(QPalette::Button); }
-QColor windowBack() { return QPalette().color(QPalette::Base); }
+QColor buttonFace()
+{
+    return QPalette().color(QPalette::Button);
+}
+QColor windowBack()
+{
+    return QPalette().color(QPalette::Base);
+}
 
 // The small pictures of the item buttons.
-enum class ItemIcon { Add, Edit, Delete, Up, Down };
+enum class ItemIcon {
+    Add,
+    Edit,
+    Delete,
+    Up,
+    Down
+};
 
 QIcon itemIcon(ItemIcon kind)
 {
@@ -128,7 +140,7 @@ void showAmount(NumberEdit *box, Currency value)
     box->SetRange(min, max);
 }
 
-}
+}  // namespace
 
 EventSelectionsPage::EventSelectionsPage(QWidget *parent) : EventPage("fraSelections", parent)
 {
@@ -144,12 +156,12 @@ void EventSelectionsPage::eventSet()
     if (!m_objThis)
         return;
     clsEvent *e = m_objThis.get();
-    m_eventConnections << connect(e, &clsEvent::SummaryChanged, this,
-                                  vb::guard(procedure(QStringLiteral("m_objThis_SummaryChanged")),
-                                            [this] { DisplaySummary(); }));
-    m_eventConnections << connect(e, &clsEvent::QuantitiesChanged, this,
-                                  vb::guard(procedure(QStringLiteral("m_objThis_QuantitiesChanged")),
-                                            [this] { m_objThis_QuantitiesChanged(); }));
+    m_eventConnections << connect(
+        e, &clsEvent::SummaryChanged, this,
+        vb::guard(procedure(QStringLiteral("m_objThis_SummaryChanged")), [this] { DisplaySummary(); }));
+    m_eventConnections << connect(
+        e, &clsEvent::QuantitiesChanged, this,
+        vb::guard(procedure(QStringLiteral("m_objThis_QuantitiesChanged")), [this] { m_objThis_QuantitiesChanged(); }));
     m_eventConnections << connect(e, &clsEvent::GuestCountChanged, this, [this](bool &update) {
         vb::guarded(procedure(QStringLiteral("m_objThis_GuestCountChanged")),
                     [this, &update] { m_objThis_GuestCountChanged(update); });
@@ -410,7 +422,8 @@ void EventSelectionsPage::FillSpreadRow(SpreadGrid *grid, clsEventItem &item, in
     grid->SetText(colExtended, row, vb::Format(QVariant::fromValue(item.Extended()), QStringLiteral("Currency")));
 }
 
-std::shared_ptr<clsEventItem> EventSelectionsPage::GetRowLine(SpreadGrid *grid, clsEventItems &items, int row, bool *created)
+std::shared_ptr<clsEventItem> EventSelectionsPage::GetRowLine(SpreadGrid *grid, clsEventItems &items, int row,
+                                                              bool *created)
 {
     if (created)
         *created = false;
@@ -462,19 +475,29 @@ void EventSelectionsPage::spsGrid_EditMode(SpreadGrid *grid, int col, int row, i
         bool created = false;
         const auto line = GetRowLine(grid, items, row, &created);
         switch (col) {
-        case colDescription: line->setDescription(grid->GetText(col, row)); break;
+        case colDescription:
+            line->setDescription(grid->GetText(col, row));
+            break;
         // Numbers are the cells' values, never read back from the text they show.
-        case colQty: line->setQty(grid->GetFloat(col, row)); break;
-        case colUOM: line->setUOM(grid->GetText(col, row)); break;
-        case colPrice: line->setPrice(grid->GetCurrency(col, row)); break;
+        case colQty:
+            line->setQty(grid->GetFloat(col, row));
+            break;
+        case colUOM:
+            line->setUOM(grid->GetText(col, row));
+            break;
+        case colPrice:
+            line->setPrice(grid->GetCurrency(col, row));
+            break;
         case colTax:
             if (grid != spsFood)
                 line->setTaxable(grid->GetInteger(col, row));
             break;
-        default: break;
+        default:
+            break;
         }
         if (col == colQty || col == colPrice)
-            grid->SetText(colExtended, row, vb::Format(QVariant::fromValue(line->Extended()), QStringLiteral("currency")));
+            grid->SetText(colExtended, row,
+                          vb::Format(QVariant::fromValue(line->Extended()), QStringLiteral("currency")));
         // A line made by this edit shows what the library gave it (its description, a
         // quantity or price left empty), so the row and the line agree.
         if (created)
@@ -529,7 +552,8 @@ void EventSelectionsPage::cmdDeleteItem_Click()
     const int row = grid->ActiveRow();
     if (row < 1 || row == grid->MaxRows())
         return;
-    if (vb::MsgBox(QStringLiteral("Are you sure you want to delete this item?"), vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+    if (vb::MsgBox(QStringLiteral("Are you sure you want to delete this item?"), vb::vbYesNo | vb::vbQuestion)
+        != vb::vbYes)
         return;
     clsEventItems &items = GridItems(grid);
     const auto line = GetRowLine(grid, items, row);
@@ -635,10 +659,18 @@ void EventSelectionsPage::buildSummary()
     auto *summary = new QGroupBox(QStringLiteral("Summary"), page);
     auto *s = new QGridLayout(summary);
     const std::pair<const char *, NumberEdit *> rows[] = {
-        {"Price Per Person:", acurPerPerson}, {"Food Total:", acurFoodTotal},     {"Beverage Total:", acurBeverageTotal},
-        {"Rental Total:", acurRentalTotal},   {"Labor Total:", acurLaborTotal},   {"Misc. Total:", acurMiscTotal},
-        {"Service Charge:", acurServiceCharge}, {"Subtotal:", acurSubtotal},      {"Sales Tax:", acurSalesTax},
-        {"Total Charges:", acurTotalCharges}, {"Payments:", acurPayments},        {"Balance Due:", acurBalance},
+        {"Price Per Person:", acurPerPerson},
+        {"Food Total:", acurFoodTotal},
+        {"Beverage Total:", acurBeverageTotal},
+        {"Rental Total:", acurRentalTotal},
+        {"Labor Total:", acurLaborTotal},
+        {"Misc. Total:", acurMiscTotal},
+        {"Service Charge:", acurServiceCharge},
+        {"Subtotal:", acurSubtotal},
+        {"Sales Tax:", acurSalesTax},
+        {"Total Charges:", acurTotalCharges},
+        {"Payments:", acurPayments},
+        {"Balance Due:", acurBalance},
     };
     int r = 0;
     for (const auto &[text, box] : rows) {
@@ -759,8 +791,9 @@ void EventSelectionsPage::buildSummary()
     flag(chkTaxFood, "chkTaxFood", &clsEvent::setTaxOnFood);
     flag(chkTaxLabor, "chkTaxLabor", &clsEvent::setTaxOnLabor);
     flag(chkTaxOnServiceChg, "chkTaxOnServiceChg", &clsEvent::setTaxOnServiceChg);
-    connect(achkUseDefaultPrices, &CheckBox::Click, this,
-            vb::guard(procedure(QStringLiteral("achkUseDefaultPrices_Click")), [this] { achkUseDefaultPrices_Click(); }));
+    connect(
+        achkUseDefaultPrices, &CheckBox::Click, this,
+        vb::guard(procedure(QStringLiteral("achkUseDefaultPrices_Click")), [this] { achkUseDefaultPrices_Click(); }));
     connect(chkTaxExempt, &CheckBox::Click, this,
             vb::guard(procedure(QStringLiteral("chkTaxExempt_Click")), [this] { chkTaxExempt_Click(); }));
 }
@@ -859,6 +892,6 @@ void EventSelectionsPage::chkTaxExempt_Click()
 
 void EventSelectionsPage::m_objThis_GuestCountChanged(bool &update)
 {
-    update = vb::MsgBox(QStringLiteral("Update the <Per Person> quantities now?"), vb::vbYesNo | vb::vbQuestion) ==
-             vb::vbYes;
+    update = vb::MsgBox(QStringLiteral("Update the <Per Person> quantities now?"), vb::vbYesNo | vb::vbQuestion)
+        == vb::vbYes;
 }

@@ -42,10 +42,9 @@ int editTask(QWidget *parent, const std::shared_ptr<clsTask> &task)
     return editor->DoModal();
 }
 
-}
+}  // namespace
 
-EventTasksPage::EventTasksPage(QWidget *parent)
-    : EventPage("fraTasks", parent)
+EventTasksPage::EventTasksPage(QWidget *parent) : EventPage("fraTasks", parent)
 {
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -57,7 +56,8 @@ EventTasksPage::EventTasksPage(QWidget *parent)
         {"cmdDeleteTask", QStringLiteral("Delete"), QStringLiteral("Delete Task"), [this] { cmdDeleteTask_Click(); }});
     lvwTasks = m_list.list;
     connect(lvwTasks, &KeyedListView::ColumnClick, this,
-            vb::guard(procedure(QStringLiteral("lvwTasks_ColumnClick")), [this](int column) { lvwTasks_ColumnClick(column); }));
+            vb::guard(procedure(QStringLiteral("lvwTasks_ColumnClick")),
+                      [this](int column) { lvwTasks_ColumnClick(column); }));
 }
 
 void EventTasksPage::clear()
@@ -159,6 +159,6 @@ void EventTasksPage::lvwTasks_ColumnClick(int column)
 {
     lvwTasks->SetSortKey(column - 1);
     lvwTasks->SetSortOrder(lvwTasks->SortOrder() == KeyedListView::SortAscending ? KeyedListView::SortDescending
-                                                                                  : KeyedListView::SortAscending);
+                                                                                 : KeyedListView::SortAscending);
     lvwTasks->SetSorted(true);
 }

@@ -10,8 +10,8 @@
 #include "common/modHelp.h"
 #include "editors/CommandBars.h"
 #include "editors/EditorLayout.h"
-#include "events/EventFormParts.h"
 #include "events/EventAccountPage.h"
+#include "events/EventFormParts.h"
 #include "events/EventInvoicingPage.h"
 #include "events/EventLocationPage.h"
 #include "events/EventNotesPage.h"
@@ -42,17 +42,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHash>
-#include <QPointer>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
@@ -98,7 +98,7 @@ const CommandBars::Tool kTools[] = {
     {"Help", "Help", "Help", QStyle::SP_DialogHelpButton},
 };
 
-}
+}  // namespace
 
 frmEvent::frmEvent(QWidget *parent)
     : QDialog(parent), BoundControls(this, QStringLiteral("frmEvent"), QStringLiteral("h:nn ap"))
@@ -115,8 +115,8 @@ frmEvent::frmEvent(QWidget *parent)
 
     tabDetails = new IndexTab(this);
     tabDetails->setObjectName(QStringLiteral("tabDetails"));
-    tabDetails->SetCaption(QStringLiteral(
-        "&Selections|&Notes|&Tasks|&Event Location|&Account Info|&Invoicing|&Charge Summary"));
+    tabDetails->SetCaption(
+        QStringLiteral("&Selections|&Notes|&Tasks|&Event Location|&Account Info|&Invoicing|&Charge Summary"));
     const auto place = [this](int page, QWidget *content) {
         auto *l = new QVBoxLayout(tabDetails->Page(page));
         l->setContentsMargins(4, 4, 4, 4);
@@ -129,9 +129,8 @@ frmEvent::frmEvent(QWidget *parent)
     place(PageAccount, m_account = new EventAccountPage(this));
     place(PageInvoicing, m_invoicing = new EventInvoicingPage(this));
     place(PageSummary, m_selections->summaryPage());
-    m_selections->setGuestCount([this] {
-        return alngGtyCount->LongValue() > 0 ? alngGtyCount->LongValue() : alngEstCount->LongValue();
-    });
+    m_selections->setGuestCount(
+        [this] { return alngGtyCount->LongValue() > 0 ? alngGtyCount->LongValue() : alngEstCount->LongValue(); });
     layout->addWidget(tabDetails, 1);
     connect(m_account, &EventAccountPage::accountEdited, this, [this] { DisplayAccount(); });
     // A click on a reservation row sets the menus again.
@@ -161,7 +160,8 @@ void frmEvent::buildMenus()
         return CommandBars::addCommand(this, menu, name, caption, procedure(QString::fromLatin1(name)), std::move(f));
     };
     const auto menu = [this](QMenu *parentMenu, const char *name, const QString &caption) {
-        return parentMenu ? CommandBars::addMenu(parentMenu, name, caption) : CommandBars::addMenu(mnuBar, name, caption);
+        return parentMenu ? CommandBars::addMenu(parentMenu, name, caption)
+                          : CommandBars::addMenu(mnuBar, name, caption);
     };
 
     mnuFile = menu(nullptr, "mnuFile", QStringLiteral("&File"));
@@ -179,17 +179,19 @@ void frmEvent::buildMenus()
     mnuFileClose = act(mnuFile, "mnuFileClose", QStringLiteral("&Close"), [this] { mnuFileClose_Click(); });
 
     mnuView = menu(nullptr, "mnuView", QStringLiteral("&View"));
-    mnuViewSelections =
-        act(mnuView, "mnuViewSelections", QStringLiteral("&Item Selections..."), [this] { m_selections->showItemPicker(); });
+    mnuViewSelections = act(mnuView, "mnuViewSelections", QStringLiteral("&Item Selections..."),
+                            [this] { m_selections->showItemPicker(); });
     mnuView->addSeparator();
-    mnuViewPayments = act(mnuView, "mnuViewPayments", QStringLiteral("&Payments..."), [this] { mnuViewPayments_Click(); });
+    mnuViewPayments =
+        act(mnuView, "mnuViewPayments", QStringLiteral("&Payments..."), [this] { mnuViewPayments_Click(); });
     mnuView->addSeparator();
     mnuViewCalculator =
         act(mnuView, "mnuViewCalculator", QStringLiteral("&Calculator..."), [this] { mnuViewCalculator_Click(); });
 
     mnuActions = menu(nullptr, "mnuActions", QStringLiteral("&Actions"));
     mnuActionsWeb = act(mnuActions, "mnuActionsWeb", QStringLiteral("Go To Website..."), [this] { BrowseWebPage(); });
-    mnuActionsMail = act(mnuActions, "mnuActionsMail", QStringLiteral("Compose Mail..."), [this] { CreateMailMessage(); });
+    mnuActionsMail =
+        act(mnuActions, "mnuActionsMail", QStringLiteral("Compose Mail..."), [this] { CreateMailMessage(); });
     mnuActions->addSeparator();
     mnuActionsWord = menu(mnuActions, "mnuActionsWord", QStringLiteral("MS Word®"));
     mnuActionsWordLetter = act(mnuActionsWord, "mnuActionsWordLetter", QStringLiteral("&Write Letter..."),
@@ -197,9 +199,9 @@ void frmEvent::buildMenus()
     mnuActionsWordMailMerge = act(mnuActionsWord, "mnuActionsWordMailMerge", QStringLiteral("Mail Me&rge..."),
                                   [this] { mnuActionsWordMailMerge_Click(); });
     mnuActionsWord->addSeparator();
-    mnuActionsWordNewTemplate = act(mnuActionsWord, "mnuActionsWordNewTemplate",
-                                    QStringLiteral("Create Merge &Template..."),
-                                    [this] { mnuActionsWordNewTemplate_Click(); });
+    mnuActionsWordNewTemplate =
+        act(mnuActionsWord, "mnuActionsWordNewTemplate", QStringLiteral("Create Merge &Template..."),
+            [this] { mnuActionsWordNewTemplate_Click(); });
 
     mnuRoomViewer = menu(nullptr, "mnuRoomViewer", QStringLiteral("Room &Viewer®"));
     connect(mnuRoomViewer, &QMenu::aboutToShow, this,
@@ -222,7 +224,8 @@ void frmEvent::buildToolbar()
     for (const CommandBars::Tool &t : kTools) {
         const QString key = QString::fromLatin1(t.key);
         connect(CommandBars::addTool(this, tlbToolbar, t), &QAction::triggered, this,
-                vb::guard(procedure(QStringLiteral("tlbToolbar_ButtonClick")), [this, key] { tlbToolbar_ButtonClick(key); }));
+                vb::guard(procedure(QStringLiteral("tlbToolbar_ButtonClick")),
+                          [this, key] { tlbToolbar_ButtonClick(key); }));
     }
 }
 
@@ -276,10 +279,14 @@ QWidget *frmEvent::buildGeneralArea()
     cmdSelectAccount->setMaximumWidth(32);
     txtEventName = textBox("txtEventName", 0, [this](const QString &t) { m_objThis->setEventName(t); });
     adatEventDate = dateBox("adatEventDate", [this](const QString &t) { m_objThis->setEventDate(t); });
-    adatTime1 = dateBox("adatTime1", [this](const QString &t) { m_objThis->setTime1(t); }, true);
-    adatTime2 = dateBox("adatTime2", [this](const QString &t) { m_objThis->setTime2(t); }, true);
-    adatTime3 = dateBox("adatTime3", [this](const QString &t) { m_objThis->setTime3(t); }, true);
-    adatTime4 = dateBox("adatTime4", [this](const QString &t) { m_objThis->setTime4(t); }, true);
+    adatTime1 = dateBox(
+        "adatTime1", [this](const QString &t) { m_objThis->setTime1(t); }, true);
+    adatTime2 = dateBox(
+        "adatTime2", [this](const QString &t) { m_objThis->setTime2(t); }, true);
+    adatTime3 = dateBox(
+        "adatTime3", [this](const QString &t) { m_objThis->setTime3(t); }, true);
+    adatTime4 = dateBox(
+        "adatTime4", [this](const QString &t) { m_objThis->setTime4(t); }, true);
     lblTime1 = label(QString(), adatTime1);
     lblTime2 = label(QString(), adatTime2);
     lblTime3 = label(QString(), adatTime3);
@@ -301,10 +308,10 @@ QWidget *frmEvent::buildGeneralArea()
         new EmptyEditEnd(e->lineEdit(), ended);
         return e;
     };
-    alngEstCount = countBox("alngEstCount", [this] { return m_objThis->EstCount(); },
-                            [this](int v) { m_objThis->setEstCount(v); });
-    alngGtyCount = countBox("alngGtyCount", [this] { return m_objThis->GtyCount(); },
-                            [this](int v) { m_objThis->setGtyCount(v); });
+    alngEstCount = countBox(
+        "alngEstCount", [this] { return m_objThis->EstCount(); }, [this](int v) { m_objThis->setEstCount(v); });
+    alngGtyCount = countBox(
+        "alngGtyCount", [this] { return m_objThis->GtyCount(); }, [this](int v) { m_objThis->setGtyCount(v); });
 
     acboStatus = new ListCombo(this);
     acboStatus->setObjectName(QStringLiteral("acboStatus"));
@@ -401,9 +408,10 @@ void frmEvent::acboStatus_Click()
     if (current == clsEvent::kStatusExecuted) {
         if (code == clsEvent::kStatusExecuted)
             return;
-        const int answer = vb::MsgBox(QStringLiteral("This event is shown as EXECUTED.\r\nChanging the status may affect "
-                                                     "existing reports.\r\n\r\nChange status anyway?"),
-                                      vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2);
+        const int answer =
+            vb::MsgBox(QStringLiteral("This event is shown as EXECUTED.\r\nChanging the status may affect "
+                                      "existing reports.\r\n\r\nChange status anyway?"),
+                       vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2);
         if (answer == vb::vbYes)
             m_objThis->setStatus(code);
         else
@@ -484,7 +492,8 @@ void frmEvent::setLoading(bool loading)
 int frmEvent::DoModal()
 {
     if (!m_objThis)
-        throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+        throw AppError(AppError::kObjectVariableNotSet,
+                       QStringLiteral("Object variable or With block variable not set"));
     m_iResult = 2;
     InitForm();
     DisplayObject();
@@ -496,8 +505,8 @@ int frmEvent::DoModal()
 void frmEvent::InitForm()
 {
     setLoading(true);
-    setWindowTitle((m_objThis->IsNew() ? QStringLiteral("New") : QStringLiteral("Edit")) + QStringLiteral(" Event - ") +
-                   m_objThis->EventName() + QStringLiteral(" - Order #") + QString::number(m_objThis->EventNum()));
+    setWindowTitle((m_objThis->IsNew() ? QStringLiteral("New") : QStringLiteral("Edit")) + QStringLiteral(" Event - ")
+                   + m_objThis->EventName() + QStringLiteral(" - Order #") + QString::number(m_objThis->EventNum()));
     SetTimeLabels();
 
     txtAccountID->clear();
@@ -700,15 +709,16 @@ void frmEvent::mnuFileCopy_Click()
         return;
     try {
         commitCounts();
-        if (m_objThis->IsDirty() &&
-            !savePrompt(QStringLiteral("This event has changed.  Do you want to save the changes before copying?")))
+        if (m_objThis->IsDirty()
+            && !savePrompt(QStringLiteral("This event has changed.  Do you want to save the changes before copying?")))
             return;
         ui::WaitCursor wait;
         // The copy is taken from the stored event, not from edits never saved.
         auto copy = std::make_shared<clsEvent>();
         copy->Load(m_objThis->EventNum());
         copy->Copy(true);
-        if (vb::MsgBox(QStringLiteral("Would you like to view the copy now?"), vb::vbYesNo | vb::vbQuestion) == vb::vbYes) {
+        if (vb::MsgBox(QStringLiteral("Would you like to view the copy now?"), vb::vbYesNo | vb::vbQuestion)
+            == vb::vbYes) {
             SetObject(copy);
             InitForm();
             DisplayObject();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/roomviewer/RoomViewer.h"
-#include "editors/BoundControls.h"
 #include "common/clsIObjectDialog.h"
+#include "editors/BoundControls.h"
+#include "platform/roomviewer/RoomViewer.h"
 
 #include <QDialog>
 #include <QList>

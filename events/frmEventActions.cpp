@@ -5,6 +5,8 @@
 #include "common/modCommon.h"
 #include "common/modCommonSession.h"
 #include "common/modForms.h"
+#include "events/EventInvoicingPage.h"
+#include "events/EventLocationPage.h"
 #include "events/EventOutput.h"
 #include "events/frmPayments.h"
 #include "ftora700/clsAccount.h"
@@ -12,8 +14,6 @@
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsOptions.h"
 #include "ftora700/clsReservation.h"
-#include "events/EventInvoicingPage.h"
-#include "events/EventLocationPage.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
@@ -44,7 +44,7 @@ QString calculatorProgram()
     return {};
 }
 
-}
+}  // namespace
 
 bool frmEvent::SaveBeforeOutput(const QString &question, const QString &procedureName)
 {
@@ -70,7 +70,8 @@ bool frmEvent::StoredForOutput(const QString &done)
 {
     if (!m_objThis->IsNew())
         return true;
-    vb::MsgBox(QStringLiteral("This event must be saved before it can be %1.").arg(done), vb::vbOKOnly | vb::vbInformation);
+    vb::MsgBox(QStringLiteral("This event must be saved before it can be %1.").arg(done),
+               vb::vbOKOnly | vb::vbInformation);
     return false;
 }
 

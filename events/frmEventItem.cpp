@@ -82,7 +82,7 @@ QString chosen(const ListCombo &list, int column, const QString &stored)
     return index >= 0 ? list.ColText(index, column) : stored;
 }
 
-}
+}  // namespace
 
 frmEventItem::frmEventItem(QWidget *parent) : QDialog(parent)
 {
@@ -152,7 +152,8 @@ frmEventItem::frmEventItem(QWidget *parent) : QDialog(parent)
     setTabOrder(acurPrice, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
 
-    connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmEventItem.cmdOK"), [this] { cmdOK_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmEventItem.cmdOK"), [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmEventItem.cmdCancel"), [this] { cmdCancel_Click(); }));
 }
@@ -188,8 +189,8 @@ void frmEventItem::InitForm()
     modDatabase::LoadItemDeptCombo(*acboDepartments);
 
     // Units and departments of food and beverage lines belong to the costing program.
-    const bool costing = (letter == QLatin1Char('a') || letter == QLatin1Char('b')) &&
-                         modCommon::IsComponentInstalled(kCostingInterface);
+    const bool costing = (letter == QLatin1Char('a') || letter == QLatin1Char('b'))
+        && modCommon::IsComponentInstalled(kCostingInterface);
     acboUOM->setEnabled(!costing);
     acboDepartments->setEnabled(!costing);
 

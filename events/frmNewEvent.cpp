@@ -69,7 +69,7 @@ ListCombo *dropDownList(QWidget *parent, const char *name, int columns, int text
     return combo;
 }
 
-}
+}  // namespace
 
 frmNewEvent::frmNewEvent(QWidget *parent) : QDialog(parent)
 {
@@ -249,9 +249,8 @@ void frmNewEvent::connectRules()
         UpdateButtons();
         UpdateFinishButton();
     };
-    connect(acboAccounts, &ListCombo::Change, this, vb::guard(procedure("acboAccounts_Change"), [this] {
-                acboAccounts_Change();
-            }));
+    connect(acboAccounts, &ListCombo::Change, this,
+            vb::guard(procedure("acboAccounts_Change"), [this] { acboAccounts_Change(); }));
     connect(acboAccounts, &ListCombo::KeyDown, this, [this](int keyCode, int) {
         m_bNoAutoComplete = keyCode == VbKeys::kDelete || keyCode == VbKeys::kDown || keyCode == VbKeys::kUp
             || keyCode == VbKeys::kBack;
@@ -361,8 +360,8 @@ void frmNewEvent::DisplayObject()
 
 void frmNewEvent::EnableLocation(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{lblVenue, lblBlockFrom, lblBlockTo, acboVenues, adatBlockFrom,
-                                                       adatBlockTo})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblVenue, lblBlockFrom, lblBlockTo, acboVenues, adatBlockFrom, adatBlockTo})
         w->setEnabled(enabled);
 }
 

@@ -64,7 +64,7 @@ QLineEdit *displayBox(QWidget *parent, const char *name)
     return box;
 }
 
-}
+}  // namespace
 
 frmPayments::frmPayments(QWidget *parent) : QDialog(parent)
 {
@@ -155,8 +155,9 @@ QWidget *frmPayments::buildPaymentsPage()
     spsPayments->SetColWidth(colMethod, 12);
     spsPayments->SetColWidth(colAmount, 13);
     connect(spsPayments, &SpreadGrid::EditMode, this,
-            vb::guard(proc(QStringLiteral("spsPayments_EditMode")),
-                      [this](int col, int row, int mode, bool changed) { spsPayments_EditMode(col, row, mode, changed); }));
+            vb::guard(proc(QStringLiteral("spsPayments_EditMode")), [this](int col, int row, int mode, bool changed) {
+                spsPayments_EditMode(col, row, mode, changed);
+            }));
     // Delete follows the active row wherever the user moves.
     connect(spsPayments->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             vb::guard(proc(QStringLiteral("spsPayments_LeaveCell")), [this] { SetDeleteState(); }));
@@ -263,7 +264,8 @@ void frmPayments::buildToolbar()
         {{"Browse", "Website", "Go To Website", QStyle::SP_DriveNetIcon}, mnuActionsWeb},
         {{"Mail", "Mail", "Compose Mail", QStyle::SP_MessageBoxInformation}, mnuActionsMail},
         {{"MSWord", "Letter", "Write Letter", QStyle::SP_FileDialogContentsView}, mnuActionsWordLetter},
-        {{"Help", "Help", "Help", QStyle::SP_DialogHelpButton}, findChild<QAction *>(QStringLiteral("mnuHelpContents"))},
+        {{"Help", "Help", "Help", QStyle::SP_DialogHelpButton},
+         findChild<QAction *>(QStringLiteral("mnuHelpContents"))},
     };
     for (const auto &[tool, item] : tools)
         connect(CommandBars::addTool(this, tlbToolbar, tool), &QAction::triggered, item, &QAction::trigger);
@@ -285,8 +287,8 @@ int frmPayments::DoModal()
 {
     m_iResult = 2;
     if (!m_objEvent)
-        throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"),
-                       kForm);
+        throw AppError(AppError::kObjectVariableNotSet,
+                       QStringLiteral("Object variable or With block variable not set"), kForm);
     SetupForm();
     DisplayObject();
     m_objEvent->BeginEdit();
@@ -419,7 +421,7 @@ void frmPayments::SetMenuState()
     // Payments belong to the event, wherever the dialog was opened from, and they are money:
     // the event's save takes the right to receivables for them too.
     m_writable = modCommon::GetUserPermission(QStringLiteral("Events")) == 1
-                 && modCommon::GetUserPermission(QStringLiteral("Receivables")) == 1;
+        && modCommon::GetUserPermission(QStringLiteral("Receivables")) == 1;
     mnuFileSaveClose->setEnabled(m_writable);
     for (QAction *a : tlbToolbar->actions())
         if (a->objectName() == QLatin1String("Save"))
@@ -456,13 +458,26 @@ void frmPayments::spsPayments_EditMode(int col, int row, int mode, bool changeMa
             auto payment = GetRowPayment(row);
             const QString text = spsPayments->GetText(col, row);
             switch (col) {
-            case colType: payment->setType(text); break;
-            case colDate: payment->setPaymentDate(text); break;
-            case colPostedBy: payment->setPostedBy(text); break;
-            case colMethod: payment->setMethod(text); break;
-            case colReference: payment->setReferenceNum(text); break;
-            case colAmount: payment->setAmount(spsPayments->GetCurrency(col, row)); break;
-            default: break;
+            case colType:
+                payment->setType(text);
+                break;
+            case colDate:
+                payment->setPaymentDate(text);
+                break;
+            case colPostedBy:
+                payment->setPostedBy(text);
+                break;
+            case colMethod:
+                payment->setMethod(text);
+                break;
+            case colReference:
+                payment->setReferenceNum(text);
+                break;
+            case colAmount:
+                payment->setAmount(spsPayments->GetCurrency(col, row));
+                break;
+            default:
+                break;
             }
         } catch (...) {
             modCommon::HandleError(proc(QStringLiteral("spsPayments_EditMode")));

@@ -73,7 +73,16 @@ protected:
 
 private:
     // Grid columns.
-    enum { colKey = 1, colType, colDate, colPostedBy, colMethod, colReference, colAmount, colCount = colAmount };
+    enum {
+        colKey = 1,
+        colType,
+        colDate,
+        colPostedBy,
+        colMethod,
+        colReference,
+        colAmount,
+        colCount = colAmount
+    };
 
     QWidget *buildGeneral();
     QWidget *buildPaymentsPage();

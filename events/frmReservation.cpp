@@ -56,7 +56,8 @@ frmReservation::frmReservation(QWidget *parent) : QDialog(parent)
     setTabOrder(cmdOK, cmdCancel);
 
     // The failure name is the one the error log has always carried.
-    connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmReservation.cmOK"), [this] { cmdOK_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmReservation.cmOK"), [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmReservation.cmdCancel"), [this] { cmdCancel_Click(); }));
 }
@@ -82,7 +83,8 @@ int frmReservation::DoModal()
 
 void frmReservation::SetupForm()
 {
-    setWindowTitle((m_objReservations ? QStringLiteral("New") : QStringLiteral("Edit")) + QStringLiteral(" Reservation"));
+    setWindowTitle((m_objReservations ? QStringLiteral("New") : QStringLiteral("Edit"))
+                   + QStringLiteral(" Reservation"));
     adatBlockFrom->Clear();
     adatBlockTo->Clear();
     modDatabase::LoadVenuesCombo(*acboVenues);

@@ -37,7 +37,7 @@ qint64 numberOfKey(const QString &key)
     return key.left(digits).toLongLong();
 }
 
-}
+}  // namespace
 
 frmSelectItems::frmSelectItems(QWidget *parent) : QDialog(parent)
 {
@@ -243,7 +243,7 @@ void frmSelectItems::lvwItems_ColumnClick(int column)
 {
     lvwItems->SetSortKey(column - 1);
     lvwItems->SetSortOrder(lvwItems->SortOrder() == KeyedListView::SortAscending ? KeyedListView::SortDescending
-                                                                                  : KeyedListView::SortAscending);
+                                                                                 : KeyedListView::SortAscending);
     lvwItems->SetSorted(true);
 }
 

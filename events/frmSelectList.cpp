@@ -30,7 +30,8 @@ frmSelectList::frmSelectList(QWidget *parent) : QDialog(parent)
     setTabOrder(lvwSelect, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
 
-    connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmSelectList.cmdOK"), [this] { cmdOK_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmSelectList.cmdOK"), [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmSelectList.cmdCancel"), [this] { cmdCancel_Click(); }));
     connect(lvwSelect, &KeyedListView::ColumnClick, this,
@@ -82,9 +83,10 @@ void frmSelectList::SetupForm()
         query.Fields().Add(QStringLiteral("EstCount"), QStringLiteral("Est. Count"), {}, 1);
         query.Fields().Add(QStringLiteral("GtyCount"), QStringLiteral("Gty Count"), {}, 1);
         // The comma only between two names; a nameless contact shows an empty cell.
-        query.Fields().Add(QStringLiteral("IIf(ContactLastName > '' And ContactFirstName > '', ContactLastName & ', ' & "
-                                          "ContactFirstName, ContactLastName & ContactFirstName) AS Contact"),
-                           QStringLiteral("Contact"));
+        query.Fields().Add(
+            QStringLiteral("IIf(ContactLastName > '' And ContactFirstName > '', ContactLastName & ', ' & "
+                           "ContactFirstName, ContactLastName & ContactFirstName) AS Contact"),
+            QStringLiteral("Contact"));
         break;
     case Venues:
         // Venues have no active flag: every venue is offered.
@@ -121,7 +123,8 @@ void frmSelectList::LoadList(clsQuery &query)
     while (!query.BOF() && !query.IsEOF()) {
         const QVariant key = fields.Item(1).Value();
         const QVariant text = fields.Item(2).Value();
-        const int row = lvwSelect->AddItem(key.toString() + QLatin1Char('*'), text.isNull() ? QString() : vb::Format(text));
+        const int row =
+            lvwSelect->AddItem(key.toString() + QLatin1Char('*'), text.isNull() ? QString() : vb::Format(text));
         for (int i = 3; i <= fields.Count(); ++i) {
             const clsQueryField &f = fields.Item(i);
             const QVariant v = f.Value();
@@ -173,7 +176,7 @@ void frmSelectList::lvwSelect_ColumnClick(int column)
 {
     lvwSelect->SetSortKey(column - 1);
     lvwSelect->SetSortOrder(lvwSelect->SortOrder() == KeyedListView::SortAscending ? KeyedListView::SortDescending
-                                                                                    : KeyedListView::SortAscending);
+                                                                                   : KeyedListView::SortAscending);
     lvwSelect->SetSorted(true);
 }
 

@@ -10,7 +10,11 @@ class clsQuery;
 class frmSelectList : public QDialog {
     Q_OBJECT
 public:
-    enum Kind { Accounts = 1, Events = 2, Venues = 3 };
+    enum Kind {
+        Accounts = 1,
+        Events = 2,
+        Venues = 3
+    };
 
     explicit frmSelectList(QWidget *parent = nullptr);
 

@@ -24,7 +24,7 @@ void add(const char *name)
     modForms::RegisterForm(QString::fromLatin1(name), [](QWidget *parent) -> QWidget * { return new W(parent); });
 }
 
-}
+}  // namespace
 
 void RegisterForms()
 {
@@ -58,4 +58,4 @@ void SetTimeLabels(QLabel *time1, QLabel *time2, QLabel *time3, QLabel *time4)
     time4->setText(company.Time4Label());
 }
 
-} // namespace modEvents
+}  // namespace modEvents

@@ -17,4 +17,4 @@ int EditAccountFromEvent(QWidget *owner, const std::shared_ptr<clsAccount> &acco
 
 // The company's names of the four event times (arrive, start, end, depart) on their labels.
 void SetTimeLabels(QLabel *time1, QLabel *time2, QLabel *time3, QLabel *time4);
-}
+}  // namespace modEvents

@@ -156,10 +156,7 @@ private:
         std::vector<typename Base::Entry> entries;
         QList<Ptr> removed;
     };
-    int positionOfKey(const QString &key) const
-    {
-        return Base::PositionOf(Base::Item(key).get());
-    }
+    int positionOfKey(const QString &key) const { return Base::PositionOf(Base::Item(key).get()); }
     bool sameList(const std::vector<typename Base::Entry> &other) const
     {
         const auto &mine = Base::entries();
@@ -239,4 +236,4 @@ private:
     std::function<void()> m_onChange;
 };
 
-} // namespace ftora
+}  // namespace ftora

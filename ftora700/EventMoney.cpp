@@ -16,7 +16,7 @@ Currency fromCents(std::int64_t cents)
     return Currency::fromRaw(raw);
 }
 
-} // namespace
+}  // namespace
 
 std::int64_t divideRounded(__int128 numerator, std::int64_t divisor)
 {
@@ -56,4 +56,4 @@ Currency totalDue(Currency subTotal, Currency discountRate, Currency salesTax)
     return subTotal - percentOf(subTotal, discountRate) + salesTax;
 }
 
-} // namespace ftora::money
+}  // namespace ftora::money

@@ -25,4 +25,4 @@ Currency times(Currency unit, std::int64_t count);
 // to cents) + sales tax.
 Currency totalDue(Currency subTotal, Currency discountRate, Currency salesTax);
 
-} // namespace ftora::money
+}  // namespace ftora::money

@@ -9,7 +9,7 @@ namespace {
     raise(kErrInvalidArgument, QStringLiteral("The record has no field named \"%1\".").arg(name),
           QStringLiteral("FieldStore"));
 }
-} // namespace
+}  // namespace
 
 void FieldStore::define(const QList<FieldDef> &defs)
 {
@@ -58,12 +58,18 @@ QVariant FieldStore::emptyValue(const FieldDef &def)
     if (def.nullable && def.kind != FieldKind::Text)
         return QVariant();
     switch (def.kind) {
-    case FieldKind::Text: return QString();
-    case FieldKind::Long: return 0;
-    case FieldKind::Currency: return QVariant::fromValue(Currency());
-    case FieldKind::Double: return 0.0;
-    case FieldKind::Bool: return false;
-    case FieldKind::Date: return QVariant();
+    case FieldKind::Text:
+        return QString();
+    case FieldKind::Long:
+        return 0;
+    case FieldKind::Currency:
+        return QVariant::fromValue(Currency());
+    case FieldKind::Double:
+        return 0.0;
+    case FieldKind::Bool:
+        return false;
+    case FieldKind::Date:
+        return QVariant();
     }
     return {};
 }
@@ -113,12 +119,18 @@ bool FieldStore::same(const FieldDef &def, const QVariant &a, const QVariant &b)
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull() || (def.kind == FieldKind::Text && a.toString() == b.toString());
     switch (def.kind) {
-    case FieldKind::Text: return a.toString() == b.toString();
-    case FieldKind::Long: return a.toInt() == b.toInt();
-    case FieldKind::Currency: return a.value<Currency>() == b.value<Currency>();
-    case FieldKind::Double: return a.toDouble() == b.toDouble();
-    case FieldKind::Bool: return a.toBool() == b.toBool();
-    case FieldKind::Date: return a.toDateTime() == b.toDateTime();
+    case FieldKind::Text:
+        return a.toString() == b.toString();
+    case FieldKind::Long:
+        return a.toInt() == b.toInt();
+    case FieldKind::Currency:
+        return a.value<Currency>() == b.value<Currency>();
+    case FieldKind::Double:
+        return a.toDouble() == b.toDouble();
+    case FieldKind::Bool:
+        return a.toBool() == b.toBool();
+    case FieldKind::Date:
+        return a.toDateTime() == b.toDateTime();
     }
     return a == b;
 }
@@ -131,4 +143,4 @@ bool FieldStore::sameAs(const FieldValues &other) const
     return true;
 }
 
-} // namespace ftora
+}  // namespace ftora

@@ -12,7 +12,14 @@
 
 namespace ftora {
 
-enum class FieldKind { Text, Long, Currency, Double, Date, Bool };
+enum class FieldKind {
+    Text,
+    Long,
+    Currency,
+    Double,
+    Date,
+    Bool
+};
 
 // One stored field of a record: its column name, kind, the text size (0: no limit) and the
 // words used in rule sentences.
@@ -48,7 +55,7 @@ public:
     QVariant get(const QString &name) const;
     // Stores the value in the field's normal form.
     void set(const QString &name, const QVariant &value);
-    void reset();   // every field to its empty value
+    void reset();  // every field to its empty value
 
     const FieldValues &values() const { return m_values; }
     void setValues(const FieldValues &values) { m_values = values; }
@@ -64,4 +71,4 @@ private:
     FieldValues m_values;
 };
 
-} // namespace ftora
+}  // namespace ftora

@@ -32,14 +32,11 @@ void raiseFromEngine(const QString &action, const QString &source)
     switch (e.number()) {
     case 3022:
         raise(kErrDuplicate,
-              QStringLiteral("%1 failed: the same value is stored in another record already.").arg(action),
-              source);
+              QStringLiteral("%1 failed: the same value is stored in another record already.").arg(action), source);
     case 3200:
-        raise(kErrInUse,
-              QStringLiteral("%1 failed: other records still refer to this one.").arg(action), source);
+        raise(kErrInUse, QStringLiteral("%1 failed: other records still refer to this one.").arg(action), source);
     case 3201:
-        raise(kErrDatabase,
-              QStringLiteral("%1 failed: a record this one refers to does not exist.").arg(action),
+        raise(kErrDatabase, QStringLiteral("%1 failed: a record this one refers to does not exist.").arg(action),
               source);
     default:
         break;
@@ -47,4 +44,4 @@ void raiseFromEngine(const QString &action, const QString &source)
     raise(kErrDatabase, QStringLiteral("%1 failed: %2").arg(action, e.description()), source);
 }
 
-} // namespace ftora
+}  // namespace ftora

@@ -9,29 +9,29 @@
 namespace ftora {
 
 enum ErrorCode : int {
-    kErrNotInitialized = 1001,   // no database open yet
-    kErrDatabaseOpen = 1002,     // the database file cannot be opened or made
-    kErrWrongVersion = 1003,     // the database has another schema version
-    kErrDatabase = 1004,         // a read or write of the database failed
-    kErrNotFound = 1101,         // Load of a key that does not exist
-    kErrDuplicate = 1102,        // a unique value is taken already
-    kErrInUse = 1103,            // other records still refer to this one
-    kErrDeletedMeanwhile = 1104, // a save found its row deleted by another user
-    kErrNotChangeable = 1105,    // the data may not be changed (system code types users may not change)
-    kErrChangedMeanwhile = 1106, // a save would overwrite what another user stored after the record was read
-    kErrNoPermission = 1201,     // the signed-in user may not do this
-    kErrLoginRefused = 1301,     // unknown user or wrong password (one sentence for both)
-    kErrPasswordMismatch = 1302, // password and verification differ
-    kErrOldPassword = 1303,      // the old password given to ChangePassword is wrong
-    kErrUserName = 1304,         // user name empty, too long or taken
-    kErrUserLockOut = 1305,      // removing or demoting would lock everybody out
-    kErrSignInNeedsAdmin = 1306, // sign-in switched on without an administrator with a password
-    kErrPassword = 1307,         // a password that cannot be taken (too long)
-    kErrItemNotFound = 1501,     // a collection has no item at that position or key
-    kErrKeyExists = 1502,        // a collection holds that key already
+    kErrNotInitialized = 1001,  // no database open yet
+    kErrDatabaseOpen = 1002,  // the database file cannot be opened or made
+    kErrWrongVersion = 1003,  // the database has another schema version
+    kErrDatabase = 1004,  // a read or write of the database failed
+    kErrNotFound = 1101,  // Load of a key that does not exist
+    kErrDuplicate = 1102,  // a unique value is taken already
+    kErrInUse = 1103,  // other records still refer to this one
+    kErrDeletedMeanwhile = 1104,  // a save found its row deleted by another user
+    kErrNotChangeable = 1105,  // the data may not be changed (system code types users may not change)
+    kErrChangedMeanwhile = 1106,  // a save would overwrite what another user stored after the record was read
+    kErrNoPermission = 1201,  // the signed-in user may not do this
+    kErrLoginRefused = 1301,  // unknown user or wrong password (one sentence for both)
+    kErrPasswordMismatch = 1302,  // password and verification differ
+    kErrOldPassword = 1303,  // the old password given to ChangePassword is wrong
+    kErrUserName = 1304,  // user name empty, too long or taken
+    kErrUserLockOut = 1305,  // removing or demoting would lock everybody out
+    kErrSignInNeedsAdmin = 1306,  // sign-in switched on without an administrator with a password
+    kErrPassword = 1307,  // a password that cannot be taken (too long)
+    kErrItemNotFound = 1501,  // a collection has no item at that position or key
+    kErrKeyExists = 1502,  // a collection holds that key already
     kErrInvalidArgument = 1503,  // an argument the member cannot take
-    kErrAddress = 1601,          // an address text the address object cannot take
-    kErrName = 1701,             // a name text the name object cannot take
+    kErrAddress = 1601,  // an address text the address object cannot take
+    kErrName = 1701,  // a name text the name object cannot take
     kErrSignInRequired = 10000,  // somebody has to sign in first
 };
 
@@ -58,4 +58,4 @@ auto guardEngine(const QString &action, F &&f) -> decltype(f())
     }
 }
 
-} // namespace ftora
+}  // namespace ftora

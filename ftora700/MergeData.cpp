@@ -15,15 +15,15 @@ namespace ftora {
 
 namespace {
 const QString kSource = QStringLiteral("MergeData");
-}
+}  // namespace
 
 void checkMergeArguments(int dataType, bool includeHeader, bool overwrite, const QString &reserved)
 {
     if (dataType != 1)
         raise(kErrInvalidArgument, QStringLiteral("Merge data can only be written as a text file."), kSource);
     if (!includeHeader || !overwrite || !reserved.isEmpty())
-        raise(kErrInvalidArgument,
-              QStringLiteral("Merge data is always written afresh with a line of field names."), kSource);
+        raise(kErrInvalidArgument, QStringLiteral("Merge data is always written afresh with a line of field names."),
+              kSource);
 }
 
 qint64 mergeCriterionKey(const QString &criterion, const QStringList &keyFields, qint64 ownKey)
@@ -71,4 +71,4 @@ void writeMergeData(const QString &dataFile, int dataType, bool includeHeader, b
     writeMergeRows(dataFile, header, rows);
 }
 
-}
+}  // namespace ftora

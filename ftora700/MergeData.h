@@ -27,4 +27,4 @@ void writeMergeRows(const QString &dataFile, const QStringList &header, const QL
 void writeMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite, const QString &sql,
                     const QVariantList &params);
 
-}
+}  // namespace ftora

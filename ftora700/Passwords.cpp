@@ -30,7 +30,7 @@ struct SecretBytes {
 
 std::atomic<bool> g_testCost{false};
 
-} // namespace
+}  // namespace
 
 void usePasswordCostForTests(bool cheap)
 {
@@ -69,4 +69,4 @@ void spendVerificationTime(const QString &password)
     verifyPassword(dummy, password);
 }
 
-} // namespace ftora
+}  // namespace ftora

@@ -15,4 +15,4 @@ void spendVerificationTime(const QString &password);
 // suites that make many users stay fast. Verification reads the cost from each hash.
 void usePasswordCostForTests(bool cheap = true);
 
-} // namespace ftora
+}  // namespace ftora

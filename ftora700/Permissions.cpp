@@ -5,6 +5,6 @@
 
 int GetUserPermission(clsApplication &app, const QString &area)
 {
-    clsPermissions::withLevel(clsPermission::kNone)->Item(area);   // unknown area: library error
+    clsPermissions::withLevel(clsPermission::kNone)->Item(area);  // unknown area: library error
     return app.rightsLevel(area);
 }

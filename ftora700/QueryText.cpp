@@ -39,8 +39,8 @@ SourceDef simpleSource(const char *table)
 std::vector<SourceDef> buildRegistry()
 {
     std::vector<SourceDef> r;
-    for (const char *t : {"SystemCodeTypes", "ItemCategories", "Venues", "Employees", "Events", "Tasks",
-                          "Accounts", "Contacts", "Items", "Documents"})
+    for (const char *t : {"SystemCodeTypes", "ItemCategories", "Venues", "Employees", "Events", "Tasks", "Accounts",
+                          "Contacts", "Items", "Documents"})
         r.push_back(simpleSource(t));
     // Venues lost their Active flag with the 7.00 schema; the venue pick list still asks for
     // active venues, and every venue of such a database is one.
@@ -55,7 +55,8 @@ std::vector<SourceDef> buildRegistry()
         QStringLiteral("([Events] AS [e] INNER JOIN [Reservations] AS [r] ON [e].[EventNum] = [r].[EventNum]) "
                        "INNER JOIN [Venues] AS [v] ON [r].[VenueNum] = [v].[VenueNum]"),
         {SourceTable{QStringLiteral("e"), QStringLiteral("Events"), {QStringLiteral("e"), QStringLiteral("Events")}},
-         SourceTable{QStringLiteral("r"), QStringLiteral("Reservations"),
+         SourceTable{QStringLiteral("r"),
+                     QStringLiteral("Reservations"),
                      {QStringLiteral("r"), QStringLiteral("Reservations")}},
          SourceTable{QStringLiteral("v"), QStringLiteral("Venues"), {QStringLiteral("v"), QStringLiteral("Venues")}}},
         {}});
@@ -71,7 +72,8 @@ std::vector<SourceDef> buildRegistry()
                        "LEFT JOIN [Contacts] AS [qryGetPrimaryContacts] "
                        "ON [pcn].[PrimaryContactNum] = [qryGetPrimaryContacts].[ContactNum]"),
         {SourceTable{QStringLiteral("Accounts"), QStringLiteral("Accounts"), {QStringLiteral("Accounts")}},
-         SourceTable{QStringLiteral("qryGetPrimaryContacts"), QStringLiteral("Contacts"),
+         SourceTable{QStringLiteral("qryGetPrimaryContacts"),
+                     QStringLiteral("Contacts"),
                      {QStringLiteral("qryGetPrimaryContacts"), QStringLiteral("Contacts")}}},
         {}};
     accounts.virtuals.insert(QStringLiteral("contactfirstname"), QStringLiteral("[qryGetPrimaryContacts].[FirstName]"));
@@ -114,11 +116,12 @@ const QSet<QString> &functions()
 {
     static const QSet<QString> f = [] {
         QSet<QString> s;
-        for (const char *n : {"now", "date", "time", "iif", "isnull", "trim", "ltrim", "rtrim", "ucase", "lcase",
-                              "left", "right", "mid", "len", "year", "month", "day", "hour", "minute", "second",
-                              "weekday", "abs", "int", "fix", "val", "str", "cstr", "clng", "cint", "cdbl", "ccur",
-                              "cdate", "nz", "instr", "dateadd", "datediff", "datevalue", "timevalue", "dateserial",
-                              "trim$", "left$", "right$", "mid$", "ucase$", "lcase$", "format", "format$"})
+        for (const char *n : {"now",   "date",   "time",    "iif",      "isnull",    "trim",      "ltrim",      "rtrim",
+                              "ucase", "lcase",  "left",    "right",    "mid",       "len",       "year",       "month",
+                              "day",   "hour",   "minute",  "second",   "weekday",   "abs",       "int",        "fix",
+                              "val",   "str",    "cstr",    "clng",     "cint",      "cdbl",      "ccur",       "cdate",
+                              "nz",    "instr",  "dateadd", "datediff", "datevalue", "timevalue", "dateserial", "trim$",
+                              "left$", "right$", "mid$",    "ucase$",   "lcase$",    "format",    "format$"})
             s.insert(QString::fromLatin1(n));
         return s;
     }();
@@ -138,9 +141,9 @@ QString resolveColumn(const SourceDef &source, const dao::ExpressionText::Name &
     if (v != source.virtuals.constEnd())
         return v.value();
     for (const SourceTable &st : source.tables) {
-        if (!n.qualifier.isEmpty()
-            && std::none_of(st.qualifiers.cbegin(), st.qualifiers.cend(),
-                            [&](const QString &q) { return q.compare(n.qualifier, Qt::CaseInsensitive) == 0; }))
+        if (!n.qualifier.isEmpty() && std::none_of(st.qualifiers.cbegin(), st.qualifiers.cend(), [&](const QString &q) {
+                return q.compare(n.qualifier, Qt::CaseInsensitive) == 0;
+            }))
             continue;
         const auto *table = dao::schema::schema700().table(st.table);
         if (table) {
@@ -204,7 +207,7 @@ QString rewrite(const SourceDef &source, const QString &text, const dao::Express
     return out.trimmed();
 }
 
-} // namespace
+}  // namespace
 
 QString foldSourceText(const QString &text)
 {
@@ -240,13 +243,13 @@ FieldItem translateField(const SourceDef &source, const QString &fieldText)
     item.alias = parsed.alias;
     const QString expr = rewrite(source, fieldText, parsed, parsed.expression, what);
     const bool plainName = parsed.names.size() == 1 && parsed.names.front().span.start == parsed.expression.start
-                           && parsed.names.front().span.end == parsed.expression.end;
+        && parsed.names.front().span.end == parsed.expression.end;
     if (!item.alias.isEmpty())
         item.sql = QLatin1Char('(') + expr + QStringLiteral(") AS ") + bracketed(item.alias);
     else if (plainName)
         item.sql = expr;
     else
-        item.sql = QLatin1Char('(') + expr + QStringLiteral(") AS [Expr]");   // a bare expression gets a name
+        item.sql = QLatin1Char('(') + expr + QStringLiteral(") AS [Expr]");  // a bare expression gets a name
     return item;
 }
 
@@ -265,9 +268,9 @@ Condition translateWhere(const SourceDef &source, const QString &whereText, int 
     QStringList items;
     for (const auto &o : parsed.order)
         items << rewrite(source, whereText, parsed, o.span, QStringLiteral("order"))
-                     + (o.descending ? QStringLiteral(" DESC") : QString());
+                + (o.descending ? QStringLiteral(" DESC") : QString());
     c.orderBy = items.join(QStringLiteral(", "));
     return c;
 }
 
-} // namespace ftora::query
+}  // namespace ftora::query

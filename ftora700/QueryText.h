@@ -23,8 +23,8 @@ struct SourceTable {
 };
 
 struct SourceDef {
-    QString text;                  // as the windows write it
-    QString from;                  // the FROM clause, in the database's dialect
+    QString text;  // as the windows write it
+    QString from;  // the FROM clause, in the database's dialect
     std::vector<SourceTable> tables;  // unqualified names are looked up in this order
     // Names (folded; "name" or "qualifier.name") that stand for an expression of the source.
     QHash<QString, QString> virtuals;
@@ -50,4 +50,4 @@ struct Condition {
 };
 Condition translateWhere(const SourceDef &source, const QString &whereText, int markers = 0);
 
-} // namespace ftora::query
+}  // namespace ftora::query

@@ -25,7 +25,7 @@ QVariant toDb(const FieldDef &def, const QVariant &value)
     if (def.kind == FieldKind::Text && def.nullable && value.toString().isEmpty())
         return QVariant();
     if (def.kind == FieldKind::Bool)
-        return value.toBool() ? -1 : 0;   // Yes/No as the engine keeps it
+        return value.toBool() ? -1 : 0;  // Yes/No as the engine keeps it
     return value;
 }
 
@@ -44,8 +44,7 @@ void readRowInOrder(const dao::Recordset &rs, FieldStore &store)
         store.set(defs[i].name, rs.value(int(i)));
 }
 
-bool loadRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
-             FieldStore &store)
+bool loadRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key, FieldStore &store)
 {
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(store), bracket(table));
     QVariantList params;
@@ -150,7 +149,7 @@ bool rowExists(dao::Database &db, const QString &table, const QString &keyField,
     return !rs->eof() && rs->value(0).toInt() > 0;
 }
 
-} // namespace
+}  // namespace
 
 WriteOutcome updateChecked(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
                            const FieldStore &store, const FieldValues &stored, const QStringList &unchecked)
@@ -180,7 +179,8 @@ WriteOutcome updateChecked(dao::Database &db, const QString &table, const QStrin
         params << key;
     }
     params += conditionParams;
-    const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QString where =
+        conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (db.execute(QStringLiteral("UPDATE %1 SET %2").arg(bracket(table), sets.join(QStringLiteral(", "))) + where,
                    params)
         > 0)
@@ -196,11 +196,12 @@ WriteOutcome deleteChecked(dao::Database &db, const QString &table, const QStrin
     for (const FieldDef &d : store.defs())
         if (d.name.compare(keyField, Qt::CaseInsensitive) != 0)
             conditions << sameValueCondition(d, stored.value(d.name, FieldStore::emptyValue(d)), params);
-    if (db.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(bracket(table)) + conditions.join(QStringLiteral(" AND ")),
+    if (db.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(bracket(table))
+                       + conditions.join(QStringLiteral(" AND ")),
                    params)
         > 0)
         return WriteOutcome::Written;
     return rowExists(db, table, keyField, key) ? WriteOutcome::Changed : WriteOutcome::Gone;
 }
 
-} // namespace ftora
+}  // namespace ftora

@@ -9,7 +9,7 @@
 namespace dao {
 class Database;
 class Recordset;
-}
+}  // namespace dao
 
 // Reading and writing one row through dao. Table and column names come from the record
 // classes' own definitions; every value travels as a bound parameter.
@@ -26,8 +26,7 @@ void readRow(const dao::Recordset &rs, FieldStore &store);
 void readRowInOrder(const dao::Recordset &rs, FieldStore &store);
 // The row whose keyField equals key; false when there is none. An empty keyField reads the
 // table's first row (single-row tables).
-bool loadRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key,
-             FieldStore &store);
+bool loadRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key, FieldStore &store);
 // Inserts the store's fields except the auto-numbered key; returns the new key (0 without one).
 qint64 insertRow(dao::Database &db, const QString &table, const QString &autoKey, const FieldStore &store);
 // Updates the row with that key (every row when keyField is empty: single-row tables).
@@ -38,9 +37,9 @@ int updateRow(dao::Database &db, const QString &table, const QString &keyField, 
               const FieldStore &store, const FieldValues *stored = nullptr);
 // What a checked write found.
 enum class WriteOutcome {
-    Written,   // the row was there as it was read, and is written (or deleted) now
-    Gone,      // no row with that key any more
-    Changed,   // another program changed a field this write would overwrite; nothing written
+    Written,  // the row was there as it was read, and is written (or deleted) now
+    Gone,  // no row with that key any more
+    Changed,  // another program changed a field this write would overwrite; nothing written
 };
 // Optimistic update: like updateRow with `stored`, but each written field must still hold
 // in the database the value it held when read (or already the new one); the test is part
@@ -59,4 +58,4 @@ QString sameValueCondition(const FieldDef &def, const QVariant &value, QVariantL
 // The value as dao takes it (null dates stay null, an empty optional text becomes null).
 QVariant toDb(const FieldDef &def, const QVariant &value);
 
-} // namespace ftora
+}  // namespace ftora

@@ -7,7 +7,7 @@
 namespace ftora {
 namespace {
 clsApplication *g_app = nullptr;
-}
+}  // namespace
 
 clsApplication *application()
 {
@@ -29,7 +29,7 @@ dao::Database &database()
 
 int userLevel(const QString &area)
 {
-    database();   // raises when nothing is open
+    database();  // raises when nothing is open
     return g_app->rightsLevel(area);
 }
 
@@ -43,16 +43,14 @@ bool userIsSysAdmin()
 void requireLevel(const QString &area, int atMost, const QString &action)
 {
     if (userLevel(area) > atMost)
-        raise(kErrNoPermission,
-              QStringLiteral("You do not have permission to %1 (%2).").arg(action, area));
+        raise(kErrNoPermission, QStringLiteral("You do not have permission to %1 (%2).").arg(action, area));
 }
 
 void requireSysAdmin(const QString &action)
 {
     database();
     if (!userIsSysAdmin())
-        raise(kErrNoPermission,
-              QStringLiteral("Only a system administrator may %1.").arg(action));
+        raise(kErrNoPermission, QStringLiteral("Only a system administrator may %1.").arg(action));
 }
 
-} // namespace ftora
+}  // namespace ftora

@@ -5,7 +5,7 @@
 class clsApplication;
 namespace dao {
 class Database;
-}
+}  // namespace dao
 
 // The run's open database and signed-in user, as the record classes reach them. The one
 // clsApplication of the run registers itself when it opened its database (tests make their
@@ -16,7 +16,7 @@ namespace ftora {
 dao::Database &database();
 // The application that opened the database, or null.
 clsApplication *application();
-void setApplication(clsApplication *app);   // called by clsApplication only
+void setApplication(clsApplication *app);  // called by clsApplication only
 
 // The signed-in user's level in an area: 1 full, 2 read only, 3 none. A system
 // administrator (the built-in one while sign-in is off) has 1 everywhere.
@@ -26,4 +26,4 @@ bool userIsSysAdmin();
 void requireLevel(const QString &area, int atMost, const QString &action);
 void requireSysAdmin(const QString &action);
 
-} // namespace ftora
+}  // namespace ftora

@@ -76,8 +76,8 @@ void clsAccount::CreateMergeData(const QString &dataFile, int dataType, bool inc
                                  const QString &reserved, const QString &criterion) const
 {
     ftora::checkMergeArguments(dataType, includeHeader, overwrite, reserved);
-    const qint64 accountNum =
-        ftora::mergeCriterionKey(criterion, {QStringLiteral("AccountNum"), QStringLiteral("A.AccountNum")}, AccountNum());
+    const qint64 accountNum = ftora::mergeCriterionKey(
+        criterion, {QStringLiteral("AccountNum"), QStringLiteral("A.AccountNum")}, AccountNum());
     ftora::writeMergeData(dataFile, dataType, includeHeader, overwrite,
                           QStringLiteral("SELECT A.AccountName, A.AccountID, C.Prefix, C.FirstName, C.MiddleName, "
                                          "C.LastName, C.Suffix, C.Company, C.Position, C.Department, C.Street, C.City, "

@@ -15,7 +15,7 @@ const clsAccountContacts::Ptr &clsAccountContacts::Add(Ptr contact)
     if (!DefaultContact())
         added->setIsDefault(true);
     else if (added->IsDefault() && DefaultContact() != added)
-        added->setIsDefault(false);   // one default per account
+        added->setIsDefault(false);  // one default per account
     return added;
 }
 
@@ -92,8 +92,8 @@ void clsAccountContacts::load(dao::Database &db, qint64 accountNum)
 {
     m_accountNum = m_accountNumRead = accountNum;
     std::vector<Entry> list;
-    auto rs = db.openRecordset(QStringLiteral("SELECT ContactNum FROM Contacts WHERE AccountNum = ? ORDER BY ContactNum"),
-                               {accountNum});
+    auto rs = db.openRecordset(
+        QStringLiteral("SELECT ContactNum FROM Contacts WHERE AccountNum = ? ORDER BY ContactNum"), {accountNum});
     for (; !rs->eof(); rs->moveNext()) {
         auto c = std::make_shared<clsContact>();
         c->Load(rs->value(0).toLongLong());
@@ -109,14 +109,15 @@ void clsAccountContacts::store(dao::Database &db, qint64 accountNum)
 {
     m_accountNum = accountNum;
     for (const Ptr &c : m_removed)
-        db.execute(QStringLiteral("UPDATE Contacts SET AccountNum = NULL, [Default] = 0 WHERE ContactNum = ? AND AccountNum = ?"),
+        db.execute(QStringLiteral(
+                       "UPDATE Contacts SET AccountNum = NULL, [Default] = 0 WHERE ContactNum = ? AND AccountNum = ?"),
                    {c->ContactNum(), accountNum});
     QSet<const clsContact *> linked;
     for (const Entry &e : m_stored.entries)
         linked.insert(e.item.get());
     for (const Ptr &c : *this) {
         if (c->IsNew())
-            c->ApplyEdit();   // a contact added before it was stored
+            c->ApplyEdit();  // a contact added before it was stored
         const bool wasLinked = linked.contains(c.get()) && accountNum == m_accountNumRead;
         const bool wasDefault = m_stored.defaults.value(c.get());
         if (!wasLinked) {
@@ -127,10 +128,11 @@ void clsAccountContacts::store(dao::Database &db, qint64 accountNum)
         if (wasDefault == c->IsDefault())
             continue;
         // The default contact another user chose meanwhile is not overwritten unseen.
-        const int n = db.execute(QStringLiteral("UPDATE Contacts SET [Default] = ? WHERE ContactNum = ? AND AccountNum = ? "
-                                                "AND Nz([Default], 0) %1 0")
-                                     .arg(wasDefault ? QStringLiteral("<>") : QStringLiteral("=")),
-                                 {c->IsDefault() ? -1 : 0, c->ContactNum(), accountNum});
+        const int n =
+            db.execute(QStringLiteral("UPDATE Contacts SET [Default] = ? WHERE ContactNum = ? AND AccountNum = ? "
+                                      "AND Nz([Default], 0) %1 0")
+                           .arg(wasDefault ? QStringLiteral("<>") : QStringLiteral("=")),
+                       {c->IsDefault() ? -1 : 0, c->ContactNum(), accountNum});
         if (n == 0)
             ftora::raiseChangedMeanwhile(QStringLiteral("account"), QStringLiteral("clsAccount"));
     }

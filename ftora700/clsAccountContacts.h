@@ -11,7 +11,7 @@
 
 namespace dao {
 class Database;
-}
+}  // namespace dao
 
 // The contacts of an account, keyed "<ContactNum>*". Contacts are records of their own: the
 // account's save writes only which contacts belong to it and which one is the default.
@@ -57,5 +57,5 @@ private:
     std::optional<State> m_editStart;
     QList<Ptr> m_removed;
     qint64 m_accountNum = 0;
-    qint64 m_accountNumRead = 0;   // the account whose links the stored state holds
+    qint64 m_accountNumRead = 0;  // the account whose links the stored state holds
 };

@@ -26,7 +26,7 @@ Currency money(const QVariant &v)
     return Currency::fromDouble(v.toDouble());
 }
 
-}
+}  // namespace
 
 clsAccountStatistics::clsAccountStatistics(const QString &accountId)
 {
@@ -37,23 +37,26 @@ clsAccountStatistics::clsAccountStatistics(const QString &accountId)
         dao::Database &db = ftora::database();
         const QDateTime midnight(today, QTime(0, 0));
         auto pay = db.openRecordset(
-            QStringLiteral("SELECT P.Amount, P.[Date] FROM Payments AS P INNER JOIN Events AS E ON P.EventNum = E.EventNum "
-                           "WHERE E.AccountID = ? AND (P.Type IS NULL OR P.Type <> 'Credit') "
-                           "ORDER BY P.[Date] DESC, P.PaymentNum DESC"),
+            QStringLiteral(
+                "SELECT P.Amount, P.[Date] FROM Payments AS P INNER JOIN Events AS E ON P.EventNum = E.EventNum "
+                "WHERE E.AccountID = ? AND (P.Type IS NULL OR P.Type <> 'Credit') "
+                "ORDER BY P.[Date] DESC, P.PaymentNum DESC"),
             {accountId});
         if (!pay->eof()) {
             m_lastPayment = money(pay->value(0));
             m_lastPaymentDate = dateText(pay->value(1));
         }
         // Cancelled events (status 3) are neither the previous nor the next one.
-        auto last = db.openRecordset(QStringLiteral("SELECT Max(EventDate) FROM Events WHERE AccountID = ? AND Status <> 3 "
-                                                    "AND EventDate < ?"),
-                                     {accountId, midnight});
+        auto last =
+            db.openRecordset(QStringLiteral("SELECT Max(EventDate) FROM Events WHERE AccountID = ? AND Status <> 3 "
+                                            "AND EventDate < ?"),
+                             {accountId, midnight});
         if (!last->eof())
             m_lastEventDate = dateText(last->value(0));
-        auto next = db.openRecordset(QStringLiteral("SELECT Min(EventDate) FROM Events WHERE AccountID = ? AND Status <> 3 "
-                                                    "AND EventDate >= ?"),
-                                     {accountId, midnight});
+        auto next =
+            db.openRecordset(QStringLiteral("SELECT Min(EventDate) FROM Events WHERE AccountID = ? AND Status <> 3 "
+                                            "AND EventDate >= ?"),
+                             {accountId, midnight});
         if (!next->eof())
             m_nextEventDate = dateText(next->value(0));
     });
@@ -71,7 +74,7 @@ clsAccountStatistics::Period clsAccountStatistics::period(const QString &account
         return p;
     p.events = rs->value(rs->fieldIndex(QStringLiteral("EventsYTD"))).toInt();
     if (p.events == 0)
-        return p;   // no executed event: every figure 0
+        return p;  // no executed event: every figure 0
     p.sales = money(rs->value(rs->fieldIndex(QStringLiteral("SalesYTD"))));
     p.guests = rs->value(rs->fieldIndex(QStringLiteral("GuestsYTD"))).toInt();
     p.perEvent = Currency::fromDouble(p.sales.toDouble() / p.events);

@@ -42,10 +42,9 @@ bool hasDigit(const QString &s)
             return true;
     return false;
 }
-}
+}  // namespace
 
-clsAddress::clsAddress()
-    : m_store(std::make_shared<ftora::FieldStore>(fieldDefs({}, QStringLiteral("Address"))))
+clsAddress::clsAddress() : m_store(std::make_shared<ftora::FieldStore>(fieldDefs({}, QStringLiteral("Address"))))
 {
 }
 
@@ -82,9 +81,18 @@ QString clsAddress::Street() const
 {
     return field("Street").split(lineBreak()).join(QLatin1Char('\n'));
 }
-QString clsAddress::City() const { return field("City"); }
-QString clsAddress::State() const { return field("State"); }
-QString clsAddress::Zip() const { return field("Zip"); }
+QString clsAddress::City() const
+{
+    return field("City");
+}
+QString clsAddress::State() const
+{
+    return field("State");
+}
+QString clsAddress::Zip() const
+{
+    return field("Zip");
+}
 QString clsAddress::streetToStore(const QString &street) const
 {
     // A street stored earlier with other breaks (a lone line feed) keeps its form while it is
@@ -92,10 +100,22 @@ QString clsAddress::streetToStore(const QString &street) const
     return street == Street() ? field("Street") : storedStreet(street);
 }
 
-void clsAddress::setStreet(const QString &v) { setField("Street", streetToStore(v)); }
-void clsAddress::setCity(const QString &v) { setField("City", v); }
-void clsAddress::setState(const QString &v) { setField("State", v); }
-void clsAddress::setZip(const QString &v) { setField("Zip", v); }
+void clsAddress::setStreet(const QString &v)
+{
+    setField("Street", streetToStore(v));
+}
+void clsAddress::setCity(const QString &v)
+{
+    setField("City", v);
+}
+void clsAddress::setState(const QString &v)
+{
+    setField("State", v);
+}
+void clsAddress::setZip(const QString &v)
+{
+    setField("Zip", v);
+}
 
 void clsAddress::setAllParts(const QString &street, const QString &city, const QString &state, const QString &zip)
 {
@@ -103,9 +123,9 @@ void clsAddress::setAllParts(const QString &street, const QString &city, const Q
     for (int i = 0; i < 4; ++i) {
         const Part &p = kParts[i];
         if ((i == 0 ? streetToStore(street) : values[i]).size() > p.max)
-            ftora::raise(ftora::kErrAddress, QStringLiteral("The %1 can have at most %2 characters.")
-                                                 .arg(QLatin1String(p.words))
-                                                 .arg(p.max));
+            ftora::raise(
+                ftora::kErrAddress,
+                QStringLiteral("The %1 can have at most %2 characters.").arg(QLatin1String(p.words)).arg(p.max));
         // Raises for a field the record lacks, before anything is written.
         field(p.name);
     }
@@ -129,8 +149,8 @@ QString clsAddress::FullAddress() const
         out << street;
     const QString city = City().trimmed(), state = State().trimmed(), zip = Zip().trimmed();
     QString last = city;
-    const QString stateZip = QStringList{state, zip}.filter(QRegularExpression(QStringLiteral("\\S")))
-                                 .join(QLatin1Char(' '));
+    const QString stateZip =
+        QStringList{state, zip}.filter(QRegularExpression(QStringLiteral("\\S"))).join(QLatin1Char(' '));
     if (!stateZip.isEmpty())
         last = last.isEmpty() ? stateZip : last + QStringLiteral(", ") + stateZip;
     if (!last.isEmpty())
@@ -142,7 +162,7 @@ void clsAddress::setFullAddress(const QString &text)
 {
     const QStringList ls = lines(text);
     if (ls.join(QLatin1Char('\n')) == lines(FullAddress()).join(QLatin1Char('\n')))
-        return;   // the text this object composes: the parts stay as they are
+        return;  // the text this object composes: the parts stay as they are
 
     QString street, city, state, zip;
     if (ls.size() == 1) {
@@ -176,8 +196,7 @@ void clsAddress::setFullAddress(const QString &text)
 void clsAddress::checkRules(clsBrokenRules &rules, const QString &label) const
 {
     for (const Part &p : kParts)
-        rules.Assert(field(p.name).size() > p.max, m_prefix + QLatin1String(p.name),
-                     QStringLiteral("The %1 %2 can have at most %3 characters.")
-                         .arg(label, QLatin1String(p.words))
-                         .arg(p.max));
+        rules.Assert(
+            field(p.name).size() > p.max, m_prefix + QLatin1String(p.name),
+            QStringLiteral("The %1 %2 can have at most %3 characters.").arg(label, QLatin1String(p.words)).arg(p.max));
 }

@@ -24,7 +24,7 @@ QString source()
 {
     return QStringLiteral("clsAlarm");
 }
-} // namespace
+}  // namespace
 
 QList<ftora::FieldDef> clsAlarm::fieldDefs()
 {
@@ -37,7 +37,9 @@ QList<ftora::FieldDef> clsAlarm::fieldDefs()
     };
 }
 
-clsAlarm::clsAlarm() : m_store(std::make_shared<ftora::FieldStore>(fieldDefs())) {}
+clsAlarm::clsAlarm() : m_store(std::make_shared<ftora::FieldStore>(fieldDefs()))
+{
+}
 
 clsAlarm::clsAlarm(std::shared_ptr<ftora::FieldStore> taskStore) : m_store(std::move(taskStore))
 {
@@ -130,8 +132,8 @@ void clsAlarm::store(const QVariant &date, const QVariant &time)
                                                     "WHERE [TaskNum] = ?"),
                                      {date, time, task});
             if (n != 1)
-                ftora::raise(ftora::kErrNotFound,
-                             QStringLiteral("The task of this reminder does not exist any more."), source());
+                ftora::raise(ftora::kErrNotFound, QStringLiteral("The task of this reminder does not exist any more."),
+                             source());
             t.commit();
         });
     }

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-clsApplication::clsApplication() : m_currentUser(std::make_shared<clsUser>()) {}
+clsApplication::clsApplication() : m_currentUser(std::make_shared<clsUser>())
+{
+}
 
 clsApplication::~clsApplication()
 {
@@ -134,8 +136,7 @@ void clsApplication::openDatabase(const QString &path)
             sentence = QStringLiteral("The database \"%1\" could not be opened: %2");
         }
         ftora::raise(ftora::kErrDatabaseOpen,
-                     sentence.contains(QStringLiteral("%2")) ? sentence.arg(path, e.description())
-                                                             : sentence.arg(path),
+                     sentence.contains(QStringLiteral("%2")) ? sentence.arg(path, e.description()) : sentence.arg(path),
                      QStringLiteral("clsApplication.Initialize"));
     }
     m_path = path;
@@ -148,7 +149,7 @@ void clsApplication::openDatabase(const QString &path)
             m_options = options;
         }
     } catch (...) {
-        m_db.reset();   // a later Initialize starts over
+        m_db.reset();  // a later Initialize starts over
         throw;
     }
 }

@@ -14,7 +14,7 @@ class clsSecurity;
 class clsUser;
 namespace dao {
 class Database;
-}
+}  // namespace dao
 
 // The one application object of a run. Initialize opens (or first makes) the database and
 // lets the program in when nobody needs to sign in; every failure is raised as a library
@@ -60,9 +60,9 @@ private:
 
     // What the rights checks read; nothing outside the library can write it.
     struct Rights {
-        bool active = false;   // somebody signed in, or the built-in administrator
+        bool active = false;  // somebody signed in, or the built-in administrator
         bool sysAdmin = false;
-        QHash<QString, int> levels;   // by area name, folded to lower case
+        QHash<QString, int> levels;  // by area name, folded to lower case
     };
 
     void openDatabase(const QString &path);

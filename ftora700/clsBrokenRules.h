@@ -9,8 +9,7 @@
 // One broken validation rule; ApplyEdit raised 445 because of it.
 class clsBrokenRule {
 public:
-    clsBrokenRule(QString rule, QString description)
-        : m_rule(std::move(rule)), m_description(std::move(description)) {}
+    clsBrokenRule(QString rule, QString description) : m_rule(std::move(rule)), m_description(std::move(description)) {}
     // A short name of the rule (the field or check it concerns).
     QString Rule() const { return m_rule; }
     // The sentence shown to the user.

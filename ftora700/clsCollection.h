@@ -11,7 +11,10 @@
 namespace ftora {
 
 // Key of a stored record in its collection: the number as text followed by "*".
-inline QString recordKey(qint64 number) { return QString::number(number) + QLatin1Char('*'); }
+inline QString recordKey(qint64 number)
+{
+    return QString::number(number) + QLatin1Char('*');
+}
 // Key of a child record added before it has a number: a negative number that no stored
 // record can have, unique for the run. It stays the child's key after the save, so windows
 // can keep it as their row key.
@@ -35,9 +38,14 @@ public:
         using Base = typename std::vector<Entry>::const_iterator;
         explicit const_iterator(Base it) : m_it(it) {}
         const Ptr &operator*() const { return m_it->item; }
-        const_iterator &operator++() { ++m_it; return *this; }
+        const_iterator &operator++()
+        {
+            ++m_it;
+            return *this;
+        }
         bool operator!=(const const_iterator &o) const { return m_it != o.m_it; }
         bool operator==(const const_iterator &o) const { return m_it == o.m_it; }
+
     private:
         Base m_it;
     };
@@ -47,8 +55,7 @@ public:
     const Ptr &Item(int position) const
     {
         if (position < 1 || position > Count())
-            raise(kErrItemNotFound,
-                  QStringLiteral("The list has no item number %1.").arg(position));
+            raise(kErrItemNotFound, QStringLiteral("The list has no item number %1.").arg(position));
         return m_entries[static_cast<size_t>(position - 1)].item;
     }
     const Ptr &Item(const QString &key) const
@@ -65,8 +72,7 @@ public:
     QString KeyAt(int position) const
     {
         if (position < 1 || position > Count())
-            raise(kErrItemNotFound,
-                  QStringLiteral("The list has no item number %1.").arg(position));
+            raise(kErrItemNotFound, QStringLiteral("The list has no item number %1.").arg(position));
         return m_entries[static_cast<size_t>(position - 1)].key;
     }
     int PositionOf(const T *item) const
@@ -94,8 +100,7 @@ public:
     void Remove(int position)
     {
         if (position < 1 || position > Count())
-            raise(kErrItemNotFound,
-                  QStringLiteral("The list has no item number %1.").arg(position));
+            raise(kErrItemNotFound, QStringLiteral("The list has no item number %1.").arg(position));
         m_entries.erase(m_entries.begin() + (position - 1));
         reindex();
     }
@@ -138,4 +143,4 @@ private:
     QHash<QString, int> m_index;
 };
 
-} // namespace ftora
+}  // namespace ftora

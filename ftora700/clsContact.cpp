@@ -21,7 +21,8 @@ clsContact::clsContact()
         {QStringLiteral("Website"), FieldKind::Text, 80, QStringLiteral("website")},
         {QStringLiteral("Default"), FieldKind::Long, 0, QStringLiteral("default mark")},
     };
-    defs << clsName::fieldDefs({}, QStringLiteral("contact's")) << clsAddress::fieldDefs({}, QStringLiteral("contact's"));
+    defs << clsName::fieldDefs({}, QStringLiteral("contact's"))
+         << clsAddress::fieldDefs({}, QStringLiteral("contact's"));
     defineFields(defs);
     m_name = std::make_shared<clsName>(sharedStore(), QString());
     m_address = std::make_shared<clsAddress>(sharedStore(), QString());
@@ -69,4 +70,3 @@ void clsContact::childrenWriteFailed()
     m_tasks.writeFailed();
     m_tasks.setOwnerKey(RecordKey());
 }
-

@@ -57,10 +57,10 @@ qint64 numberOf(const QVariant &key, const Kind &kind)
         n = key.toLongLong(&ok);
     }
     if (!ok || n <= 0)
-        ftora::raise(ftora::kErrInvalidArgument,
-                     QStringLiteral("The %1 to delete was not given by its number.")
-                         .arg(QString::fromLatin1(kind.noun)),
-                     source());
+        ftora::raise(
+            ftora::kErrInvalidArgument,
+            QStringLiteral("The %1 to delete was not given by its number.").arg(QString::fromLatin1(kind.noun)),
+            source());
     return n;
 }
 
@@ -86,7 +86,7 @@ int run(dao::Database &db, const QString &sql, const QVariant &value)
     ftora::raise(ftora::kErrInUse, sentence, source());
 }
 
-} // namespace
+}  // namespace
 
 void clsDeleter::Delete(int objectType, const QVariant &key)
 {
@@ -123,14 +123,15 @@ void clsDeleter::Delete(int objectType, const QVariant &key)
             run(db, QStringLiteral("DELETE FROM [Tasks] WHERE [ContactNum] = ?"), k);
             break;
         case Account: {
-            auto rs = db.openRecordset(QStringLiteral("SELECT [AccountID] FROM [Accounts] WHERE [AccountNum] = ?"), {k});
+            auto rs =
+                db.openRecordset(QStringLiteral("SELECT [AccountID] FROM [Accounts] WHERE [AccountNum] = ?"), {k});
             const QVariant code = rs->value(0);
             const QString codeText = code.toString();
             if (!codeText.isEmpty() && countOf(db, "Events", "AccountID", codeText) > 0)
                 inUse(QStringLiteral("The account cannot be deleted because events still use it. "
                                      "Delete those events or give them another account first."));
-            auto contacts = db.openRecordset(QStringLiteral("SELECT [ContactNum] FROM [Contacts] WHERE [AccountNum] = ?"),
-                                             {k});
+            auto contacts =
+                db.openRecordset(QStringLiteral("SELECT [ContactNum] FROM [Contacts] WHERE [AccountNum] = ?"), {k});
             for (; !contacts->eof(); contacts->moveNext())
                 run(db, QStringLiteral("DELETE FROM [Tasks] WHERE [ContactNum] = ?"), contacts->value(0));
             run(db, QStringLiteral("DELETE FROM [Contacts] WHERE [AccountNum] = ?"), k);
@@ -139,8 +140,8 @@ void clsDeleter::Delete(int objectType, const QVariant &key)
         case Employee: {
             // Accounts and events name their salesperson by the employee's ID; deleting the
             // employee under them would leave a code that points nowhere.
-            auto rs = db.openRecordset(QStringLiteral("SELECT [EmployeeId] FROM [Employees] WHERE [EmployeeNum] = ?"),
-                                       {k});
+            auto rs =
+                db.openRecordset(QStringLiteral("SELECT [EmployeeId] FROM [Employees] WHERE [EmployeeNum] = ?"), {k});
             const QString id = rs->value(0).toString().trimmed();
             if (!id.isEmpty()
                 && (countOf(db, "Accounts", "EmployeeId", id) > 0 || countOf(db, "Events", "EmployeeID", id) > 0))

@@ -8,15 +8,15 @@
 class clsDeleter {
 public:
     enum ObjectType {
-        Event = 1,              // with its lines, payments, reservations and tasks
+        Event = 1,  // with its lines, payments, reservations and tasks
         Task = 2,
-        Contact = 3,            // with its tasks
-        Account = 4,            // with its contacts (and their tasks); refused while events use it
-        Employee = 5,           // refused while accounts or events name the employee as salesperson
-        Venue = 6,              // refused while reservations use it
+        Contact = 3,  // with its tasks
+        Account = 4,  // with its contacts (and their tasks); refused while events use it
+        Employee = 5,  // refused while accounts or events name the employee as salesperson
+        Venue = 6,  // refused while reservations use it
         SelectionItem = 7,
         SelectionCategory = 8,  // key: the category's key text; refused for a top-level
-                                // category or one that still holds items or sub-categories
+            // category or one that still holds items or sub-categories
         Reservation = 9,
     };
 

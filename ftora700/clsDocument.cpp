@@ -19,7 +19,7 @@ QString source()
 {
     return QStringLiteral("clsDocuments");
 }
-} // namespace
+}  // namespace
 
 clsDocument::clsDocument()
     : clsRecord(QStringLiteral("Documents"), QStringLiteral("DocumentId"), QStringLiteral("document"), {})
@@ -99,7 +99,8 @@ bool clsDocuments::Load(int documentType)
 const std::shared_ptr<clsDocument> &clsDocuments::Add(const std::shared_ptr<clsDocument> &document)
 {
     if (!document)
-        ftora::raise(ftora::kErrInvalidArgument, QStringLiteral("Nothing was given to add to the documents."), source());
+        ftora::raise(ftora::kErrInvalidArgument, QStringLiteral("Nothing was given to add to the documents."),
+                     source());
     const QString key = document->Description();
     return ftora::Collection<clsDocument>::Add(document, key.isEmpty() || Exists(key) ? QString() : key);
 }
@@ -144,9 +145,10 @@ bool clsDocuments::Install(const QString &path)
         const auto &e = entries[i];
         const int line = i + 1;
         auto bad = [&](const QString &why) {
-            ftora::raise(ftora::kErrInvalidArgument,
-                         QStringLiteral("The document information file cannot be installed: line %1 %2.").arg(line).arg(why),
-                         source());
+            ftora::raise(
+                ftora::kErrInvalidArgument,
+                QStringLiteral("The document information file cannot be installed: line %1 %2.").arg(line).arg(why),
+                source());
         };
         if (e.documentType < 1 || e.documentType > 8)
             bad(QStringLiteral("has the document type %1, which is not one of 1 to 8").arg(e.documentType));

@@ -4,7 +4,7 @@
 
 namespace dao {
 class Recordset;
-}
+}  // namespace dao
 
 // A document or report template: one row of Documents. FileName is relative to the
 // document folder of the options. Only a system administrator changes documents.
@@ -12,8 +12,14 @@ class clsDocument : public clsRecord {
     Q_OBJECT
 public:
     enum Type {
-        FunctionSheet = 1, Invoice = 2, Proposal = 3, SalesReport = 4, ProductionReport = 5,
-        OtherDocument = 6, OtherReport = 7, Label = 8
+        FunctionSheet = 1,
+        Invoice = 2,
+        Proposal = 3,
+        SalesReport = 4,
+        ProductionReport = 5,
+        OtherDocument = 6,
+        OtherReport = 7,
+        Label = 8
     };
 
     clsDocument();

@@ -28,7 +28,8 @@ clsEmployee::clsEmployee()
         {QStringLiteral("DateHired"), FieldKind::Date, 0, QStringLiteral("date hired")},
         {QStringLiteral("Strength"), FieldKind::Long, 0, QStringLiteral("strength")},
     };
-    defs << clsName::fieldDefs({}, QStringLiteral("employee's")) << clsAddress::fieldDefs({}, QStringLiteral("employee's"));
+    defs << clsName::fieldDefs({}, QStringLiteral("employee's"))
+         << clsAddress::fieldDefs({}, QStringLiteral("employee's"));
     defineFields(defs);
     m_name = std::make_shared<clsName>(sharedStore(), QString());
     m_address = std::make_shared<clsAddress>(sharedStore(), QString());

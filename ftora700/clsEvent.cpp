@@ -27,10 +27,11 @@ Currency whole(int units)
     return Currency::fromRaw(std::int64_t(units) * Currency::kScale);
 }
 
-} // namespace
+}  // namespace
 
 clsEvent::clsEvent()
-    : clsRecord(QStringLiteral("Events"), QStringLiteral("EventNum"), QStringLiteral("event"), QStringLiteral("Events")),
+    : clsRecord(QStringLiteral("Events"), QStringLiteral("EventNum"), QStringLiteral("event"),
+                QStringLiteral("Events")),
       m_contact(sharedStore(), QStringLiteral("Contact"), true),
       m_deliverTo(sharedStore(), QStringLiteral("DeliverTo"), false)
 {
@@ -111,9 +112,9 @@ clsEvent::~clsEvent() = default;
 
 QStringList clsEvent::totalFields()
 {
-    return {QStringLiteral("FoodTotal"),     QStringLiteral("BeverageTotal"), QStringLiteral("RentalTotal"),
-            QStringLiteral("LaborTotal"),    QStringLiteral("MiscTotal"),     QStringLiteral("ServiceCharge"),
-            QStringLiteral("SubTotal"),      QStringLiteral("SalesTax"),      QStringLiteral("PaidInFull")};
+    return {QStringLiteral("FoodTotal"),  QStringLiteral("BeverageTotal"), QStringLiteral("RentalTotal"),
+            QStringLiteral("LaborTotal"), QStringLiteral("MiscTotal"),     QStringLiteral("ServiceCharge"),
+            QStringLiteral("SubTotal"),   QStringLiteral("SalesTax"),      QStringLiteral("PaidInFull")};
 }
 
 void clsEvent::setStoredTotals()
@@ -163,12 +164,18 @@ void clsEvent::forEachItems(const std::function<void(clsEventItems &)> &f)
 clsEventItems *clsEvent::ItemsOf(QChar letter)
 {
     switch (letter.toLower().unicode()) {
-    case 'a': return &m_food;
-    case 'b': return &m_beverage;
-    case 'c': return &m_rental;
-    case 'd': return &m_labor;
-    case 'e': return &m_misc;
-    default: return nullptr;
+    case 'a':
+        return &m_food;
+    case 'b':
+        return &m_beverage;
+    case 'c':
+        return &m_rental;
+    case 'd':
+        return &m_labor;
+    case 'e':
+        return &m_misc;
+    default:
+        return nullptr;
     }
 }
 
@@ -228,7 +235,7 @@ bool clsEvent::totalsFit() const
         (void)Balance();
         return true;
     } catch (const AppError &e) {
-        if (e.number() == 6)   // the run time's overflow
+        if (e.number() == 6)  // the run time's overflow
             return false;
         throw;
     }
@@ -251,7 +258,7 @@ void clsEvent::setCount(const QString &field, int v)
         bool update = false;
         emit GuestCountChanged(update);
         if (update) {
-            m_loading = true;   // one SummaryChanged for all the lines, below
+            m_loading = true;  // one SummaryChanged for all the lines, below
             for (const auto &line : perPerson)
                 line->setQty(guests);
             m_loading = false;
@@ -522,8 +529,8 @@ void clsEvent::addRules(clsBrokenRules &rules) const
                                            {QStringLiteral("Time4"), QStringLiteral("time")}};
     for (auto it = m_badText.begin(); it != m_badText.end(); ++it)
         rules.Add(it.key(), QStringLiteral("\"%1\" is not a valid %2.").arg(it.value(), words.value(it.key())));
-    rules.Assert(!m_badText.contains(QStringLiteral("EventDate")) && EventDate().isNull(),
-                 QStringLiteral("EventDate"), QStringLiteral("The event needs a date."));
+    rules.Assert(!m_badText.contains(QStringLiteral("EventDate")) && EventDate().isNull(), QStringLiteral("EventDate"),
+                 QStringLiteral("The event needs a date."));
     for (const char *count : {"EstCount", "GtyCount"}) {
         const int n = longValue(QLatin1String(count));
         rules.Assert(n < 0 || n > kMaxCount, QLatin1String(count),
@@ -640,8 +647,8 @@ clsEvent::LineSums clsEvent::storedLineSums(dao::Database &db, qint64 eventNum)
     LineSums sums;
     clsEventItem line;
     ftora::FieldStore &fields = line.store();
-    const QString code = QStringLiteral("CategoryCode"), qty = QStringLiteral("Qty"),
-                  price = QStringLiteral("Price"), taxable = QStringLiteral("Taxable");
+    const QString code = QStringLiteral("CategoryCode"), qty = QStringLiteral("Qty"), price = QStringLiteral("Price"),
+                  taxable = QStringLiteral("Taxable");
     auto rs = db.openRecordset(
         QStringLiteral("SELECT [CategoryCode], [Qty], [Price], [Taxable] FROM [EventItems] WHERE [EventNum] = ?"),
         {eventNum});
@@ -671,8 +678,7 @@ void clsEvent::loadChildren(dao::Database &db)
 {
     const QString order = QStringLiteral("[LineNum], [EventItemNum]");
     forEachItems([&](clsEventItems &items) {
-        items.load(db, RecordKey(), order, QStringLiteral("Left([CategoryCode], 1) = ?"),
-                   {QString(items.Letter())});
+        items.load(db, RecordKey(), order, QStringLiteral("Left([CategoryCode], 1) = ?"), {QString(items.Letter())});
         items.hookAll();
     });
     m_reservations.load(db, RecordKey());

@@ -246,7 +246,7 @@ private:
     struct LineSums {
         Currency total[5];
         Currency taxable[5];
-        Currency typedFood;   // food lines typed in by hand ("az")
+        Currency typedFood;  // food lines typed in by hand ("az")
     };
     static LineSums storedLineSums(dao::Database &db, qint64 eventNum);
     Currency linesTotal(const clsEventItems &items) const;
@@ -263,7 +263,7 @@ private:
     clsEventContact m_contact;
     clsEventContact m_deliverTo;
     std::shared_ptr<clsAccount> m_account;
-    QHash<QString, QString> m_badText;   // date and time texts that could not be read
+    QHash<QString, QString> m_badText;  // date and time texts that could not be read
     bool m_loading = false;
     // Set on a copy read for its stored totals: the sums of the stored lines stand in for
     // line objects.

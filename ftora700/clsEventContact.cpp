@@ -2,8 +2,7 @@
 
 clsEventContact::clsEventContact(std::shared_ptr<ftora::FieldStore> store, QString prefix, bool withMail)
     : m_store(std::move(store)), m_prefix(std::move(prefix)), m_withMail(withMail),
-      m_name(std::make_unique<clsName>(m_store, m_prefix)),
-      m_address(std::make_unique<clsAddress>(m_store, m_prefix))
+      m_name(std::make_unique<clsName>(m_store, m_prefix)), m_address(std::make_unique<clsAddress>(m_store, m_prefix))
 {
 }
 

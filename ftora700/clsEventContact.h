@@ -29,9 +29,17 @@ public:
     void setFax(const QString &v) { set("Fax", digits(v)); }
     // Empty for the delivery block, which keeps neither; writing there changes nothing.
     QString EMail() const { return m_withMail ? get("Email") : QString(); }
-    void setEMail(const QString &v) { if (m_withMail) set("Email", v.trimmed()); }
+    void setEMail(const QString &v)
+    {
+        if (m_withMail)
+            set("Email", v.trimmed());
+    }
     QString Website() const { return m_withMail ? get("Website") : QString(); }
-    void setWebsite(const QString &v) { if (m_withMail) set("Website", v.trimmed()); }
+    void setWebsite(const QString &v)
+    {
+        if (m_withMail)
+            set("Website", v.trimmed());
+    }
 
     // Empties every field of the block.
     void Clear();

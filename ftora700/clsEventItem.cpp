@@ -70,7 +70,8 @@ void clsEventItem::addRules(clsBrokenRules &rules) const
 
 // ---------------------------------------------------------------------------------------
 
-clsEventItems::clsEventItems(QChar letter) : ftora::NotifyingChildRecords<clsEventItem>(QStringLiteral("EventNum")), m_letter(letter)
+clsEventItems::clsEventItems(QChar letter)
+    : ftora::NotifyingChildRecords<clsEventItem>(QStringLiteral("EventNum")), m_letter(letter)
 {
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 const char *const kStatus[] = {"Proposal", "Booked - No Contract", "Booked - With Contract", "Cancelled", "Executed"};
 
-}
+}  // namespace
 
 void clsEvent::CreateMergeData(const QString &dataFile, int dataType, bool includeHeader, bool overwrite,
                                const QString &reserved, const QString &criterion) const

@@ -8,8 +8,9 @@
 
 using ftora::FieldKind;
 
-clsItem::clsItem() : clsRecord(QStringLiteral("Items"), QStringLiteral("ItemNum"), QStringLiteral("menu item"),
-                               QStringLiteral("Selections"))
+clsItem::clsItem()
+    : clsRecord(QStringLiteral("Items"), QStringLiteral("ItemNum"), QStringLiteral("menu item"),
+                QStringLiteral("Selections"))
 {
     defineFields({
         {QStringLiteral("ItemNum"), FieldKind::Long, 0, QStringLiteral("item number")},
@@ -62,7 +63,8 @@ void clsItem::addRules(clsBrokenRules &rules) const
     bool codeOk = true;
     for (const QChar c : code)
         codeOk = codeOk && c.isLetterOrNumber() && c.unicode() < 128;
-    rules.Assert(!codeOk, QStringLiteral("ItemCode"), QStringLiteral("The item code can hold letters and digits only."));
+    rules.Assert(!codeOk, QStringLiteral("ItemCode"),
+                 QStringLiteral("The item code can hold letters and digits only."));
     const QString key = SubCategory();
     if (key.isEmpty()) {
         rules.Add(QStringLiteral("CategoryCode"), QStringLiteral("The menu item needs a category."));
@@ -72,8 +74,8 @@ void clsItem::addRules(clsBrokenRules &rules) const
         return;  // the size rule above says it
     ftora::guardEngine(QStringLiteral("Checking the menu item"), [&] {
         dao::Database &db = ftora::database();
-        auto rs = db.openRecordset(QStringLiteral("SELECT Count(*) AS [N] FROM [ItemCategories] WHERE [Key] = ?"),
-                                   {key});
+        auto rs =
+            db.openRecordset(QStringLiteral("SELECT Count(*) AS [N] FROM [ItemCategories] WHERE [Key] = ?"), {key});
         rules.Assert(rs->eof() || rs->value(0).toInt() == 0, QStringLiteral("CategoryCode"),
                      QStringLiteral("The category \"%1\" does not exist.").arg(key));
         if (!code.isEmpty() && code.size() <= 20) {

@@ -29,10 +29,9 @@ int matchHead(const QStringList &toks, const QStringList &known)
     }
     return best;
 }
-}
+}  // namespace
 
-clsName::clsName()
-    : m_store(std::make_shared<ftora::FieldStore>(fieldDefs({}, QStringLiteral("Name"))))
+clsName::clsName() : m_store(std::make_shared<ftora::FieldStore>(fieldDefs({}, QStringLiteral("Name"))))
 {
 }
 
@@ -53,10 +52,10 @@ QList<ftora::FieldDef> clsName::fieldDefs(const QString &p, const QString &label
 
 const QStringList &clsName::KnownPrefixes()
 {
-    static const QStringList list = {
-        QString(), "Mr.", "Mrs.", "Ms.", "Dr.", "Sister", "Father", "Rev.", "Honorable",
-        "Judge", "Justice", "Most Rev.", "Mr. & Mrs.", "Pastor", "Attn:", "Very Rev.",
-        "Brother", "Miss", "Deputy", "Governor", "Magistrate"};
+    static const QStringList list = {QString(),    "Mr.",      "Mrs.",      "Ms.",       "Dr.",     "Sister",
+                                     "Father",     "Rev.",     "Honorable", "Judge",     "Justice", "Most Rev.",
+                                     "Mr. & Mrs.", "Pastor",   "Attn:",     "Very Rev.", "Brother", "Miss",
+                                     "Deputy",     "Governor", "Magistrate"};
     return list;
 }
 
@@ -113,7 +112,7 @@ void clsName::setFullName(const QString &text)
 {
     QStringList toks = tokens(text);
     if (toks.join(QLatin1Char(' ')) == FullName())
-        return;   // the text this object composes: the parts stay as they are
+        return;  // the text this object composes: the parts stay as they are
 
     QString prefix, suffix;
     const int pre = matchHead(toks, KnownPrefixes());

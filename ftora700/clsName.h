@@ -17,7 +17,7 @@ class clsName : public QObject {
 public:
     static constexpr int kMaxPart = 20;
 
-    clsName();   // a free-standing name with its own store
+    clsName();  // a free-standing name with its own store
     clsName(std::shared_ptr<ftora::FieldStore> store, QString fieldPrefix);
 
     // The fields a record declares for a name whose columns start with fieldPrefix.

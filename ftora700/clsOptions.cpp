@@ -35,8 +35,7 @@ clsOptions::clsOptions() : clsRecord(QStringLiteral("Options"), {}, QStringLiter
         {QStringLiteral("DefaultFunctionSheetDocument"), FieldKind::Text, 40,
          QStringLiteral("default function sheet document")},
         {QStringLiteral("DefaultInvoiceDocument"), FieldKind::Text, 40, QStringLiteral("default invoice document")},
-        {QStringLiteral("DefaultProposalDocument"), FieldKind::Text, 40,
-         QStringLiteral("default proposal document")},
+        {QStringLiteral("DefaultProposalDocument"), FieldKind::Text, 40, QStringLiteral("default proposal document")},
         {QStringLiteral("InvoiceMessage"), FieldKind::Text, 255, QStringLiteral("invoice message")},
         {QStringLiteral("DocumentPath"), FieldKind::Text, 255, QStringLiteral("document folder")},
     });

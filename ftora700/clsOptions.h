@@ -53,7 +53,10 @@ public:
 
     // File names of the default document of types 1, 2 and 3 (empty for none).
     QString DefaultFunctionSheetDocument() const { return text(QStringLiteral("DefaultFunctionSheetDocument")); }
-    void setDefaultFunctionSheetDocument(const QString &v) { setText(QStringLiteral("DefaultFunctionSheetDocument"), v); }
+    void setDefaultFunctionSheetDocument(const QString &v)
+    {
+        setText(QStringLiteral("DefaultFunctionSheetDocument"), v);
+    }
     QString DefaultInvoiceDocument() const { return text(QStringLiteral("DefaultInvoiceDocument")); }
     void setDefaultInvoiceDocument(const QString &v) { setText(QStringLiteral("DefaultInvoiceDocument"), v); }
     QString DefaultProposalDocument() const { return text(QStringLiteral("DefaultProposalDocument")); }

@@ -18,7 +18,7 @@ std::shared_ptr<clsDocuments> copyOf(const clsDocuments &documents)
     return copy;
 }
 
-}
+}  // namespace
 
 clsPacket::clsPacket()
     : clsRecord(QStringLiteral("Packets"), QStringLiteral("PacketId"), QStringLiteral("packet"), {}),

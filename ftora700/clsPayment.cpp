@@ -79,7 +79,9 @@ void clsPayment::addRules(clsBrokenRules &rules) const
 
 // ---------------------------------------------------------------------------------------
 
-clsPayments::clsPayments() : ftora::NotifyingChildRecords<clsPayment>(QStringLiteral("EventNum")) {}
+clsPayments::clsPayments() : ftora::NotifyingChildRecords<clsPayment>(QStringLiteral("EventNum"))
+{
+}
 
 clsPayments::Ptr clsPayments::Add(const QString &type, const QString &paymentDate, const QString &postedBy,
                                   const QString &method, const QString &referenceNum, Currency amount)
@@ -133,4 +135,3 @@ Currency clsPayments::Total() const
         sum += p->Counted();
     return sum;
 }
-

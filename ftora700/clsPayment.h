@@ -45,5 +45,5 @@ protected:
 private:
     friend class clsPayments;
     void write(const QString &field, const QVariant &v);
-    QString m_badDate;   // a date text that could not be read, until it is replaced
+    QString m_badDate;  // a date text that could not be read, until it is replaced
 };

@@ -16,7 +16,7 @@ struct QueryRows {
     std::shared_ptr<dao::Recordset> rs;
     bool hasRow() const { return rs && rs->isOpen() && rs->absolutePosition() >= 0; }
 };
-} // namespace ftora::detail
+}  // namespace ftora::detail
 
 using ftora::detail::QueryRows;
 
@@ -25,7 +25,7 @@ QString source()
 {
     return QStringLiteral("clsQuery");
 }
-} // namespace
+}  // namespace
 
 QVariant clsQueryField::Value() const
 {
@@ -82,7 +82,7 @@ QStringList namesOf(const QString &fieldText)
     }
     return names;
 }
-} // namespace
+}  // namespace
 
 clsQueryField &clsQueryFields::Add(const QString &fieldName, const QString &displayName, const QString &format,
                                    int alignment)
@@ -148,14 +148,14 @@ QString clsQuery::StatementText() const
                      QStringLiteral("The library cannot read the list \"%1\".").arg(m_source.simplified().left(80)),
                      source());
     if (m_fields.Count() == 0)
-        ftora::raise(ftora::kErrQueryNoFields, QStringLiteral("No field was given for the list \"%1\".")
-                                                   .arg(def->text.simplified()),
-                     source());
+        ftora::raise(ftora::kErrQueryNoFields,
+                     QStringLiteral("No field was given for the list \"%1\".").arg(def->text.simplified()), source());
     QStringList items;
     for (const auto &f : m_fields)
         items << ftora::query::translateField(*def, f->m_fieldName).sql;
     QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + def->from;
-    const ftora::query::Condition c = ftora::query::translateWhere(*def, m_where, static_cast<int>(m_whereValues.size()));
+    const ftora::query::Condition c =
+        ftora::query::translateWhere(*def, m_where, static_cast<int>(m_whereValues.size()));
     if (!c.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + c.where;
     if (!c.orderBy.isEmpty())
@@ -168,7 +168,8 @@ bool clsQuery::Open()
     Close();
     const QString sql = StatementText();
     dao::Database &db = ftora::database();
-    m_rows->rs = ftora::guardEngine(QStringLiteral("Reading the list"), [&] { return db.openRecordset(sql, m_whereValues); });
+    m_rows->rs =
+        ftora::guardEngine(QStringLiteral("Reading the list"), [&] { return db.openRecordset(sql, m_whereValues); });
     return m_rows->hasRow();
 }
 

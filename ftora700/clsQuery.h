@@ -10,21 +10,21 @@
 
 namespace dao {
 class Recordset;
-}
+}  // namespace dao
 
 // Library errors of the query layer (object-defined numbers, see LibraryErrors.h).
 namespace ftora {
 enum QueryErrorCode : int {
-    kErrQuerySource = 1901,    // a Source the library does not know
-    kErrQueryText = 1902,      // a Where or field text the library does not accept
-    kErrQueryNoRow = 1903,     // a value was read while no row is current
+    kErrQuerySource = 1901,  // a Source the library does not know
+    kErrQueryText = 1902,  // a Where or field text the library does not accept
+    kErrQueryNoRow = 1903,  // a value was read while no row is current
     kErrQueryNoFields = 1904,  // Open without any field
 };
-}
+}  // namespace ftora
 
 namespace ftora::detail {
 struct QueryRows;
-}
+}  // namespace ftora::detail
 
 // One column of a query: the text given to Add, how lists show it, and the value of the
 // current row.
@@ -68,8 +68,8 @@ private:
 // an "expr as name" field to its name).
 class clsQueryFields {
 public:
-    clsQueryField &Add(const QString &fieldName, const QString &displayName = {},
-                       const QString &format = {}, int alignment = 0);
+    clsQueryField &Add(const QString &fieldName, const QString &displayName = {}, const QString &format = {},
+                       int alignment = 0);
     int Count() const { return static_cast<int>(m_fields.size()); }
     clsQueryField &Item(int position) const;
     clsQueryField &Item(const QString &name) const;
@@ -85,7 +85,7 @@ private:
     int indexOf(const QString &name) const;
     std::vector<std::unique_ptr<clsQueryField>> m_fields;
     QHash<QString, int> m_exact;  // folded field text -> index (the first one added)
-    QHash<QString, int> m_bare;   // folded bare or alias name -> index (the first one added)
+    QHash<QString, int> m_bare;  // folded bare or alias name -> index (the first one added)
     std::shared_ptr<ftora::detail::QueryRows> m_rows;
 };
 

@@ -22,7 +22,7 @@ Currency money(const QVariant &v)
     return Currency::fromDouble(v.toDouble());
 }
 
-}
+}  // namespace
 
 void clsReceivables::Refresh()
 {
@@ -33,11 +33,12 @@ void clsReceivables::Refresh()
         const QDateTime tomorrow(Clock::today().addDays(1), QTime(0, 0));
         db.execute(QStringLiteral("UPDATE [Events] SET [Status] = 4 WHERE [Status] IN (1, 2) AND [EventDate] < ?"),
                    {tomorrow});
-        auto rs = db.openRecordset(QStringLiteral(
-            "SELECT E.EventNum, E.SubTotal, E.DiscountRate, E.SalesTax, E.PaidInFull, P.Paid "
-            "FROM Events AS E LEFT JOIN (SELECT PP.EventNum, Sum(%1) AS Paid "
-            "FROM Payments AS PP GROUP BY PP.EventNum) AS P ON E.EventNum = P.EventNum "
-            "WHERE E.Status = 4").arg(dao::schema::money::signedAmount(QStringLiteral("PP"))));
+        auto rs = db.openRecordset(
+            QStringLiteral("SELECT E.EventNum, E.SubTotal, E.DiscountRate, E.SalesTax, E.PaidInFull, P.Paid "
+                           "FROM Events AS E LEFT JOIN (SELECT PP.EventNum, Sum(%1) AS Paid "
+                           "FROM Payments AS PP GROUP BY PP.EventNum) AS P ON E.EventNum = P.EventNum "
+                           "WHERE E.Status = 4")
+                .arg(dao::schema::money::signedAmount(QStringLiteral("PP"))));
         for (; !rs->eof(); rs->moveNext()) {
             const Currency due = ftora::money::totalDue(money(rs->value(1)), money(rs->value(2)), money(rs->value(3)));
             const int paid = money(rs->value(5)) >= due ? 1 : 0;

@@ -9,8 +9,8 @@
 #include "platform/runtime/Format.h"
 
 clsRecord::clsRecord(QString table, QString keyField, QString noun, QString area)
-    : m_table(std::move(table)), m_keyField(std::move(keyField)), m_noun(std::move(noun)),
-      m_area(std::move(area)), m_store(std::make_shared<ftora::FieldStore>())
+    : m_table(std::move(table)), m_keyField(std::move(keyField)), m_noun(std::move(noun)), m_area(std::move(area)),
+      m_store(std::make_shared<ftora::FieldStore>())
 {
 }
 
@@ -92,9 +92,12 @@ void clsRecord::storeRecord(dao::Database &db)
             m_store->set(m_keyField, key);
     } else {
         switch (ftora::updateChecked(db, m_table, m_keyField, RecordKey(), *m_store, m_stored, m_unchecked)) {
-        case ftora::WriteOutcome::Written: break;
-        case ftora::WriteOutcome::Gone: raiseDeleted();
-        case ftora::WriteOutcome::Changed: raiseChanged();
+        case ftora::WriteOutcome::Written:
+            break;
+        case ftora::WriteOutcome::Gone:
+            raiseDeleted();
+        case ftora::WriteOutcome::Changed:
+            raiseChanged();
         }
     }
 }
@@ -113,9 +116,13 @@ void clsRecord::storeOnlyRow(dao::Database &db)
         return;
     }
     switch (ftora::updateChecked(db, table(), {}, {}, store(), storedValues())) {
-    case ftora::WriteOutcome::Written: break;
-    case ftora::WriteOutcome::Gone: ftora::insertRow(db, table(), {}, store()); break;
-    case ftora::WriteOutcome::Changed: raiseChanged();
+    case ftora::WriteOutcome::Written:
+        break;
+    case ftora::WriteOutcome::Gone:
+        ftora::insertRow(db, table(), {}, store());
+        break;
+    case ftora::WriteOutcome::Changed:
+        raiseChanged();
     }
 }
 
@@ -177,7 +184,7 @@ void clsRecord::writeCommitted()
 void clsRecord::writeFailed()
 {
     if (m_writing)
-        m_store->setValues(m_beforeWrite);   // a key given by the failed insert is gone again
+        m_store->setValues(m_beforeWrite);  // a key given by the failed insert is gone again
     m_writing = false;
     childrenWriteFailed();
 }
@@ -197,9 +204,7 @@ void clsRecord::loadRecord(qint64 key)
         ftora::raise(ftora::kErrNotFound,
                      m_keyField.isEmpty()
                          ? QStringLiteral("The %1 could not be found in the database.").arg(m_noun)
-                         : QStringLiteral("The %1 %2 does not exist; it may have been deleted.")
-                               .arg(m_noun)
-                               .arg(key),
+                         : QStringLiteral("The %1 %2 does not exist; it may have been deleted.").arg(m_noun).arg(key),
                      metaObject()->className());
     markStored();
 }

@@ -12,11 +12,11 @@
 
 namespace dao {
 class Database;
-}
+}  // namespace dao
 namespace ftora {
 template <class T>
 class ChildRecords;
-}
+}  // namespace ftora
 
 // The protocol every stored record follows. Values live in a field store; the record keeps
 // the state it last loaded, stored or was created with, so IsDirty compares values rather

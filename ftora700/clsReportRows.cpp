@@ -41,7 +41,7 @@ QString skeleton(const QString &sql)
     return out;
 }
 
-}
+}  // namespace
 
 QString clsReportRows::WithMoneySources(const QString &statement)
 {
@@ -54,9 +54,9 @@ QString clsReportRows::WithMoneySources(const QString &statement)
         const QRegularExpressionMatch m = it.next();
         const QString which = m.captured(1).toLower();
         namespace sql = dao::schema::money;
-        const QString source = which == QLatin1String("eventmoney")   ? sql::eventMoneySource()
-                               : which == QLatin1String("eventlines") ? sql::eventLinesSource()
-                                                                      : sql::eventPaymentsSource();
+        const QString source = which == QLatin1String("eventmoney") ? sql::eventMoneySource()
+            : which == QLatin1String("eventlines")                  ? sql::eventLinesSource()
+                                                                    : sql::eventPaymentsSource();
         out += statement.mid(last, m.capturedStart() - last) + QLatin1Char('(') + source + QLatin1Char(')');
         last = m.capturedEnd();
     }
@@ -64,7 +64,9 @@ QString clsReportRows::WithMoneySources(const QString &statement)
     return out;
 }
 
-clsReportRows::clsReportRows(int documentType) : m_documentType(documentType) {}
+clsReportRows::clsReportRows(int documentType) : m_documentType(documentType)
+{
+}
 
 QStringList clsReportRows::DeclaredParameters(const QString &statement)
 {

@@ -37,8 +37,8 @@ void clsReservation::readVenueName()
     if (venue <= 0)
         return;
     m_venueName = ftora::guardEngine(QStringLiteral("Reading the venue of the reservation"), [&] {
-        auto rs = ftora::database().openRecordset(QStringLiteral("SELECT [VenueName] FROM [Venues] WHERE [VenueNum] = ?"),
-                                                  {venue});
+        auto rs = ftora::database().openRecordset(
+            QStringLiteral("SELECT [VenueName] FROM [Venues] WHERE [VenueNum] = ?"), {venue});
         return rs->eof() ? QString() : rs->value(0).toString();
     });
 }
@@ -63,7 +63,9 @@ void clsReservation::addRules(clsBrokenRules &rules) const
 
 // ---------------------------------------------------------------------------------------
 
-clsReservations::clsReservations() : ftora::ChildRecords<clsReservation>(QStringLiteral("EventNum")) {}
+clsReservations::clsReservations() : ftora::ChildRecords<clsReservation>(QStringLiteral("EventNum"))
+{
+}
 
 clsReservations::Ptr clsReservations::Add(qint64 venueNum, const QString &blockFrom, const QString &blockTo)
 {

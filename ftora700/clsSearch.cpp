@@ -27,7 +27,7 @@ bool plainName(const QString &name)
     return re.match(name).hasMatch();
 }
 
-}
+}  // namespace
 
 std::shared_ptr<clsSearchField> clsSearchFields::Item(int position) const
 {
@@ -60,7 +60,8 @@ void clsSearch::Load(const QString &sourceKey)
         auto src = ftora::database().openRecordset(
             QStringLiteral("SELECT SourceID, Source, DisplayName FROM FilterSources WHERE SourceKey = ?"), {sourceKey});
         if (src->eof())
-            ftora::raise(ftora::kErrNotFound, QStringLiteral("There is no search named \"%1\".").arg(sourceKey), kSource);
+            ftora::raise(ftora::kErrNotFound, QStringLiteral("There is no search named \"%1\".").arg(sourceKey),
+                         kSource);
         const qint64 sourceId = src->value(0).toLongLong();
         source = src->value(1).toString().trimmed();
         name = src->value(2).toString();
@@ -126,10 +127,11 @@ QVariant clsSearch::convert(const QVariant &value, int dataType, const QString &
             return value.toDateTime();
         static const QRegularExpression mdy(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
         const QRegularExpressionMatch m = mdy.match(text);
-        const QDate d = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt())
-                                     : QDate();
+        const QDate d =
+            m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()) : QDate();
         if (!d.isValid())
-            refuse(QStringLiteral("%1 must be a date written as month/day/year; \"%2\" is not one.").arg(caption, text));
+            refuse(
+                QStringLiteral("%1 must be a date written as month/day/year; \"%2\" is not one.").arg(caption, text));
         return QDateTime(d, QTime(0, 0));
     }
     case clsSearchField::kText:
@@ -173,11 +175,11 @@ void clsSearch::Execute()
         }
         static const char *const ops[] = {"", "=", "<>", ">", "<", ">=", "<="};
         const QString condition = m_operator == kBetween
-                                      ? QStringLiteral("[%1] BETWEEN ? AND ?").arg(field)
-                                      : QStringLiteral("[%1] %2 ?").arg(field, QLatin1String(ops[m_operator]));
-        auto rs = db.openRecordset(QStringLiteral("SELECT [%1] FROM [%2] WHERE %3 ORDER BY [%1]")
-                                       .arg(m_keyField, m_source, condition),
-                                   params);
+            ? QStringLiteral("[%1] BETWEEN ? AND ?").arg(field)
+            : QStringLiteral("[%1] %2 ?").arg(field, QLatin1String(ops[m_operator]));
+        auto rs = db.openRecordset(
+            QStringLiteral("SELECT [%1] FROM [%2] WHERE %3 ORDER BY [%1]").arg(m_keyField, m_source, condition),
+            params);
         QVariantList found;
         found.reserve(rs->recordCount());
         for (; !rs->eof(); rs->moveNext())

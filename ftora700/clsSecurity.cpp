@@ -8,8 +8,8 @@
 #include "dao/Database.h"
 
 namespace {
-const QString kNeedsAdmin = QStringLiteral(
-    "Sign-in can only be switched on when at least one system administrator has a password.");
+const QString kNeedsAdmin =
+    QStringLiteral("Sign-in can only be switched on when at least one system administrator has a password.");
 
 int countOf(dao::Database &db, const QString &sql, const QVariantList &params = {})
 {
@@ -27,12 +27,14 @@ ftora::FieldStore userStore(const QString &hash, int sysAdmin)
 }
 
 const QString kAdmins = QStringLiteral("SELECT Count(*) AS [N] FROM [Users] WHERE [SysAdmin] <> 0");
-const QString kAdminsWithPassword = QStringLiteral(
-    "SELECT Count(*) AS [N] FROM [Users] WHERE [SysAdmin] <> 0 AND [PasswordHash] IS NOT NULL "
-    "AND [PasswordHash] <> ''");
-} // namespace
+const QString kAdminsWithPassword =
+    QStringLiteral("SELECT Count(*) AS [N] FROM [Users] WHERE [SysAdmin] <> 0 AND [PasswordHash] IS NOT NULL "
+                   "AND [PasswordHash] <> ''");
+}  // namespace
 
-clsSecurity::clsSecurity() : m_users(std::make_shared<clsUsers>()) {}
+clsSecurity::clsSecurity() : m_users(std::make_shared<clsUsers>())
+{
+}
 
 void clsSecurity::Load()
 {
@@ -114,15 +116,17 @@ void clsSecurity::Save()
                 // A level another administrator set meanwhile is not overwritten unseen; a
                 // user without a row has level 3.
                 QVariantList params{p->Level(), id, p->AreaName()};
-                QString sql = QStringLiteral("UPDATE [Permissions] SET [Level] = ? WHERE [UserId] = ? AND [AreaName] = ?");
+                QString sql =
+                    QStringLiteral("UPDATE [Permissions] SET [Level] = ? WHERE [UserId] = ? AND [AreaName] = ?");
                 if (u->m_id != 0) {
                     sql += QStringLiteral(" AND (Nz([Level], 3) = ? OR Nz([Level], 3) = ?)");
                     params << p->storedLevel() << p->Level();
                 }
                 if (db.execute(sql, params) > 0)
                     continue;
-                if (countOf(db, QStringLiteral("SELECT Count(*) AS [N] FROM [Permissions] WHERE [UserId] = ? AND "
-                                               "[AreaName] = ?"),
+                if (countOf(db,
+                            QStringLiteral("SELECT Count(*) AS [N] FROM [Permissions] WHERE [UserId] = ? AND "
+                                           "[AreaName] = ?"),
                             {id, p->AreaName()})
                     > 0)
                     ftora::raiseChangedMeanwhile(QStringLiteral("user"), QStringLiteral("clsSecurity.Save"));
@@ -132,11 +136,9 @@ void clsSecurity::Save()
             }
         }
         if (m_enabled != m_storedEnabled) {
-            const int n = db.execute(QStringLiteral("UPDATE [Options] SET [SignInEnabled] = ?"),
-                                     {m_enabled ? 1 : 0});
+            const int n = db.execute(QStringLiteral("UPDATE [Options] SET [SignInEnabled] = ?"), {m_enabled ? 1 : 0});
             if (n == 0)
-                db.execute(QStringLiteral("INSERT INTO [Options] ([SignInEnabled]) VALUES (?)"),
-                           {m_enabled ? 1 : 0});
+                db.execute(QStringLiteral("INSERT INTO [Options] ([SignInEnabled]) VALUES (?)"), {m_enabled ? 1 : 0});
         }
         // The rules again, on what the database holds now: another security object may
         // have been saved since this one was read.

@@ -12,7 +12,6 @@
 
 using ftora::FieldKind;
 
-
 clsSelectionCategory::clsSelectionCategory()
     : clsRecord(QStringLiteral("ItemCategories"), QStringLiteral("NodeID"), QStringLiteral("category"),
                 QStringLiteral("Selections"))
@@ -30,14 +29,15 @@ void clsSelectionCategory::Load(const QString &categoryCode, int level)
 {
     m_level = level;
     const qint64 node = ftora::guardEngine(QStringLiteral("Reading the category"), [&] {
-        auto rs = ftora::database().openRecordset(QStringLiteral("SELECT [NodeID] FROM [ItemCategories] WHERE [Key] = ?"),
-                                                  {categoryCode});
+        auto rs = ftora::database().openRecordset(
+            QStringLiteral("SELECT [NodeID] FROM [ItemCategories] WHERE [Key] = ?"), {categoryCode});
         return rs->eof() ? qint64(0) : rs->value(0).toLongLong();
     });
     if (node == 0)
-        ftora::raise(ftora::kErrNotFound,
-                     QStringLiteral("The category \"%1\" does not exist; it may have been deleted.").arg(categoryCode.left(50)),
-                     QStringLiteral("clsSelectionCategory"));
+        ftora::raise(
+            ftora::kErrNotFound,
+            QStringLiteral("The category \"%1\" does not exist; it may have been deleted.").arg(categoryCode.left(50)),
+            QStringLiteral("clsSelectionCategory"));
     loadRecord(node);
 }
 
@@ -85,8 +85,8 @@ void clsSelectionCategories::Load()
     dao::Database &db = ftora::database();
     ftora::guardEngine(QStringLiteral("Reading the categories"), [&] {
         clsSelectionCategory probe;
-        auto rs = db.openRecordset(QStringLiteral("SELECT %1 FROM [ItemCategories] ORDER BY [NodeID]")
-                                       .arg(ftora::columnList(probe.store())));
+        auto rs = db.openRecordset(
+            QStringLiteral("SELECT %1 FROM [ItemCategories] ORDER BY [NodeID]").arg(ftora::columnList(probe.store())));
         std::vector<std::shared_ptr<clsSelectionCategory>> top, sub;
         for (; !rs->eof(); rs->moveNext()) {
             auto c = std::make_shared<clsSelectionCategory>();

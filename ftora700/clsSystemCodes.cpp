@@ -23,15 +23,14 @@ ftora::FieldValues storedValues(const clsSystemCode::Values &v)
     return codeStore(v).values();
 }
 
-} // namespace
+}  // namespace
 
 // ---- clsSystemCode --------------------------------------------------------------------
 
 void clsSystemCode::setCode(const QString &code)
 {
     if (!IsNew() && code != m_code)
-        ftora::raise(ftora::kErrInvalidArgument,
-                     QStringLiteral("The code of a stored system code cannot be changed."));
+        ftora::raise(ftora::kErrInvalidArgument, QStringLiteral("The code of a stored system code cannot be changed."));
     m_code = code;
 }
 
@@ -63,7 +62,8 @@ std::shared_ptr<clsBrokenRules> clsSystemCode::BrokenRules() const
     rules->Assert(!code.isEmpty() && m_owner && m_owner->codeTaken(code, this), QStringLiteral("Code"),
                   QStringLiteral("The code \"%1\" is in the list already.").arg(code));
     rules->Assert(m_value.trimmed().isEmpty(), QStringLiteral("Value"), QStringLiteral("Please enter a value."));
-    rules->Assert(!m_value.trimmed().isEmpty() && m_owner && m_owner->valueTaken(m_value, this), QStringLiteral("Value"),
+    rules->Assert(!m_value.trimmed().isEmpty() && m_owner && m_owner->valueTaken(m_value, this),
+                  QStringLiteral("Value"),
                   QStringLiteral("The value \"%1\" is in the list already.").arg(m_value.trimmed()));
     rules->Assert(m_value.size() > kMaxValue, QStringLiteral("Value"),
                   QStringLiteral("The value can have at most %1 characters.").arg(kMaxValue));
@@ -169,8 +169,7 @@ void clsSystemCodes::Add(const std::shared_ptr<clsSystemCode> &code)
 {
     checkChangeable();
     if (!code || !code->IsNew() || PositionOf(code.get()) > 0)
-        ftora::raise(ftora::kErrInvalidArgument,
-                     QStringLiteral("Only a new system code can be added to the list."));
+        ftora::raise(ftora::kErrInvalidArgument, QStringLiteral("Only a new system code can be added to the list."));
     const QString key = code->Code().trimmed();
     if (key.isEmpty())
         ftora::raise(ftora::kErrInvalidArgument, QStringLiteral("Please enter a code."));
@@ -256,8 +255,8 @@ void clsSystemCodes::Save()
     ftora::guardEngine(QStringLiteral("Saving the system codes"), [&] {
         dao::Transaction t(db, dao::Transaction::TakeWriteLock);
         // The type's flag as the database holds it now.
-        auto trs = db.openRecordset(QStringLiteral("SELECT [UserModify] FROM [SystemCodeTypes] WHERE [Type] = ?"),
-                                    {m_type});
+        auto trs =
+            db.openRecordset(QStringLiteral("SELECT [UserModify] FROM [SystemCodeTypes] WHERE [Type] = ?"), {m_type});
         if (IsDirty() && !trs->eof() && trs->value(0).toInt() == 0) {
             m_userModify = false;
             checkChangeable();
@@ -286,9 +285,9 @@ void clsSystemCodes::Save()
                            {m_type, c->m_code.trimmed(), c->m_value, c->m_description});
                 newIds.append({c.get(), db.lastAutoNumber()});
             } else if (c->IsDirty()) {
-                const auto outcome = ftora::updateChecked(db, QStringLiteral("SystemCodes"),
-                                                          QStringLiteral("SystemCodeId"), c->m_id,
-                                                          codeStore(c->current()), storedValues(c->m_stored));
+                const auto outcome =
+                    ftora::updateChecked(db, QStringLiteral("SystemCodes"), QStringLiteral("SystemCodeId"), c->m_id,
+                                         codeStore(c->current()), storedValues(c->m_stored));
                 if (outcome == ftora::WriteOutcome::Changed)
                     ftora::raiseChangedMeanwhile(QStringLiteral("system code"), QStringLiteral("clsSystemCodes"));
                 if (outcome == ftora::WriteOutcome::Gone)

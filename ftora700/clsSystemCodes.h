@@ -54,12 +54,12 @@ private:
     qint64 m_id = 0;
     QString m_type;
     QString m_code, m_value, m_description;
-    Values m_confirmed;        // what ApplyEdit last accepted (or what was loaded)
-    Values m_stored;           // what the database holds
+    Values m_confirmed;  // what ApplyEdit last accepted (or what was loaded)
+    Values m_stored;  // what the database holds
     std::optional<Values> m_editStart;
     bool m_deleted = false;
     clsSystemCodes *m_owner = nullptr;
-    mutable std::shared_ptr<clsBrokenRules> m_rules;   // kept so a range-for over it is safe
+    mutable std::shared_ptr<clsBrokenRules> m_rules;  // kept so a range-for over it is safe
 };
 
 // The codes of one type, keyed by code text. Add and Delete change the list at once; Save

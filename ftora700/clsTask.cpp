@@ -17,7 +17,7 @@ QString shortDate(const QVariant &v)
     const QDateTime d = v.toDateTime();
     return d.isValid() ? vb::formatShortDate(d.date()) : QString();
 }
-} // namespace
+}  // namespace
 
 clsTask::clsTask() : clsRecord(QStringLiteral("Tasks"), QStringLiteral("TaskNum"), QStringLiteral("task"), {})
 {

@@ -12,7 +12,10 @@
 // the record's next save.
 class clsTasks : public ftora::ChildRecords<clsTask> {
 public:
-    enum UnsavedOwner { WaitForOwner, StoreAtOnce };
+    enum UnsavedOwner {
+        WaitForOwner,
+        StoreAtOnce
+    };
     // foreignKey: "EventNum" or "ContactNum".
     explicit clsTasks(const QString &foreignKey, UnsavedOwner unsaved = WaitForOwner);
 
@@ -24,7 +27,7 @@ public:
     // ---- for the owner ----------------------------------------------------------------
     // The owner's number (0 while it is new); loaded and stored tasks follow it.
     void setOwnerKey(qint64 key);
-    void adopt();   // ties every task to the owner (after a load)
+    void adopt();  // ties every task to the owner (after a load)
 
 private:
     void tie(const Ptr &task);

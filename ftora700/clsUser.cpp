@@ -14,16 +14,18 @@ const QString kRefused = QStringLiteral("The user name or password is not correc
 std::shared_ptr<clsPermissions> readPermissions(dao::Database &db, qint64 userId)
 {
     auto perms = clsPermissions::withLevel(clsPermission::kNone);
-    auto rs = db.openRecordset(
-        QStringLiteral("SELECT [AreaName], [Level] FROM [Permissions] WHERE [UserId] = ?"), {userId});
+    auto rs =
+        db.openRecordset(QStringLiteral("SELECT [AreaName], [Level] FROM [Permissions] WHERE [UserId] = ?"), {userId});
     for (; !rs->eof(); rs->moveNext())
         perms->setLevel(rs->value(0).toString(), rs->value(1).isNull() ? 3 : rs->value(1).toInt());
     perms->markStored();
     return perms;
 }
-}
+}  // namespace
 
-clsUser::clsUser() : m_permissions(clsPermissions::withLevel(clsPermission::kNone)) {}
+clsUser::clsUser() : m_permissions(clsPermissions::withLevel(clsPermission::kNone))
+{
+}
 
 void clsUser::Login(const QString &userName, const QString &password)
 {
@@ -36,10 +38,10 @@ void clsUser::Login(const QString &userName, const QString &password)
     };
     const Row row = ftora::guardEngine(QStringLiteral("Signing in"), [&] {
         Row r;
-        auto rs = db.openRecordset(
-            QStringLiteral("SELECT [UserId], [UserName], [PasswordHash], [SysAdmin] FROM [Users] "
-                           "WHERE [UserName] = ?"),
-            {userName.trimmed()});
+        auto rs =
+            db.openRecordset(QStringLiteral("SELECT [UserId], [UserName], [PasswordHash], [SysAdmin] FROM [Users] "
+                                            "WHERE [UserName] = ?"),
+                             {userName.trimmed()});
         if (!rs->eof()) {
             r.found = true;
             r.id = rs->value(0).toLongLong();
@@ -56,8 +58,7 @@ void clsUser::Login(const QString &userName, const QString &password)
     if (!ftora::verifyPassword(row.hash, password))
         ftora::raise(ftora::kErrLoginRefused, kRefused, QStringLiteral("clsUser.Login"));
 
-    auto perms = ftora::guardEngine(QStringLiteral("Signing in"),
-                                    [&] { return readPermissions(db, row.id); });
+    auto perms = ftora::guardEngine(QStringLiteral("Signing in"), [&] { return readPermissions(db, row.id); });
     m_id = row.id;
     m_name = row.name;
     m_hash = m_storedHash = row.hash;
@@ -87,8 +88,7 @@ void clsUser::reload(dao::Database &db)
     if (!m_signedIn)
         return;
     auto rs = db.openRecordset(
-        QStringLiteral("SELECT [UserName], [PasswordHash], [SysAdmin] FROM [Users] WHERE [UserId] = ?"),
-        {m_id});
+        QStringLiteral("SELECT [UserName], [PasswordHash], [SysAdmin] FROM [Users] WHERE [UserId] = ?"), {m_id});
     if (rs->eof())
         return;
     m_name = rs->value(0).toString();
@@ -120,8 +120,7 @@ void clsUser::setSysAdmin(int value)
                                         "you are signed in as."));
         if (m_owner && m_owner->AdministratorCount(this) == 0)
             ftora::raise(ftora::kErrUserLockOut,
-                         QStringLiteral("%1 is the last system administrator and must stay one.")
-                             .arg(m_name));
+                         QStringLiteral("%1 is the last system administrator and must stay one.").arg(m_name));
     }
     m_sysAdmin = v;
 }
@@ -134,12 +133,10 @@ void clsUser::checkNewPassword(const QString &password, const QString &verificat
         ftora::raise(ftora::kErrPassword,
                      QStringLiteral("A password can have at most %1 characters.").arg(kMaxPassword));
     if (password != verification)
-        ftora::raise(ftora::kErrPasswordMismatch,
-                     QStringLiteral("The password and its verification do not match."));
+        ftora::raise(ftora::kErrPasswordMismatch, QStringLiteral("The password and its verification do not match."));
 }
 
-void clsUser::ChangePassword(const QString &oldPassword, const QString &newPassword,
-                             const QString &verification)
+void clsUser::ChangePassword(const QString &oldPassword, const QString &newPassword, const QString &verification)
 {
     // An administrator may set another user's password without knowing the old one.
     const bool adminReset = !isCurrentSignedInUser() && ftora::userIsSysAdmin();

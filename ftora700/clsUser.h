@@ -9,7 +9,7 @@
 class clsUsers;
 namespace dao {
 class Database;
-}
+}  // namespace dao
 
 // A user of the program. The application's CurrentUser is one of these: before sign-in it
 // is nobody; Login turns it into the user whose name and password match; while sign-in is
@@ -35,8 +35,7 @@ public:
     std::shared_ptr<clsPermissions> Permissions() const { return m_permissions; }
     // Sets a new password. The old one must match, except when an administrator sets the
     // password of another user.
-    void ChangePassword(const QString &oldPassword, const QString &newPassword,
-                        const QString &verification);
+    void ChangePassword(const QString &oldPassword, const QString &newPassword, const QString &verification);
 
     bool IsSignedIn() const { return m_signedIn; }
     bool IsBuiltIn() const { return m_builtIn; }

@@ -17,8 +17,8 @@ clsUsers::~clsUsers()
 void clsUsers::load(dao::Database &db)
 {
     QHash<qint64, std::shared_ptr<clsUser>> byId;
-    auto rs = db.openRecordset(QStringLiteral(
-        "SELECT [UserId], [UserName], [PasswordHash], [SysAdmin] FROM [Users] ORDER BY [UserName]"));
+    auto rs = db.openRecordset(
+        QStringLiteral("SELECT [UserId], [UserName], [PasswordHash], [SysAdmin] FROM [Users] ORDER BY [UserName]"));
     for (; !rs->eof(); rs->moveNext()) {
         auto u = std::make_shared<clsUser>();
         u->m_id = rs->value(0).toLongLong();
@@ -33,15 +33,13 @@ void clsUsers::load(dao::Database &db)
     for (; !prs->eof(); prs->moveNext()) {
         const auto u = byId.value(prs->value(0).toLongLong());
         if (u)
-            u->m_permissions->setLevel(prs->value(1).toString(),
-                                       prs->value(2).isNull() ? 3 : prs->value(2).toInt());
+            u->m_permissions->setLevel(prs->value(1).toString(), prs->value(2).isNull() ? 3 : prs->value(2).toInt());
     }
     for (const auto &u : *this)
         u->m_permissions->markStored();
 }
 
-std::shared_ptr<clsUser> clsUsers::Add(const QString &userName, const QString &password,
-                                       const QString &verification)
+std::shared_ptr<clsUser> clsUsers::Add(const QString &userName, const QString &password, const QString &verification)
 {
     const QString name = userName.trimmed();
     if (name.isEmpty())
@@ -63,12 +61,10 @@ std::shared_ptr<clsUser> clsUsers::Add(const QString &userName, const QString &p
 void clsUsers::checkRemovable(const clsUser &user) const
 {
     if (user.isCurrentSignedInUser())
-        ftora::raise(ftora::kErrUserLockOut,
-                     QStringLiteral("You cannot remove the user you are signed in as."));
+        ftora::raise(ftora::kErrUserLockOut, QStringLiteral("You cannot remove the user you are signed in as."));
     if (user.SysAdmin() == 1 && AdministratorCount(&user) == 0)
         ftora::raise(ftora::kErrUserLockOut,
-                     QStringLiteral("%1 is the last system administrator and cannot be removed.")
-                         .arg(user.UserName()));
+                     QStringLiteral("%1 is the last system administrator and cannot be removed.").arg(user.UserName()));
 }
 
 void clsUsers::Remove(const QString &userName)

@@ -7,7 +7,7 @@
 
 namespace dao {
 class Database;
-}
+}  // namespace dao
 
 // The users of a security object, keyed by user name. Additions, removals and changes stay
 // in memory until clsSecurity.Save.
@@ -19,8 +19,7 @@ public:
     clsUsers &operator=(const clsUsers &) = delete;
 
     // A new user with no rights (level 3 everywhere) and no administrator flag.
-    std::shared_ptr<clsUser> Add(const QString &userName, const QString &password,
-                                 const QString &verification);
+    std::shared_ptr<clsUser> Add(const QString &userName, const QString &password, const QString &verification);
     // Refused for the signed-in user and for the last administrator.
     void Remove(const QString &userName);
     void Remove(int position);
@@ -33,5 +32,5 @@ private:
     void load(dao::Database &db);
     void checkRemovable(const clsUser &user) const;
 
-    QList<std::shared_ptr<clsUser>> m_removed;   // stored users to delete on save
+    QList<std::shared_ptr<clsUser>> m_removed;  // stored users to delete on save
 };

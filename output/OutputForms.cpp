@@ -13,10 +13,14 @@ namespace OutputForms {
 
 void Register()
 {
-    modForms::RegisterForm(QStringLiteral("frmPackets"), [](QWidget *parent) -> QWidget * { return new frmPackets(parent); });
-    modForms::RegisterForm(QStringLiteral("frmPrint"), [](QWidget *parent) -> QWidget * { return new frmPrint(parent); });
-    modForms::RegisterForm(QStringLiteral("frmReports"), [](QWidget *parent) -> QWidget * { return new frmReports(parent); });
-    modForms::RegisterForm(QStringLiteral("frmSearch"), [](QWidget *parent) -> QWidget * { return new frmSearch(parent); });
+    modForms::RegisterForm(QStringLiteral("frmPackets"),
+                           [](QWidget *parent) -> QWidget * { return new frmPackets(parent); });
+    modForms::RegisterForm(QStringLiteral("frmPrint"),
+                           [](QWidget *parent) -> QWidget * { return new frmPrint(parent); });
+    modForms::RegisterForm(QStringLiteral("frmReports"),
+                           [](QWidget *parent) -> QWidget * { return new frmReports(parent); });
+    modForms::RegisterForm(QStringLiteral("frmSearch"),
+                           [](QWidget *parent) -> QWidget * { return new frmSearch(parent); });
     modForms::RegisterPrintSetup([](QString &printerName) { return modPrint::ShowPrinterSetup(printerName); });
     modForms::RegisterSendMail(&modMAPI::MAPISendMail);
     modForms::RegisterSendDocument(&modMAPI::SendEventDocument);
@@ -25,4 +29,4 @@ void Register()
                                  &modMSWord::CreateMergeTemplate, &modMSWord::PerformMailMerge});
 }
 
-}
+}  // namespace OutputForms

@@ -4,4 +4,4 @@
 // Qt's print dialog as the printer setup, and the mail and word-processor procedures.
 namespace OutputForms {
 void Register();
-}
+}  // namespace OutputForms

@@ -109,7 +109,8 @@ QGroupBox *printToFrame(QWidget *parent, Qt::Orientation orientation, QRadioButt
     auto *frame = new QGroupBox(QStringLiteral("Print To"), parent);
     *preview = named(new QRadioButton(QStringLiteral("Pre&view Window"), frame), "optPreview");
     *printer = named(new QRadioButton(QStringLiteral("&Printer"), frame), "optPrinter");
-    auto *layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, frame);
+    auto *layout =
+        new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, frame);
     layout->addWidget(*preview);
     layout->addWidget(*printer);
     if (orientation == Qt::Horizontal)
@@ -153,4 +154,4 @@ QBoxLayout *okCancelButtons(QDialog *dialog, QPushButton **ok, QPushButton **can
     return buttons.layout;
 }
 
-}
+}  // namespace PrintDialogParts

@@ -64,4 +64,4 @@ QGroupBox *printerFrame(QDialog *dialog, ListCombo **printers, QPushButton **set
 // cmdOK (the default button) and cmdCancel at the right; Cancel ends the modal run with 2.
 QBoxLayout *okCancelButtons(QDialog *dialog, QPushButton **ok, QPushButton **cancel);
 
-}
+}  // namespace PrintDialogParts

@@ -47,7 +47,7 @@ bool isReport(int type)
     return type == 4 || type == 5 || type == 7 || type == 8;
 }
 
-}
+}  // namespace
 
 frmPacket::frmPacket(QWidget *parent) : QDialog(parent)
 {
@@ -124,7 +124,8 @@ int frmPacket::DoModal()
     ui::setModalResult(this, 2);
     m_colAll = std::make_shared<clsDocuments>();
     m_colSelected = std::make_shared<clsDocuments>();
-    setWindowTitle((m_objThis->IsNew() ? QStringLiteral("New") : QStringLiteral("Edit")) + QStringLiteral(" Document Packet"));
+    setWindowTitle((m_objThis->IsNew() ? QStringLiteral("New") : QStringLiteral("Edit"))
+                   + QStringLiteral(" Document Packet"));
     txtPacketName->clear();
     txtPacketDescription->clear();
     LoadDocuments();
@@ -166,8 +167,8 @@ void frmPacket::LoadDocuments()
     try {
         alstAvailable->Clear();
         alstSelected->Clear();
-        for (const auto &[type, heading] : {std::pair{1, "Event Sheets"}, std::pair{2, "Invoices"},
-                                            std::pair{3, "Proposals"}, std::pair{6, "Other"}})
+        for (const auto &[type, heading] :
+             {std::pair{1, "Event Sheets"}, std::pair{2, "Invoices"}, std::pair{3, "Proposals"}, std::pair{6, "Other"}})
             AddAvailableRow(QStringLiteral("0\t%1\t%2\t").arg(type).arg(QString::fromLatin1(heading)));
         m_colAll->Load(-1);
         for (const auto &d : *m_colAll)

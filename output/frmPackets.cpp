@@ -22,7 +22,7 @@ W *named(W *w, const char *name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
-}
+}  // namespace
 
 frmPackets::frmPackets(QWidget *parent) : QDialog(parent)
 {

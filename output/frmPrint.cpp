@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kPackets = -1;
 
-}
+}  // namespace
 
 using PrintDialogParts::guarded;
 using PrintDialogParts::named;
@@ -82,8 +82,8 @@ void frmPrint::Init()
 {
     lblDetails->clear();
     modPrint::LoadPrintersCombo(*acboPrinters);
-    PrintDialogParts::fillTypes(*acboTypes, {"1\tFunction Sheets", "2\tInvoices", "3\tProposals", "6\tOther",
-                                             "-1\tDocument Packets"});
+    PrintDialogParts::fillTypes(
+        *acboTypes, {"1\tFunction Sheets", "2\tInvoices", "3\tProposals", "6\tOther", "-1\tDocument Packets"});
     optPrinter->setChecked(true);
     UpdatePreview();
 }
@@ -120,7 +120,8 @@ void frmPrint::acboDocuments_Click()
     }
     if (GetSelectedType() == kPackets) {
         const QString key = selectedColumn(*acboDocuments, 0);
-        lblDetails->setText(m_colPackets && m_colPackets->Exists(key) ? m_colPackets->Item(key)->Description() : QString());
+        lblDetails->setText(m_colPackets && m_colPackets->Exists(key) ? m_colPackets->Item(key)->Description()
+                                                                      : QString());
     } else {
         PrintDialogParts::showDetails(*lblDetails, *acboDocuments, m_colDocuments.get());
     }

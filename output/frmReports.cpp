@@ -27,7 +27,7 @@ bool isRangeType(int type)
     return type == clsDocument::SalesReport || type == clsDocument::ProductionReport;
 }
 
-}
+}  // namespace
 
 frmReports::frmReports(QWidget *parent) : QDialog(parent)
 {
@@ -93,7 +93,8 @@ void frmReports::Init()
     lblDetails->clear();
     adatFromDate->SetDate(Clock::today());
     modPrint::LoadPrintersCombo(*acboPrinters);
-    PrintDialogParts::fillTypes(*acboTypes, {"4\tSales Reports", "5\tProduction Reports", "8\tLabels", "7\tOther Reports"});
+    PrintDialogParts::fillTypes(*acboTypes,
+                                {"4\tSales Reports", "5\tProduction Reports", "8\tLabels", "7\tOther Reports"});
     optPrinter->setChecked(true);
 }
 
@@ -111,9 +112,9 @@ void frmReports::EnableDateRange()
         adatFromDate->Clear();
         adatToDate->Clear();
     }
-    for (QWidget *w : {static_cast<QWidget *>(adatFromDate), static_cast<QWidget *>(adatToDate),
-                       static_cast<QWidget *>(lblFromDate), static_cast<QWidget *>(lblToDate),
-                       static_cast<QWidget *>(fraDateRange)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(adatFromDate), static_cast<QWidget *>(adatToDate), static_cast<QWidget *>(lblFromDate),
+          static_cast<QWidget *>(lblToDate), static_cast<QWidget *>(fraDateRange)})
         w->setEnabled(range);
 }
 
@@ -140,7 +141,8 @@ void frmReports::cmdOK_Click()
     if (isRangeType(document->DocumentType())) {
         if (!modCommon::ValidateDateRange(adatFromDate, adatToDate))
             return;
-        modPrint::ExecutePrint(QString(), document->FileName(), destination, adatFromDate->Date(), adatToDate->Date(), 1);
+        modPrint::ExecutePrint(QString(), document->FileName(), destination, adatFromDate->Date(), adatToDate->Date(),
+                               1);
     } else {
         modPrint::ExecutePrint(QString(), document->FileName(), destination, {}, {}, 1);
     }

@@ -71,7 +71,8 @@ frmSendMail::frmSendMail(QWidget *parent) : QDialog(parent)
             m_message = txtMessage->toPlainText().trimmed();
     });
     // There is no address book on this desktop: the buttons end silently.
-    connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmSendMail.cmdOK"), [this] { ui::endModal(this, 1); }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmSendMail.cmdOK"), [this] { ui::endModal(this, 1); }));
     connect(cmdCancel, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmSendMail.cmdCancel"), [this] { ui::endModal(this, 2); }));
 }

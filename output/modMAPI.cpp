@@ -14,7 +14,7 @@ namespace modMAPI {
 
 namespace {
 bool g_signedOn = false;
-}
+}  // namespace
 
 bool MAPISignOn()
 {
@@ -83,4 +83,4 @@ void ResetSession()
     g_signedOn = false;
 }
 
-}
+}  // namespace modMAPI

@@ -23,4 +23,4 @@ void SendEventDocument(qint64 eventNum, const QString &recipient, QWidget *calle
 // Tests: forget the run's session.
 void ResetSession();
 
-}
+}  // namespace modMAPI

@@ -63,7 +63,7 @@ bool validTemplateName(const QString &name)
     return true;
 }
 
-}
+}  // namespace
 
 QString TemplateFolder()
 {
@@ -102,9 +102,10 @@ bool GetTemplateFileNames(QString &templateFile, QString &dataFile)
             dataFile = base + QStringLiteral(".dat");
             if (name.isEmpty())
                 return false;
-            if (QFileInfo::exists(templateFile) &&
-                vb::MsgBox(QStringLiteral("A template with this name already exists. Replace it?"),
-                           vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+            if (QFileInfo::exists(templateFile)
+                && vb::MsgBox(QStringLiteral("A template with this name already exists. Replace it?"),
+                              vb::vbYesNo | vb::vbQuestion)
+                    != vb::vbYes)
                 continue;
             return true;
         }
@@ -117,8 +118,8 @@ bool GetTemplateFileNames(QString &templateFile, QString &dataFile)
 QString GetMergeDataFileName(const QString &templateFile)
 {
     const int dot = int(templateFile.indexOf(QLatin1Char('.')));
-    return TemplateFolder() + QLatin1Char('/') + (dot < 0 ? templateFile : templateFile.left(dot)) +
-           QStringLiteral(".dat");
+    return TemplateFolder() + QLatin1Char('/') + (dot < 0 ? templateFile : templateFile.left(dot))
+        + QStringLiteral(".dat");
 }
 
 void CreateMergeTemplate(const QString &templateFile, const QString &dataFile)
@@ -148,4 +149,4 @@ bool PerformMailMerge(const QString &templateFile, const QString &dataFile)
     }
 }
 
-}
+}  // namespace modMSWord

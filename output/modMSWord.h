@@ -28,4 +28,4 @@ bool PerformMailMerge(const QString &templateFile, const QString &dataFile);
 QString TemplateFolder();
 QString LettersFolder();
 
-}
+}  // namespace modMSWord

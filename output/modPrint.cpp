@@ -1,5 +1,9 @@
 #include "output/modPrint.h"
 
+#include "common/fpList20.h"
+#include "common/modCommon.h"
+#include "common/modDatabase.h"
+#include "common/modForms.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsDocuments.h"
 #include "ftora700/clsOptions.h"
@@ -9,14 +13,10 @@
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
 #include "platform/runtime/AppError.h"
-#include "platform/runtime/Paths.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
-#include "common/fpList20.h"
-#include "common/modCommon.h"
-#include "common/modDatabase.h"
-#include "common/modForms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,9 +62,9 @@ report::Rows rowsFor(int documentType, const report::DataSet &dataSet, const QVa
 {
     QVariantMap values;
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
-        values.insert(it.key(), it.value().userType() == QMetaType::QDate
-                                    ? QVariant(QDateTime(it.value().toDate(), QTime(0, 0)))
-                                    : it.value());
+        values.insert(it.key(),
+                      it.value().userType() == QMetaType::QDate ? QVariant(QDateTime(it.value().toDate(), QTime(0, 0)))
+                                                                : it.value());
     clsReportRows rows(documentType);
     rows.Open(dataSet.sql, values);
     report::Rows out;
@@ -89,7 +89,7 @@ report::Rendered render(const QString &selectionFormula, const QString &reportFi
     return r.render([type](const report::DataSet &d, const QVariantMap &p) { return rowsFor(type, d, p); });
 }
 
-}
+}  // namespace
 
 QString EventSelectionFormula(qint64 eventNum)
 {
@@ -228,9 +228,10 @@ bool ShowPrinterSetup(QString &printerName)
     if (ui::runModal(&dialog) != 1)
         return false;
     // The dialog's own file printer stands for ours.
-    report::setCurrentPrinter(printer.outputFormat() == QPrinter::PdfFormat ? QString::fromLatin1(report::kPdfFilePrinter)
-                                                                            : printer.printerName());
+    report::setCurrentPrinter(printer.outputFormat() == QPrinter::PdfFormat
+                                  ? QString::fromLatin1(report::kPdfFilePrinter)
+                                  : printer.printerName());
     return GetDefaultPrinterName(printerName);
 }
 
-}
+}  // namespace modPrint

@@ -51,4 +51,4 @@ bool DisplayPrinSetupDialog(QString &printerName);
 // chosen printer becomes the current one.
 bool ShowPrinterSetup(QString &printerName);
 
-}
+}  // namespace modPrint

@@ -20,4 +20,4 @@ void Register()
     views::RegisterForms();
 }
 
-}
+}  // namespace ProgramForms

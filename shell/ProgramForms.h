@@ -5,4 +5,4 @@
 // views. The program's main calls it before the start.
 namespace ProgramForms {
 void Register();
-}
+}  // namespace ProgramForms

@@ -4,4 +4,4 @@
 // the sign-in and about windows that the shared services open (modCommon::DoLogin, ShowAbout).
 namespace ShellForms {
 void Register();
-}
+}  // namespace ShellForms

@@ -37,4 +37,4 @@ QStringList parse(const QByteArray &bytes)
     return paths;
 }
 
-} // namespace ShortcutsFile
+}  // namespace ShortcutsFile

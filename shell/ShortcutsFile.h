@@ -15,4 +15,4 @@ QByteArray records(const QStringList &paths);
 // Whole records only, blanks dropped at both ends.
 QStringList parse(const QByteArray &bytes);
 
-} // namespace ShortcutsFile
+}  // namespace ShortcutsFile

@@ -103,7 +103,7 @@ int frmAbout::DoModal()
 QString frmAbout::VersionText(int major, int minor, int revision)
 {
     return vb::Format(major, QStringLiteral("#0")) + QLatin1Char('.') + vb::Format(minor, QStringLiteral("00"))
-           + QLatin1Char('.') + vb::Format(revision, QStringLiteral("0000"));
+        + QLatin1Char('.') + vb::Format(revision, QStringLiteral("0000"));
 }
 
 bool frmAbout::GetKeyValue(const QString &keyName, const QString &valueName, QString *value)

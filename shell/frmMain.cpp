@@ -97,14 +97,20 @@ const std::array<BandEntry, 7> kPopupBands = {{
     {"mnuMainPopup", "Context Menu"},
 }};
 
-enum class MenuItem { Tool, HiddenTool, Separator, HiddenSeparator, SubBand };
+enum class MenuItem {
+    Tool,
+    HiddenTool,
+    Separator,
+    HiddenSeparator,
+    SubBand
+};
 
 struct MenuEntry {
     const char *band;
     MenuItem kind;
-    const char *name;     // nullptr: an unnamed separator
+    const char *name;  // nullptr: an unnamed separator
     const char *caption;
-    const char *opens;    // the popup band a sub-band opens
+    const char *opens;  // the popup band a sub-band opens
 };
 
 const std::array<MenuEntry, 4> kMenuBar = {{
@@ -196,7 +202,7 @@ bool ReservationsSwitchedOn()
                               .trimmed()
                               .toLower();
         return v == QLatin1String("1") || v == QLatin1String("-1") || v == QLatin1String("yes")
-               || v == QLatin1String("true");
+            || v == QLatin1String("true");
     } catch (...) {
         return false;
     }
@@ -207,8 +213,7 @@ QIcon styleIcon(QStyle::StandardPixmap pixmap)
     return QApplication::style()->standardIcon(pixmap);
 }
 
-
-}
+}  // namespace
 
 // ---------------------------------------------------------------- construction
 
@@ -276,7 +281,8 @@ void frmMain::BuildBar()
     for (const NavEntry &e : kNavigator) {
         BarBand *group = QLatin1String(e.group) == kSales ? sales : maintenance;
         const QString name = QString::fromLatin1(e.name);
-        const QIcon icon = name == QLatin1String("Receivables") ? ProgramIcons::Money() : styleIcon(navIcons.value(name));
+        const QIcon icon =
+            name == QLatin1String("Receivables") ? ProgramIcons::Money() : styleIcon(navIcons.value(name));
         group->addTool(name, name)->setIcon(ProgramIcons::SameSize(icon, kNavigatorIconSize));
     }
 
@@ -316,7 +322,7 @@ void frmMain::BuildBar()
         const QString theme = QString::fromLatin1(b.themeIcon);
         QIcon icon = QIcon::hasThemeIcon(theme) ? QIcon::fromTheme(theme) : styleIcon(b.fallback);
         if (!QIcon::hasThemeIcon(theme) && theme == QLatin1String("document-print"))
-            icon = ProgramIcons::Printer();   // the stock pictures have no printer
+            icon = ProgramIcons::Printer();  // the stock pictures have no printer
         t->setIcon(ProgramIcons::WithDisabledLook(icon));
         t->action()->setToolTip(QString::fromLatin1(b.name));
     }
@@ -435,8 +441,7 @@ void frmMain::BuildSysConfigMenu()
         query.Open();
         for (; !query.BOF() && !query.IsEOF(); query.MoveNext()) {
             BarTool *tool = band->addTool(QStringLiteral("SysConfig"),
-                                          query.Fields().Item("Description").Value().toString()
-                                              + QStringLiteral("..."),
+                                          query.Fields().Item("Description").Value().toString() + QStringLiteral("..."),
                                           kSysConfigId, false);
             tool->setTag(query.Fields().Item("Type").Value().toString());
         }
@@ -613,19 +618,54 @@ void frmMain::Dispatch(BarTool *tool)
     };
     // Commands a view answers need an open view; the rest belong to the main window.
     static const QHash<QString, Command> commands = {
-        {QStringLiteral("New"), {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->NewItem(); }}},
-        {QStringLiteral("Edit"), {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->EditItem(); }}},
-        {QStringLiteral("Print"), {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->PrintItem(); }}},
+        {QStringLiteral("New"),
+         {false,
+          [](frmMain &f, BarTool *) {
+              if (auto *v = f.ActiveView())
+                  v->NewItem();
+          }}},
+        {QStringLiteral("Edit"),
+         {false,
+          [](frmMain &f, BarTool *) {
+              if (auto *v = f.ActiveView())
+                  v->EditItem();
+          }}},
+        {QStringLiteral("Print"),
+         {false,
+          [](frmMain &f, BarTool *) {
+              if (auto *v = f.ActiveView())
+                  v->PrintItem();
+          }}},
         {QStringLiteral("Refresh"),
-         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->RefreshView(); }}},
+         {false,
+          [](frmMain &f, BarTool *) {
+              if (auto *v = f.ActiveView())
+                  v->RefreshView();
+          }}},
         {QStringLiteral("Customize"),
-         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->Customize(); }}},
+         {false,
+          [](frmMain &f, BarTool *) {
+              if (auto *v = f.ActiveView())
+                  v->Customize();
+          }}},
         {QStringLiteral("ComposeMail"),
-         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->ComposeMail(); }}},
+         {false,
+          [](frmMain &f, BarTool *) {
+              if (auto *v = f.ActiveView())
+                  v->ComposeMail();
+          }}},
         {QStringLiteral("WriteLetter"),
-         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->WriteLetter(); }}},
+         {false,
+          [](frmMain &f, BarTool *) {
+              if (auto *v = f.ActiveView())
+                  v->WriteLetter();
+          }}},
         {QStringLiteral("CreateAccount"),
-         {false, [](frmMain &f, BarTool *) { if (auto *v = f.ActiveView()) v->CreateAccount(); }}},
+         {false,
+          [](frmMain &f, BarTool *) {
+              if (auto *v = f.ActiveView())
+                  v->CreateAccount();
+          }}},
         {QStringLiteral("Copy"), {false, [](frmMain &f, BarTool *) { f.CopyObject(); }}},
         {QStringLiteral("Delete"), {false, [](frmMain &f, BarTool *) { f.DeleteObject(); }}},
         {QStringLiteral("GoToWeb"), {false, [](frmMain &f, BarTool *) { f.GoToWebsite(); }}},
@@ -848,7 +888,6 @@ QStringList frmMain::ShortcutPaths() const
         paths.append(tool->tag());
     return paths;
 }
-
 
 void frmMain::SaveShortcutsLayout()
 {

@@ -87,7 +87,7 @@ void addressStep(F &&f)
     }
 }
 
-}
+}  // namespace
 
 frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
 {
@@ -413,7 +413,7 @@ void frmOptions::acboDocuments_Click()
     // By number: two documents may share a description.
     const qint64 id = modPrint::DocumentIdOfKey(rowColumn(*acboDocuments, 0));
     lblDetails->setText(m_colDocuments->ExistsDocumentId(id) ? m_colDocuments->ItemByDocumentId(id)->Details()
-                                                               : QString());
+                                                             : QString());
     StoreSelectedDocument();
 }
 

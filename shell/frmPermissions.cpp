@@ -19,7 +19,7 @@ constexpr int kColKey = 1;
 constexpr int kColColor = 2;
 constexpr int kColArea = 3;
 constexpr int kColLevel = 4;
-}
+}  // namespace
 
 frmPermissions::frmPermissions(QWidget *parent) : QDialog(parent)
 {
@@ -52,8 +52,8 @@ frmPermissions::frmPermissions(QWidget *parent) : QDialog(parent)
     spsPermission->SetLock(kColArea, -1, true);
     spsPermission->SetColHeading(kColLevel, QStringLiteral("Level"));
     spsPermission->SetColWidth(kColLevel, 10);
-    spsPermission->SetTypeComboBox(kColLevel, -1,
-                                   GetLevelText(1) + QLatin1Char('\t') + GetLevelText(2) + QLatin1Char('\t') + GetLevelText(3));
+    spsPermission->SetTypeComboBox(
+        kColLevel, -1, GetLevelText(1) + QLatin1Char('\t') + GetLevelText(2) + QLatin1Char('\t') + GetLevelText(3));
     spsPermission->setMinimumSize(spsPermission->sizeHint().width(), 200);
 
     auto *frame = new QVBoxLayout(fraPermissions);
@@ -70,10 +70,12 @@ frmPermissions::frmPermissions(QWidget *parent) : QDialog(parent)
     connect(chkSysAdmin, &CheckBox::Click, this,
             vb::guard(QStringLiteral("frmPermissions.chkSysAdmin"), [this] { chkSysAdmin_Click(); }));
     connect(spsPermission, &SpreadGrid::Change, this,
-            vb::guard(QStringLiteral("frmPermissions.spsPermission"), [this](int col, int row) { spsPermission_Change(col, row); }));
+            vb::guard(QStringLiteral("frmPermissions.spsPermission"),
+                      [this](int col, int row) { spsPermission_Change(col, row); }));
     connect(cmdRevokeAll, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmPermissions.cmdRevokeAll"), [this] { cmdRevokeAll_Click(); }));
-    connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmPermissions.cmdOK"), [this] { cmdOK_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmPermissions.cmdOK"), [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmPermissions.cmdCancel"), [this] { ui::endModal(this, 2); }));
 }

@@ -13,8 +13,8 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,7 +26,7 @@ QPushButton *button(QWidget *parent, const QString &caption, const char *name)
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
-}
+}  // namespace
 
 frmSecurity::frmSecurity(QWidget *parent) : QDialog(parent)
 {

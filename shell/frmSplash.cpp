@@ -29,8 +29,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int po
 
 // A plain drawn logo: a plate and cutlery in the program's colours.
 
-
-}
+}  // namespace
 
 frmSplash::frmSplash(QWidget *parent)
     // Not kept on top: the sign-in dialog and every message box must be able to cover it.

@@ -33,7 +33,7 @@ QLabel *label(const QString &caption, QWidget *buddy, const char *name)
     l->setBuddy(buddy);
     return l;
 }
-}
+}  // namespace
 
 frmSystemCode::frmSystemCode(QWidget *parent) : QDialog(parent)
 {
@@ -63,7 +63,8 @@ frmSystemCode::frmSystemCode(QWidget *parent) : QDialog(parent)
     setTabOrder(txtDescription, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
 
-    connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmSystemCode.cmdOK"), [this] { cmdOK_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmSystemCode.cmdOK"), [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmSystemCode.cmdCancel"), [this] { ui::endModal(this, 2); }));
 }

@@ -20,7 +20,7 @@ QPushButton *button(QWidget *parent, const QString &caption, const char *name)
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
-}
+}  // namespace
 
 frmSystemCodes::frmSystemCodes(QWidget *parent) : QDialog(parent)
 {
@@ -49,7 +49,8 @@ frmSystemCodes::frmSystemCodes(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons.layout);
     resize(560, 320);
 
-    connect(cmdAdd, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmSystemCodes.cmdAdd"), [this] { cmdAdd_Click(); }));
+    connect(cmdAdd, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmSystemCodes.cmdAdd"), [this] { cmdAdd_Click(); }));
     connect(cmdEdit, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmSystemCodes.cmdEdit"), [this] { cmdEdit_Click(); }));
     connect(cmdDelete, &QPushButton::clicked, this,

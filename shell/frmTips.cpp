@@ -28,7 +28,7 @@ QRandomGenerator &generator()
     return g;
 }
 
-}
+}  // namespace
 
 frmTips::frmTips(QWidget *parent) : QDialog(parent)
 {

@@ -34,11 +34,12 @@ QComboBox *dayList(QWidget *parent, const char *name)
 void selectDays(QComboBox *combo, const char *key)
 {
     bool number = false;
-    const int days = modCommon::GetRegistryEntry(section(), QString::fromLatin1(key), 1).toString().trimmed().toInt(&number);
+    const int days =
+        modCommon::GetRegistryEntry(section(), QString::fromLatin1(key), 1).toString().trimmed().toInt(&number);
     combo->setCurrentIndex(number && days >= 0 && days <= combo->count() ? days - 1 : 0);
 }
 
-}
+}  // namespace
 
 frmTodayOptions::frmTodayOptions(QWidget *parent) : QDialog(parent)
 {
@@ -73,7 +74,8 @@ frmTodayOptions::frmTodayOptions(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmTodayOptions.cmdOK"), [this] { cmdOK_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmTodayOptions.cmdOK"), [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this,
             vb::guard(QStringLiteral("frmTodayOptions.cmdCancel"), [this] { cmdCancel_Click(); }));
 }
@@ -96,12 +98,12 @@ void frmTodayOptions::PopulateStyleCombo()
 {
     try {
         cboStyle->clear();
-        QString available =
-            modCommon::GetRegistryEntry(section(), QStringLiteral("CSSAvailable"),
-                                         QString::fromLatin1(modToday::kDefaultCssAvailable))
-                .toString();
+        QString available = modCommon::GetRegistryEntry(section(), QStringLiteral("CSSAvailable"),
+                                                        QString::fromLatin1(modToday::kDefaultCssAvailable))
+                                .toString();
         const QString current =
-            modCommon::GetRegistryEntry(section(), QStringLiteral("CSS"), QString::fromLatin1(modToday::kDefaultCss)).toString();
+            modCommon::GetRegistryEntry(section(), QStringLiteral("CSS"), QString::fromLatin1(modToday::kDefaultCss))
+                .toString();
         cboStyle->setCurrentIndex(-1);
         auto add = [&](const QString &entry) {
             cboStyle->addItem(entry);

@@ -45,7 +45,7 @@ QLabel *label(QWidget *buddy, const char *name, const QString &caption = {})
     l->setMinimumWidth(110);
     return l;
 }
-}
+}  // namespace
 
 frmUser::frmUser(QWidget *parent) : QDialog(parent)
 {

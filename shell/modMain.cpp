@@ -80,13 +80,12 @@ bool initializeAndLoad()
     }
 }
 
-}
+}  // namespace
 
 QString InstanceLockPath()
 {
     const QByteArray folder = QDir(Paths::programFolder()).canonicalPath().toUtf8();
-    const QString id =
-        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+    const QString id = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
     return Paths::userDataDir() + QStringLiteral("/vintra-") + id + QStringLiteral(".lock");
 }
 
@@ -142,7 +141,7 @@ void ScheduleSnapshot(const QString &name)
 
 namespace {
 bool g_ending = false;
-}
+}  // namespace
 
 void WatchEndSignals()
 {
@@ -233,4 +232,4 @@ bool Main(bool *failed)
     return loaded;
 }
 
-}
+}  // namespace modMain

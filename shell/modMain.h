@@ -46,4 +46,4 @@ void ScheduleSnapshot(const QString &name);
 // The same at once, after letting the screen paint.
 void SnapshotNow(const QString &name);
 
-}
+}  // namespace modMain

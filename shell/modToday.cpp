@@ -139,8 +139,13 @@ void section(PageWriter &w, const char *name, const QList<Row> &rows, WriteRow w
 void writeEvents(PageWriter &w, const QList<TodayEvent> &events)
 {
     section(w, "events", events, [&w](const TodayEvent &e) {
-        w.start("event", {{"id", e.id}, {"date", e.date}, {"time", e.time}, {"estCount", e.estCount},
-                          {"gtyCount", e.gtyCount}, {"paymentNeeded", e.paymentNeeded}});
+        w.start("event",
+                {{"id", e.id},
+                 {"date", e.date},
+                 {"time", e.time},
+                 {"estCount", e.estCount},
+                 {"gtyCount", e.gtyCount},
+                 {"paymentNeeded", e.paymentNeeded}});
         w.textElement("name", e.name);
         w.lineEnd();
         w.start("locations");
@@ -168,7 +173,7 @@ void writeTasks(PageWriter &w, const QList<TodayTask> &tasks)
     });
 }
 
-}
+}  // namespace
 
 QString TodayFile()
 {
@@ -272,7 +277,8 @@ std::optional<QList<TodayTask>> GetTasks()
         query.setSource(QStringLiteral("Tasks"));
         for (const char *field : {"TaskNum", "TaskDate", "TaskTime", "Description", "Type", "Priority"})
             query.Fields().Add(QString::fromLatin1(field), QString::fromLatin1(field), QString(), 0);
-        query.setWhere(dateWindow("TaskDate") + QStringLiteral("  ORDER BY TaskDate, TaskTime"), dateWindowValues(days));
+        query.setWhere(dateWindow("TaskDate") + QStringLiteral("  ORDER BY TaskDate, TaskTime"),
+                       dateWindowValues(days));
         if (!query.Open())
             return std::nullopt;
         tasks.emplace();
@@ -394,4 +400,4 @@ bool HandleTodayLink(WebBrowser *browser, const QString &url, clsITodayHost *hos
     return true;
 }
 
-}
+}  // namespace modToday

@@ -63,4 +63,4 @@ void NavigateTo(WebBrowser *browser, const QString &fileName);
 // The path of the generated page.
 QString TodayFile();
 
-}
+}  // namespace modToday

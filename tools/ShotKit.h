@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QPoint>
 #include <QPixmap>
+#include <QPoint>
 #include <QProcess>
 #include <QScreen>
 #include <QString>
@@ -109,17 +109,17 @@ inline void shoot(QWidget *w, const QString &name)
 // A real click of the mouse button (1 left, 3 right) at a point of the screen, through xdotool.
 inline void click(const QPoint &at, int button)
 {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                   QString::number(at.y()), QStringLiteral("click"),
-                                                   QString::number(button)});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("click"), QString::number(button)});
 }
 
 // Real keys for the window that has the focus, through xdotool: text typed, or one key by its
 // X name ("Tab", "Return").
 inline void typeText(const QString &text)
 {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                   QStringLiteral("60"), text});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
     settle(200);
 }
 inline void pressKey(const QString &key)
@@ -194,4 +194,4 @@ void openRecord(const QString &form, std::shared_ptr<T> object, const std::funct
     });
 }
 
-}
+}  // namespace shotkit

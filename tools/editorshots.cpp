@@ -1,6 +1,9 @@
 // Opens every record editor and dialog on a small sample database, page by page, and takes a
 // screenshot of the screen for each (import -window root). Run under an X server with a
 // window manager:  FEASTORA_HOME=<empty folder> DISPLAY=:16 editorshots <output folder>
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "editors/RegisterEditors.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsAddress.h"
@@ -14,15 +17,11 @@
 #include "ftora700/clsVenue.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/ui/Application.h"
-#include "tools/ShotKit.h"
 #include "platform/ui/ModalRunner.h"
-#include "common/clsIObjectDialog.h"
-#include "common/modCommon.h"
-#include "common/modForms.h"
+#include "tools/ShotKit.h"
 
 #include <QDir>
 #include <QWidget>
-
 
 namespace {
 
@@ -33,10 +32,11 @@ template <class T>
 void open(const QString &form, std::shared_ptr<T> object, const QString &shotName,
           const std::function<void(QWidget *)> &beforeModal = {})
 {
-    shotkit::openRecord(form, std::move(object), [shotName](QWidget *w) { everyPage(w, shotName); }, beforeModal);
+    shotkit::openRecord(
+        form, std::move(object), [shotName](QWidget *w) { everyPage(w, shotName); }, beforeModal);
 }
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {

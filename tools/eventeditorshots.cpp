@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QWidget>
 
-
 namespace {
 
 using shotkit::shoot;
@@ -61,7 +60,7 @@ void everyPageAndTab(QWidget *w)
     w->hide();
 }
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -117,14 +116,15 @@ int main(int argc, char **argv)
     if (huge) {
         event->setServiceChgRate(Currency::fromRaw(9000 * Currency::kScale));
         event->setServiceChgOnRental(true);
-        event->ItemsOf(QLatin1Char('c'))->Add(QStringLiteral("Tent"), QStringLiteral("c01"), {}, QStringLiteral("Each"), {},
-                                               Currency::fromRaw(100000 * Currency::kScale), 99999999.99, false);
+        event->ItemsOf(QLatin1Char('c'))
+            ->Add(QStringLiteral("Tent"), QStringLiteral("c01"), {}, QStringLiteral("Each"), {},
+                  Currency::fromRaw(100000 * Currency::kScale), 99999999.99, false);
         event->Payments().Add(QStringLiteral("Deposit"), QStringLiteral("2/1/2027"), {}, QStringLiteral("Check"), {},
                               Currency::fromRaw(1000 * Currency::kScale));
     }
     event->ApplyEdit();
-    for (const auto &[what, status] : {std::pair{"Confirm the final guest count", "Not Started"},
-                                       std::pair{"Order ivory linens", "Completed"}}) {
+    for (const auto &[what, status] :
+         {std::pair{"Confirm the final guest count", "Not Started"}, std::pair{"Order ivory linens", "Completed"}}) {
         auto task = event->Tasks().Add();
         task->setDescription(QString::fromLatin1(what));
         task->setDueDate(QStringLiteral("4/10/2027"));

@@ -47,7 +47,8 @@ int main(int argc, char **argv)
     event.setTime1(QStringLiteral("6:00 PM"));
     event.ChangeAccount(account.AccountNum());
     event.setOnPremise(true);
-    event.Reservations().Add(venues[0], QStringLiteral("5:00 PM"), QStringLiteral("11:00 PM"))
+    event.Reservations()
+        .Add(venues[0], QStringLiteral("5:00 PM"), QStringLiteral("11:00 PM"))
         ->setRoomViewerFile(QDir::temp().filePath(QStringLiteral("20020715140322.rv4")));
     event.Reservations().Add(venues[1], QStringLiteral("4:00 PM"), QStringLiteral("6:00 PM"));
     event.Reservations().Add(venues[2], QStringLiteral("9:00 PM"), QStringLiteral("11:30 PM"));

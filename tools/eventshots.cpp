@@ -1,32 +1,31 @@
 // Opens the event windows on a small sample database, page by page, and takes a screenshot
 // of the screen for each (import -window root). Run under an X server with a window manager:
 //   FEASTORA_HOME=<empty folder> DISPLAY=:12 eventshots <output folder>
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
+#include "dao/Database.h"
 #include "events/frmEvent.h"
 #include "events/frmSelectItems.h"
-#include "ftora700/clsAccount.h"
-#include "ftora700/clsEvent.h"
 #include "events/modEvents.h"
+#include "ftora700/clsAccount.h"
 #include "ftora700/clsApplication.h"
+#include "ftora700/clsEvent.h"
 #include "ftora700/clsEventItems.h"
 #include "ftora700/clsItem.h"
-#include "dao/Database.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/KeyedTree.h"
 #include "platform/controls/SpreadGrid.h"
 #include "platform/ui/Application.h"
-#include "tools/ShotKit.h"
 #include "platform/ui/ModalRunner.h"
-#include "common/clsIObjectDialog.h"
-#include "common/modCommon.h"
-#include "common/modForms.h"
+#include "tools/ShotKit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QTableView>
 #include <QWidget>
-
 
 namespace {
 
@@ -40,17 +39,17 @@ void exec(const QString &sql, const QVariantList &params = {})
 
 void sampleCatalogue()
 {
-    const QList<QStringList> categories = {{"a", "a1", "Appetizers"}, {"a", "a2", "Entrees"}, {"a", "a3", "Desserts"},
-                                           {"b", "b1", "Wine"},       {"b", "b2", "Beer"},    {"c", "c1", "Linens"},
-                                           {"d", "d1", "Service Staff"}, {"e", "e1", "Flowers"}};
+    const QList<QStringList> categories = {
+        {"a", "a1", "Appetizers"}, {"a", "a2", "Entrees"}, {"a", "a3", "Desserts"},      {"b", "b1", "Wine"},
+        {"b", "b2", "Beer"},       {"c", "c1", "Linens"},  {"d", "d1", "Service Staff"}, {"e", "e1", "Flowers"}};
     for (const QStringList &c : categories)
         exec(QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES (?, ?, ?)"),
              {c[0], c[1], c[2]});
     const QList<QVariantList> items = {
-        {"a1", "Baked Brie en Croute", "Tray", 12.0, 30.0},   {"a1", "Crab Cakes", QVariant(), 1.5, 3.25},
-        {"a1", "Stuffed Dates", "Dozen", 4.0, 9.0},           {"a1", "Shrimp Cocktail", "Per Person", 3.1, 7.95},
-        {"a2", "Grilled Salmon", "Per Person", 8.0, 21.0},    {"b1", "House Merlot", "Case", 60.0, 1450.0},
-        {"c1", "Ivory Table Linen", "Each", 2.0, 12.5},       {"d1", "Bartender", "Hour", 15.0, 35.0},
+        {"a1", "Baked Brie en Croute", "Tray", 12.0, 30.0}, {"a1", "Crab Cakes", QVariant(), 1.5, 3.25},
+        {"a1", "Stuffed Dates", "Dozen", 4.0, 9.0},         {"a1", "Shrimp Cocktail", "Per Person", 3.1, 7.95},
+        {"a2", "Grilled Salmon", "Per Person", 8.0, 21.0},  {"b1", "House Merlot", "Case", 60.0, 1450.0},
+        {"c1", "Ivory Table Linen", "Each", 2.0, 12.5},     {"d1", "Bartender", "Hour", 15.0, 35.0},
         {"e1", "Centrepiece, roses", "Each", 18.0, 45.0},
     };
     for (const QVariantList &i : items)
@@ -75,14 +74,17 @@ void itemDialog()
 void itemPicker()
 {
     std::unique_ptr<QWidget> picker(modForms::CreateForm(QStringLiteral("frmSelectItems")));
-    shotkit::withHook(QStringLiteral("frmSelectItems"), [](QWidget *w) {
-        auto *tree = w->findChild<KeyedTree *>(QStringLiteral("tvwCategories"));
-        tree->Node(QStringLiteral("a")).SetExpanded(true);
-        tree->SetSelectedItem(tree->Node(QStringLiteral("a1")));
-        emit tree->NodeClick(tree->Node(QStringLiteral("a1")));
-        w->findChild<KeyedListView *>(QStringLiteral("lvwItems"))->SetSelected(2, true);
-        everyPage(w, QStringLiteral("frmSelectItems"));
-    }, [&] { static_cast<frmSelectItems *>(picker.get())->DoModal(); });
+    shotkit::withHook(
+        QStringLiteral("frmSelectItems"),
+        [](QWidget *w) {
+            auto *tree = w->findChild<KeyedTree *>(QStringLiteral("tvwCategories"));
+            tree->Node(QStringLiteral("a")).SetExpanded(true);
+            tree->SetSelectedItem(tree->Node(QStringLiteral("a1")));
+            emit tree->NodeClick(tree->Node(QStringLiteral("a1")));
+            w->findChild<KeyedListView *>(QStringLiteral("lvwItems"))->SetSelected(2, true);
+            everyPage(w, QStringLiteral("frmSelectItems"));
+        },
+        [&] { static_cast<frmSelectItems *>(picker.get())->DoModal(); });
 }
 
 void eventEditor()
@@ -186,7 +188,7 @@ void paymentsDialog()
     });
 }
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {

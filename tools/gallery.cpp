@@ -25,7 +25,8 @@
 
 namespace {
 
-template <typename W> W *named(W *w, const char *name)
+template <typename W>
+W *named(W *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -142,7 +143,8 @@ QWidget *selectionsGrid()
     grid->SetTag(QStringLiteral("a"));
     grid->SetMaxCols(10);
     grid->SetMaxRows(1);
-    const char *headings[] = {"ItemID", "AcctCode", "Description", "Detail", "Qty", "UOM", "Cost", "Price", "Tax", "Extended"};
+    const char *headings[] = {"ItemID", "AcctCode", "Description", "Detail", "Qty",
+                              "UOM",    "Cost",     "Price",       "Tax",    "Extended"};
     const double widths[] = {0, 0, 25, 0, 7, 8.25, 0, 9, 0, 9.75};
     for (int c = 1; c <= 10; ++c) {
         grid->SetColHeading(c, QString::fromLatin1(headings[c - 1]));
@@ -166,7 +168,8 @@ QWidget *selectionsGrid()
         grid->SetText(5, row, QString::fromLatin1(l[1]));
         grid->SetText(6, row, QString::fromLatin1(l[2]));
         grid->SetText(8, row, QString::fromLatin1(l[3]));
-        const Currency extended = Currency::fromString(QString::fromLatin1(l[3])) * QString::fromLatin1(l[1]).toDouble();
+        const Currency extended =
+            Currency::fromString(QString::fromLatin1(l[3])) * QString::fromLatin1(l[1]).toDouble();
         grid->SetText(10, row, vb::formatCurrency(extended));
         grid->SetMaxRows(++row);
     }
@@ -310,7 +313,7 @@ QWidget *viewsAndTree()
     return box;
 }
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -35,42 +35,46 @@ int main(int argc, char **argv)
     auto search = std::make_shared<clsSearch>();
     search->Load(QStringLiteral("A"));
     std::unique_ptr<QWidget> w(modForms::CreateForm(QStringLiteral("frmSearch")));
-    withHook(QStringLiteral("frmSearch"),
-             [](QWidget *w) {
-                 shoot(w, QStringLiteral("frmSearch-1"));
-                 w->findChild<QRadioButton *>(QStringLiteral("optBetween"))->click();
-                 w->findChild<MaskEdit *>(QStringLiteral("amskValue1"))->SetText(QStringLiteral("03/01/2003"));
-                 w->findChild<MaskEdit *>(QStringLiteral("amskValue2"))->SetText(QStringLiteral("03/31/2003"));
-                 shoot(w, QStringLiteral("frmSearch-2"));
-                 w->hide();
-             },
-             [&] {
-                 auto *d = modForms::As<clsIObjectDialog<clsSearch>>(w.get());
-                 d->SetObject(search);
-                 d->DoModal();
-             });
+    withHook(
+        QStringLiteral("frmSearch"),
+        [](QWidget *w) {
+            shoot(w, QStringLiteral("frmSearch-1"));
+            w->findChild<QRadioButton *>(QStringLiteral("optBetween"))->click();
+            w->findChild<MaskEdit *>(QStringLiteral("amskValue1"))->SetText(QStringLiteral("03/01/2003"));
+            w->findChild<MaskEdit *>(QStringLiteral("amskValue2"))->SetText(QStringLiteral("03/31/2003"));
+            shoot(w, QStringLiteral("frmSearch-2"));
+            w->hide();
+        },
+        [&] {
+            auto *d = modForms::As<clsIObjectDialog<clsSearch>>(w.get());
+            d->SetObject(search);
+            d->DoModal();
+        });
 
     frmSelectDocument select;
-    withHook(QStringLiteral("frmSelectDocument"),
-             [](QWidget *w) {
-                 shoot(w, QStringLiteral("frmSelectDocument-1"));
-                 auto *types = w->findChild<ListCombo *>(QStringLiteral("acboTypes"));
-                 types->SetListIndex(types->FindRow(1, QStringLiteral("Invoices")));
-                 shoot(w, QStringLiteral("frmSelectDocument-2"));
-                 w->hide();
-             },
-             [&] { select.DoModal(); });
+    withHook(
+        QStringLiteral("frmSelectDocument"),
+        [](QWidget *w) {
+            shoot(w, QStringLiteral("frmSelectDocument-1"));
+            auto *types = w->findChild<ListCombo *>(QStringLiteral("acboTypes"));
+            types->SetListIndex(types->FindRow(1, QStringLiteral("Invoices")));
+            shoot(w, QStringLiteral("frmSelectDocument-2"));
+            w->hide();
+        },
+        [&] { select.DoModal(); });
 
     frmSendMail mail;
     mail.setMailTo(QStringLiteral("ann.lee@example.com"));
     mail.setCCList(QStringLiteral("events@example.com"));
     mail.setSubject(QStringLiteral("Your catering order"));
     mail.setMessage(QStringLiteral("Dear Ann,\n\nthe menu for March 7 is attached.\n\nBest regards"));
-    withHook(QStringLiteral("frmSendMail"), [](QWidget *w) {
-                 shoot(w, QStringLiteral("frmSendMail"));
-                 w->hide();
-             },
-             [&] { mail.DoModal(); });
+    withHook(
+        QStringLiteral("frmSendMail"),
+        [](QWidget *w) {
+            shoot(w, QStringLiteral("frmSendMail"));
+            w->hide();
+        },
+        [&] { mail.DoModal(); });
 
     modCommon::g_objApp.reset();
     return 0;

@@ -35,12 +35,15 @@ QVariant value(const QString &column, int i)
     if (c.endsWith(QLatin1String("rate")))
         return 6.25;
     if (c == QLatin1String("category") || c == QLatin1String("department"))
-        return QStringList{QStringLiteral("Appetizers"), QStringLiteral("Beverages"), QStringLiteral("Rentals")}.at(i / 9 % 3);
+        return QStringList{QStringLiteral("Appetizers"), QStringLiteral("Beverages"), QStringLiteral("Rentals")}.at(
+            i / 9 % 3);
     if (c == QLatin1String("venuename"))
         return QStringLiteral("Venue %1").arg(i / 11);
     if (c == QLatin1String("description"))
-        return i % 6 == 5 ? QStringLiteral("Slow-roasted lamb shoulder with rosemary, garlic and a long description that wraps %1").arg(i)
-                          : QStringLiteral("Item %1").arg(i);
+        return i % 6 == 5
+            ? QStringLiteral("Slow-roasted lamb shoulder with rosemary, garlic and a long description that wraps %1")
+                  .arg(i)
+            : QStringLiteral("Item %1").arg(i);
     if (c == QLatin1String("eventname"))
         return QStringLiteral("Wedding reception %1").arg(i);
     if (c == QLatin1String("accountname") || c == QLatin1String("companyname"))
@@ -54,18 +57,80 @@ QVariant value(const QString &column, int i)
     return QStringLiteral("%1 %2").arg(column).arg(i);
 }
 
-const QStringList kColumns = {
-    "EventNum", "EventName", "EventDate", "Time1", "Time2", "GtyCount", "EstCount", "AccountName", "CompanyName",
-    "Street", "City", "State", "Zip", "Phone1", "Fax", "EMail", "Website", "Category", "Department", "Description",
-    "UOM", "Qty", "Price", "Amount", "Cost", "CostAmount", "CategoryTotal", "Sales", "Events", "VenueName",
-    "DeliverToLocation", "DeliverToStreet", "DeliverToCity", "ContactName", "ContactPhone1", "ContactStreet",
-    "ContactCity", "ContactState", "ContactZip", "ContactEmail", "BillToStreet", "BillToCity", "BillToState",
-    "BillToZip", "Name", "Date", "Type", "Method", "ReferenceNum", "InvoiceNum", "InvoiceDate", "DueDate",
-    "InvoiceTerms", "InvoiceMsg", "PONmbr", "FoodTotal", "BeverageTotal", "RentalTotal", "MiscTotal", "LaborTotal",
-    "ServiceChgRate", "ServiceCharge", "SubTotal", "SalesTaxRate", "SalesTax", "DiscountRate", "DiscountAmt",
-    "TotalDue", "PaidAmount", "BalanceDue", "PricePerPerson", "Status"};
+const QStringList kColumns = {"EventNum",
+                              "EventName",
+                              "EventDate",
+                              "Time1",
+                              "Time2",
+                              "GtyCount",
+                              "EstCount",
+                              "AccountName",
+                              "CompanyName",
+                              "Street",
+                              "City",
+                              "State",
+                              "Zip",
+                              "Phone1",
+                              "Fax",
+                              "EMail",
+                              "Website",
+                              "Category",
+                              "Department",
+                              "Description",
+                              "UOM",
+                              "Qty",
+                              "Price",
+                              "Amount",
+                              "Cost",
+                              "CostAmount",
+                              "CategoryTotal",
+                              "Sales",
+                              "Events",
+                              "VenueName",
+                              "DeliverToLocation",
+                              "DeliverToStreet",
+                              "DeliverToCity",
+                              "ContactName",
+                              "ContactPhone1",
+                              "ContactStreet",
+                              "ContactCity",
+                              "ContactState",
+                              "ContactZip",
+                              "ContactEmail",
+                              "BillToStreet",
+                              "BillToCity",
+                              "BillToState",
+                              "BillToZip",
+                              "Name",
+                              "Date",
+                              "Type",
+                              "Method",
+                              "ReferenceNum",
+                              "InvoiceNum",
+                              "InvoiceDate",
+                              "DueDate",
+                              "InvoiceTerms",
+                              "InvoiceMsg",
+                              "PONmbr",
+                              "FoodTotal",
+                              "BeverageTotal",
+                              "RentalTotal",
+                              "MiscTotal",
+                              "LaborTotal",
+                              "ServiceChgRate",
+                              "ServiceCharge",
+                              "SubTotal",
+                              "SalesTaxRate",
+                              "SalesTax",
+                              "DiscountRate",
+                              "DiscountAmt",
+                              "TotalDue",
+                              "PaidAmount",
+                              "BalanceDue",
+                              "PricePerPerson",
+                              "Status"};
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -85,7 +150,7 @@ int main(int argc, char **argv)
             report::Rows result;
             result.columns = kColumns;
             const bool single = d.name == QLatin1String("company") || d.name == QLatin1String("event")
-                                || d.name == QLatin1String("total");
+                || d.name == QLatin1String("total");
             for (int i = 0; i < (single ? 1 : count); ++i) {
                 QVariantList row;
                 for (const QString &c : kColumns)

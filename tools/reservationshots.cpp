@@ -3,13 +3,13 @@
 // whose machine.ini registers the component from a library inside that folder:
 //   FEASTORA_HOME=<folder with machine.ini> DISPLAY=:51 reservationshots <output folder> [--stay]
 // With --stay the window stays open for trying it by hand (or by xdotool) until it is closed.
-#include "ftora700/clsApplication.h"
+#include "common/modCommon.h"
 #include "dao/Database.h"
 #include "events/modEvents.h"
+#include "ftora700/clsApplication.h"
 #include "platform/controls/Schedule.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Application.h"
-#include "common/modCommon.h"
 #include "tools/ShotKit.h"
 #include "views/ListViewBase.h"
 #include "views/frmReservations.h"
@@ -47,8 +47,10 @@ void sampleDay(const QDate &day)
     };
     const QDate zero(1899, 12, 30);
     for (const Booking &b : bookings) {
-        exec(QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, AccountID, OnPremise) VALUES (?, ?, ?, 'ACME', -1)"),
-             {QString::fromLatin1(b.name), QDateTime(day.addDays(b.dayOffset), QTime(0, 0)), b.status});
+        exec(
+            QStringLiteral(
+                "INSERT INTO Events (EventName, EventDate, Status, AccountID, OnPremise) VALUES (?, ?, ?, 'ACME', -1)"),
+            {QString::fromLatin1(b.name), QDateTime(day.addDays(b.dayOffset), QTime(0, 0)), b.status});
         const qint64 event = lastNumber();
         exec(QStringLiteral("INSERT INTO Reservations (EventNum, VenueNum, BlockFrom, BlockTo) VALUES (?, ?, ?, ?)"),
              {event, venues[b.venue], QDateTime(zero, QTime(b.from / 60, b.from % 60)),
@@ -56,7 +58,7 @@ void sampleDay(const QDate &day)
     }
 }
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -10,9 +10,9 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QGraphicsView>
 #include <QPointer>
 #include <QPushButton>
-#include <QGraphicsView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,7 +59,7 @@ RoomDiagram banquet()
     return d;
 }
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -22,11 +22,11 @@
 
 #include <QDateTime>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QPushButton>
 
 namespace {
 
@@ -51,7 +51,8 @@ void sampleRows()
                         "SubTotal) VALUES ('Spring Gala', ?, ?, 1, 180, 175, 'ACME', 100)"),
          {day, day.addDays(-60)});
     // An event whose contact has no name, and one whose contact has only a last name.
-    exec(QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) VALUES ('Walk-in Lunch', ?, 1, 20)"),
+    exec(QStringLiteral(
+             "INSERT INTO Events (EventName, EventDate, Status, EstCount) VALUES ('Walk-in Lunch', ?, 1, 20)"),
          {day.addDays(1)});
     exec(QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount, ContactLastName) VALUES "
                         "('Board Dinner', ?, 1, 12, 'Archer')"),
@@ -105,15 +106,16 @@ void shootPickList(int kind, const QString &name)
     frmSelectList dlg;
     dlg.ListType = kind;
     dlg.move(20, 20);
-    shotkit::withHook(QStringLiteral("frmSelectList"),
-                      [name](QWidget *w) {
-                          shotkit::shoot(w, name);
-                          w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
-                      },
-                      [&] { dlg.DoModal(); });
+    shotkit::withHook(
+        QStringLiteral("frmSelectList"),
+        [name](QWidget *w) {
+            shotkit::shoot(w, name);
+            w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        },
+        [&] { dlg.DoModal(); });
 }
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -17,7 +17,7 @@ IndexTab *MakeAlphabetTabs(QWidget *parent)
 
 QString AlphabetWhere(const QString &field, int tab)
 {
-    static const char *const letters[] = {"123456789", "ab", "cd", "ef", "gh", "ij", "kl",
+    static const char *const letters[] = {"123456789", "ab", "cd", "ef", "gh",  "ij", "kl",
                                           "mn",        "op", "qr", "st", "uvw", "xyz"};
     if (tab < 0 || tab >= kAllTab)
         return {};
@@ -27,4 +27,4 @@ QString AlphabetWhere(const QString &field, int tab)
     return parts.join(QStringLiteral(" OR "));
 }
 
-}
+}  // namespace views

@@ -16,4 +16,4 @@ constexpr int kAllTab = 13;
 // and on any other number.
 QString AlphabetWhere(const QString &field, int tab);
 
-}
+}  // namespace views

@@ -6,9 +6,9 @@
 #include "views/clsView.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QHeaderView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -47,24 +47,34 @@ int maskedTextWidth(const QTreeView *view, const QString &format)
     return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), view).width();
 }
 
-}
+}  // namespace
 
 const QStringList &ListTools()
 {
-    static const QStringList tools = {
-        QStringLiteral("New"),         QStringLiteral("Edit"),           QStringLiteral("Copy"),
-        QStringLiteral("Delete"),      QStringLiteral("Print"),          QStringLiteral("Refresh"),
-        QStringLiteral("Grouping"),    QStringLiteral("Filtering"),      QStringLiteral("AutoPreview"),
-        QStringLiteral("Customize"),   QStringLiteral("PopupSeparator2"), QStringLiteral("CreateAccount"),
-        QStringLiteral("PopupSeparator3"), QStringLiteral("ComposeMail"), QStringLiteral("GoToWeb"),
-        QStringLiteral("PopupSeparator4"), QStringLiteral("WriteLetter")};
+    static const QStringList tools = {QStringLiteral("New"),
+                                      QStringLiteral("Edit"),
+                                      QStringLiteral("Copy"),
+                                      QStringLiteral("Delete"),
+                                      QStringLiteral("Print"),
+                                      QStringLiteral("Refresh"),
+                                      QStringLiteral("Grouping"),
+                                      QStringLiteral("Filtering"),
+                                      QStringLiteral("AutoPreview"),
+                                      QStringLiteral("Customize"),
+                                      QStringLiteral("PopupSeparator2"),
+                                      QStringLiteral("CreateAccount"),
+                                      QStringLiteral("PopupSeparator3"),
+                                      QStringLiteral("ComposeMail"),
+                                      QStringLiteral("GoToWeb"),
+                                      QStringLiteral("PopupSeparator4"),
+                                      QStringLiteral("WriteLetter")};
     return tools;
 }
 
 DataGridColumn ListColumn(const char *field, const char *caption, int width, int align, const char *format, bool shown)
 {
-    return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, shown, align,
-                          QString::fromLatin1(format), 20};
+    return DataGridColumn{
+        QString::fromLatin1(field), QString::fromLatin1(caption), width, shown, align, QString::fromLatin1(format), 20};
 }
 
 std::vector<ToolRule> WithoutPeopleTools(std::vector<ToolRule> commandRules)
@@ -83,8 +93,8 @@ ListPane::ListPane(ListPaneConfig config, QWidget *gridParent) : QObject(gridPar
     // A saved layout's widths stand.
     const QFontMetrics heading = m_grid->view()->header()->fontMetrics();
     for (DataGridColumn c : m_config.columns) {
-        c.width = std::max(
-            {c.width, heading.horizontalAdvance(c.caption) + 12, maskedTextWidth(m_grid->view(), c.format)});
+        c.width =
+            std::max({c.width, heading.horizontalAdvance(c.caption) + 12, maskedTextWidth(m_grid->view(), c.format)});
         m_grid->AddColumn(c);
     }
     m_grid->SetProvider(this);

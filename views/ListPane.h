@@ -14,7 +14,12 @@
 // When a command tool of a list is enabled: never, always, with level 1 in the view's
 // area, or with any level but 3 (none); a row command also needs a selected row.
 struct ToolRule {
-    enum Need { Off, On, Level1, NotNone };
+    enum Need {
+        Off,
+        On,
+        Level1,
+        NotNone
+    };
     ToolRule(QString toolName, bool isVisible, Need needs, bool selection, QString otherArea = {})
         : tool(std::move(toolName)), visible(isVisible), need(needs), needsSelection(selection),
           area(std::move(otherArea))
@@ -43,7 +48,9 @@ DataGridColumn ListColumn(const char *field, const char *caption, int width, int
 // window compares with (a date, a key), and those values in text order. Fixed words stay text.
 struct ListCondition {
     ListCondition() = default;
-    ListCondition(QString text, QVariantList boundValues = {}) : where(std::move(text)), values(std::move(boundValues)) {}
+    ListCondition(QString text, QVariantList boundValues = {}) : where(std::move(text)), values(std::move(boundValues))
+    {
+    }
     bool operator==(const ListCondition &) const = default;
     QString where;
     QVariantList values;
@@ -51,13 +58,13 @@ struct ListCondition {
 
 // What one list of a view reads and shows.
 struct ListPaneConfig {
-    QString area;          // permission area ("Employees")
-    QString source;        // the query's Source
-    QString keyField;      // the row key (may be qualified: "Accounts.AccountNum")
-    QString keyCaption;    // its caption when it is not a grid column
+    QString area;  // permission area ("Employees")
+    QString source;  // the query's Source
+    QString keyField;  // the row key (may be qualified: "Accounts.AccountNum")
+    QString keyCaption;  // its caption when it is not a grid column
     QString previewField;  // read before the columns; the text of the preview lines
-    QString layoutFile;    // "employees.glo"; empty: the designed layout only
-    int deleteType = 0;    // clsDeleter type code
+    QString layoutFile;  // "employees.glo"; empty: the designed layout only
+    int deleteType = 0;  // clsDeleter type code
     std::vector<DataGridColumn> columns;
     std::vector<ToolRule> tools;  // the seventeen, in ListTools() order
 };
@@ -139,10 +146,10 @@ private:
     int width() const { return m_width; }
     ListPaneConfig m_config;
     QPointer<DataGrid> m_grid;  // null once the grid is gone: its parent may delete it before the pane
-    clsQueryRows m_source;            // the rows of the last query
-    std::vector<int> m_from;          // cache column -> field position in m_source; 0: none
-    std::vector<int> m_records;       // record -> row of m_source (rows removed from the grid left out)
-    std::vector<QString> m_names;     // field names of the grid columns, for TransformValue
+    clsQueryRows m_source;  // the rows of the last query
+    std::vector<int> m_from;  // cache column -> field position in m_source; 0: none
+    std::vector<int> m_records;  // record -> row of m_source (rows removed from the grid left out)
+    std::vector<QString> m_names;  // field names of the grid columns, for TransformValue
     int m_rows = 0;
     int m_width = 0;  // key + columns + preview
     QPoint m_lastPointer;

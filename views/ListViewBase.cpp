@@ -88,7 +88,8 @@ ListPane *ListViewBase::AddConditionalPane(ListPaneConfig config)
     return pane;
 }
 
-void ListViewBase::LoadConditional(const std::function<ListCondition()> &buildWhere, const std::function<void()> &beforeQuery)
+void ListViewBase::LoadConditional(const std::function<ListCondition()> &buildWhere,
+                                   const std::function<void()> &beforeQuery)
 {
     ListPane *pane = Pane();
     try {
@@ -231,9 +232,7 @@ bool ListViewBase::Allowed(const QString &tool, const ListPane *pane) const
         return false;
     if (rule->needsSelection && !p->HasSelection())
         return false;
-    const auto level = [&] {
-        return rule->area.isEmpty() ? Permission(p) : modCommon::GetUserPermission(rule->area);
-    };
+    const auto level = [&] { return rule->area.isEmpty() ? Permission(p) : modCommon::GetUserPermission(rule->area); };
     switch (rule->need) {
     case ToolRule::On:
         return true;

@@ -65,7 +65,8 @@ protected:
     // Reloads that list with the condition buildWhere gives now; no condition (nothing ticked)
     // empties it and runs no query. beforeQuery runs only when there is a query. A failure is
     // reported under "<form>.LoadResultsGrid" and leaves the list empty.
-    void LoadConditional(const std::function<ListCondition()> &buildWhere, const std::function<void()> &beforeQuery = {});
+    void LoadConditional(const std::function<ListCondition()> &buildWhere,
+                         const std::function<void()> &beforeQuery = {});
 
     // The alphabet tabs vstabFilter over the one list: it shows the rows whose field begins
     // with the chosen tab's letters, and a click on a tab reloads it. The tab is kept as
@@ -81,7 +82,8 @@ protected:
         ArrowCheck *expand;
         QLabel *hint;
     };
-    OptionsParts AddOptionsPanel(const QString &toggleHandler, const std::function<QWidget *(QWidget *panel)> &makeFrame);
+    OptionsParts AddOptionsPanel(const QString &toggleHandler,
+                                 const std::function<QWidget *(QWidget *panel)> &makeFrame);
 
     // A slot that reloads the lists unless the window is filling its controls; a failure is
     // reported under "<form>.<handler>".

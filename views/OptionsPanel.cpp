@@ -24,4 +24,4 @@ void ArrangeOptionsPanel(ElasticPanel *panel, ArrowCheck *chkOptions, QWidget *f
         panel->SetHeightTwips(vb::pixelsToTwips(top + chkOptions->sizeHint().height()) + 60);
 }
 
-}
+}  // namespace views

@@ -14,4 +14,4 @@ namespace views {
 // shows only while the panel is folded.
 void ArrangeOptionsPanel(ElasticPanel *panel, ArrowCheck *chkOptions, QWidget *fraOptions, QLabel *lblOptions);
 
-}
+}  // namespace views

@@ -2,17 +2,17 @@
 
 #include "common/modForms.h"
 #include "views/frmAccounts.h"
-#include "views/frmContacts.h"
 #include "views/frmCalendar.h"
+#include "views/frmContacts.h"
 #include "views/frmEmployees.h"
 #include "views/frmEvents.h"
 #include "views/frmReceivables.h"
-#include "views/frmReservations.h"
 #include "views/frmReportsList.h"
-#include "views/frmVenues.h"
+#include "views/frmReservations.h"
 #include "views/frmSelectDates.h"
 #include "views/frmSelections.h"
 #include "views/frmTasks.h"
+#include "views/frmVenues.h"
 
 namespace views {
 
@@ -44,4 +44,4 @@ void RegisterForms()
                            [](QWidget *parent) -> QWidget * { return new frmSelectDates(parent); });
 }
 
-}
+}  // namespace views

@@ -9,8 +9,13 @@ namespace views {
 std::vector<DataGridColumn> TaskColumns()
 {
     const auto column = [](const char *field, const char *caption, int width, int align, const char *format = "") {
-        return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), width, true, align,
-                              QString::fromLatin1(format), 20};
+        return DataGridColumn{QString::fromLatin1(field),
+                              QString::fromLatin1(caption),
+                              width,
+                              true,
+                              align,
+                              QString::fromLatin1(format),
+                              20};
     };
     return {column("Description", "Description", 240, 0),
             column("TaskDate", "Task Date", 100, 1, "mm/dd/yyyy"),
@@ -59,4 +64,4 @@ void DeleteTasks(ListPane *pane)
     modCommon::ReloadAlarms();
 }
 
-}
+}  // namespace views

@@ -23,4 +23,4 @@ void CopyTask(qint64 taskNum);
 // failure, since the tasks deleted before it are gone.
 void DeleteTasks(ListPane *pane);
 
-}
+}  // namespace views

@@ -33,7 +33,7 @@ void setCellText(QObject *cell, const QString &text)
     }
 }
 
-}
+}  // namespace
 
 namespace views {
 
@@ -183,8 +183,8 @@ void FillCalendarDays(QWidget *calendar)
     }
     const clsCalendarDays &counted = summary.Days();
     for (const auto &[day, date] : cells)
-        setCellText(day, date.isValid() && counted.Exists(date) ? QString::number(counted.Item(date).Text())
-                                                                 : QString());
+        setCellText(day,
+                    date.isValid() && counted.Exists(date) ? QString::number(counted.Item(date).Text()) : QString());
 }
 
 SaveOutcome SaveEdited(clsRecord &record, const QString &procedureName)
@@ -228,10 +228,11 @@ bool RunNewEventWizard(QWidget *owner, const std::shared_ptr<clsEvent> &event)
 
 void RunPrintDialog(QWidget *owner, const QList<double> &eventNums)
 {
-    std::unique_ptr<QWidget> window(modForms::CreateForm(QStringLiteral("frmPrint"), owner ? owner->window() : nullptr));
+    std::unique_ptr<QWidget> window(
+        modForms::CreateForm(QStringLiteral("frmPrint"), owner ? owner->window() : nullptr));
     auto *dialog = modForms::As<clsIPrintDialog>(window.get());
     dialog->SetEventNumCollection(eventNums);
     dialog->DoModal();
 }
 
-}
+}  // namespace views

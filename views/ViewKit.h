@@ -57,8 +57,8 @@ void OpenSelectedRecord(ListViewBase *view, ListPane *pane, const QString &formN
 // What became of a record that a view stores itself once its dialog said saved.
 enum class SaveOutcome {
     Saved,
-    Refused,      // broken rules listed, or another failure reported
-    Reload,       // another user changed it meanwhile and the user takes the stored record
+    Refused,  // broken rules listed, or another failure reported
+    Reload,  // another user changed it meanwhile and the user takes the stored record
     KeepEditing,  // another user changed it meanwhile and the user keeps the own values
 };
 // Stores the record (ApplyEdit). Broken rules are listed and other failures reported under
@@ -102,4 +102,4 @@ const auto &Deref(const T &value)
         return value;
 }
 
-}
+}  // namespace views

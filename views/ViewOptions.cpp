@@ -46,4 +46,4 @@ void StoreDay(const QString &section, const QDate &date)
     modCommon::SetRegistryEntry(section, QStringLiteral("Day"), date.day());
 }
 
-}
+}  // namespace views

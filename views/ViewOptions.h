@@ -17,4 +17,4 @@ void StoreDay(const QString &section, const QDate &date);
 // The fixed form dates are stored and put into conditions in, whatever the machine's locale.
 QString DateText(const QDate &date);
 
-}
+}  // namespace views

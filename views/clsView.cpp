@@ -1,8 +1,8 @@
 #include "views/clsView.h"
 
 #include "platform/runtime/AppError.h"
-#include "platform/runtime/Windows1252.h"
 #include "platform/runtime/Paths.h"
+#include "platform/runtime/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,7 @@ void putInt32(QByteArray &record, int at, std::int32_t value)
     qToLittleEndian<std::int32_t>(value, record.data() + at);
 }
 
-}
+}  // namespace
 
 // ---------------------------------------------------------------- clsColumn
 
@@ -82,7 +82,8 @@ clsColumn &clsColumns::Add(const QString &fieldName, const QString &displayName,
     const QString key = displayName.trimmed();
     for (const auto &c : m_columns)
         if (c->m_displayName.compare(key, Qt::CaseInsensitive) == 0)
-            throw AppError(kDuplicateKey, QStringLiteral("This key is already associated with an element of this collection"));
+            throw AppError(kDuplicateKey,
+                           QStringLiteral("This key is already associated with an element of this collection"));
     m_adding = true;
     auto column = std::make_unique<clsColumn>();
     column->m_parent = this;
@@ -155,7 +156,7 @@ QByteArray clsView::Records() const
     for (int i = 1; i <= m_columns.Count(); ++i) {
         const clsColumn &c = m_columns.Item(i);
         QByteArray record = padded(c.FieldName(), kFieldNameSize) + padded(c.DisplayName(), kDisplayNameSize)
-                            + padded(c.Format(), kFormatSize);
+            + padded(c.Format(), kFormatSize);
         record.append(QByteArray(kRecordSize - record.size(), '\0'));
         putInt32(record, 140, c.Width());
         putInt32(record, 144, c.Alignment());

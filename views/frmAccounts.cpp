@@ -1,9 +1,9 @@
 #include "views/frmAccounts.h"
 
 #include "common/modCommon.h"
+#include "common/modForms.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
-#include "common/modForms.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "views/ViewKit.h"
@@ -50,7 +50,7 @@ ListPaneConfig accountsList()
     return c;
 }
 
-}
+}  // namespace
 
 frmAccounts::frmAccounts(QWidget *parent)
     : ListViewBase(QStringLiteral("frmAccounts"), QStringLiteral("     Accounts"), parent)

@@ -31,15 +31,15 @@ ListPaneConfig tasksList()
 {
     ListPaneConfig c = views::TaskListConfig(QStringLiteral("CalTasks.glo"));
     using R = ToolRule;
-    c.tools = WithoutPeopleTools({rule("New", true, R::On, false),      rule("Edit", true, R::On, true),
-                                  rule("Copy", true, R::On, true),      rule("Delete", true, R::On, true),
-                                  rule("Print", true, R::Off, false),   rule("Refresh", true, R::On, false),
+    c.tools = WithoutPeopleTools({rule("New", true, R::On, false), rule("Edit", true, R::On, true),
+                                  rule("Copy", true, R::On, true), rule("Delete", true, R::On, true),
+                                  rule("Print", true, R::Off, false), rule("Refresh", true, R::On, false),
                                   rule("Grouping", true, R::Off, false), rule("Filtering", true, R::Off, false),
                                   rule("AutoPreview", true, R::On, false), rule("Customize", true, R::On, false)});
     return c;
 }
 
-}
+}  // namespace
 
 frmCalendar::frmCalendar(QWidget *parent)
     : ListViewBase(QStringLiteral("frmCalendar"), QStringLiteral("     Calendar"), parent)
@@ -253,7 +253,8 @@ void frmCalendar::OpenSelected(ListPane *pane)
     }
     if (Permission(pane) == 3)
         return;
-    if (views::RunEditor(QStringLiteral("frmEvent"), this, views::LoadRecord<clsEvent>(pane->FirstSelectedKey())) == 1) {
+    if (views::RunEditor(QStringLiteral("frmEvent"), this, views::LoadRecord<clsEvent>(pane->FirstSelectedKey()))
+        == 1) {
         RefreshCalendarDays();
         LoadEventsGrid();
     }

@@ -1,9 +1,9 @@
 #include "views/frmContacts.h"
 
 #include "common/modCommon.h"
+#include "common/modForms.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsContact.h"
-#include "common/modForms.h"
 #include "platform/runtime/Clock.h"
 #include "views/ViewKit.h"
 
@@ -26,11 +26,9 @@ ListPaneConfig contactsList()
     const auto column = [&](const char *field, const char *caption, const QString &format = {}) {
         return DataGridColumn{QString::fromLatin1(field), QString::fromLatin1(caption), 64, true, 0, format, 20};
     };
-    c.columns = {column("FirstName", "First Name"), column("LastName", "Last Name"),
-                 column("Company", "Company"),      column("Department", "Department"),
-                 column("Position", "Position"),    column("Phone1", "Phone", phone),
-                 column("Fax", "Fax", phone),       column("Email", "Email"),
-                 column("Website", "Website")};
+    c.columns = {column("FirstName", "First Name"),  column("LastName", "Last Name"), column("Company", "Company"),
+                 column("Department", "Department"), column("Position", "Position"),  column("Phone1", "Phone", phone),
+                 column("Fax", "Fax", phone),        column("Email", "Email"),        column("Website", "Website")};
     using R = ToolRule;
     c.tools = {{QStringLiteral("New"), true, R::Level1, false},
                {QStringLiteral("Edit"), true, R::NotNone, true},
@@ -52,7 +50,7 @@ ListPaneConfig contactsList()
     return c;
 }
 
-}
+}  // namespace
 
 frmContacts::frmContacts(QWidget *parent)
     : ListViewBase(QStringLiteral("frmContacts"), QStringLiteral("     Contacts"), parent)
@@ -81,15 +79,15 @@ bool frmContacts::NewItem()
 void frmContacts::ComposeMail()
 {
     if (Allowed(QStringLiteral("ComposeMail")))
-        Attempt(QStringLiteral("clsIChildForm_ComposeMail"), [this] {
-            modForms::MAPISendMail(FirstSelected()->EMail(), QString(), QString(), QString());
-        });
+        Attempt(QStringLiteral("clsIChildForm_ComposeMail"),
+                [this] { modForms::MAPISendMail(FirstSelected()->EMail(), QString(), QString(), QString()); });
 }
 
 void frmContacts::GoToWeb()
 {
     if (Allowed(QStringLiteral("GoToWeb")))
-        Attempt(QStringLiteral("clsIChildForm_GoToWeb"), [this] { modCommon::OpenWebPage(FirstSelected()->Website()); });
+        Attempt(QStringLiteral("clsIChildForm_GoToWeb"),
+                [this] { modCommon::OpenWebPage(FirstSelected()->Website()); });
 }
 
 void frmContacts::WriteLetter()

@@ -1,7 +1,7 @@
 #include "views/frmEmployees.h"
 
-#include "ftora700/clsEmployee.h"
 #include "common/modForms.h"
+#include "ftora700/clsEmployee.h"
 #include "platform/runtime/Clock.h"
 #include "views/ViewKit.h"
 
@@ -46,7 +46,7 @@ ListPaneConfig employeesList()
     return c;
 }
 
-}
+}  // namespace
 
 frmEmployees::frmEmployees(QWidget *parent)
     : ListViewBase(QStringLiteral("frmEmployees"), QStringLiteral("     Employees"), parent)

@@ -27,7 +27,7 @@ ListPaneConfig eventsList()
     return c;
 }
 
-}
+}  // namespace
 
 frmEvents::frmEvents(QWidget *parent) : ListViewBase(QStringLiteral("frmEvents"), QStringLiteral("     Events"), parent)
 {

@@ -51,7 +51,7 @@ ListPaneConfig receivablesList()
     return c;
 }
 
-}
+}  // namespace
 
 frmReceivables::frmReceivables(QWidget *parent)
     : ListViewBase(QStringLiteral("frmReceivables"), QStringLiteral("Receivables"), parent)
@@ -85,7 +85,8 @@ ListCondition frmReceivables::BuildWhere() const
         c.values += values;
     };
     if (chkDaysPast[0]->Value())
-        add(QStringLiteral(" DueDate Is Null  OR  DueDate BETWEEN ? AND ? OR  DueDate > ? "), {day(0), day(30), day(0)});
+        add(QStringLiteral(" DueDate Is Null  OR  DueDate BETWEEN ? AND ? OR  DueDate > ? "),
+            {day(0), day(30), day(0)});
     if (chkDaysPast[1]->Value())
         add(QStringLiteral(" DueDate BETWEEN ? AND ?"), {day(31), day(60)});
     if (chkDaysPast[2]->Value())
@@ -126,10 +127,16 @@ void frmReceivables::OpenSelected(ListPane *pane)
     // user chooses to reload, with the stored event.
     while (views::RunEditor(QStringLiteral("frmPayments"), this, event) == 1) {
         switch (views::SaveEdited(*event, QStringLiteral("frmReceivables.OpenSelected"))) {
-        case views::SaveOutcome::Saved: LoadResultsGrid(); return;
-        case views::SaveOutcome::Refused: return;
-        case views::SaveOutcome::Reload: event = views::LoadRecord<clsEvent>(event->EventNum()); break;
-        case views::SaveOutcome::KeepEditing: break;
+        case views::SaveOutcome::Saved:
+            LoadResultsGrid();
+            return;
+        case views::SaveOutcome::Refused:
+            return;
+        case views::SaveOutcome::Reload:
+            event = views::LoadRecord<clsEvent>(event->EventNum());
+            break;
+        case views::SaveOutcome::KeepEditing:
+            break;
         }
     }
 }

@@ -6,8 +6,8 @@
 #include "views/ViewKit.h"
 
 #include <QFont>
-#include <QVBoxLayout>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -35,7 +35,7 @@ ListPaneConfig reportsList()
     return c;
 }
 
-}
+}  // namespace
 
 frmReportsList::frmReportsList(QWidget *parent)
     : ListViewBase(QStringLiteral("frmReportsList"), QStringLiteral("     Reports"), parent)
@@ -46,9 +46,8 @@ frmReportsList::frmReportsList(QWidget *parent)
     pane->BuildWhere = [] { return QStringLiteral("DocumentType IN (4, 5, 7, 8) ORDER BY DocumentType, Description"); };
     DataGrid *grid = pane->grid();
     // The caption comes from the group's value, wherever the user moved the column.
-    grid->SetGroupCaptionHook([](int, const QVariant &value, const QString &) {
-        return GetDocumentTypeCaption(value.toInt());
-    });
+    grid->SetGroupCaptionHook(
+        [](int, const QVariant &value, const QString &) { return GetDocumentTypeCaption(value.toInt()); });
     QFont font = grid->font();
     font.setPointSize(10);
     font.setBold(true);
@@ -61,11 +60,16 @@ frmReportsList::frmReportsList(QWidget *parent)
 QString frmReportsList::GetDocumentTypeCaption(int documentType)
 {
     switch (documentType) {
-    case 4: return QStringLiteral("Sales Reports");
-    case 5: return QStringLiteral("Production Reports");
-    case 7: return QStringLiteral("Other Reports");
-    case 8: return QStringLiteral("Mailing Labels");
-    default: return {};
+    case 4:
+        return QStringLiteral("Sales Reports");
+    case 5:
+        return QStringLiteral("Production Reports");
+    case 7:
+        return QStringLiteral("Other Reports");
+    case 8:
+        return QStringLiteral("Mailing Labels");
+    default:
+        return {};
     }
 }
 
@@ -86,8 +90,8 @@ void frmReportsList::LoadResultsGrid()
 void frmReportsList::CurrentRowChanged()
 {
     if (Host())
-        Host()->SetMenuItemStates(QStringLiteral("Print"),
-                                  Permission() != 3 && Pane()->grid()->CurrentRecord() >= 0, true);
+        Host()->SetMenuItemStates(QStringLiteral("Print"), Permission() != 3 && Pane()->grid()->CurrentRecord() >= 0,
+                                  true);
 }
 
 void frmReportsList::DoubleClicked(ListPane *pane)

@@ -38,7 +38,7 @@ QString timeText(int minute)
     return vb::Format(QDateTime(QDate(1899, 12, 30), QTime(minute / 60, minute % 60)), QStringLiteral("h:nn AM/PM"));
 }
 
-}
+}  // namespace
 
 frmReservations::frmReservations(QWidget *parent) : QWidget(parent)
 {
@@ -76,8 +76,9 @@ frmReservations::frmReservations(QWidget *parent) : QWidget(parent)
     connect(schReservations, &Schedule::BarSelected, this,
             vb::guard(QStringLiteral("frmReservations.schReservations_BarSelected"),
                       [this] { schReservations_BarSelected(); }));
-    connect(schReservations, &Schedule::BarDeselected, this,
-            vb::guard(QStringLiteral("frmReservations.schReservations_BarDeselected"), [this] { ReportNoSelection(); }));
+    connect(
+        schReservations, &Schedule::BarDeselected, this,
+        vb::guard(QStringLiteral("frmReservations.schReservations_BarDeselected"), [this] { ReportNoSelection(); }));
     connect(schReservations, &Schedule::BarChanged, this,
             vb::guard(QStringLiteral("frmReservations.schReservations_BarChanged"),
                       [this](int row, int bar) { schReservations_BarChanged(row, bar); }));
@@ -159,12 +160,18 @@ int frmReservations::GetScheduleMinute(const QTime &time)
 uint frmReservations::StatusColor(int status)
 {
     switch (status) {
-    case 0: return 0x00FF00u;  // Proposal: green
-    case 1: return 0xFF0000u;  // Booked - No Contract: blue
-    case 2: return 0xFFFF00u;  // Booked - With Contract: cyan
-    case 3: return 0x0000FFu;  // Cancelled: red
-    case 4: return 0x00FFFFu;  // Executed: yellow
-    default: return 0;
+    case 0:
+        return 0x00FF00u;  // Proposal: green
+    case 1:
+        return 0xFF0000u;  // Booked - No Contract: blue
+    case 2:
+        return 0xFFFF00u;  // Booked - With Contract: cyan
+    case 3:
+        return 0x0000FFu;  // Cancelled: red
+    case 4:
+        return 0x00FFFFu;  // Executed: yellow
+    default:
+        return 0;
     }
 }
 
@@ -265,8 +272,8 @@ void frmReservations::LoadReservations()
                 const int day = GetScheduleDay(eventDate.date());
                 // A block that ends before it starts runs past midnight.
                 const int endDay = end < start ? day + 1 : day;
-                const QString key = QString::number(q.Item("ReservationNum").Value().toLongLong()) + QLatin1Char('*') +
-                                    QString::number(q.Item("Events.EventNum").Value().toLongLong());
+                const QString key = QString::number(q.Item("ReservationNum").Value().toLongLong()) + QLatin1Char('*')
+                    + QString::number(q.Item("Events.EventNum").Value().toLongLong());
                 const int bar = schReservations->AddBar(row, day, start, endDay, end, key);
                 schReservations->SetBarText(row, bar, q.Item("EventName").Value().toString());
                 schReservations->SetBarColor(row, bar, StatusColor(q.Item("Status").Value().toInt()));
@@ -300,8 +307,7 @@ void frmReservations::LoadReservations()
 
 void frmReservations::LockRows()
 {
-    const bool locked =
-        modCommon::GetUserPermission(kEvents) != 1 || SelectedDate() < Clock::today();
+    const bool locked = modCommon::GetUserPermission(kEvents) != 1 || SelectedDate() < Clock::today();
     for (int row = 1; row <= schReservations->RowCount(); ++row)
         schReservations->SetRowLocked(row, locked);
 }
@@ -386,8 +392,8 @@ void frmReservations::schReservations_BarChanged(int row, int bar)
             views::SaveEdited(*event, QStringLiteral("frmReservations.schReservations_BarChanged"));
         reload = outcome == views::SaveOutcome::Refused || outcome == views::SaveOutcome::Reload;
         if (outcome == views::SaveOutcome::Saved) {
-            schReservations->SetBarKey(row, bar, QString::number(reservationNum) + QLatin1Char('*') +
-                                                     QString::number(event->EventNum()));
+            schReservations->SetBarKey(
+                row, bar, QString::number(reservationNum) + QLatin1Char('*') + QString::number(event->EventNum()));
             // Moved to another day, the reservation is no longer one of this day's.
             if (startDay != schReservations->FirstDay()) {
                 reload = true;
@@ -409,8 +415,8 @@ void frmReservations::timSchedule_Timer()
     const int row = m_iNewRow;
     const int bar = m_iNewBar;
     const auto removeDrawnBar = [&] {
-        if (row >= 1 && row <= schReservations->RowCount() && bar >= 1 && bar <= schReservations->BarCount(row) &&
-            schReservations->BarKey(row, bar).isEmpty())
+        if (row >= 1 && row <= schReservations->RowCount() && bar >= 1 && bar <= schReservations->BarCount(row)
+            && schReservations->BarKey(row, bar).isEmpty())
             schReservations->RemoveBar(row, bar);
     };
     try {
@@ -469,8 +475,8 @@ void frmReservations::OpenSelected()
 {
     if (!HasSelectedBar() || modCommon::GetUserPermission(kEvents) == 3)
         return;
-    auto event = views::LoadRecord<clsEvent>(
-        GetEventNum(schReservations->SelectedRow(), schReservations->SelectedBar()));
+    auto event =
+        views::LoadRecord<clsEvent>(GetEventNum(schReservations->SelectedRow(), schReservations->SelectedBar()));
     views::RunEditor(QStringLiteral("frmEvent"), this, event);
     RefreshDisplay();
 }

@@ -10,9 +10,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QLineEdit>
 
 frmSelectDates::frmSelectDates(QWidget *parent) : QDialog(parent)
 {
@@ -47,9 +47,8 @@ frmSelectDates::frmSelectDates(QWidget *parent) : QDialog(parent)
     setTabOrder(adatToDate->lineEdit(), cmdOK);
     setTabOrder(cmdOK, cmdCancel);
 
-    connect(cmdOK, &QPushButton::clicked, this, vb::guard(QStringLiteral("frmSelectDates.cmdOK_Click"), [this] {
-                cmdOK_Click();
-            }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            vb::guard(QStringLiteral("frmSelectDates.cmdOK_Click"), [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { ui::endModal(this, 2); });
     setFixedWidth(sizeHint().width() + 40);
 }

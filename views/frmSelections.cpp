@@ -12,9 +12,9 @@
 
 #include <QMimeData>
 #include <QSplitter>
-#include <QVBoxLayout>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -50,7 +50,7 @@ ListPaneConfig itemsList()
     return c;
 }
 
-}
+}  // namespace
 
 frmSelections::frmSelections(QWidget *parent)
     : ListViewBase(QStringLiteral("frmSelections"), QStringLiteral("     Selections"), parent)
@@ -60,8 +60,8 @@ frmSelections::frmSelections(QWidget *parent)
     tvwCategories = new KeyedTree(split);
     tvwCategories->setObjectName(QStringLiteral("tvwCategories"));
     // ilstSelections: a closed and an open folder.
-    tvwCategories->SetImageList({style()->standardIcon(QStyle::SP_DirClosedIcon),
-                                 style()->standardIcon(QStyle::SP_DirOpenIcon)});
+    tvwCategories->SetImageList(
+        {style()->standardIcon(QStyle::SP_DirClosedIcon), style()->standardIcon(QStyle::SP_DirOpenIcon)});
     tvwCategories->SetAcceptDrops(true);
     tvwCategories->setMinimumWidth(180);
     ListPane *items = AddPane(itemsList(), split);
@@ -215,7 +215,7 @@ void frmSelections::tvwCategories_NodeClick(const TreeNode &node)
 void frmSelections::ShowNode(const TreeNode &node)
 {
     tvwCategories->SetLabelEdit(Full() && IsSubCategory(node) ? KeyedTree::LabelEditAutomatic
-                                                               : KeyedTree::LabelEditManual);
+                                                              : KeyedTree::LabelEditManual);
     m_listedIsSub = IsSubCategory(node);
     LoadResultsGrid(node.Key());
 }
@@ -254,9 +254,8 @@ void frmSelections::CreateSubCategory()
         tvwCategories->SetSelectedItem(selected);
         modCommon::HandleError(QStringLiteral("frmSelections.CreateSubCategory"));
     }
-    tvwCategories->SetLabelEdit(Full() && IsSubCategory(tvwCategories->SelectedItem())
-                                    ? KeyedTree::LabelEditAutomatic
-                                    : KeyedTree::LabelEditManual);
+    tvwCategories->SetLabelEdit(Full() && IsSubCategory(tvwCategories->SelectedItem()) ? KeyedTree::LabelEditAutomatic
+                                                                                       : KeyedTree::LabelEditManual);
     if (Host())
         ReportToolStates();
 }
@@ -290,8 +289,11 @@ void frmSelections::tvwCategories_AfterLabelEdit(bool *cancel, const QString &ne
     category->BeginEdit();
     category->setDescription(newText);
     switch (views::SaveEdited(*category, QStringLiteral("frmSelections.tvwCategories_AfterLabelEdit"))) {
-    case views::SaveOutcome::Saved: *cancel = false; break;
-    case views::SaveOutcome::Refused: break;
+    case views::SaveOutcome::Saved:
+        *cancel = false;
+        break;
+    case views::SaveOutcome::Refused:
+        break;
     case views::SaveOutcome::Reload: {
         clsSelectionCategory stored;
         stored.Load(node.Key(), 2);
@@ -366,7 +368,8 @@ void frmSelections::tvwCategories_DragDrop(const TreeNode &node, const QMimeData
     }
     ListPane *pane = Pane();
     std::vector<int> moved;
-    const QStringList keys = QString::fromUtf8(data->data(KeyedTree::rowsMimeType())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList keys =
+        QString::fromUtf8(data->data(KeyedTree::rowsMimeType())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &key : keys) {
         const int record = pane->RecordOfKey(key);
         if (record < 0)

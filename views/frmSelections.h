@@ -29,7 +29,11 @@ public:
 
     // The category whose items the list shows (empty before the first node click).
     QString ListedCategory() const { return m_listedKey; }
-    enum class Active { None, Tree, Grid };
+    enum class Active {
+        None,
+        Tree,
+        Grid
+    };
     Active ActiveControl() const { return m_activeControl; }
 
 protected:

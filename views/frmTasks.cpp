@@ -53,7 +53,7 @@ QString orList(CheckBox *const *boxes, const QStringList &fragments)
     return text;
 }
 
-}
+}  // namespace
 
 frmTasks::frmTasks(QWidget *parent) : ListViewBase(QStringLiteral("frmTasks"), QStringLiteral("     Tasks"), parent)
 {
@@ -125,16 +125,18 @@ void frmTasks::InitializeView()
 
 ListCondition frmTasks::BuildWhere() const
 {
-    const QString types = orList(chkTypes, {QStringLiteral("Type = 'PhoneCall' "), QStringLiteral(" Type = 'Meeting' "),
-                                            QStringLiteral(" Type = 'ToDo' ")});
+    const QString types = orList(chkTypes,
+                                 {QStringLiteral("Type = 'PhoneCall' "), QStringLiteral(" Type = 'Meeting' "),
+                                  QStringLiteral(" Type = 'ToDo' ")});
     if (types.isEmpty())
         return {};
-    const QString priorities =
-        orList(chkPriorities, {QStringLiteral(" Priority = 'Urgent' "), QStringLiteral(" Priority = 'High' "),
-                               QStringLiteral(" Priority = 'Medium' "), QStringLiteral(" Priority = 'Low' ")});
+    const QString priorities = orList(chkPriorities,
+                                      {QStringLiteral(" Priority = 'Urgent' "), QStringLiteral(" Priority = 'High' "),
+                                       QStringLiteral(" Priority = 'Medium' "), QStringLiteral(" Priority = 'Low' ")});
     if (priorities.isEmpty())
         return {};
-    QString where = QLatin1Char('(') + types + QLatin1Char(')') + QStringLiteral(" AND (") + priorities + QLatin1Char(')');
+    QString where =
+        QLatin1Char('(') + types + QLatin1Char(')') + QStringLiteral(" AND (") + priorities + QLatin1Char(')');
     QVariantList values;
     static const char *const kDateParts[] = {nullptr, " TaskDate = ?", " TaskDate >= ?", " TaskDate <= ?"};
     const int dates = cboDates->currentIndex();

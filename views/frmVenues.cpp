@@ -18,12 +18,13 @@ ListPaneConfig venuesList()
     c.previewField = QStringLiteral("Notes");
     c.layoutFile = QStringLiteral("venues.glo");
     c.deleteType = 6;
-    c.columns = {{QStringLiteral("VenueName"), QStringLiteral("Venue Name"), 180, true, 0, {}, 20},
-                 {QStringLiteral("ContactName"), QStringLiteral("Contact"), 200, true, 0, {}, 20},
-                 {QStringLiteral("RentalFee"), QStringLiteral("Rental Fee"), 80, true, 1, QStringLiteral("$#,##0.00"), 20},
-                 {QStringLiteral("SeatedCapacity"), QStringLiteral("Seated Cap."), 80, true, 1, QStringLiteral("#,##0"), 20},
-                 {QStringLiteral("StandingCapacity"), QStringLiteral("Standing Cap."), 80, true, 1,
-                  QStringLiteral("#,##0"), 20}};
+    c.columns = {
+        {QStringLiteral("VenueName"), QStringLiteral("Venue Name"), 180, true, 0, {}, 20},
+        {QStringLiteral("ContactName"), QStringLiteral("Contact"), 200, true, 0, {}, 20},
+        {QStringLiteral("RentalFee"), QStringLiteral("Rental Fee"), 80, true, 1, QStringLiteral("$#,##0.00"), 20},
+        {QStringLiteral("SeatedCapacity"), QStringLiteral("Seated Cap."), 80, true, 1, QStringLiteral("#,##0"), 20},
+        {QStringLiteral("StandingCapacity"), QStringLiteral("Standing Cap."), 80, true, 1, QStringLiteral("#,##0"),
+         20}};
     using R = ToolRule;
     c.tools = WithoutPeopleTools({{QStringLiteral("New"), true, R::Level1, false},
                                   {QStringLiteral("Edit"), true, R::NotNone, true},
@@ -38,7 +39,7 @@ ListPaneConfig venuesList()
     return c;
 }
 
-}
+}  // namespace
 
 frmVenues::frmVenues(QWidget *parent) : ListViewBase(QStringLiteral("frmVenues"), QStringLiteral("     Venues"), parent)
 {

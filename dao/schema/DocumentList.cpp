@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kRecordWidth = 329;
 
-
 QString column(const QString &line, int firstColumn, int width)
 {
     return line.mid(firstColumn - 1, width).trimmed();
@@ -42,8 +41,9 @@ QList<DocumentListEntry> parseDocumentList(const QByteArray &bytes)
     QList<DocumentListEntry> entries;
     // Blank lines and an end-of-file mark after the last record are not records.
     qsizetype size = bytes.size();
-    while (size > 0 && (bytes[size - 1] == '\r' || bytes[size - 1] == '\n' || bytes[size - 1] == ' '
-                        || bytes[size - 1] == '\t' || bytes[size - 1] == '\x1a'))
+    while (size > 0
+           && (bytes[size - 1] == '\r' || bytes[size - 1] == '\n' || bytes[size - 1] == ' ' || bytes[size - 1] == '\t'
+               || bytes[size - 1] == '\x1a'))
         --size;
     int lineNumber = 0;
     qsizetype pos = 0;
@@ -81,8 +81,7 @@ QList<DocumentListEntry> readDocumentList(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(53, QStringLiteral("The document list '%1' cannot be read: %2")
-                               .arg(path, file.errorString()));
+        throw AppError(53, QStringLiteral("The document list '%1' cannot be read: %2").arg(path, file.errorString()));
     return parseDocumentList(file.readAll());
 }
 

@@ -10,15 +10,15 @@ QString centsOf(const QString &sign, const QString &product, const QString &half
     return QStringLiteral("Sgn(%1) * Int((Abs(%2) + %3) / %4) / 100").arg(sign, product, half, divisor);
 }
 
-}
+}  // namespace
 
 QString discountAmt(const QString &e)
 {
     return QStringLiteral("IIF(IsNull(%1.DiscountRate), 0, ").arg(e)
-           + centsOf(QStringLiteral("%1.SubTotal * %1.DiscountRate").arg(e),
-                     QStringLiteral("Round(%1.SubTotal * 100) * Round(%1.DiscountRate * 10000)").arg(e),
-                     QStringLiteral("500000"), QStringLiteral("1000000"))
-           + QLatin1Char(')');
+        + centsOf(QStringLiteral("%1.SubTotal * %1.DiscountRate").arg(e),
+                  QStringLiteral("Round(%1.SubTotal * 100) * Round(%1.DiscountRate * 10000)").arg(e),
+                  QStringLiteral("500000"), QStringLiteral("1000000"))
+        + QLatin1Char(')');
 }
 
 QString sales(const QString &e)
@@ -40,10 +40,10 @@ QString lineAmount(const QString &i, const QString &priceField)
 {
     const QString price = i + QLatin1Char('.') + priceField;
     return QStringLiteral("CCur(")
-           + centsOf(QStringLiteral("%1.Qty * %2").arg(i, price),
-                     QStringLiteral("Int(Abs(%1.Qty) * 100 + 0.5) * Round(%2 * 10000)").arg(i, price),
-                     QStringLiteral("5000"), QStringLiteral("10000"))
-           + QLatin1Char(')');
+        + centsOf(QStringLiteral("%1.Qty * %2").arg(i, price),
+                  QStringLiteral("Int(Abs(%1.Qty) * 100 + 0.5) * Round(%2 * 10000)").arg(i, price),
+                  QStringLiteral("5000"), QStringLiteral("10000"))
+        + QLatin1Char(')');
 }
 
 QString guests(const QString &e)
@@ -54,10 +54,10 @@ QString guests(const QString &e)
 QString perPersonAmount(const QString &e)
 {
     return QStringLiteral("CCur(")
-           + centsOf(QStringLiteral("%1.PricePerPerson").arg(e),
-                     QStringLiteral("Round(%1.PricePerPerson * 10000) * %2").arg(e, guests(e)), QStringLiteral("50"),
-                     QStringLiteral("100"))
-           + QLatin1Char(')');
+        + centsOf(QStringLiteral("%1.PricePerPerson").arg(e),
+                  QStringLiteral("Round(%1.PricePerPerson * 10000) * %2").arg(e, guests(e)), QStringLiteral("50"),
+                  QStringLiteral("100"))
+        + QLatin1Char(')');
 }
 
 QString eventMoneySource()
@@ -82,22 +82,22 @@ QString eventLinesSource()
 {
     const QString perPerson = QStringLiteral("(IIF(IsNull(E.UseDefaultPricing), 0, E.UseDefaultPricing) = 0)");
     // Per-person pricing covers the food lines; those typed in by hand ("az") come on top.
-    const QString covered = QStringLiteral("(%1 AND Left(I.CategoryCode, 1) = 'a' AND I.CategoryCode <> 'az')")
-                                .arg(perPerson);
-    const QString categoryTotal = QStringLiteral(
-        "IIF(Left(%1, 1) = 'a', E.FoodTotal, IIF(Left(%1, 1) = 'b', E.BeverageTotal,"
-        " IIF(Left(%1, 1) = 'c', E.RentalTotal, IIF(Left(%1, 1) = 'd', E.LaborTotal,"
-        " IIF(Left(%1, 1) = 'e', E.MiscTotal, Null)))))");
-    return QStringLiteral(
-               "SELECT I.EventItemNum, I.EventNum, I.LineNum, I.CategoryCode, C.Description AS Category,"
-               " I.Description, I.Qty, I.UOM, IIF(%1, Null, I.Price) AS Price, IIF(%1, Null, %2) AS Amount, I.PrepNotes, I.Department,"
-               " I.Cost, %3 AS CostAmount, %4 AS CategoryTotal"
-               " FROM (EventItems AS I INNER JOIN Events AS E ON I.EventNum = E.EventNum)"
-               " LEFT JOIN ItemCategories AS C ON Left(I.CategoryCode, 1) = C.[Key]"
-               " UNION ALL SELECT 0, E.EventNum, 0, 'a', C.Description, 'Price per person', %5, 'Person',"
-               " E.PricePerPerson, %6, '', '', 0, 0, E.FoodTotal"
-               " FROM Events AS E LEFT JOIN ItemCategories AS C ON C.[Key] = 'a'"
-               " WHERE %7 AND E.PricePerPerson <> 0")
+    const QString covered =
+        QStringLiteral("(%1 AND Left(I.CategoryCode, 1) = 'a' AND I.CategoryCode <> 'az')").arg(perPerson);
+    const QString categoryTotal =
+        QStringLiteral("IIF(Left(%1, 1) = 'a', E.FoodTotal, IIF(Left(%1, 1) = 'b', E.BeverageTotal,"
+                       " IIF(Left(%1, 1) = 'c', E.RentalTotal, IIF(Left(%1, 1) = 'd', E.LaborTotal,"
+                       " IIF(Left(%1, 1) = 'e', E.MiscTotal, Null)))))");
+    return QStringLiteral("SELECT I.EventItemNum, I.EventNum, I.LineNum, I.CategoryCode, C.Description AS Category,"
+                          " I.Description, I.Qty, I.UOM, IIF(%1, Null, I.Price) AS Price, IIF(%1, Null, %2) AS Amount, "
+                          "I.PrepNotes, I.Department,"
+                          " I.Cost, %3 AS CostAmount, %4 AS CategoryTotal"
+                          " FROM (EventItems AS I INNER JOIN Events AS E ON I.EventNum = E.EventNum)"
+                          " LEFT JOIN ItemCategories AS C ON Left(I.CategoryCode, 1) = C.[Key]"
+                          " UNION ALL SELECT 0, E.EventNum, 0, 'a', C.Description, 'Price per person', %5, 'Person',"
+                          " E.PricePerPerson, %6, '', '', 0, 0, E.FoodTotal"
+                          " FROM Events AS E LEFT JOIN ItemCategories AS C ON C.[Key] = 'a'"
+                          " WHERE %7 AND E.PricePerPerson <> 0")
         .arg(covered, lineAmount(QStringLiteral("I")), lineAmount(QStringLiteral("I"), QStringLiteral("Cost")),
              categoryTotal.arg(QStringLiteral("I.CategoryCode")), guests(QStringLiteral("E")),
              perPersonAmount(QStringLiteral("E")), perPerson);

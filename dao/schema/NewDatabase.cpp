@@ -97,17 +97,17 @@ void insertRows(Database &db, const RowsSpec &rows)
         columns << bracketed(c);
         markers << QStringLiteral("?");
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(bracketed(rows.table), columns.join(QStringLiteral(", ")),
-                                 markers.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(bracketed(rows.table), columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
     for (const QVariantList &row : rows.rows)
         db.execute(sql, row);
 }
 
 int insertDocuments(Database &db, const QList<DocumentListEntry> &entries)
 {
-    const QString sql = QStringLiteral(
-        "INSERT INTO Documents (DocumentType, FileName, Description, Details) VALUES (?, ?, ?, ?)");
+    const QString sql =
+        QStringLiteral("INSERT INTO Documents (DocumentType, FileName, Description, Details) VALUES (?, ?, ?, ?)");
     for (const DocumentListEntry &e : entries)
         db.execute(sql, {e.documentType, e.fileName, e.description, e.details});
     return int(entries.size());

@@ -7,7 +7,7 @@
 
 namespace dao {
 class Database;
-}
+}  // namespace dao
 
 namespace dao::schema {
 

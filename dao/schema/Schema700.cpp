@@ -22,7 +22,7 @@ auto findNamed(const Items &items, const QString &name) -> decltype(&*std::begin
     return nullptr;
 }
 
-}
+}  // namespace
 
 const FieldSpec *TableSpec::field(const QString &fieldName) const
 {
@@ -72,11 +72,31 @@ namespace {
 
 struct F {
     FieldSpec spec;
-    F &def(const char *text) { spec.defaultValue = QString::fromLatin1(text); return *this; }
-    F &noZeroLength() { spec.allowZeroLength = false; return *this; }
-    F &req() { spec.required = true; return *this; }
-    F &atEnd() { spec.atEnd = true; return *this; }
-    F &before(const char *other) { spec.placedBefore = QString::fromLatin1(other); return *this; }
+    F &def(const char *text)
+    {
+        spec.defaultValue = QString::fromLatin1(text);
+        return *this;
+    }
+    F &noZeroLength()
+    {
+        spec.allowZeroLength = false;
+        return *this;
+    }
+    F &req()
+    {
+        spec.required = true;
+        return *this;
+    }
+    F &atEnd()
+    {
+        spec.atEnd = true;
+        return *this;
+    }
+    F &before(const char *other)
+    {
+        spec.placedBefore = QString::fromLatin1(other);
+        return *this;
+    }
     operator FieldSpec() const { return spec; }
 };
 
@@ -90,12 +110,30 @@ F field(const char *name, int type, int size = 0)
     s.allowZeroLength = type == kText || type == kMemo;
     return F{s};
 }
-F text(const char *name, int size) { return field(name, kText, size); }
-F memo(const char *name) { return field(name, kMemo); }
-F lng(const char *name) { return field(name, kLong); }
-F cur(const char *name) { return field(name, kCurrency); }
-F dbl(const char *name) { return field(name, kDouble); }
-F date(const char *name) { return field(name, kDate); }
+F text(const char *name, int size)
+{
+    return field(name, kText, size);
+}
+F memo(const char *name)
+{
+    return field(name, kMemo);
+}
+F lng(const char *name)
+{
+    return field(name, kLong);
+}
+F cur(const char *name)
+{
+    return field(name, kCurrency);
+}
+F dbl(const char *name)
+{
+    return field(name, kDouble);
+}
+F date(const char *name)
+{
+    return field(name, kDate);
+}
 F key(const char *name)
 {
     F f = field(name, kLong);
@@ -146,7 +184,10 @@ TableSpec table(const char *name, std::initializer_list<FieldSpec> fields,
     return t;
 }
 
-QVariant s(const char *text) { return QVariant(QString::fromLatin1(text)); }
+QVariant s(const char *text)
+{
+    return QVariant(QString::fromLatin1(text));
+}
 
 RowsSpec rows(const char *tableName, std::initializer_list<const char *> columns,
               std::initializer_list<QVariantList> values, Origin origin = Origin::UpdateChain)
@@ -177,352 +218,370 @@ std::vector<TableSpec> updateChainTables()
 {
     std::vector<TableSpec> t;
 
-    t.push_back(table(Tables::Master, {
-        text("Version", 10),
-        text("Street", 80),
-        text("Zip", 10),
-        text("Phone1", 10),
-        text("Phone2", 10),
-        text("Fax", 10),
-        text("EMail", 50),
-        text("Website", 80),
-        lng("NextInvoice").def("1"),
-        text("Time1Label", 10).atEnd(),
-        text("Time2Label", 10).atEnd(),
-        text("Time3Label", 10).atEnd(),
-        text("Time4Label", 10).atEnd(),
-    }));
+    t.push_back(table(Tables::Master,
+                      {
+                          text("Version", 10),
+                          text("Street", 80),
+                          text("Zip", 10),
+                          text("Phone1", 10),
+                          text("Phone2", 10),
+                          text("Fax", 10),
+                          text("EMail", 50),
+                          text("Website", 80),
+                          lng("NextInvoice").def("1"),
+                          text("Time1Label", 10).atEnd(),
+                          text("Time2Label", 10).atEnd(),
+                          text("Time3Label", 10).atEnd(),
+                          text("Time4Label", 10).atEnd(),
+                      }));
 
-    t.push_back(table(Tables::Accounts, {
-        key("AccountNum"),
-        text("AccountID", 10),
-        text("AccountName", 50),
-        lng("Type").def("0"),
-        text("EmployeeId", 3),
-        lng("TaxExempt").def("0"),
-        text("TaxExemptNum", 50),
-        cur("SalesTaxRate").def("0"),
-        cur("DiscountRate").def("0"),
-        text("BillToPrefix", 20),
-        text("BillToFirstName", 20),
-        text("BillToMiddleName", 20),
-        text("BillToLastName", 20),
-        text("BillToSuffix", 20),
-        text("BillToDepartment", 40),
-        text("BillToStreet", 80),
-        text("BillToCity", 40),
-        text("BillToState", 40),
-        text("BillToZip", 10),
-        text("BillToPhone1", 15),
-        text("BillToPhone2", 15),
-        text("BillToFax", 10),
-        text("DeliverToPrefix", 20),
-        text("DeliverToFirstName", 20),
-        text("DeliverToMiddleName", 20),
-        text("DeliverToLastName", 20),
-        text("DeliverToSuffix", 20),
-        text("DeliverToStreet", 80),
-        text("DeliverToCity", 40),
-        text("DeliverToState", 40),
-        text("DeliverToZip", 10),
-        text("DeliverToPhone1", 15),
-        text("DeliverToPhone2", 15),
-        text("DeliverToFax", 10),
-    }, {
-        primary("AccountNum"),
-        // The events refer to an account by its code (AccountsEventHeader).
-        unique("AccountID", {"AccountID"}),
-        index("AccountName", {"AccountName"}),
-        index("EmployeeId", {"EmployeeId"}),
-    }));
+    t.push_back(table(Tables::Accounts,
+                      {
+                          key("AccountNum"),
+                          text("AccountID", 10),
+                          text("AccountName", 50),
+                          lng("Type").def("0"),
+                          text("EmployeeId", 3),
+                          lng("TaxExempt").def("0"),
+                          text("TaxExemptNum", 50),
+                          cur("SalesTaxRate").def("0"),
+                          cur("DiscountRate").def("0"),
+                          text("BillToPrefix", 20),
+                          text("BillToFirstName", 20),
+                          text("BillToMiddleName", 20),
+                          text("BillToLastName", 20),
+                          text("BillToSuffix", 20),
+                          text("BillToDepartment", 40),
+                          text("BillToStreet", 80),
+                          text("BillToCity", 40),
+                          text("BillToState", 40),
+                          text("BillToZip", 10),
+                          text("BillToPhone1", 15),
+                          text("BillToPhone2", 15),
+                          text("BillToFax", 10),
+                          text("DeliverToPrefix", 20),
+                          text("DeliverToFirstName", 20),
+                          text("DeliverToMiddleName", 20),
+                          text("DeliverToLastName", 20),
+                          text("DeliverToSuffix", 20),
+                          text("DeliverToStreet", 80),
+                          text("DeliverToCity", 40),
+                          text("DeliverToState", 40),
+                          text("DeliverToZip", 10),
+                          text("DeliverToPhone1", 15),
+                          text("DeliverToPhone2", 15),
+                          text("DeliverToFax", 10),
+                      },
+                      {
+                          primary("AccountNum"),
+                          // The events refer to an account by its code (AccountsEventHeader).
+                          unique("AccountID", {"AccountID"}),
+                          index("AccountName", {"AccountName"}),
+                          index("EmployeeId", {"EmployeeId"}),
+                      }));
 
-    t.push_back(table(Tables::Contacts, {
-        key("ContactNum"),
-        lng("AccountNum"),
-        text("Company", 50),
-        text("Position", 40),
-        text("Department", 40),
-        text("Prefix", 20),
-        text("FirstName", 20),
-        text("MiddleName", 20),
-        text("LastName", 20),
-        text("Suffix", 20),
-        text("Street", 80),
-        text("City", 40),
-        text("State", 40),
-        text("Zip", 10),
-        text("Phone1", 15),
-        text("Phone2", 15),
-        text("Fax", 10),
-        text("email", 50),
-        text("Website", 80),
-        lng("Default").def("0"),
-    }, {
-        primary("ContactNum"),
-        index("AccountNum", {"AccountNum"}),
-    }));
+    t.push_back(table(Tables::Contacts,
+                      {
+                          key("ContactNum"),      lng("AccountNum"),  text("Company", 50),   text("Position", 40),
+                          text("Department", 40), text("Prefix", 20), text("FirstName", 20), text("MiddleName", 20),
+                          text("LastName", 20),   text("Suffix", 20), text("Street", 80),    text("City", 40),
+                          text("State", 40),      text("Zip", 10),    text("Phone1", 15),    text("Phone2", 15),
+                          text("Fax", 10),        text("email", 50),  text("Website", 80),   lng("Default").def("0"),
+                      },
+                      {
+                          primary("ContactNum"),
+                          index("AccountNum", {"AccountNum"}),
+                      }));
 
-    t.push_back(table(Tables::Employees, {
-        text("EmployeeId", 3),
-        text("Prefix", 20),
-        text("FirstName", 20),
-        text("MiddleName", 20),
-        text("LastName", 20),
-        text("Suffix", 20),
-        text("Position", 40),
-        text("Department", 40),
-        cur("PayRate").def("0"),
-        text("Street", 80),
-        text("City", 40),
-        text("State", 40),
-        text("Zip", 10),
-        text("EMail", 50).atEnd(),
-    }, {
-        unique("EmployeeId", {"EmployeeId"}),
-    }));
+    t.push_back(table(Tables::Employees,
+                      {
+                          text("EmployeeId", 3),
+                          text("Prefix", 20),
+                          text("FirstName", 20),
+                          text("MiddleName", 20),
+                          text("LastName", 20),
+                          text("Suffix", 20),
+                          text("Position", 40),
+                          text("Department", 40),
+                          cur("PayRate").def("0"),
+                          text("Street", 80),
+                          text("City", 40),
+                          text("State", 40),
+                          text("Zip", 10),
+                          text("EMail", 50).atEnd(),
+                      },
+                      {
+                          unique("EmployeeId", {"EmployeeId"}),
+                      }));
 
-    t.push_back(table(Tables::Events, {
-        key("EventNum"),
-        text("AccountID", 10),
-        text("EventName", 50),
-        date("EventDate"),
-        date("WhenAdded"),
-        date("WhenUpdated"),
-        date("Time1"),
-        date("Time2"),
-        date("Time3"),
-        date("Time4"),
-        lng("EstCount").def("0"),
-        lng("GtyCount").def("0"),
-        lng("Status").def("0"),
-        lng("InvoiceNum"),
-        text("PONmbr", 20),
-        text("EmployeeID", 3),
-        text("ContactPrefix", 20),
-        text("ContactFirstName", 20),
-        text("ContactMiddleName", 20),
-        text("ContactLastName", 20),
-        text("ContactSuffix", 20),
-        text("ContactPosition", 40),
-        text("ContactStreet", 80),
-        text("ContactCity", 40),
-        text("ContactState", 40),
-        text("ContactZip", 10),
-        text("ContactPhone1", 15),
-        text("ContactEmail", 50).before("DeliverToLocation"),
-        text("ContactWebsite", 80).before("DeliverToLocation"),
-        text("DeliverToLocation", 40),
-        text("DeliverToPrefix", 20),
-        text("DeliverToFirstName", 20),
-        text("DeliverToMiddleName", 20),
-        text("DeliverToLastName", 20),
-        text("DeliverToSuffix", 20),
-        text("DeliverToStreet", 80),
-        text("DeliverToCity", 40),
-        text("DeliverToState", 40),
-        text("DeliverToZip", 10),
-        text("DeliverToPhone1", 15),
-        text("DeliverToPhone2", 15),
-        text("DeliverToFax", 10),
-        cur("PricePerPerson").def("0"),
-        lng("UseDefaultPricing").def("0"),
-        cur("ServiceChgRate").def("0"),
-        lng("ServiceChgOnFood").def("0"),
-        lng("ServiceChgOnBeverages").def("0"),
-        lng("ServiceChgOnRental").def("0"),
-        lng("ServiceChgOnMiscellaneous").def("0"),
-        lng("ServiceChgOnLabor").def("0"),
-        cur("SalesTaxRate").def("0"),
-        lng("TaxOnServiceChg").def("0"),
-        lng("TaxOnLabor").def("0"),
-        cur("DiscountRate").def("0"),
-        cur("FoodTotal").def("0"),
-        cur("BeverageTotal").def("0"),
-        cur("RentalTotal").def("0"),
-        cur("MiscTotal").def("0"),
-        cur("LaborTotal").def("0"),
-        cur("ServiceCharge").def("0"),
-        cur("SubTotal").def("0"),
-        cur("SalesTax").def("0"),
-        memo("RoomViewerFile").atEnd(),
-    }, {
-        primary("EventNum"),
-        index("AccountID", {"AccountID"}),
-        index("EventDate", {"EventDate"}),
-        index("Status", {"Status"}),
-    }));
+    t.push_back(table(Tables::Events,
+                      {
+                          key("EventNum"),
+                          text("AccountID", 10),
+                          text("EventName", 50),
+                          date("EventDate"),
+                          date("WhenAdded"),
+                          date("WhenUpdated"),
+                          date("Time1"),
+                          date("Time2"),
+                          date("Time3"),
+                          date("Time4"),
+                          lng("EstCount").def("0"),
+                          lng("GtyCount").def("0"),
+                          lng("Status").def("0"),
+                          lng("InvoiceNum"),
+                          text("PONmbr", 20),
+                          text("EmployeeID", 3),
+                          text("ContactPrefix", 20),
+                          text("ContactFirstName", 20),
+                          text("ContactMiddleName", 20),
+                          text("ContactLastName", 20),
+                          text("ContactSuffix", 20),
+                          text("ContactPosition", 40),
+                          text("ContactStreet", 80),
+                          text("ContactCity", 40),
+                          text("ContactState", 40),
+                          text("ContactZip", 10),
+                          text("ContactPhone1", 15),
+                          text("ContactEmail", 50).before("DeliverToLocation"),
+                          text("ContactWebsite", 80).before("DeliverToLocation"),
+                          text("DeliverToLocation", 40),
+                          text("DeliverToPrefix", 20),
+                          text("DeliverToFirstName", 20),
+                          text("DeliverToMiddleName", 20),
+                          text("DeliverToLastName", 20),
+                          text("DeliverToSuffix", 20),
+                          text("DeliverToStreet", 80),
+                          text("DeliverToCity", 40),
+                          text("DeliverToState", 40),
+                          text("DeliverToZip", 10),
+                          text("DeliverToPhone1", 15),
+                          text("DeliverToPhone2", 15),
+                          text("DeliverToFax", 10),
+                          cur("PricePerPerson").def("0"),
+                          lng("UseDefaultPricing").def("0"),
+                          cur("ServiceChgRate").def("0"),
+                          lng("ServiceChgOnFood").def("0"),
+                          lng("ServiceChgOnBeverages").def("0"),
+                          lng("ServiceChgOnRental").def("0"),
+                          lng("ServiceChgOnMiscellaneous").def("0"),
+                          lng("ServiceChgOnLabor").def("0"),
+                          cur("SalesTaxRate").def("0"),
+                          lng("TaxOnServiceChg").def("0"),
+                          lng("TaxOnLabor").def("0"),
+                          cur("DiscountRate").def("0"),
+                          cur("FoodTotal").def("0"),
+                          cur("BeverageTotal").def("0"),
+                          cur("RentalTotal").def("0"),
+                          cur("MiscTotal").def("0"),
+                          cur("LaborTotal").def("0"),
+                          cur("ServiceCharge").def("0"),
+                          cur("SubTotal").def("0"),
+                          cur("SalesTax").def("0"),
+                          memo("RoomViewerFile").atEnd(),
+                      },
+                      {
+                          primary("EventNum"),
+                          index("AccountID", {"AccountID"}),
+                          index("EventDate", {"EventDate"}),
+                          index("Status", {"Status"}),
+                      }));
 
-    t.push_back(table(Tables::EventItems, {
-        key("EventItemNum"),
-        lng("EventNum"),
-        text("CategoryCode", 50),
-        text("Description", 80),
-        memo("PrepNotes"),
-        text("ItemCode", 20),
-        text("Department", 25),
-        dbl("Qty").def("0"),
-        text("UOM", 25),
-        cur("Price").def("0"),
-    }, {
-        primary("EventItemNum"),
-        index("EventNum", {"EventNum"}),
-        index("CategoryCode", {"CategoryCode"}),
-        index("ItemCode", {"ItemCode"}),
-        index("Department", {"Department"}),
-    }));
+    t.push_back(table(Tables::EventItems,
+                      {
+                          key("EventItemNum"),
+                          lng("EventNum"),
+                          text("CategoryCode", 50),
+                          text("Description", 80),
+                          memo("PrepNotes"),
+                          text("ItemCode", 20),
+                          text("Department", 25),
+                          dbl("Qty").def("0"),
+                          text("UOM", 25),
+                          cur("Price").def("0"),
+                      },
+                      {
+                          primary("EventItemNum"),
+                          index("EventNum", {"EventNum"}),
+                          index("CategoryCode", {"CategoryCode"}),
+                          index("ItemCode", {"ItemCode"}),
+                          index("Department", {"Department"}),
+                      }));
 
-    t.push_back(table(Tables::Items, {
-        key("ItemNum"),
-        text("CategoryCode", 50),
-        text("Description", 80),
-        memo("DetailDescription"),
-        memo("PrepNotes"),
-        text("ItemCode", 20),
-        text("Department", 25),
-        text("UOM", 25),
-        cur("Price").def("0"),
-        lng("Taxable").def("0").atEnd(),
-    }, {
-        primary("ItemNum"),
-        index("CategoryCode", {"CategoryCode"}),
-        unique("ItemCode", {"ItemCode"}),
-        index("Department", {"Department"}),
-    }));
+    t.push_back(table(Tables::Items,
+                      {
+                          key("ItemNum"),
+                          text("CategoryCode", 50),
+                          text("Description", 80),
+                          memo("DetailDescription"),
+                          memo("PrepNotes"),
+                          text("ItemCode", 20),
+                          text("Department", 25),
+                          text("UOM", 25),
+                          cur("Price").def("0"),
+                          lng("Taxable").def("0").atEnd(),
+                      },
+                      {
+                          primary("ItemNum"),
+                          index("CategoryCode", {"CategoryCode"}),
+                          unique("ItemCode", {"ItemCode"}),
+                          index("Department", {"Department"}),
+                      }));
 
-    t.push_back(table(Tables::ItemCategories, {
-        key("NodeID"),
-        text("ParentKey", 50),
-        text("Key", 50),
-        text("Description", 50),
-    }, {
-        primary("NodeID"),
-        // The items refer to a category by its key (SelectionCategoriesItemSelections).
-        unique("Key", {"Key"}),
-        index("ParentKey", {"ParentKey"}),
-    }));
+    t.push_back(table(Tables::ItemCategories,
+                      {
+                          key("NodeID"),
+                          text("ParentKey", 50),
+                          text("Key", 50),
+                          text("Description", 50),
+                      },
+                      {
+                          primary("NodeID"),
+                          // The items refer to a category by its key (SelectionCategoriesItemSelections).
+                          unique("Key", {"Key"}),
+                          index("ParentKey", {"ParentKey"}),
+                      }));
 
-    t.push_back(table(Tables::Payments, {
-        key("PaymentNum"),
-        lng("EventNum"),
-        text("Type", 20),
-        date("Date"),
-        text("ReferenceNum", 20),
-        cur("Amount").def("0"),
-    }, {
-        primary("PaymentNum"),
-        index("EventNum", {"EventNum"}),
-        index("PaymentType", {"PaymentNum"}),
-    }));
+    t.push_back(table(Tables::Payments,
+                      {
+                          key("PaymentNum"),
+                          lng("EventNum"),
+                          text("Type", 20),
+                          date("Date"),
+                          text("ReferenceNum", 20),
+                          cur("Amount").def("0"),
+                      },
+                      {
+                          primary("PaymentNum"),
+                          index("EventNum", {"EventNum"}),
+                          index("PaymentType", {"PaymentNum"}),
+                      }));
 
-    t.push_back(table(Tables::Reservations, {
-        key("ReservationNum"),
-        lng("EventNum"),
-        lng("VenueNum"),
-        memo("RoomViewerFile").atEnd(),
-    }, {
-        primary("ReservationNum"),
-        index("EventNum", {"EventNum"}),
-        index("VenueNum", {"VenueNum"}),
-    }));
+    t.push_back(table(Tables::Reservations,
+                      {
+                          key("ReservationNum"),
+                          lng("EventNum"),
+                          lng("VenueNum"),
+                          memo("RoomViewerFile").atEnd(),
+                      },
+                      {
+                          primary("ReservationNum"),
+                          index("EventNum", {"EventNum"}),
+                          index("VenueNum", {"VenueNum"}),
+                      }));
 
-    t.push_back(table(Tables::Venues, {
-        key("VenueNum"),
-        text("Street", 80),
-        text("City", 40),
-        text("State", 40),
-        text("Zip", 10),
-    }, {
-        primary("VenueNum"),
-    }));
+    t.push_back(table(Tables::Venues,
+                      {
+                          key("VenueNum"),
+                          text("Street", 80),
+                          text("City", 40),
+                          text("State", 40),
+                          text("Zip", 10),
+                      },
+                      {
+                          primary("VenueNum"),
+                      }));
 
-    t.push_back(table(Tables::Tasks, {
-        lng("EventNum"),
-        lng("ContactNum"),
-        text("Type", 20),
-        text("Status", 20),
-        text("Description", 80),
-        date("AlarmDate"),
-        date("AlarmTime"),
-        text("AlarmFile", 255),
-        text("Priority", 20),
-        text("Owner", 40),
-        lng("Completed").def("0"),
-        lng("Private").def("0"),
-        memo("Notes"),
-        date("StartDate").atEnd(),
-        date("CompletionDate").atEnd(),
-    }, {
-        index("AlarmDate", {"AlarmDate"}),
-        index("ContactId", {"ContactNum"}),
-        index("EventId", {"EventNum"}),
-        index("Owner", {"Owner"}),
-        index("Priority", {"Priority"}),
-        index("Status", {"Status"}),
-        index("Type", {"Type"}),
-    }));
+    t.push_back(table(Tables::Tasks,
+                      {
+                          lng("EventNum"),
+                          lng("ContactNum"),
+                          text("Type", 20),
+                          text("Status", 20),
+                          text("Description", 80),
+                          date("AlarmDate"),
+                          date("AlarmTime"),
+                          text("AlarmFile", 255),
+                          text("Priority", 20),
+                          text("Owner", 40),
+                          lng("Completed").def("0"),
+                          lng("Private").def("0"),
+                          memo("Notes"),
+                          date("StartDate").atEnd(),
+                          date("CompletionDate").atEnd(),
+                      },
+                      {
+                          index("AlarmDate", {"AlarmDate"}),
+                          index("ContactId", {"ContactNum"}),
+                          index("EventId", {"EventNum"}),
+                          index("Owner", {"Owner"}),
+                          index("Priority", {"Priority"}),
+                          index("Status", {"Status"}),
+                          index("Type", {"Type"}),
+                      }));
 
-    t.push_back(table(Tables::Documents, {
-        lng("DocumentType").def("0"),
-        text("FileName", 40),
-        text("Description", 50),
-        text("Details", 255),
-    }, {
-        unique("FileName", {"FileName"}),
-    }));
+    t.push_back(table(Tables::Documents,
+                      {
+                          lng("DocumentType").def("0"),
+                          text("FileName", 40),
+                          text("Description", 50),
+                          text("Details", 255),
+                      },
+                      {
+                          unique("FileName", {"FileName"}),
+                      }));
 
-    t.push_back(table(Tables::SystemCodeTypes, {
-        key("SystemCodeId"),
-        text("Type", 50),
-        text("Description", 50),
-        lng("UserModify"),
-    }, {
-        primary("SystemCodeId"),
-        index("SystemCodeId", {"SystemCodeId"}),
-        unique("CodeType", {"Type"}),
-        index("UserModify", {"UserModify"}),
-    }));
+    t.push_back(table(Tables::SystemCodeTypes,
+                      {
+                          key("SystemCodeId"),
+                          text("Type", 50),
+                          text("Description", 50),
+                          lng("UserModify"),
+                      },
+                      {
+                          primary("SystemCodeId"),
+                          index("SystemCodeId", {"SystemCodeId"}),
+                          unique("CodeType", {"Type"}),
+                          index("UserModify", {"UserModify"}),
+                      }));
 
-    t.push_back(table(Tables::SystemCodes, {
-        key("SystemCodeId"),
-        text("Type", 25).noZeroLength(),
-        text("Code", 25).noZeroLength(),
-        text("Value", 25).noZeroLength(),
-        text("Description", 50),
-    }, {
-        primary("SystemCodeId"),
-        index("CodeId", {"SystemCodeId"}),
-        index("CodeType", {"Type"}),
-        index("Code", {"Code"}),
-    }));
+    t.push_back(table(Tables::SystemCodes,
+                      {
+                          key("SystemCodeId"),
+                          text("Type", 25).noZeroLength(),
+                          text("Code", 25).noZeroLength(),
+                          text("Value", 25).noZeroLength(),
+                          text("Description", 50),
+                      },
+                      {
+                          primary("SystemCodeId"),
+                          index("CodeId", {"SystemCodeId"}),
+                          index("CodeType", {"Type"}),
+                          index("Code", {"Code"}),
+                      }));
 
-    t.push_back(table(Tables::FilterSources, {
-        key("SourceID"),
-        text("SourceKey", 3),
-        memo("Source").noZeroLength(),
-        text("DisplayName", 50).noZeroLength(),
-    }, {
-        primary("SourceID"),
-        index("SourceID", {"SourceID"}),
-        unique("SourceKey", {"SourceKey"}),
-    }));
+    t.push_back(table(Tables::FilterSources,
+                      {
+                          key("SourceID"),
+                          text("SourceKey", 3),
+                          memo("Source").noZeroLength(),
+                          text("DisplayName", 50).noZeroLength(),
+                      },
+                      {
+                          primary("SourceID"),
+                          index("SourceID", {"SourceID"}),
+                          unique("SourceKey", {"SourceKey"}),
+                      }));
 
-    t.push_back(table(Tables::FilterFields, {
-        key("FieldID"),
-        lng("SourceID").def("0"),
-        text("FieldName", 50),
-        text("DisplayName", 50),
-        lng("DataType").def("0"),
-        text("EntryMask", 50),
-        text("DisplayFormat", 50),
-        lng("IsKeyField").def("0"),
-        lng("IsDefault").def("0"),
-        lng("DisplayIndex").def("0"),
-    }, {
-        primary("FieldID"),
-        index("FieldID", {"FieldID"}),
-        index("IsKey", {"IsKeyField"}),
-        index("SourceID", {"SourceID"}),
-    }));
+    t.push_back(table(Tables::FilterFields,
+                      {
+                          key("FieldID"),
+                          lng("SourceID").def("0"),
+                          text("FieldName", 50),
+                          text("DisplayName", 50),
+                          lng("DataType").def("0"),
+                          text("EntryMask", 50),
+                          text("DisplayFormat", 50),
+                          lng("IsKeyField").def("0"),
+                          lng("IsDefault").def("0"),
+                          lng("DisplayIndex").def("0"),
+                      },
+                      {
+                          primary("FieldID"),
+                          index("FieldID", {"FieldID"}),
+                          index("IsKey", {"IsKeyField"}),
+                          index("SourceID", {"SourceID"}),
+                      }));
 
     return t;
 }
@@ -531,12 +590,10 @@ std::vector<RelationSpec> updateChainRelations()
 {
     return {
         relation(Relations::AccountsContacts, "Accounts", "AccountNum", "Contacts", "AccountNum", kCascadeBoth),
-        relation(Relations::SystemCodeTypesSystemCodes, "SystemCodeTypes", "Type", "SystemCodes", "Type",
-                 kCascadeBoth),
+        relation(Relations::SystemCodeTypesSystemCodes, "SystemCodeTypes", "Type", "SystemCodes", "Type", kCascadeBoth),
         relation(Relations::ContactsTasks, "Contacts", "ContactNum", "Tasks", "ContactNum", kCascadeBoth),
         relation(Relations::EventHeaderTasks, "Events", "EventNum", "Tasks", "EventNum", kCascadeBoth),
-        relation(Relations::VenuesVenueReservations, "Venues", "VenueNum", "Reservations", "VenueNum",
-                 kCascadeBoth),
+        relation(Relations::VenuesVenueReservations, "Venues", "VenueNum", "Reservations", "VenueNum", kCascadeBoth),
         relation(Relations::FilterSourcesFilterFields, "FilterSources", "SourceID", "FilterFields", "SourceID",
                  kCascadeBoth),
         relation(Relations::SelectionCategoriesItemSelections, "ItemCategories", "Key", "Items", "CategoryCode",
@@ -551,8 +608,7 @@ std::vector<QuerySpec> queries()
         {QString::fromLatin1(Queries::BalanceDue), Queries::balanceDueSql()},
         {QString::fromLatin1(Queries::GetPrimaryContacts), QString::fromLatin1(Queries::GetPrimaryContactsSql)},
         {QString::fromLatin1(Queries::StatisticsForPeriod), Queries::statisticsForPeriodSql()},
-        {QString::fromLatin1(Queries::UpdateStatusToExecuted),
-         QString::fromLatin1(Queries::UpdateStatusToExecutedSql)},
+        {QString::fromLatin1(Queries::UpdateStatusToExecuted), QString::fromLatin1(Queries::UpdateStatusToExecutedSql)},
     };
 }
 
@@ -566,72 +622,81 @@ MainProgramAdditions buildAdditions()
     // One row: the sign-in switch and the program-wide options. Flags hold the
     // check-box values 0 and 1; an empty DocumentPath means the program
     // folder's Documents folder.
-    a.tables.push_back(table(Tables::Options, {
-        lng("SignInEnabled").def("0"),
-        lng("ShowTips").def("1"),
-        lng("DefaultAccountType").def("0"),
-        cur("SalesTaxRate").def("0"),
-        text("Terms", 50),
-        cur("ServiceChgRate").def("0"),
-        lng("ServiceChgOnFood").def("0"),
-        lng("ServiceChgOnBeverages").def("0"),
-        lng("ServiceChgOnRental").def("0"),
-        lng("ServiceChgOnMiscellaneous").def("0"),
-        lng("ServiceChgOnLabor").def("0"),
-        lng("UseItemPricing").def("0"),
-        lng("TaxOnFood").def("0"),
-        lng("TaxOnLabor").def("0"),
-        lng("TaxOnServiceChg").def("0"),
-        lng("DefaultOnPremise").def("0"),
-        text("DefaultFunctionSheetDocument", 40),
-        text("DefaultInvoiceDocument", 40),
-        text("DefaultProposalDocument", 40),
-        text("InvoiceMessage", 255),
-        text("DocumentPath", 255),
-    }));
+    a.tables.push_back(table(Tables::Options,
+                             {
+                                 lng("SignInEnabled").def("0"),
+                                 lng("ShowTips").def("1"),
+                                 lng("DefaultAccountType").def("0"),
+                                 cur("SalesTaxRate").def("0"),
+                                 text("Terms", 50),
+                                 cur("ServiceChgRate").def("0"),
+                                 lng("ServiceChgOnFood").def("0"),
+                                 lng("ServiceChgOnBeverages").def("0"),
+                                 lng("ServiceChgOnRental").def("0"),
+                                 lng("ServiceChgOnMiscellaneous").def("0"),
+                                 lng("ServiceChgOnLabor").def("0"),
+                                 lng("UseItemPricing").def("0"),
+                                 lng("TaxOnFood").def("0"),
+                                 lng("TaxOnLabor").def("0"),
+                                 lng("TaxOnServiceChg").def("0"),
+                                 lng("DefaultOnPremise").def("0"),
+                                 text("DefaultFunctionSheetDocument", 40),
+                                 text("DefaultInvoiceDocument", 40),
+                                 text("DefaultProposalDocument", 40),
+                                 text("InvoiceMessage", 255),
+                                 text("DocumentPath", 255),
+                             }));
 
     // PasswordHash holds libsodium's Argon2id string (salt and parameters
     // included, at most 127 characters); NULL for a user without a password.
-    a.tables.push_back(table(Tables::Users, {
-        key("UserId"),
-        text("UserName", 20).noZeroLength().req(),
-        text("PasswordHash", 128).noZeroLength(),
-        lng("SysAdmin").def("0"),
-    }, {
-        primary("UserId"),
-        unique("UserName", {"UserName"}),
-    }));
+    a.tables.push_back(table(Tables::Users,
+                             {
+                                 key("UserId"),
+                                 text("UserName", 20).noZeroLength().req(),
+                                 text("PasswordHash", 128).noZeroLength(),
+                                 lng("SysAdmin").def("0"),
+                             },
+                             {
+                                 primary("UserId"),
+                                 unique("UserName", {"UserName"}),
+                             }));
 
     // Level: 1 full, 2 read only, 3 none.
-    a.tables.push_back(table(Tables::Permissions, {
-        key("PermissionId"),
-        lng("UserId").req(),
-        text("AreaName", 20).noZeroLength().req(),
-        lng("Level").def("3"),
-    }, {
-        primary("PermissionId"),
-        unique("UserArea", {"UserId", "AreaName"}),
-    }));
+    a.tables.push_back(table(Tables::Permissions,
+                             {
+                                 key("PermissionId"),
+                                 lng("UserId").req(),
+                                 text("AreaName", 20).noZeroLength().req(),
+                                 lng("Level").def("3"),
+                             },
+                             {
+                                 primary("PermissionId"),
+                                 unique("UserArea", {"UserId", "AreaName"}),
+                             }));
 
-    a.tables.push_back(table(Tables::Packets, {
-        key("PacketId"),
-        text("Name", 50).noZeroLength().req(),
-        text("Description", 255),
-    }, {
-        primary("PacketId"),
-    }));
+    a.tables.push_back(table(Tables::Packets,
+                             {
+                                 key("PacketId"),
+                                 text("Name", 50).noZeroLength().req(),
+                                 text("Description", 255),
+                             },
+                             {
+                                 primary("PacketId"),
+                             }));
 
     // The documents of a packet in print order (SortOrder 1, 2, 3 ...).
-    a.tables.push_back(table(Tables::PacketDocuments, {
-        key("PacketDocumentId"),
-        lng("PacketId").req(),
-        lng("DocumentId").req(),
-        lng("SortOrder").def("0"),
-    }, {
-        primary("PacketDocumentId"),
-        unique("PacketOrder", {"PacketId", "SortOrder"}),
-        index("DocumentId", {"DocumentId"}),
-    }));
+    a.tables.push_back(table(Tables::PacketDocuments,
+                             {
+                                 key("PacketDocumentId"),
+                                 lng("PacketId").req(),
+                                 lng("DocumentId").req(),
+                                 lng("SortOrder").def("0"),
+                             },
+                             {
+                                 primary("PacketDocumentId"),
+                                 unique("PacketOrder", {"PacketId", "SortOrder"}),
+                                 index("DocumentId", {"DocumentId"}),
+                             }));
 
     for (TableSpec &t : a.tables)
         markMainProgram(t);
@@ -721,8 +786,7 @@ MainProgramAdditions buildAdditions()
         relation(Relations::EventsPayments, "Events", "EventNum", "Payments", "EventNum", kCascadeBoth),
         relation(Relations::EventsReservations, "Events", "EventNum", "Reservations", "EventNum", kCascadeBoth),
         relation(Relations::UsersPermissions, "Users", "UserId", "Permissions", "UserId", kCascadeBoth),
-        relation(Relations::PacketsPacketDocuments, "Packets", "PacketId", "PacketDocuments", "PacketId",
-                 kCascadeBoth),
+        relation(Relations::PacketsPacketDocuments, "Packets", "PacketId", "PacketDocuments", "PacketId", kCascadeBoth),
         relation(Relations::DocumentsPacketDocuments, "Documents", "DocumentId", "PacketDocuments", "DocumentId",
                  kCascadeBoth),
     };
@@ -749,21 +813,23 @@ namespace Rows {
 
 const RowsSpec &systemCodeTypes330()
 {
-    static const RowsSpec r = rows(Tables::SystemCodeTypes, {"Type", "Description", "UserModify"}, {
-        {s("TaskType"), s("Task Type"), 1},
-        {s("TaskStatus"), s("Task Status"), 0},
-        {s("TaskPriority"), s("Task Priority"), 1},
-        {s("ItemUOM"), s("Item UOM"), 1},
-        {s("LaborUOM"), s("Labor UOM"), 1},
-    });
+    static const RowsSpec r = rows(Tables::SystemCodeTypes, {"Type", "Description", "UserModify"},
+                                   {
+                                       {s("TaskType"), s("Task Type"), 1},
+                                       {s("TaskStatus"), s("Task Status"), 0},
+                                       {s("TaskPriority"), s("Task Priority"), 1},
+                                       {s("ItemUOM"), s("Item UOM"), 1},
+                                       {s("LaborUOM"), s("Labor UOM"), 1},
+                                   });
     return r;
 }
 
 const RowsSpec &systemCodeTypeItemDept()
 {
-    static const RowsSpec r = rows(Tables::SystemCodeTypes, {"Type", "Description", "UserModify"}, {
-        {s("ItemDept"), s("Item Department"), 1},
-    });
+    static const RowsSpec r = rows(Tables::SystemCodeTypes, {"Type", "Description", "UserModify"},
+                                   {
+                                       {s("ItemDept"), s("Item Department"), 1},
+                                   });
     return r;
 }
 
@@ -776,71 +842,82 @@ QVariantList code(const char *type, const char *codeText, const char *value = nu
 
 const RowsSpec &systemCodes330()
 {
-    static const RowsSpec r = rows(Tables::SystemCodes, {"Type", "Code", "Value", "Description"}, {
-        code("TaskType", "PhoneCall", "Phone Call"),
-        code("TaskType", "Meeting"),
-        code("TaskType", "ToDo", "To-Do"),
-        code("TaskStatus", "Not Started"),
-        code("TaskStatus", "Started"),
-        code("TaskStatus", "On Hold"),
-        code("TaskStatus", "25%", "25% Complete"),
-        code("TaskStatus", "50%", "50% Complete"),
-        code("TaskStatus", "75%", "75% Complete"),
-        code("TaskStatus", "Completed"),
-        code("TaskPriority", "Low"),
-        code("TaskPriority", "Medium"),
-        code("TaskPriority", "High"),
-        code("TaskPriority", "Urgent"),
-        code("ItemUOM", "<None>"),
-        code("ItemUOM", "Per Person"),
-        code("ItemUOM", "Each"),
-        code("ItemUOM", "Piece"),
-        code("ItemUOM", "Dozen"),
-        code("ItemUOM", "Tray"),
-        code("ItemUOM", "Display"),
-        code("ItemUOM", "Pan"),
-        code("ItemUOM", "Pound"),
-        code("ItemUOM", "Pint"),
-        code("ItemUOM", "Quart"),
-        code("ItemUOM", "Gallon"),
-        code("ItemUOM", "Case"),
-        code("LaborUOM", "Hour"),
-        code("LaborUOM", "Day"),
-        code("LaborUOM", "Week"),
-    });
+    static const RowsSpec r = rows(Tables::SystemCodes, {"Type", "Code", "Value", "Description"},
+                                   {
+                                       code("TaskType", "PhoneCall", "Phone Call"),
+                                       code("TaskType", "Meeting"),
+                                       code("TaskType", "ToDo", "To-Do"),
+                                       code("TaskStatus", "Not Started"),
+                                       code("TaskStatus", "Started"),
+                                       code("TaskStatus", "On Hold"),
+                                       code("TaskStatus", "25%", "25% Complete"),
+                                       code("TaskStatus", "50%", "50% Complete"),
+                                       code("TaskStatus", "75%", "75% Complete"),
+                                       code("TaskStatus", "Completed"),
+                                       code("TaskPriority", "Low"),
+                                       code("TaskPriority", "Medium"),
+                                       code("TaskPriority", "High"),
+                                       code("TaskPriority", "Urgent"),
+                                       code("ItemUOM", "<None>"),
+                                       code("ItemUOM", "Per Person"),
+                                       code("ItemUOM", "Each"),
+                                       code("ItemUOM", "Piece"),
+                                       code("ItemUOM", "Dozen"),
+                                       code("ItemUOM", "Tray"),
+                                       code("ItemUOM", "Display"),
+                                       code("ItemUOM", "Pan"),
+                                       code("ItemUOM", "Pound"),
+                                       code("ItemUOM", "Pint"),
+                                       code("ItemUOM", "Quart"),
+                                       code("ItemUOM", "Gallon"),
+                                       code("ItemUOM", "Case"),
+                                       code("LaborUOM", "Hour"),
+                                       code("LaborUOM", "Day"),
+                                       code("LaborUOM", "Week"),
+                                   });
     return r;
 }
 
 const RowsSpec &systemCodesItemDept()
 {
-    static const RowsSpec r = rows(Tables::SystemCodes, {"Type", "Code", "Value", "Description"}, {
-        code("ItemDept", "<None>"),
-        code("ItemDept", "Bakery"),
-        code("ItemDept", "Deli"),
-        code("ItemDept", "Beverage"),
-        code("ItemDept", "Saucier"),
-        code("ItemDept", "Catering"),
-        code("ItemDept", "Banquets"),
-    });
+    static const RowsSpec r = rows(Tables::SystemCodes, {"Type", "Code", "Value", "Description"},
+                                   {
+                                       code("ItemDept", "<None>"),
+                                       code("ItemDept", "Bakery"),
+                                       code("ItemDept", "Deli"),
+                                       code("ItemDept", "Beverage"),
+                                       code("ItemDept", "Saucier"),
+                                       code("ItemDept", "Catering"),
+                                       code("ItemDept", "Banquets"),
+                                   });
     return r;
 }
 
 const RowsSpec &filterSources()
 {
-    static const RowsSpec r = rows(Tables::FilterSources, {"SourceKey", "Source", "DisplayName"}, {
-        {s("A"), s("Events"), s("Events")},
-        {s("B"), s("Events"), s("Receivables")},
-        {s("C"), s("Contacts"), s("Contacts")},
-        {s("E"), s("Accounts"), s("Accounts")},
-    });
+    static const RowsSpec r = rows(Tables::FilterSources, {"SourceKey", "Source", "DisplayName"},
+                                   {
+                                       {s("A"), s("Events"), s("Events")},
+                                       {s("B"), s("Events"), s("Receivables")},
+                                       {s("C"), s("Contacts"), s("Contacts")},
+                                       {s("E"), s("Accounts"), s("Accounts")},
+                                   });
     return r;
 }
 
 namespace {
 // Entry mask and display format pairs of the filter fields.
-enum Mask { None, D, N, E, P, A, S };
-QVariantList filterField(int source, const char *fieldName, const char *displayName, int dataType, Mask m,
-                         int isKey, int displayIndex)
+enum Mask {
+    None,
+    D,
+    N,
+    E,
+    P,
+    A,
+    S
+};
+QVariantList filterField(int source, const char *fieldName, const char *displayName, int dataType, Mask m, int isKey,
+                         int displayIndex)
 {
     static const char *const masks[][2] = {
         {"", ""},
@@ -851,94 +928,100 @@ QVariantList filterField(int source, const char *fieldName, const char *displayN
         {"AAAAAAAAAA", "&&&&&&&&&&"},
         {"#", "#"},
     };
-    return {source, s(fieldName), s(displayName), dataType, s(masks[m][0]), s(masks[m][1]), isKey, -1,
-            displayIndex};
+    return {source, s(fieldName), s(displayName), dataType, s(masks[m][0]), s(masks[m][1]), isKey, -1, displayIndex};
 }
 }  // namespace
 
 const RowsSpec &filterFields()
 {
     static const RowsSpec r = rows(Tables::FilterFields,
-        {"SourceID", "FieldName", "DisplayName", "DataType", "EntryMask", "DisplayFormat", "IsKeyField",
-         "IsDefault", "DisplayIndex"}, {
-        filterField(1, "EventNum", "Event Number", 3, None, -1, 0),
-        filterField(1, "EventName", "Event Name", 8, None, 0, 2),
-        filterField(1, "EventDate", "Event Date", 7, D, 0, 1),
-        filterField(1, "GtyCount", "Guarantee Count", 3, N, 0, 3),
-        filterField(1, "EstCount", "Estimated Count", 3, N, 0, 4),
-        filterField(1, "WhenUpdated", "Date Last Modified", 7, D, 0, 6),
-        filterField(1, "WhenAdded", "Date Entered", 7, D, 0, 7),
-        filterField(1, "EmployeeID", "Employee ID", 8, E, 0, 8),
-        filterField(1, "ContactFirstName", "Contact First Name", 8, None, 0, 9),
-        filterField(1, "ContactLastName", "Contact Last Name", 8, None, 0, 10),
-        filterField(1, "ContactPhone1", "Contact Phone", 8, P, 0, 11),
-        filterField(1, "InvoiceNum", "Invoice Number", 3, N, 0, 12),
-        filterField(1, "AccountID", "Account ID", 8, A, 0, 13),
-        filterField(1, "PONmbr", "P.O. Number", 8, None, 0, 14),
-        filterField(2, "EventNum", "Event Number", 3, None, -1, 0),
-        filterField(2, "EventName", "Event Name", 8, None, 0, 2),
-        filterField(2, "EventDate", "Event Date", 7, D, 0, 3),
-        filterField(2, "GtyCount", "Guarantee Count", 3, N, 0, 4),
-        filterField(2, "EstCount", "Estimated Count", 3, N, 0, 5),
-        filterField(2, "WhenUpdated", "Date Last Modified", 7, D, 0, 6),
-        filterField(2, "WhenAdded", "Date Entered", 7, D, 0, 7),
-        filterField(2, "EmployeeID", "Employee ID", 8, E, 0, 8),
-        filterField(2, "ContactFirstName", "Contact First Name", 8, None, 0, 9),
-        filterField(2, "ContactLastName", "Contact Last Name", 8, None, 0, 10),
-        filterField(2, "ContactPhone1", "Contact Phone", 8, P, 0, 11),
-        filterField(2, "AccountID", "Account ID", 8, A, 0, 13),
-        filterField(2, "PONmbr", "P.O. Number", 8, None, 0, 14),
-        filterField(2, "InvoiceNum", "Invoice Number", 3, N, 0, 1),
-        filterField(3, "ContactFirstName", "Contact First Name", 8, None, 0, 1),
-        filterField(3, "ContactLastName", "Contact Last Name", 8, None, 0, 2),
-        filterField(3, "ContactPhone1", "Contact Phone", 8, P, 0, 3),
-        filterField(3, "ContactNum", "Contact Number", 3, None, -1, 0),
-        filterField(4, "BillToFirstName", "Billing Contact First Name", 8, None, 0, 3),
-        filterField(4, "BillToLastName", "Billing Contact Last Name", 8, None, 0, 4),
-        filterField(4, "AccountID", "Account ID", 8, A, 0, 1),
-        filterField(4, "AccountNum", "Account Num", 8, None, -1, 0),
-        filterField(4, "AccountName", "Account Name", 8, None, 0, 2),
-        filterField(4, "BillToPhone1", "Billing Phone", 8, P, 0, 5),
-        filterField(1, "Status", "Status", 2, S, 0, 15),
-    });
+                                   {"SourceID", "FieldName", "DisplayName", "DataType", "EntryMask", "DisplayFormat",
+                                    "IsKeyField", "IsDefault", "DisplayIndex"},
+                                   {
+                                       filterField(1, "EventNum", "Event Number", 3, None, -1, 0),
+                                       filterField(1, "EventName", "Event Name", 8, None, 0, 2),
+                                       filterField(1, "EventDate", "Event Date", 7, D, 0, 1),
+                                       filterField(1, "GtyCount", "Guarantee Count", 3, N, 0, 3),
+                                       filterField(1, "EstCount", "Estimated Count", 3, N, 0, 4),
+                                       filterField(1, "WhenUpdated", "Date Last Modified", 7, D, 0, 6),
+                                       filterField(1, "WhenAdded", "Date Entered", 7, D, 0, 7),
+                                       filterField(1, "EmployeeID", "Employee ID", 8, E, 0, 8),
+                                       filterField(1, "ContactFirstName", "Contact First Name", 8, None, 0, 9),
+                                       filterField(1, "ContactLastName", "Contact Last Name", 8, None, 0, 10),
+                                       filterField(1, "ContactPhone1", "Contact Phone", 8, P, 0, 11),
+                                       filterField(1, "InvoiceNum", "Invoice Number", 3, N, 0, 12),
+                                       filterField(1, "AccountID", "Account ID", 8, A, 0, 13),
+                                       filterField(1, "PONmbr", "P.O. Number", 8, None, 0, 14),
+                                       filterField(2, "EventNum", "Event Number", 3, None, -1, 0),
+                                       filterField(2, "EventName", "Event Name", 8, None, 0, 2),
+                                       filterField(2, "EventDate", "Event Date", 7, D, 0, 3),
+                                       filterField(2, "GtyCount", "Guarantee Count", 3, N, 0, 4),
+                                       filterField(2, "EstCount", "Estimated Count", 3, N, 0, 5),
+                                       filterField(2, "WhenUpdated", "Date Last Modified", 7, D, 0, 6),
+                                       filterField(2, "WhenAdded", "Date Entered", 7, D, 0, 7),
+                                       filterField(2, "EmployeeID", "Employee ID", 8, E, 0, 8),
+                                       filterField(2, "ContactFirstName", "Contact First Name", 8, None, 0, 9),
+                                       filterField(2, "ContactLastName", "Contact Last Name", 8, None, 0, 10),
+                                       filterField(2, "ContactPhone1", "Contact Phone", 8, P, 0, 11),
+                                       filterField(2, "AccountID", "Account ID", 8, A, 0, 13),
+                                       filterField(2, "PONmbr", "P.O. Number", 8, None, 0, 14),
+                                       filterField(2, "InvoiceNum", "Invoice Number", 3, N, 0, 1),
+                                       filterField(3, "ContactFirstName", "Contact First Name", 8, None, 0, 1),
+                                       filterField(3, "ContactLastName", "Contact Last Name", 8, None, 0, 2),
+                                       filterField(3, "ContactPhone1", "Contact Phone", 8, P, 0, 3),
+                                       filterField(3, "ContactNum", "Contact Number", 3, None, -1, 0),
+                                       filterField(4, "BillToFirstName", "Billing Contact First Name", 8, None, 0, 3),
+                                       filterField(4, "BillToLastName", "Billing Contact Last Name", 8, None, 0, 4),
+                                       filterField(4, "AccountID", "Account ID", 8, A, 0, 1),
+                                       filterField(4, "AccountNum", "Account Num", 8, None, -1, 0),
+                                       filterField(4, "AccountName", "Account Name", 8, None, 0, 2),
+                                       filterField(4, "BillToPhone1", "Billing Phone", 8, P, 0, 5),
+                                       filterField(1, "Status", "Status", 2, S, 0, 15),
+                                   });
     return r;
 }
 
 const RowsSpec &laborCategory()
 {
-    static const RowsSpec r = rows(Tables::ItemCategories, {"ParentKey", "Key", "Description"}, {
-        {s("H"), s("d"), s("Labor")},
-    });
+    static const RowsSpec r = rows(Tables::ItemCategories, {"ParentKey", "Key", "Description"},
+                                   {
+                                       {s("H"), s("d"), s("Labor")},
+                                   });
     return r;
 }
 
 const RowsSpec &timeLabels()
 {
-    static const RowsSpec r = rows(Tables::Master, {"Time1Label", "Time2Label", "Time3Label", "Time4Label"}, {
-        {s(kTime1Label), s(kTime2Label), s(kTime3Label), s(kTime4Label)},
-    });
+    static const RowsSpec r = rows(Tables::Master, {"Time1Label", "Time2Label", "Time3Label", "Time4Label"},
+                                   {
+                                       {s(kTime1Label), s(kTime2Label), s(kTime3Label), s(kTime4Label)},
+                                   });
     return r;
 }
 
 const RowsSpec &systemCodeTypePaymentMethods()
 {
-    static const RowsSpec r = rows(Tables::SystemCodeTypes, {"Type", "Description", "UserModify"}, {
-        {s("PaymentMethods"), s("Payment Methods"), 1},
-    }, Origin::MainProgram);
+    static const RowsSpec r = rows(Tables::SystemCodeTypes, {"Type", "Description", "UserModify"},
+                                   {
+                                       {s("PaymentMethods"), s("Payment Methods"), 1},
+                                   },
+                                   Origin::MainProgram);
     return r;
 }
 
 const RowsSpec &systemCodesPaymentMethods()
 {
-    static const RowsSpec r = rows(Tables::SystemCodes, {"Type", "Code", "Value", "Description"}, {
-        code("PaymentMethods", "Cash"),
-        code("PaymentMethods", "Check"),
-        code("PaymentMethods", "Visa"),
-        code("PaymentMethods", "Master Card"),
-        code("PaymentMethods", "Amex"),
-        code("PaymentMethods", "Diners Club"),
-        code("PaymentMethods", "Other"),
-    }, Origin::MainProgram);
+    static const RowsSpec r = rows(Tables::SystemCodes, {"Type", "Code", "Value", "Description"},
+                                   {
+                                       code("PaymentMethods", "Cash"),
+                                       code("PaymentMethods", "Check"),
+                                       code("PaymentMethods", "Visa"),
+                                       code("PaymentMethods", "Master Card"),
+                                       code("PaymentMethods", "Amex"),
+                                       code("PaymentMethods", "Diners Club"),
+                                       code("PaymentMethods", "Other"),
+                                   },
+                                   Origin::MainProgram);
     return r;
 }
 
@@ -955,14 +1038,10 @@ const SchemaSpec &updateChainSchema()
         sp.relations = updateChainRelations();
         sp.queries = queries();
         sp.rows = {
-            Rows::systemCodeTypes330(),
-            Rows::systemCodeTypeItemDept(),
-            Rows::systemCodes330(),
-            Rows::systemCodesItemDept(),
-            Rows::filterSources(),
-            Rows::filterFields(),
-            Rows::laborCategory(),
-            Rows::timeLabels(),
+            Rows::systemCodeTypes330(), Rows::systemCodeTypeItemDept(),
+            Rows::systemCodes330(),     Rows::systemCodesItemDept(),
+            Rows::filterSources(),      Rows::filterFields(),
+            Rows::laborCategory(),      Rows::timeLabels(),
         };
         return sp;
     }();
@@ -988,16 +1067,15 @@ SchemaSpec mergeAdditions(const SchemaSpec &base, const MainProgramAdditions &ad
     for (const FieldAddition &add : additions.fields) {
         TableSpec &t = findTable(add.table);
         if (t.field(add.field.name))
-            throw AppError(3191, QStringLiteral("The field '%1' is already in table '%2'.")
-                                     .arg(add.field.name, add.table));
+            throw AppError(3191,
+                           QStringLiteral("The field '%1' is already in table '%2'.").arg(add.field.name, add.table));
         auto at = t.fields.end();
         if (!add.before.isEmpty()) {
             at = std::find_if(t.fields.begin(), t.fields.end(), [&add](const FieldSpec &f) {
                 return f.name.compare(add.before, Qt::CaseInsensitive) == 0;
             });
             if (at == t.fields.end())
-                throw AppError(3265, QStringLiteral("The field '%1' is not in table '%2'.")
-                                         .arg(add.before, add.table));
+                throw AppError(3265, QStringLiteral("The field '%1' is not in table '%2'.").arg(add.before, add.table));
             // The schema's own fields placed before the same field stay right before it.
             while (at != t.fields.begin() && std::prev(at)->origin == Origin::UpdateChain
                    && std::prev(at)->placedBefore.compare(add.before, Qt::CaseInsensitive) == 0)
@@ -1027,9 +1105,10 @@ const SchemaSpec &schema700()
         // and the options row.
         sp.rows.clear();
         sp.rows.push_back(rows(Tables::Master,
-            {"Version", "NextInvoice", "Time1Label", "Time2Label", "Time3Label", "Time4Label"}, {
-            {s(kVersion700), 1, s(kTime1Label), s(kTime2Label), s(kTime3Label), s(kTime4Label)},
-        }));
+                               {"Version", "NextInvoice", "Time1Label", "Time2Label", "Time3Label", "Time4Label"},
+                               {
+                                   {s(kVersion700), 1, s(kTime1Label), s(kTime2Label), s(kTime3Label), s(kTime4Label)},
+                               }));
         sp.rows.push_back(Rows::systemCodeTypes330());
         sp.rows.push_back(Rows::systemCodeTypeItemDept());
         sp.rows.push_back(Rows::systemCodeTypePaymentMethods());
@@ -1038,18 +1117,24 @@ const SchemaSpec &schema700()
         sp.rows.push_back(Rows::systemCodesPaymentMethods());
         sp.rows.push_back(Rows::filterSources());
         sp.rows.push_back(Rows::filterFields());
-        sp.rows.push_back(rows(Tables::ItemCategories, {"ParentKey", "Key", "Description"}, {
-            {s("H"), s("a"), s("Food")},
-            {s("H"), s("b"), s("Bar and Beverage")},
-            {s("H"), s("c"), s("Rental")},
-        }, Origin::MainProgram));
+        sp.rows.push_back(rows(Tables::ItemCategories, {"ParentKey", "Key", "Description"},
+                               {
+                                   {s("H"), s("a"), s("Food")},
+                                   {s("H"), s("b"), s("Bar and Beverage")},
+                                   {s("H"), s("c"), s("Rental")},
+                               },
+                               Origin::MainProgram));
         sp.rows.push_back(Rows::laborCategory());
-        sp.rows.push_back(rows(Tables::ItemCategories, {"ParentKey", "Key", "Description"}, {
-            {s("H"), s("e"), s("Miscellaneous")},
-        }, Origin::MainProgram));
-        sp.rows.push_back(rows(Tables::Options, {"SignInEnabled", "ShowTips"}, {
-            {0, 1},
-        }, Origin::MainProgram));
+        sp.rows.push_back(rows(Tables::ItemCategories, {"ParentKey", "Key", "Description"},
+                               {
+                                   {s("H"), s("e"), s("Miscellaneous")},
+                               },
+                               Origin::MainProgram));
+        sp.rows.push_back(rows(Tables::Options, {"SignInEnabled", "ShowTips"},
+                               {
+                                   {0, 1},
+                               },
+                               Origin::MainProgram));
         return sp;
     }();
     return spec;

@@ -67,18 +67,16 @@ inline constexpr char UpdateStatusToExecuted[] = "qryUpdateStatusToExecuted";
 // so both arrive at the same balance.
 QString balanceDueSql();
 // Each text is its pieces joined in order, every piece with its own blanks.
-inline constexpr char GetPrimaryContactsSql[] =
-    " SELECT * "
-    " From Contacts "
-    " WHERE Contacts.Default = -1; ";
+inline constexpr char GetPrimaryContactsSql[] = " SELECT * "
+                                                " From Contacts "
+                                                " WHERE Contacts.Default = -1; ";
 // The sales of an account's executed events in a period: subtotals less the discounts,
 // each discount rounded to cents as the balance rounds it.
 QString statisticsForPeriodSql();
-inline constexpr char UpdateStatusToExecutedSql[] =
-    " UPDATE Events SET Status = 4 "
-    " Where Status > 0 "
-    " AND Status < 3 "
-    " AND EventDate <= Date(); ";
+inline constexpr char UpdateStatusToExecutedSql[] = " UPDATE Events SET Status = 4 "
+                                                    " Where Status > 0 "
+                                                    " AND Status < 3 "
+                                                    " AND EventDate <= Date(); ";
 }  // namespace Queries
 
 namespace CodeTypes {
@@ -98,20 +96,20 @@ inline constexpr char kTime3Label[] = "SERVE AT:";
 inline constexpr char kTime4Label[] = "ENDS:";
 
 // The functional areas that permissions are kept for.
-inline constexpr const char *kPermissionAreas[] = {
-    "Events", "Receivables", "Accounts", "Contacts", "Employees", "Venues", "Selections", "Reporting"};
+inline constexpr const char *kPermissionAreas[] = {"Events",    "Receivables", "Accounts",   "Contacts",
+                                                   "Employees", "Venues",      "Selections", "Reporting"};
 
 // Reference rows, one list per group in the order they are installed. Each
 // group carries the insert's column list; the update steps insert the same rows.
 namespace Rows {
-const RowsSpec &systemCodeTypes330();    // the five types of the 3.30 step
-const RowsSpec &systemCodeTypeItemDept(); // "ItemDept" (5.00 step)
-const RowsSpec &systemCodes330();        // the thirty codes of the 3.30 step
-const RowsSpec &systemCodesItemDept();   // the seven department codes (5.00 step)
-const RowsSpec &filterSources();         // A, B, C, E
-const RowsSpec &filterFields();          // 39 rows
-const RowsSpec &laborCategory();         // the top-level "d" "Labor" row
-const RowsSpec &timeLabels();            // Master's four labels (columns only, one row)
+const RowsSpec &systemCodeTypes330();  // the five types of the 3.30 step
+const RowsSpec &systemCodeTypeItemDept();  // "ItemDept" (5.00 step)
+const RowsSpec &systemCodes330();  // the thirty codes of the 3.30 step
+const RowsSpec &systemCodesItemDept();  // the seven department codes (5.00 step)
+const RowsSpec &filterSources();  // A, B, C, E
+const RowsSpec &filterFields();  // 39 rows
+const RowsSpec &laborCategory();  // the top-level "d" "Labor" row
+const RowsSpec &timeLabels();  // Master's four labels (columns only, one row)
 // The main program's own reference rows.
 const RowsSpec &systemCodeTypePaymentMethods();
 const RowsSpec &systemCodesPaymentMethods();
@@ -134,7 +132,7 @@ struct MainProgramAdditions {
     std::vector<FieldAddition> fields;
     std::vector<IndexAddition> indexes;
     std::vector<RelationSpec> relations;
-    std::vector<RowsSpec> rows;          // rows that only a new database gets
+    std::vector<RowsSpec> rows;  // rows that only a new database gets
 };
 
 // Exactly what the update chain leaves in a "7.00" database (kept fields with

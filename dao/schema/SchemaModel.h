@@ -15,8 +15,16 @@ namespace dao::schema {
 
 // Engine type codes (the same numbers as dao::FieldType).
 enum TypeCode : int {
-    kBoolean = 1, kByte = 2, kInteger = 3, kLong = 4, kCurrency = 5,
-    kSingle = 6, kDouble = 7, kDate = 8, kText = 10, kMemo = 12
+    kBoolean = 1,
+    kByte = 2,
+    kInteger = 3,
+    kLong = 4,
+    kCurrency = 5,
+    kSingle = 6,
+    kDouble = 7,
+    kDate = 8,
+    kText = 10,
+    kMemo = 12
 };
 inline constexpr int kAutoIncrement = 16;
 inline constexpr int kCascadeUpdate = 256;
@@ -26,14 +34,17 @@ inline constexpr int kCascadeBoth = kCascadeUpdate | kCascadeDelete;  // 4352
 // Who puts a definition into a database: the update chain (everything a
 // converted database has, kept fields included) or the main program itself
 // (what it needs and no update step installs).
-enum class Origin { UpdateChain, MainProgram };
+enum class Origin {
+    UpdateChain,
+    MainProgram
+};
 
 struct FieldSpec {
     QString name;
     int type = kText;
-    int size = 0;             // Text: maximum length; 0 for every other type
-    QString defaultValue;     // null: no default; otherwise the default's text
-    int attributes = 0;       // kAutoIncrement for a key
+    int size = 0;  // Text: maximum length; 0 for every other type
+    QString defaultValue;  // null: no default; otherwise the default's text
+    int attributes = 0;  // kAutoIncrement for a key
     bool allowZeroLength = false;  // meaningful for Text and Memo only
     bool required = false;
     Origin origin = Origin::UpdateChain;
@@ -63,8 +74,8 @@ struct IndexSpec {
 
 struct TableSpec {
     QString name;
-    std::vector<FieldSpec> fields;    // in catalog order: ordinal position = index + 1
-    std::vector<IndexSpec> indexes;   // in creation order
+    std::vector<FieldSpec> fields;  // in catalog order: ordinal position = index + 1
+    std::vector<IndexSpec> indexes;  // in creation order
     Origin origin = Origin::UpdateChain;
 
     // Null when the table has no field (or index) of that name; names compare
@@ -78,8 +89,8 @@ struct TableSpec {
 
 struct RelationSpec {
     QString name;
-    QString table;          // the primary side
-    QString foreignTable;   // the side that refers to it
+    QString table;  // the primary side
+    QString foreignTable;  // the side that refers to it
     QList<QPair<QString, QString>> fields;  // (field in table, field in foreign table)
     int attributes = 0;
     Origin origin = Origin::UpdateChain;
@@ -100,10 +111,10 @@ struct RowsSpec {
 };
 
 struct SchemaSpec {
-    std::vector<TableSpec> tables;         // catalog order
-    std::vector<RelationSpec> relations;   // creation order
-    std::vector<QuerySpec> queries;        // creation order
-    std::vector<RowsSpec> rows;            // insertion order
+    std::vector<TableSpec> tables;  // catalog order
+    std::vector<RelationSpec> relations;  // creation order
+    std::vector<QuerySpec> queries;  // creation order
+    std::vector<RowsSpec> rows;  // insertion order
 
     const TableSpec *table(const QString &tableName) const;
     const RelationSpec *relation(const QString &relationName) const;

@@ -30,17 +30,28 @@ QTextStream &out()
 QString typeName(int type)
 {
     switch (type) {
-    case dao::dbBoolean: return QStringLiteral("Boolean");
-    case dao::dbByte: return QStringLiteral("Byte");
-    case dao::dbInteger: return QStringLiteral("Integer");
-    case dao::dbLong: return QStringLiteral("Long");
-    case dao::dbCurrency: return QStringLiteral("Currency");
-    case dao::dbSingle: return QStringLiteral("Single");
-    case dao::dbDouble: return QStringLiteral("Double");
-    case dao::dbDate: return QStringLiteral("Date");
-    case dao::dbText: return QStringLiteral("Text");
-    case dao::dbMemo: return QStringLiteral("Memo");
-    default: return QStringLiteral("Type%1").arg(type);
+    case dao::dbBoolean:
+        return QStringLiteral("Boolean");
+    case dao::dbByte:
+        return QStringLiteral("Byte");
+    case dao::dbInteger:
+        return QStringLiteral("Integer");
+    case dao::dbLong:
+        return QStringLiteral("Long");
+    case dao::dbCurrency:
+        return QStringLiteral("Currency");
+    case dao::dbSingle:
+        return QStringLiteral("Single");
+    case dao::dbDouble:
+        return QStringLiteral("Double");
+    case dao::dbDate:
+        return QStringLiteral("Date");
+    case dao::dbText:
+        return QStringLiteral("Text");
+    case dao::dbMemo:
+        return QStringLiteral("Memo");
+    default:
+        return QStringLiteral("Type%1").arg(type);
     }
 }
 
@@ -72,7 +83,10 @@ QString literal(const QVariant &v)
     }
 }
 
-QString bracket(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+QString bracket(const QString &name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
 
 void printRows(dao::Recordset &rs, const QString &indent)
 {
@@ -132,7 +146,8 @@ int dump(const QString &path)
             QStringList cols;
             dao::Fields ifields = index.fields();
             for (int k = 0; k < ifields.count(); ++k)
-                cols << ifields.item(k).name() + ((ifields.item(k).attributes() & dao::dbDescending) ? QStringLiteral(" desc") : QString());
+                cols << ifields.item(k).name()
+                        + ((ifields.item(k).attributes() & dao::dbDescending) ? QStringLiteral(" desc") : QString());
             out() << "  index " << index.name() << " (" << cols.join(QStringLiteral(", ")) << ')';
             if (!flags.isEmpty())
                 out() << ' ' << flags.join(QLatin1Char(' '));
@@ -238,7 +253,8 @@ int main(int argc, char **argv)
             rc = dump(args[1]);
         else if (command == QLatin1String("exec") && args.size() == 3)
             rc = exec(args[1], args[2]);
-        else if (command == QLatin1String("create") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--empty"))))
+        else if (command == QLatin1String("create")
+                 && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--empty"))))
             rc = create(args[1], args.size() == 3);
         else if (command == QLatin1String("translate") && args.size() == 3)
             rc = translate(args[1], args[2]);

@@ -13,15 +13,17 @@ QByteArray key(const QString &name)
     return "_ambient_" + name.toLower().toLatin1();
 }
 
-}
+}  // namespace
 
 int ambientDispId(const QString &name)
 {
     static const struct {
         const char *name;
         int id;
-    } ids[] = {{"BackColor", kAmbientBackColor}, {"DisplayName", kAmbientDisplayName},
-               {"Font", kAmbientFont},           {"ForeColor", kAmbientForeColor},
+    } ids[] = {{"BackColor", kAmbientBackColor},
+               {"DisplayName", kAmbientDisplayName},
+               {"Font", kAmbientFont},
+               {"ForeColor", kAmbientForeColor},
                {"UserMode", kAmbientUserMode}};
     for (const auto &i : ids)
         if (name.compare(QLatin1String(i.name), Qt::CaseInsensitive) == 0)
@@ -67,4 +69,4 @@ QString ambientDisplayName(const QObject *control)
     return control ? control->objectName() : QString();
 }
 
-}
+}  // namespace com

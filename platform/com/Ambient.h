@@ -30,4 +30,4 @@ bool ambientUserMode(const QObject *control);
 QVariant ambientFont(const QObject *control);  // a QFont
 QString ambientDisplayName(const QObject *control);
 
-}
+}  // namespace com

@@ -12,7 +12,7 @@
 class QObject;
 namespace com {
 struct TypeLibraryDesc;
-}
+}  // namespace com
 
 extern "C" {
 using FeastoraCreateObjectFn = QObject *(*)(const char *className, QObject *parent);
@@ -37,4 +37,4 @@ inline constexpr int kStatusFalse = 1;
 inline constexpr int kStatusUnexpected = static_cast<int>(0x8000FFFFu);
 inline constexpr int kStatusOutOfMemory = static_cast<int>(0x8007000Eu);
 inline constexpr int kStatusInvalidArgument = static_cast<int>(0x80070057u);
-}
+}  // namespace com

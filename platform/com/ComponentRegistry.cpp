@@ -28,9 +28,12 @@ QString registryPath(const QString &progId)
 QString kindText(ProviderKind kind)
 {
     switch (kind) {
-    case ProviderKind::Library: return QStringLiteral("Library");
-    case ProviderKind::Program: return QStringLiteral("Program");
-    case ProviderKind::BuiltIn: return QStringLiteral("BuiltIn");
+    case ProviderKind::Library:
+        return QStringLiteral("Library");
+    case ProviderKind::Program:
+        return QStringLiteral("Program");
+    case ProviderKind::BuiltIn:
+        return QStringLiteral("BuiltIn");
     }
     return {};
 }
@@ -66,8 +69,7 @@ Factory findBuiltIn(const QString &className)
 
 AppError cannotCreate(const QString &progId)
 {
-    return AppError(kCannotCreateObject,
-                    QStringLiteral("ActiveX component can't create object (%1)").arg(progId));
+    return AppError(kCannotCreateObject, QStringLiteral("ActiveX component can't create object (%1)").arg(progId));
 }
 
 // Libraries stay loaded for the life of the process, as component servers do:
@@ -97,7 +99,7 @@ bool isUnder(const QString &path, const QString &folder)
     return path.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
-}
+}  // namespace
 
 QFunctionPointer resolveProviderSymbol(const QString &libraryPath, const char *symbol)
 {
@@ -115,7 +117,7 @@ int runServerFunction(const QString &libraryPath, const char *symbol)
     return run ? run() : kSelfRegTypeLibFailed;
 }
 
-}
+}  // namespace
 
 int registerServer(const QString &libraryPath)
 {
@@ -184,8 +186,8 @@ bool isAllowedProviderPath(const QString &path)
     if (path.isEmpty() || !info.isAbsolute() || !info.exists() || !info.isFile())
         return false;
     const QString canonical = info.canonicalFilePath();
-    static const char *const systemFolders[] = {
-        "/usr/lib", "/usr/local/lib", "/lib", "/usr/bin", "/usr/local/bin", "/opt"};
+    static const char *const systemFolders[] = {"/usr/lib", "/usr/local/lib", "/lib",
+                                                "/usr/bin", "/usr/local/bin", "/opt"};
     if (isUnder(canonical, Paths::programFolder()))
         return true;
     for (const char *folder : systemFolders)
@@ -257,8 +259,7 @@ std::unique_ptr<QObject> createObject(const QString &progId, QObject *parent)
     case ProviderKind::Program:
         if (!isAllowedProviderPath(r->provider) || !QFileInfo(r->provider).isExecutable())
             throw cannotCreate(progId);
-        return std::make_unique<ProgramComponent>(QFileInfo(r->provider).canonicalFilePath(),
-                                                  r->className, parent);
+        return std::make_unique<ProgramComponent>(QFileInfo(r->provider).canonicalFilePath(), r->className, parent);
     }
     throw cannotCreate(progId);
 }
@@ -282,7 +283,7 @@ QMetaType valueTypeOf(const QMetaMethod &method, int index, QByteArray name)
     return QMetaType::fromName(name);
 }
 
-}
+}  // namespace
 
 QMetaType parameterValueType(const QMetaMethod &method, int index)
 {
@@ -327,24 +328,21 @@ QVariant callMethodByRef(QObject *object, const QString &name, QVariantList &arg
         QGenericArgument a[10];
         for (int p = 0; p < converted.size(); ++p) {
             const QMetaType type = valueTypes[p];
-            a[p] = type.id() == QMetaType::QVariant
-                       ? QGenericArgument("QVariant", &converted[p])
-                       : QGenericArgument(type.name(), converted[p].data());
+            a[p] = type.id() == QMetaType::QVariant ? QGenericArgument("QVariant", &converted[p])
+                                                    : QGenericArgument(type.name(), converted[p].data());
         }
         QVariant result;
         const QMetaType returnType = m.returnMetaType();
         bool ok;
         if (returnType.id() == QMetaType::Void || !returnType.isValid()) {
-            ok = m.invoke(object, Qt::DirectConnection, a[0], a[1], a[2], a[3], a[4], a[5], a[6],
-                          a[7], a[8], a[9]);
+            ok = m.invoke(object, Qt::DirectConnection, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
         } else {
             result = QVariant(returnType);
             QGenericReturnArgument ret(returnType.name(),
-                                       returnType.id() == QMetaType::QVariant
-                                           ? static_cast<void *>(&result)
-                                           : result.data());
-            ok = m.invoke(object, Qt::DirectConnection, ret, a[0], a[1], a[2], a[3], a[4], a[5],
-                          a[6], a[7], a[8], a[9]);
+                                       returnType.id() == QMetaType::QVariant ? static_cast<void *>(&result)
+                                                                              : result.data());
+            ok =
+                m.invoke(object, Qt::DirectConnection, ret, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
         }
         if (!ok)
             throw memberNotSupported(name);
@@ -373,7 +371,7 @@ std::optional<QMetaProperty> findProperty(const QMetaObject *meta, const QString
     return std::nullopt;
 }
 
-}
+}  // namespace
 
 QVariant getProperty(QObject *object, const QString &name)
 {
@@ -394,11 +392,10 @@ void setProperty(QObject *object, const QString &name, const QVariant &value)
     if (!p->isWritable())
         throw AppError(383, QStringLiteral("'%1' property is read-only").arg(name));
     QVariant v = value;
-    if (p->metaType().id() != QMetaType::QVariant && v.metaType() != p->metaType() &&
-        !v.convert(p->metaType()))
+    if (p->metaType().id() != QMetaType::QVariant && v.metaType() != p->metaType() && !v.convert(p->metaType()))
         throw AppError(AppError::kTypeMismatch, QStringLiteral("Type mismatch"));
     if (!p->write(object, v))
         throw AppError(380, QStringLiteral("Invalid property value"));
 }
 
-}
+}  // namespace com

@@ -22,15 +22,19 @@
 //  - a class built into the running program, through a registered factory.
 namespace com {
 
-enum class ProviderKind { Library, Program, BuiltIn };
+enum class ProviderKind {
+    Library,
+    Program,
+    BuiltIn
+};
 
 struct Registration {
     QString progId;
     QString className;
     ProviderKind kind = ProviderKind::Library;
     QString provider;  // absolute path of the library or program; empty for built-in classes
-                       // (stored relative to the program folder when inside it)
-    QString classId;   // optional class identifier text
+        // (stored relative to the program folder when inside it)
+    QString classId;  // optional class identifier text
 };
 
 using Factory = std::function<QObject *(QObject *parent)>;
@@ -89,4 +93,4 @@ QVariant getProperty(QObject *object, const QString &name);
 QMetaType parameterValueType(const QMetaMethod &method, int index);
 void setProperty(QObject *object, const QString &name, const QVariant &value);
 
-}
+}  // namespace com

@@ -22,7 +22,7 @@ const InterfaceDesc &interfaceOrThrow(QObject *object, const QString &what)
     return *itf;
 }
 
-}
+}  // namespace
 
 AppError invalidPropertyValue()
 {
@@ -81,4 +81,4 @@ QVariant invoke(QObject *object, int dispId, InvokeKind kind, QVariantList &args
     return {};
 }
 
-}
+}  // namespace com

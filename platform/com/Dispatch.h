@@ -12,10 +12,14 @@
 namespace com {
 
 // Standard dispatch identifiers.
-inline constexpr int kDispIdValue = 0;      // the default member
-inline constexpr int kDispIdNewEnum = -4;   // _NewEnum
+inline constexpr int kDispIdValue = 0;  // the default member
+inline constexpr int kDispIdNewEnum = -4;  // _NewEnum
 
-enum class InvokeKind { Method, PropertyGet, PropertyPut };
+enum class InvokeKind {
+    Method,
+    PropertyGet,
+    PropertyPut
+};
 
 // The identifier of a member of the object's dispatch interface; AppError 438
 // when the object has no type information or no such member.
@@ -29,10 +33,10 @@ QString nameOfId(QObject *object, int dispId);
 QVariant invoke(QObject *object, int dispId, InvokeKind kind, QVariantList &args);
 
 // The errors a component raises for its callers.
-AppError invalidPropertyValue();                 // 380
+AppError invalidPropertyValue();  // 380
 AppError readOnlyProperty(const QString &name);  // 383
 
 // A QObject held in a variant (nullptr for an empty or other value).
 QObject *objectOf(const QVariant &value);
 
-}
+}  // namespace com

@@ -60,18 +60,17 @@ private:
     QString m_procedure;
 };
 
-}
+}  // namespace
 
-QMetaObject::Connection connectEvent(QObject *source, const QString &eventName, QObject *context,
-                                     EventHandler handler)
+QMetaObject::Connection connectEvent(QObject *source, const QString &eventName, QObject *context, EventHandler handler)
 {
     if (!source)
         throw AppError(AppError::kObjectVariableNotSet, QStringLiteral("Object variable not set"));
     const QMetaObject *meta = source->metaObject();
     for (int i = meta->methodCount() - 1; i >= 0; --i) {
         const QMetaMethod m = meta->method(i);
-        if (m.methodType() != QMetaMethod::Signal ||
-            QString::fromLatin1(m.name()).compare(eventName, Qt::CaseInsensitive) != 0)
+        if (m.methodType() != QMetaMethod::Signal
+            || QString::fromLatin1(m.name()).compare(eventName, Qt::CaseInsensitive) != 0)
             continue;
         auto *relay = new EventRelay(source, m, std::move(handler), context ? context : source);
         QObject::connect(source, &QObject::destroyed, relay, &QObject::deleteLater);
@@ -94,4 +93,4 @@ bool disconnectEvent(const QMetaObject::Connection &connection)
     return QObject::disconnect(connection);
 }
 
-}
+}  // namespace com

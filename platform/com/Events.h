@@ -19,9 +19,8 @@ using EventHandler = std::function<void(QVariantList &args)>;
 
 // Connects; the connection lives until the source or the context object is
 // destroyed (or disconnectEvent). AppError 438 when the source has no such event.
-QMetaObject::Connection connectEvent(QObject *source, const QString &eventName, QObject *context,
-                                     EventHandler handler);
+QMetaObject::Connection connectEvent(QObject *source, const QString &eventName, QObject *context, EventHandler handler);
 QMetaObject::Connection connectEvent(QObject *source, int dispId, QObject *context, EventHandler handler);
 bool disconnectEvent(const QMetaObject::Connection &connection);
 
-}
+}  // namespace com

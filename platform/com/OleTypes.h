@@ -16,15 +16,37 @@ namespace com {
 using OleColor = std::uint32_t;
 
 enum SystemColor : int {
-    ColorScrollBar = 0, ColorBackground = 1, ColorActiveCaption = 2, ColorInactiveCaption = 3,
-    ColorMenu = 4, ColorWindow = 5, ColorWindowFrame = 6, ColorMenuText = 7, ColorWindowText = 8,
-    ColorCaptionText = 9, ColorActiveBorder = 10, ColorInactiveBorder = 11, ColorAppWorkspace = 12,
-    ColorHighlight = 13, ColorHighlightText = 14, ColorButtonFace = 15, ColorButtonShadow = 16,
-    ColorGrayText = 17, ColorButtonText = 18, ColorInactiveCaptionText = 19, ColorButtonHighlight = 20,
-    Color3DDarkShadow = 21, Color3DLight = 22, ColorInfoText = 23, ColorInfoBackground = 24
+    ColorScrollBar = 0,
+    ColorBackground = 1,
+    ColorActiveCaption = 2,
+    ColorInactiveCaption = 3,
+    ColorMenu = 4,
+    ColorWindow = 5,
+    ColorWindowFrame = 6,
+    ColorMenuText = 7,
+    ColorWindowText = 8,
+    ColorCaptionText = 9,
+    ColorActiveBorder = 10,
+    ColorInactiveBorder = 11,
+    ColorAppWorkspace = 12,
+    ColorHighlight = 13,
+    ColorHighlightText = 14,
+    ColorButtonFace = 15,
+    ColorButtonShadow = 16,
+    ColorGrayText = 17,
+    ColorButtonText = 18,
+    ColorInactiveCaptionText = 19,
+    ColorButtonHighlight = 20,
+    Color3DDarkShadow = 21,
+    Color3DLight = 22,
+    ColorInfoText = 23,
+    ColorInfoBackground = 24
 };
 
-inline constexpr OleColor systemColor(SystemColor index) { return 0x80000000u | static_cast<OleColor>(index); }
+inline constexpr OleColor systemColor(SystemColor index)
+{
+    return 0x80000000u | static_cast<OleColor>(index);
+}
 
 // The colour of a system colour index, taken from the palette (the application's when none).
 QColor systemColorValue(int index, const QPalette *palette = nullptr);
@@ -39,4 +61,4 @@ OleColor toOleColor(const QColor &color);
 QVariant dateVariant(const QDate &date);
 std::optional<QDate> dateOf(const QVariant &value);
 
-}
+}  // namespace com

@@ -27,4 +27,4 @@ void ProgramComponent::Execute(const QVariant &connectString)
     invoke(QStringLiteral("Execute"), {connectString});
 }
 
-}
+}  // namespace com

@@ -28,4 +28,4 @@ private:
     QString m_className;
 };
 
-}
+}  // namespace com

@@ -109,4 +109,4 @@ void PropExchange::exchange(const char *name, QVariant &value, const QVariant &d
         write(name, value);
 }
 
-}
+}  // namespace com

@@ -52,4 +52,4 @@ private:
     bool m_loading;
 };
 
-}
+}  // namespace com

@@ -39,7 +39,7 @@ const InterfaceDesc *interfaceOf(const QObject *object, const char *which)
     return lib ? lib->interfaceByName(QString::fromLatin1(name)) : nullptr;
 }
 
-}
+}  // namespace
 
 const MemberDesc *InterfaceDesc::byId(int dispId) const
 {
@@ -68,8 +68,8 @@ const InterfaceDesc *TypeLibraryDesc::interfaceByName(const QString &name) const
 const EnumDesc *TypeLibraryDesc::enumByName(const QString &name) const
 {
     for (int i = 0; i < enumCount; ++i)
-        if (name.compare(QLatin1String(enums[i].name), Qt::CaseInsensitive) == 0 ||
-            name.compare(QLatin1String(enums[i].alias), Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String(enums[i].name), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String(enums[i].alias), Qt::CaseInsensitive) == 0)
             return &enums[i];
     return nullptr;
 }
@@ -101,8 +101,7 @@ void registerTypeLibrary(const TypeLibraryDesc &lib, const QString &libraryPath)
 
 bool isTypeLibraryRegistered(const QString &guid, int major, int minor)
 {
-    return MachineRegistry().contains(typeLibPath(guid.toLatin1().constData(), major, minor),
-                                      QStringLiteral("Path"));
+    return MachineRegistry().contains(typeLibPath(guid.toLatin1().constData(), major, minor), QStringLiteral("Path"));
 }
 
 bool unregisterTypeLibrary(const QString &guid, int major, int minor)
@@ -113,8 +112,8 @@ bool unregisterTypeLibrary(const QString &guid, int major, int minor)
     const QString ver = version(major, minor);
     for (const QString &itf : reg.childPaths(QStringLiteral("Interface"))) {
         const QString ipath = QStringLiteral("Interface\\") + itf;
-        if (reg.value(ipath, QStringLiteral("TypeLib")).toString().compare(guid, Qt::CaseInsensitive) == 0 &&
-            reg.value(ipath, QStringLiteral("Version")).toString() == ver)
+        if (reg.value(ipath, QStringLiteral("TypeLib")).toString().compare(guid, Qt::CaseInsensitive) == 0
+            && reg.value(ipath, QStringLiteral("Version")).toString() == ver)
             reg.removePath(ipath);
     }
     const QString libRoot = QStringLiteral("TypeLib\\") + guid;
@@ -140,8 +139,8 @@ void registerClass(const TypeLibraryDesc &lib, const ClassDesc &cls, const QStri
         reg.setValue(path, QStringLiteral("Control"), QStringLiteral("1"));
         reg.setValue(path, QStringLiteral("MiscStatus"), QString::number(cls.miscStatus));
     }
-    registerComponent({QLatin1String(cls.progId), QLatin1String(cls.name), ProviderKind::Library,
-                       libraryPath, QLatin1String(cls.guid)});
+    registerComponent({QLatin1String(cls.progId), QLatin1String(cls.name), ProviderKind::Library, libraryPath,
+                       QLatin1String(cls.guid)});
 }
 
 void unregisterClass(const ClassDesc &cls)
@@ -152,8 +151,10 @@ void unregisterClass(const ClassDesc &cls)
 
 const TypeLibraryDesc *loadTypeLibrary(const QString &guid, int major, int minor)
 {
-    const QString libraryPath = resolveProviderPath(
-        MachineRegistry().value(typeLibPath(guid.toLatin1().constData(), major, minor), QStringLiteral("Path")).toString());
+    const QString libraryPath =
+        resolveProviderPath(MachineRegistry()
+                                .value(typeLibPath(guid.toLatin1().constData(), major, minor), QStringLiteral("Path"))
+                                .toString());
     if (libraryPath.isEmpty())
         return nullptr;
     static QMutex mutex;
@@ -183,4 +184,4 @@ const InterfaceDesc *eventInterfaceOf(const QObject *object)
     return interfaceOf(object, "EventInterface");
 }
 
-}
+}  // namespace com

@@ -15,7 +15,12 @@ class QObject;
 // The descriptors are plain data, so they can be handed across library boundaries.
 namespace com {
 
-enum class MemberKind : int { Method, Property, ReadOnlyProperty, Event };
+enum class MemberKind : int {
+    Method,
+    Property,
+    ReadOnlyProperty,
+    Event
+};
 
 struct MemberDesc {
     int dispId;
@@ -24,7 +29,11 @@ struct MemberDesc {
     const char *type;  // type as the browser shows it ("Long", "OLE_COLOR", "Day")
 };
 
-enum InterfaceFlags : int { Hidden = 1, Dispatch = 2, Source = 4 };
+enum InterfaceFlags : int {
+    Hidden = 1,
+    Dispatch = 2,
+    Source = 4
+};
 
 struct InterfaceDesc {
     const char *name;
@@ -57,7 +66,7 @@ struct ClassDesc {
     const char *typeName;  // "Calendar Control"
     const char *progId;
     const char *defaultInterface;  // nullptr when none
-    const char *defaultSource;     // nullptr when none
+    const char *defaultSource;  // nullptr when none
     unsigned miscStatus;
     bool control;
 };
@@ -82,7 +91,10 @@ struct TypeLibraryDesc {
 };
 
 template <class T, int N>
-constexpr int countOf(const T (&)[N]) { return N; }
+constexpr int countOf(const T (&)[N])
+{
+    return N;
+}
 
 // Registry paths: "TypeLib\{guid}\<major>.<minor>", "Interface\{guid}", "Classes\{guid}".
 QString typeLibPath(const char *guid, int major, int minor);
@@ -106,4 +118,4 @@ const TypeLibraryDesc *loadTypeLibrary(const QString &guid, int major = 1, int m
 const InterfaceDesc *dispatchInterfaceOf(const QObject *object);
 const InterfaceDesc *eventInterfaceOf(const QObject *object);
 
-}
+}  // namespace com

@@ -50,14 +50,15 @@ protected:
 
 // Readable in every state: light text on the dark page, a lighter panel under the mouse,
 // and a framed, bold button for the open view.
-const char kPageStyle[] = "QToolButton { color: white; border: 1px solid transparent; border-radius: 3px;"
-                          " padding: 3px 2px; }"
-                          "QToolButton:hover { background: rgba(255, 255, 255, 45); border-color: rgba(255, 255, 255, 110); }"
-                          "QToolButton:pressed { background: rgba(0, 0, 0, 60); }"
-                          "QToolButton:disabled { color: #c8c8c8; }"
-                          "QToolButton[current=\"true\"] { background: #2f4f6f; border-color: white; font-weight: bold; }";
+const char kPageStyle[] =
+    "QToolButton { color: white; border: 1px solid transparent; border-radius: 3px;"
+    " padding: 3px 2px; }"
+    "QToolButton:hover { background: rgba(255, 255, 255, 45); border-color: rgba(255, 255, 255, 110); }"
+    "QToolButton:pressed { background: rgba(0, 0, 0, 60); }"
+    "QToolButton:disabled { color: #c8c8c8; }"
+    "QToolButton[current=\"true\"] { background: #2f4f6f; border-color: white; font-weight: bold; }";
 
-} // namespace
+}  // namespace
 
 // The docked navigator: one header button per group; the open group shows its
 // tools as large buttons below its header. Takes dropped files while the band's
@@ -255,9 +256,18 @@ void BarTool::setIcon(const QIcon &icon)
     m_action->setIcon(icon);
 }
 
-bool BarTool::visible() const { return m_state->visible; }
-bool BarTool::enabled() const { return m_state->enabled; }
-bool BarTool::checked() const { return m_state->checked; }
+bool BarTool::visible() const
+{
+    return m_state->visible;
+}
+bool BarTool::enabled() const
+{
+    return m_state->enabled;
+}
+bool BarTool::checked() const
+{
+    return m_state->checked;
+}
 
 void BarTool::setVisible(bool visible)
 {
@@ -487,8 +497,7 @@ BarBand *BarControl::band(const QString &name) const
             if (g->name() == name)
                 return g;
     }
-    throw AppError(AppError::kInvalidProcedureCall,
-                   QStringLiteral("The bar has no band named \"%1\".").arg(name));
+    throw AppError(AppError::kInvalidProcedureCall, QStringLiteral("The bar has no band named \"%1\".").arg(name));
 }
 
 bool BarControl::hasBand(const QString &name) const

@@ -82,7 +82,13 @@ private:
 class BarBand : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { MenuBar, Toolbar, Popup, Navigator, Group };
+    enum class Kind {
+        MenuBar,
+        Toolbar,
+        Popup,
+        Navigator,
+        Group
+    };
 
     QString name() const { return m_name; }
     QString caption() const { return m_caption; }

@@ -4,7 +4,9 @@
 
 #include <QKeyEvent>
 
-CheckBox::CheckBox(QWidget *parent) : CheckBox(QString(), parent) {}
+CheckBox::CheckBox(QWidget *parent) : CheckBox(QString(), parent)
+{
+}
 
 CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
 {
@@ -22,7 +24,9 @@ void CheckBox::keyPressEvent(QKeyEvent *event)
     QCheckBox::keyPressEvent(event);
 }
 
-CheckEdit::CheckEdit(QWidget *parent) : CheckEdit(QString(), parent) {}
+CheckEdit::CheckEdit(QWidget *parent) : CheckEdit(QString(), parent)
+{
+}
 
 CheckEdit::CheckEdit(const QString &caption, QWidget *parent) : CheckBox(caption, parent)
 {

@@ -63,7 +63,10 @@ ColumnList::ColumnList(QWidget *parent) : ListControl(parent), m_view(new Column
     columnsChanged();
 }
 
-QSize ColumnList::sizeHint() const { return {160, 120}; }
+QSize ColumnList::sizeHint() const
+{
+    return {160, 120};
+}
 
 int ColumnList::ListIndex() const
 {
@@ -99,9 +102,15 @@ void ColumnList::SetMultiSelect(int mode)
 {
     m_multiSelect = mode;
     switch (mode) {
-    case MultiSelectSimple: m_view->setSelectionMode(QAbstractItemView::MultiSelection); break;
-    case MultiSelectExtended: m_view->setSelectionMode(QAbstractItemView::ExtendedSelection); break;
-    default: m_view->setSelectionMode(QAbstractItemView::SingleSelection); break;
+    case MultiSelectSimple:
+        m_view->setSelectionMode(QAbstractItemView::MultiSelection);
+        break;
+    case MultiSelectExtended:
+        m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        break;
+    default:
+        m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+        break;
     }
 }
 

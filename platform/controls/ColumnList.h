@@ -9,14 +9,18 @@ class QTreeView;
 class ColumnList : public ListControl {
     Q_OBJECT
 public:
-    enum MultiSelectModes { MultiSelectNone = 0, MultiSelectSimple = 1, MultiSelectExtended = 2 };
+    enum MultiSelectModes {
+        MultiSelectNone = 0,
+        MultiSelectSimple = 1,
+        MultiSelectExtended = 2
+    };
 
     explicit ColumnList(QWidget *parent = nullptr);
 
     int ListIndex() const override;  // the current row, -1 when none
     // Makes the row current (and selected) and raises Click.
     void SetListIndex(int index) override;
-    QString Text() const override;   // text column of the current row
+    QString Text() const override;  // text column of the current row
 
     int MultiSelect() const { return m_multiSelect; }
     void SetMultiSelect(int mode);

@@ -72,4 +72,4 @@ bool parseNumber(const QString &text, Currency *value)
     return ok;
 }
 
-}
+}  // namespace ControlFormat

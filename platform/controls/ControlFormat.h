@@ -9,9 +9,9 @@
 // The few display forms and parsers the controls need, in one place so that
 // every control shows dates, times and money the same way.
 namespace ControlFormat {
-QString shortDate(const QDate &date);            // M/d/yyyy
-QString time(const QTime &time);                 // h:mm AM/PM
-QString currency(Currency value);                // $#,##0.00
+QString shortDate(const QDate &date);  // M/d/yyyy
+QString time(const QTime &time);  // h:mm AM/PM
+QString currency(Currency value);  // $#,##0.00
 // A fixed-point number with the given decimals, optional thousands separators.
 QString number(Currency value, int decimals, bool thousands = false);
 // Plain text of a value for editing: "1234.5", "-3".
@@ -23,4 +23,4 @@ bool parseDate(const QString &text, QDate *date);
 bool parseTime(const QString &text, QTime *time);
 // A number as typed or shown: "1234.5", "-3", "$1,234.56", "(12.00)".
 bool parseNumber(const QString &text, Currency *value);
-}
+}  // namespace ControlFormat

@@ -188,8 +188,8 @@ protected:
         if (preview.isEmpty())
             return;
         const int h = m_delegate->previewHeight();
-        const int left = indentation() * (depth(index) + (rootIsDecorated() ? 1 : 0)) + 16
-                         - horizontalScrollBar()->value();
+        const int left =
+            indentation() * (depth(index) + (rootIsDecorated() ? 1 : 0)) + 16 - horizontalScrollBar()->value();
         const QRect area(left, option.rect.bottom() - h + 1, option.rect.width() - left - 4, h);
         painter->save();
         painter->setPen(kPreviewColour);
@@ -279,8 +279,8 @@ DataGrid::DataGrid(QWidget *parent) : QFrame(parent)
     connect(m_view->header(), &QHeaderView::sectionClicked, this,
             vb::guard(QStringLiteral("DataGrid.SortBy"), [this](int section) {
                 const bool again = m_model->sortColumn() == section;
-                SortBy(section, again && m_model->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                   : Qt::AscendingOrder);
+                SortBy(section,
+                       again && m_model->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
             }));
     connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex &) {});
     connectSelection();
@@ -496,8 +496,8 @@ void DataGrid::SelectRecord(int record, bool add)
     const QModelIndex index = IndexOfRecord(record);
     if (!index.isValid())
         return;
-    const auto flags = (add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect)
-                       | QItemSelectionModel::Rows;
+    const auto flags =
+        (add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) | QItemSelectionModel::Rows;
     m_view->selectionModel()->setCurrentIndex(index, flags);
 }
 

@@ -26,7 +26,11 @@ public:
     // The caption of a group row; the default is "<caption>: <value>".
     using CaptionHook = std::function<QString(int column, const QVariant &value, const QString &text)>;
     void setCaptionHook(CaptionHook hook) { m_caption = std::move(hook); }
-    void setGroupFont(const QFont &font) { m_font = font; m_hasFont = true; }
+    void setGroupFont(const QFont &font)
+    {
+        m_font = font;
+        m_hasFont = true;
+    }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -50,11 +54,11 @@ public:
 private:
     struct Group {
         int parent = -1;  // -1: top level
-        int row = 0;      // position under its parent
+        int row = 0;  // position under its parent
         int column = 0;
         QVariant value;
         QString text;
-        std::vector<int> groups;   // child groups (all levels but the last)
+        std::vector<int> groups;  // child groups (all levels but the last)
         std::vector<int> records;  // records (last level)
     };
     const Group *groupOf(const QModelIndex &index) const;
@@ -63,7 +67,7 @@ private:
     std::vector<Group> m_groups;
     std::vector<int> m_top;
     std::vector<int> m_recordGroup;  // record -> its last-level group (-1 when filtered out)
-    std::vector<int> m_recordRow;    // record -> row under that group
+    std::vector<int> m_recordRow;  // record -> row under that group
     CaptionHook m_caption;
     QFont m_font;
     bool m_hasFont = false;

@@ -40,7 +40,7 @@ bool isEmptyValue(const QVariant &v)
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
-}
+}  // namespace
 
 int compareGridValues(const QVariant &a, const QVariant &b)
 {
@@ -69,7 +69,9 @@ int compareGridValues(const QVariant &a, const QVariant &b)
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
 
-DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
 
 int DataGridModel::addColumn(const DataGridColumn &column)
 {
@@ -261,8 +263,7 @@ void DataGridModel::removeRecords(std::vector<int> records, DataGridProvider *pr
 {
     std::sort(records.begin(), records.end());
     records.erase(std::unique(records.begin(), records.end()), records.end());
-    records.erase(std::remove_if(records.begin(), records.end(),
-                                 [this](int r) { return r < 0 || r >= m_recordCount; }),
+    records.erase(std::remove_if(records.begin(), records.end(), [this](int r) { return r < 0 || r >= m_recordCount; }),
                   records.end());
     if (records.empty())
         return;

@@ -18,7 +18,7 @@ struct DataGridColumn {
     int width = 64;
     bool visible = true;
     int alignment = 0;  // 0 left, 1 right, 2 centre (cells and heading)
-    QString format;     // VB display format applied by the grid; empty: the value's plain text
+    QString format;  // VB display format applied by the grid; empty: the value's plain text
     int minWidth = 20;
 };
 
@@ -33,7 +33,11 @@ public:
     // The node key of a record.
     virtual QVariant recordKey(int record) const = 0;
     // The preview lines under a record (auto preview on).
-    virtual QString recordPreview(int record) const { (void)record; return {}; }
+    virtual QString recordPreview(int record) const
+    {
+        (void)record;
+        return {};
+    }
     // The grid removed a record: the view drops its row; later records move up by one.
     virtual void recordRemoved(int record) = 0;
 };

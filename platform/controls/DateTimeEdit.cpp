@@ -2,8 +2,8 @@
 
 #include "platform/controls/ControlFormat.h"
 #include "platform/controls/VbKeys.h"
-#include "platform/ui/Beep.h"
 #include "platform/runtime/Format.h"
+#include "platform/ui/Beep.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

@@ -17,7 +17,10 @@ class DateTimeEdit : public QWidget {
     // What the shared date-range check reads.
     Q_PROPERTY(QString text READ Text)
 public:
-    enum Kinds { KindDate = 0, KindTime = 1 };
+    enum Kinds {
+        KindDate = 0,
+        KindTime = 1
+    };
 
     explicit DateTimeEdit(QWidget *parent = nullptr);
 
@@ -28,7 +31,7 @@ public:
     void SetDisplayFormat(const QString &format);
     QString DisplayFormat() const;
 
-    QString Text() const;              // "" when empty
+    QString Text() const;  // "" when empty
     // Program write; no Change. Returns false (and keeps the value) for a
     // text that is no date/time or lies outside the range. "" empties the box.
     bool SetText(const QString &text);

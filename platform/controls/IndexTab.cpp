@@ -55,9 +55,18 @@ void IndexTab::SetCaption(const QString &captions)
     m_stack->setCurrentIndex(m_current);
 }
 
-int IndexTab::NumTabs() const { return m_bar->count(); }
-QString IndexTab::TabCaption(int index) const { return m_bar->tabText(index); }
-int IndexTab::CurrTab() const { return m_current; }
+int IndexTab::NumTabs() const
+{
+    return m_bar->count();
+}
+QString IndexTab::TabCaption(int index) const
+{
+    return m_bar->tabText(index);
+}
+int IndexTab::CurrTab() const
+{
+    return m_current;
+}
 
 bool IndexTab::SetCurrTab(int index)
 {
@@ -101,7 +110,10 @@ void IndexTab::onBarChanged(int index)
     switchTo(index);
 }
 
-bool IndexTab::TabEnabled(int index) const { return m_bar->isTabEnabled(index); }
+bool IndexTab::TabEnabled(int index) const
+{
+    return m_bar->isTabEnabled(index);
+}
 
 void IndexTab::SetTabEnabled(int index, bool enabled)
 {
@@ -119,4 +131,7 @@ void IndexTab::SetShowPages(bool show)
     setSizePolicy(QSizePolicy::Preferred, show ? QSizePolicy::Preferred : QSizePolicy::Fixed);
 }
 
-QWidget *IndexTab::Page(int index) const { return m_stack->widget(index); }
+QWidget *IndexTab::Page(int index) const
+{
+    return m_stack->widget(index);
+}

@@ -4,13 +4,13 @@
 #include "platform/controls/VbKeys.h"
 #include "platform/runtime/AppError.h"
 
-#include <algorithm>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
@@ -19,7 +19,7 @@ constexpr int kIconRole = Qt::UserRole + 3;
 constexpr int kSortRole = Qt::UserRole + 4;
 constexpr std::int32_t kKeyNotUnique = 35602;
 constexpr std::int32_t kElementNotFound = 35601;
-}
+}  // namespace
 
 // A cell with a sort value sorts by that number (money, counts), an empty one first; others by text.
 class KeyedListItem : public QTreeWidgetItem {
@@ -105,14 +105,20 @@ int KeyedListView::AddColumnHeader(const QString &caption, double width, Qt::Ali
     return col + 1;
 }
 
-int KeyedListView::ColumnHeaderCount() const { return m_tree->columnCount(); }
+int KeyedListView::ColumnHeaderCount() const
+{
+    return m_tree->columnCount();
+}
 
 QString KeyedListView::ColumnHeaderText(int column) const
 {
     return column >= 1 && column <= m_tree->columnCount() ? m_tree->headerItem()->text(column - 1) : QString();
 }
 
-int KeyedListView::ColumnWidth(int column) const { return m_tree->columnWidth(column - 1); }
+int KeyedListView::ColumnWidth(int column) const
+{
+    return m_tree->columnWidth(column - 1);
+}
 
 void KeyedListView::SetColumnWidth(int column, double width)
 {
@@ -123,7 +129,10 @@ void KeyedListView::SetColumnWidth(int column, double width)
     m_tree->setColumnWidth(column - 1, px);
 }
 
-void KeyedListView::SetSmallIcons(const QList<QIcon> &icons) { m_icons = icons; }
+void KeyedListView::SetSmallIcons(const QList<QIcon> &icons)
+{
+    m_icons = icons;
+}
 
 QTreeWidgetItem *KeyedListView::item(int index) const
 {
@@ -159,7 +168,10 @@ int KeyedListView::AddItem(const QString &key, const QString &text, int smallIco
     return m_tree->indexOfTopLevelItem(it) + 1;
 }
 
-int KeyedListView::ListItemCount() const { return m_tree->topLevelItemCount(); }
+int KeyedListView::ListItemCount() const
+{
+    return m_tree->topLevelItemCount();
+}
 
 void KeyedListView::RemoveItem(int index)
 {
@@ -258,7 +270,10 @@ QVariant KeyedListView::Tag(int index) const
     return it ? it->data(0, kTagRole) : QVariant();
 }
 
-void KeyedListView::SetTag(int index, const QVariant &tag) { itemOrThrow(index)->setData(0, kTagRole, tag); }
+void KeyedListView::SetTag(int index, const QVariant &tag)
+{
+    itemOrThrow(index)->setData(0, kTagRole, tag);
+}
 
 bool KeyedListView::MultiSelect() const
 {

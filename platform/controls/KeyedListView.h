@@ -14,7 +14,10 @@ class QTreeWidgetItem;
 class KeyedListView : public QWidget {
     Q_OBJECT
 public:
-    enum SortOrders { SortAscending = 0, SortDescending = 1 };
+    enum SortOrders {
+        SortAscending = 0,
+        SortDescending = 1
+    };
 
     explicit KeyedListView(QWidget *parent = nullptr);
 
@@ -36,7 +39,7 @@ public:
     void RemoveItem(int index);
     void RemoveItem(const QString &key);
     void ClearItems();
-    int FindKey(const QString &key) const;   // 0 when no row has it
+    int FindKey(const QString &key) const;  // 0 when no row has it
     QString ItemKey(int index) const;
     void SetItemKey(int index, const QString &key);
     QString ItemText(int index) const;
@@ -53,11 +56,11 @@ public:
     // Selection
     bool MultiSelect() const;
     void SetMultiSelect(bool multi);
-    int SelectedIndex() const;              // current selected row, 0 when none
-    void SetSelectedIndex(int index);       // 0 clears the selection
+    int SelectedIndex() const;  // current selected row, 0 when none
+    void SetSelectedIndex(int index);  // 0 clears the selection
     bool Selected(int index) const;
     void SetSelected(int index, bool selected);
-    QList<int> SelectedIndexes() const;     // in list order
+    QList<int> SelectedIndexes() const;  // in list order
 
     // Sorting by the text of a column (0 = row text, n = sub-item n).
     int SortKey() const { return m_sortKey; }
@@ -82,7 +85,7 @@ public:
 
 signals:
     void ItemClick(int index);
-    void ColumnClick(int column);   // 1-based
+    void ColumnClick(int column);  // 1-based
     void DblClick();
     void MouseDown(int button, int shift, int x, int y);
     void MouseUp(int button, int shift, int x, int y);

@@ -24,7 +24,7 @@ constexpr int kSelImageRole = Qt::UserRole + 4;
 constexpr int kTextRole = Qt::UserRole + 5;  // the text as last set or accepted
 constexpr std::int32_t kKeyNotUnique = 35602;
 constexpr std::int32_t kElementNotFound = 35601;
-}
+}  // namespace
 
 // ---- TreeNode
 
@@ -33,7 +33,10 @@ QTreeWidgetItem *TreeNode::item() const
     return m_tree && m_item && m_tree->m_items.contains(m_item) ? m_item : nullptr;
 }
 
-QString TreeNode::Key() const { return item() ? item()->data(0, kKeyRole).toString() : QString(); }
+QString TreeNode::Key() const
+{
+    return item() ? item()->data(0, kKeyRole).toString() : QString();
+}
 
 void TreeNode::SetKey(const QString &key)
 {
@@ -50,7 +53,10 @@ void TreeNode::SetKey(const QString &key)
         m_tree->m_byKey.insert(key, item());
 }
 
-QString TreeNode::Text() const { return item() ? item()->text(0) : QString(); }
+QString TreeNode::Text() const
+{
+    return item() ? item()->text(0) : QString();
+}
 
 void TreeNode::SetText(const QString &text)
 {
@@ -58,13 +64,19 @@ void TreeNode::SetText(const QString &text)
         m_tree->setKnownText(item(), text);
 }
 
-QVariant TreeNode::Tag() const { return item() ? item()->data(0, kTagRole) : QVariant(); }
+QVariant TreeNode::Tag() const
+{
+    return item() ? item()->data(0, kTagRole) : QVariant();
+}
 void TreeNode::SetTag(const QVariant &tag)
 {
     if (item())
         item()->setData(0, kTagRole, tag);
 }
-int TreeNode::Image() const { return item() ? item()->data(0, kImageRole).toInt() : 0; }
+int TreeNode::Image() const
+{
+    return item() ? item()->data(0, kImageRole).toInt() : 0;
+}
 void TreeNode::SetImage(int image)
 {
     if (!item())
@@ -72,7 +84,10 @@ void TreeNode::SetImage(int image)
     item()->setData(0, kImageRole, image);
     m_tree->refreshIcon(item());
 }
-int TreeNode::SelectedImage() const { return item() ? item()->data(0, kSelImageRole).toInt() : 0; }
+int TreeNode::SelectedImage() const
+{
+    return item() ? item()->data(0, kSelImageRole).toInt() : 0;
+}
 void TreeNode::SetSelectedImage(int image)
 {
     if (!item())
@@ -80,7 +95,10 @@ void TreeNode::SetSelectedImage(int image)
     item()->setData(0, kSelImageRole, image);
     m_tree->refreshIcon(item());
 }
-TreeNode TreeNode::Parent() const { return item() ? m_tree->wrap(item()->parent()) : TreeNode(); }
+TreeNode TreeNode::Parent() const
+{
+    return item() ? m_tree->wrap(item()->parent()) : TreeNode();
+}
 TreeNode TreeNode::Child() const
 {
     return item() && item()->childCount() > 0 ? m_tree->wrap(item()->child(0)) : TreeNode();
@@ -105,8 +123,14 @@ TreeNode TreeNode::Previous() const
 {
     return item() ? m_tree->wrap(sibling(m_tree->m_tree, item(), -1)) : TreeNode();
 }
-int TreeNode::Children() const { return item() ? item()->childCount() : 0; }
-bool TreeNode::Expanded() const { return item() && item()->isExpanded(); }
+int TreeNode::Children() const
+{
+    return item() ? item()->childCount() : 0;
+}
+bool TreeNode::Expanded() const
+{
+    return item() && item()->isExpanded();
+}
 void TreeNode::SetExpanded(bool expanded)
 {
     if (item())
@@ -245,7 +269,10 @@ TreeNode KeyedTree::AddChild(const TreeNode &parent, const QString &key, const Q
     return wrap(item);
 }
 
-TreeNode KeyedTree::Node(const QString &key) const { return wrap(m_byKey.value(key)); }
+TreeNode KeyedTree::Node(const QString &key) const
+{
+    return wrap(m_byKey.value(key));
+}
 
 void KeyedTree::forget(QTreeWidgetItem *item)
 {
@@ -287,7 +314,10 @@ TreeNode KeyedTree::FirstRoot() const
     return wrap(m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr);
 }
 
-TreeNode KeyedTree::SelectedItem() const { return wrap(m_tree->currentItem()); }
+TreeNode KeyedTree::SelectedItem() const
+{
+    return wrap(m_tree->currentItem());
+}
 
 void KeyedTree::SetSelectedItem(const TreeNode &node)
 {
@@ -329,7 +359,7 @@ void KeyedTree::SetLabelEdit(int mode)
 {
     m_labelEdit = mode == LabelEditAutomatic ? LabelEditAutomatic : LabelEditManual;
     m_tree->setEditTriggers(m_labelEdit == LabelEditAutomatic ? QAbstractItemView::SelectedClicked
-                                                                : QAbstractItemView::NoEditTriggers);
+                                                              : QAbstractItemView::NoEditTriggers);
 }
 
 void KeyedTree::StartLabelEdit()
@@ -384,7 +414,10 @@ void KeyedTree::onItemChanged(QTreeWidgetItem *item, int column)
     setKnownText(item, given != oldText ? given : cancel ? oldText : newText);
 }
 
-QString KeyedTree::rowsMimeType() { return QStringLiteral("application/x-feastora-rows"); }
+QString KeyedTree::rowsMimeType()
+{
+    return QStringLiteral("application/x-feastora-rows");
+}
 
 QMimeData *KeyedTree::rowsMimeData(const QStringList &keys)
 {
@@ -457,7 +490,8 @@ bool KeyedTree::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::DragLeave:
         break;
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

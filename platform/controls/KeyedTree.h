@@ -21,7 +21,7 @@ public:
     bool operator==(const TreeNode &o) const { return item() == o.item(); }
 
     QString Key() const;
-    void SetKey(const QString &key);     // error 35602 when another node has it
+    void SetKey(const QString &key);  // error 35602 when another node has it
     QString Text() const;
     void SetText(const QString &text);
     QVariant Tag() const;
@@ -31,9 +31,9 @@ public:
     int SelectedImage() const;
     void SetSelectedImage(int image);
     TreeNode Parent() const;
-    TreeNode Child() const;              // first child
-    TreeNode Next() const;               // next sibling
-    TreeNode Previous() const;           // previous sibling
+    TreeNode Child() const;  // first child
+    TreeNode Next() const;  // next sibling
+    TreeNode Previous() const;  // previous sibling
     int Children() const;
     bool Expanded() const;
     void SetExpanded(bool expanded);
@@ -53,7 +53,10 @@ private:
 class KeyedTree : public QWidget {
     Q_OBJECT
 public:
-    enum LabelEditModes { LabelEditAutomatic = 0, LabelEditManual = 1 };
+    enum LabelEditModes {
+        LabelEditAutomatic = 0,
+        LabelEditManual = 1
+    };
 
     explicit KeyedTree(QWidget *parent = nullptr);
     ~KeyedTree() override;
@@ -68,7 +71,7 @@ public:
                       int selectedImage = 0);
     TreeNode Node(const QString &key) const;  // null when missing
     bool Exists(const QString &key) const { return !Node(key).isNull(); }
-    void RemoveNode(const TreeNode &node);      // with its children
+    void RemoveNode(const TreeNode &node);  // with its children
     void Clear();
     int NodeCount() const;
     TreeNode FirstRoot() const;

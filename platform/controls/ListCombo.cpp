@@ -11,8 +11,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-ListCombo::ListCombo(QWidget *parent)
-    : ListControl(parent), m_combo(new QComboBox(this)), m_view(new QTreeView)
+ListCombo::ListCombo(QWidget *parent) : ListControl(parent), m_combo(new QComboBox(this)), m_view(new QTreeView)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,7 +36,10 @@ ListCombo::ListCombo(QWidget *parent)
     columnsChanged();
 }
 
-QSize ListCombo::sizeHint() const { return m_combo->sizeHint(); }
+QSize ListCombo::sizeHint() const
+{
+    return m_combo->sizeHint();
+}
 
 void ListCombo::SetStyle(int style)
 {
@@ -62,7 +64,10 @@ void ListCombo::connectLineEdit()
     connect(le, &QLineEdit::textEdited, this, &ListCombo::onTextEdited, Qt::UniqueConnection);
 }
 
-int ListCombo::ListIndex() const { return m_combo->currentIndex(); }
+int ListCombo::ListIndex() const
+{
+    return m_combo->currentIndex();
+}
 
 void ListCombo::setIndexSilently(int index)
 {
@@ -244,8 +249,9 @@ bool ListCombo::eventFilter(QObject *watched, QEvent *event)
         auto *ke = static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::KeyPress) {
             emit KeyDown(VbKeys::keyCode(ke), VbKeys::shiftState(ke));
-            if (m_locked && (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down || ke->key() == Qt::Key_F4
-                             || (!ke->text().isEmpty() && ke->text().at(0).isPrint())))
+            if (m_locked
+                && (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down || ke->key() == Qt::Key_F4
+                    || (!ke->text().isEmpty() && ke->text().at(0).isPrint())))
                 return true;
         } else {
             emit KeyUp(VbKeys::keyCode(ke), VbKeys::shiftState(ke));

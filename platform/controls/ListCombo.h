@@ -13,7 +13,10 @@ class QTreeView;
 class ListCombo : public ListControl {
     Q_OBJECT
 public:
-    enum Styles { StyleDropDownCombo = 0, StyleDropDownList = 2 };
+    enum Styles {
+        StyleDropDownCombo = 0,
+        StyleDropDownList = 2
+    };
 
     explicit ListCombo(QWidget *parent = nullptr);
 

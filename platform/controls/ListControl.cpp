@@ -4,8 +4,7 @@
 
 #include <QStandardItemModel>
 
-ListControl::ListControl(QWidget *parent)
-    : QWidget(parent), m_model(new QStandardItemModel(0, 1, this))
+ListControl::ListControl(QWidget *parent) : QWidget(parent), m_model(new QStandardItemModel(0, 1, this))
 {
     m_hidden.append(false);
 }
@@ -63,7 +62,10 @@ void ListControl::RemoveItem(int index)
     --m_structureChanging;
 }
 
-int ListControl::ListCount() const { return m_model->rowCount(); }
+int ListControl::ListCount() const
+{
+    return m_model->rowCount();
+}
 
 QString ListControl::List(int index) const
 {
@@ -94,7 +96,10 @@ QString ListControl::ColText(int row, int column) const
     return m_model->item(row, column)->text();
 }
 
-int ListControl::Columns() const { return m_model->columnCount(); }
+int ListControl::Columns() const
+{
+    return m_model->columnCount();
+}
 
 void ListControl::SetColumns(int count)
 {
@@ -167,8 +172,7 @@ int ListControl::FindRow(int column, const QString &text, int method) const
     const Qt::CaseSensitivity cs = m_searchIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const QString cell = m_model->item(r, column)->text();
-        const bool hit = method == SearchBeginsWith ? cell.startsWith(text, cs)
-                                                    : cell.compare(text, cs) == 0;
+        const bool hit = method == SearchBeginsWith ? cell.startsWith(text, cs) : cell.compare(text, cs) == 0;
         if (hit)
             return r;
     }

@@ -12,8 +12,13 @@ class QStandardItemModel;
 class ListControl : public QWidget {
     Q_OBJECT
 public:
-    enum SearchMethods { SearchExact = 0, SearchBeginsWith = 1 };
-    enum Actions { ActionSearch = 0 };
+    enum SearchMethods {
+        SearchExact = 0,
+        SearchBeginsWith = 1
+    };
+    enum Actions {
+        ActionSearch = 0
+    };
 
     explicit ListControl(QWidget *parent = nullptr);
     ~ListControl() override;
@@ -24,9 +29,9 @@ public:
     void AddItem(const QString &row, int index = -1);
     void RemoveItem(int index);
     int ListCount() const;
-    QString List(int index) const;             // the whole row text, TABs included
+    QString List(int index) const;  // the whole row text, TABs included
     void SetList(int index, const QString &row);
-    QString ColText(int row, int column) const; // one column of a row, "" outside
+    QString ColText(int row, int column) const;  // one column of a row, "" outside
     int Columns() const;
     void SetColumns(int count);
     void SetColumnHidden(int column, bool hidden);

@@ -105,11 +105,15 @@ bool MaskEdit::accepts(const Slot &slot, QChar c) const
 {
     switch (slot.ch.unicode()) {
     case '#':
-    case '9': return c.isDigit();
+    case '9':
+        return c.isDigit();
     case 'A':
-    case 'a': return c.isLetterOrNumber();
-    case '?': return c.isLetter();
-    default: return c.isPrint();
+    case 'a':
+        return c.isLetterOrNumber();
+    case '?':
+        return c.isLetter();
+    default:
+        return c.isPrint();
     }
 }
 
@@ -225,7 +229,10 @@ QString MaskEdit::ClipText() const
     return out;
 }
 
-QString MaskEdit::Text() const { return m_edit->text(); }
+QString MaskEdit::Text() const
+{
+    return m_edit->text();
+}
 
 void MaskEdit::SetValue(const QString &value)
 {
@@ -263,8 +270,14 @@ void MaskEdit::SetText(const QString &text)
     setChars(chars, 0, true);
 }
 
-bool MaskEdit::ReadOnly() const { return m_edit->isReadOnly(); }
-void MaskEdit::SetReadOnly(bool readOnly) { m_edit->setReadOnly(readOnly); }
+bool MaskEdit::ReadOnly() const
+{
+    return m_edit->isReadOnly();
+}
+void MaskEdit::SetReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+}
 
 void MaskEdit::SetBackColor(const QColor &color)
 {
@@ -273,7 +286,10 @@ void MaskEdit::SetBackColor(const QColor &color)
     m_edit->setPalette(p);
 }
 
-void MaskEdit::SetMaxLength(int length) { m_edit->setMaxLength(length > 0 ? length : 32767); }
+void MaskEdit::SetMaxLength(int length)
+{
+    m_edit->setMaxLength(length > 0 ? length : 32767);
+}
 
 void MaskEdit::onPlainEdited(const QString &)
 {
@@ -332,7 +348,8 @@ bool MaskEdit::handleKey(QKeyEvent *event)
         }
         return true;
     }
-    default: break;
+    default:
+        break;
     }
     const QString t = event->text();
     if (t.isEmpty() || !t.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))

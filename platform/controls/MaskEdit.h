@@ -34,9 +34,9 @@ public:
     QString FormattedText() const { return Text(); }
 
     bool ReadOnly() const;
-    void SetReadOnly(bool readOnly);   // display only
+    void SetReadOnly(bool readOnly);  // display only
     void SetBackColor(const QColor &color);
-    void SetMaxLength(int length);     // without a mask
+    void SetMaxLength(int length);  // without a mask
 
     QLineEdit *lineEdit() const { return m_edit; }
     QSize sizeHint() const override;
@@ -48,7 +48,7 @@ signals:
 private:
     struct Slot {
         bool literal = false;
-        QChar ch;     // the literal, or the placeholder kind
+        QChar ch;  // the literal, or the placeholder kind
         int caseConv = 0;  // 1 upper, -1 lower
     };
     friend class MaskLineEdit;
@@ -57,7 +57,7 @@ private:
     bool accepts(const Slot &slot, QChar c) const;
     QChar convert(const Slot &slot, QChar c) const;
     int nextSlot(int pos) const;  // first placeholder at or after pos, -1 none
-    int openSlot() const;         // first placeholder after the last filled one, -1 none
+    int openSlot() const;  // first placeholder after the last filled one, -1 none
     int prevSlot(int pos) const;  // last placeholder before pos, -1 none
     void render(int cursor);
     void setChars(const QList<QChar> &chars, int cursor, bool notify);

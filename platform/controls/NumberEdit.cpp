@@ -21,9 +21,12 @@ public:
     State validate(QString &input, int &) const override
     {
         switch (checkNumberInput(input, m_owner->m_decimals, m_owner->m_min, m_owner->m_max, nullptr)) {
-        case NumberInput::Acceptable: return Acceptable;
-        case NumberInput::Intermediate: return Intermediate;
-        default: return Invalid;
+        case NumberInput::Acceptable:
+            return Acceptable;
+        case NumberInput::Intermediate:
+            return Intermediate;
+        default:
+            return Invalid;
         }
     }
 
@@ -70,7 +73,8 @@ QSize NumberEdit::sizeHint() const
 {
     QStyleOptionFrame option;
     option.initFrom(m_edit);
-    option.lineWidth = m_edit->hasFrame() ? m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit) : 0;
+    option.lineWidth =
+        m_edit->hasFrame() ? m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit) : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     option.features = QStyleOptionFrame::None;
@@ -200,7 +204,10 @@ QString NumberEdit::editText() const
     return m_empty ? QString() : ControlFormat::plain(m_value, m_decimals);
 }
 
-QString NumberEdit::Text() const { return shownText(); }
+QString NumberEdit::Text() const
+{
+    return shownText();
+}
 
 bool NumberEdit::SetText(const QString &text)
 {
@@ -268,7 +275,10 @@ void NumberEdit::SetReadOnly(bool readOnly)
     m_edit->setReadOnly(readOnly);
 }
 
-bool NumberEdit::TabStop() const { return m_edit->focusPolicy() & Qt::TabFocus; }
+bool NumberEdit::TabStop() const
+{
+    return m_edit->focusPolicy() & Qt::TabFocus;
+}
 
 void NumberEdit::SetTabStop(bool tabStop)
 {
@@ -283,7 +293,10 @@ void NumberEdit::SetBackColor(const QColor &color)
     m_edit->setPalette(p);
 }
 
-QColor NumberEdit::BackColor() const { return m_edit->palette().color(QPalette::Base); }
+QColor NumberEdit::BackColor() const
+{
+    return m_edit->palette().color(QPalette::Base);
+}
 
 bool NumberEdit::eventFilter(QObject *watched, QEvent *event)
 {
@@ -306,7 +319,8 @@ bool NumberEdit::eventFilter(QObject *watched, QEvent *event)
             emit KeyDown(VbKeys::keyCode(ke), VbKeys::shiftState(ke));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -318,7 +332,10 @@ LongEdit::LongEdit(QWidget *parent) : NumberEdit(parent)
     SetRange(-2147483648.0, 2147483647.0);
 }
 
-DoubleEdit::DoubleEdit(QWidget *parent) : NumberEdit(parent) { SetDecimals(2); }
+DoubleEdit::DoubleEdit(QWidget *parent) : NumberEdit(parent)
+{
+    SetDecimals(2);
+}
 
 CurrencyEdit::CurrencyEdit(QWidget *parent) : NumberEdit(parent)
 {

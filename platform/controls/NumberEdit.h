@@ -11,7 +11,11 @@ class QLineEdit;
 // Checks a number as typed, against decimals and a range: Invalid input is
 // refused at the keystroke, Intermediate input ("-", "1" below a minimum of
 // 10) may still become a valid value, Acceptable input sets the value.
-enum class NumberInput { Invalid, Intermediate, Acceptable };
+enum class NumberInput {
+    Invalid,
+    Intermediate,
+    Acceptable
+};
 NumberInput checkNumberInput(const QString &text, int decimals, Currency min, Currency max, Currency *value);
 
 // Number edit with a range and a number of decimals. The value is kept as an
@@ -22,7 +26,10 @@ NumberInput checkNumberInput(const QString &text, int decimals, Currency min, Cu
 class NumberEdit : public QWidget {
     Q_OBJECT
 public:
-    enum Styles { StyleNumber = 0, StyleCurrency = 1 };
+    enum Styles {
+        StyleNumber = 0,
+        StyleCurrency = 1
+    };
 
     explicit NumberEdit(QWidget *parent = nullptr);
 
@@ -55,8 +62,8 @@ public:
     // Program writes: no Change. A value outside the range is refused (false).
     bool SetValue(double value);
     bool SetValue(Currency value);
-    void Clear();                    // empty box
-    QString Text() const;            // as shown when not editing, "" when empty
+    void Clear();  // empty box
+    QString Text() const;  // as shown when not editing, "" when empty
     bool SetText(const QString &text);  // "" empties; otherwise parsed as a number
 
     bool ReadOnly() const { return m_readOnly; }

@@ -59,7 +59,7 @@ QDate dateOfDay(qint64 day)
     return QDate(1900, 1, 1).addDays(day);
 }
 
-}
+}  // namespace
 
 Schedule::Schedule(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -106,15 +106,27 @@ void Schedule::ClearRows()
     viewport()->update();
 }
 
-QString Schedule::RowCaption(int row) const { return rowAt(row).caption; }
+QString Schedule::RowCaption(int row) const
+{
+    return rowAt(row).caption;
+}
 void Schedule::SetRowCaption(int row, const QString &caption)
 {
     rowAt(row).caption = caption;
     viewport()->update();
 }
-QString Schedule::RowKey(int row) const { return rowAt(row).key; }
-void Schedule::SetRowKey(int row, const QString &key) { rowAt(row).key = key; }
-bool Schedule::RowLocked(int row) const { return rowAt(row).locked; }
+QString Schedule::RowKey(int row) const
+{
+    return rowAt(row).key;
+}
+void Schedule::SetRowKey(int row, const QString &key)
+{
+    rowAt(row).key = key;
+}
+bool Schedule::RowLocked(int row) const
+{
+    return rowAt(row).locked;
+}
 void Schedule::SetRowLocked(int row, bool locked)
 {
     Row &r = rowAt(row);
@@ -179,14 +191,23 @@ void Schedule::ClearBars()
     viewport()->update();
 }
 
-int Schedule::BarCount(int row) const { return int(rowAt(row).bars.size()); }
-int Schedule::BarStartDay(int row, int bar) const { return int(floorDiv(barAt(row, bar).start, kDay)); }
+int Schedule::BarCount(int row) const
+{
+    return int(rowAt(row).bars.size());
+}
+int Schedule::BarStartDay(int row, int bar) const
+{
+    return int(floorDiv(barAt(row, bar).start, kDay));
+}
 int Schedule::BarStartMinute(int row, int bar) const
 {
     const qint64 s = barAt(row, bar).start;
     return int(s - floorDiv(s, kDay) * kDay);
 }
-int Schedule::BarEndDay(int row, int bar) const { return int(floorDiv(barAt(row, bar).end, kDay)); }
+int Schedule::BarEndDay(int row, int bar) const
+{
+    return int(floorDiv(barAt(row, bar).end, kDay));
+}
 int Schedule::BarEndMinute(int row, int bar) const
 {
     const qint64 e = barAt(row, bar).end;
@@ -207,20 +228,32 @@ void Schedule::SetBarTimes(int row, int bar, int startDay, int startMinute, int 
     viewport()->update();
 }
 
-QString Schedule::BarText(int row, int bar) const { return barAt(row, bar).text; }
+QString Schedule::BarText(int row, int bar) const
+{
+    return barAt(row, bar).text;
+}
 void Schedule::SetBarText(int row, int bar, const QString &text)
 {
     barAt(row, bar).text = text;
     viewport()->update();
 }
-uint Schedule::BarColor(int row, int bar) const { return barAt(row, bar).color; }
+uint Schedule::BarColor(int row, int bar) const
+{
+    return barAt(row, bar).color;
+}
 void Schedule::SetBarColor(int row, int bar, uint color)
 {
     barAt(row, bar).color = color & 0xFFFFFF;
     viewport()->update();
 }
-QString Schedule::BarKey(int row, int bar) const { return barAt(row, bar).key; }
-void Schedule::SetBarKey(int row, int bar, const QString &key) { barAt(row, bar).key = key; }
+QString Schedule::BarKey(int row, int bar) const
+{
+    return barAt(row, bar).key;
+}
+void Schedule::SetBarKey(int row, int bar, const QString &key)
+{
+    barAt(row, bar).key = key;
+}
 
 // ---------------------------------------------------------------- axis and scrolling
 
@@ -250,10 +283,22 @@ int Schedule::ColumnCount() const
     return int((rangeEnd() - rangeStart()) / m_minutesPerColumn);
 }
 
-int Schedule::FirstVisibleColumn() const { return horizontalScrollBar()->value(); }
-void Schedule::SetFirstVisibleColumn(int column) { horizontalScrollBar()->setValue(column); }
-int Schedule::TopRow() const { return RowCount() ? verticalScrollBar()->value() + 1 : 0; }
-void Schedule::SetTopRow(int row) { verticalScrollBar()->setValue(row - 1); }
+int Schedule::FirstVisibleColumn() const
+{
+    return horizontalScrollBar()->value();
+}
+void Schedule::SetFirstVisibleColumn(int column)
+{
+    horizontalScrollBar()->setValue(column);
+}
+int Schedule::TopRow() const
+{
+    return RowCount() ? verticalScrollBar()->value() + 1 : 0;
+}
+void Schedule::SetTopRow(int row)
+{
+    verticalScrollBar()->setValue(row - 1);
+}
 
 void Schedule::updateScrollBars()
 {
@@ -330,8 +375,8 @@ int Schedule::rowAtY(int y) const
 
 double Schedule::xOf(qint64 minute) const
 {
-    return m_captionWidth + double(minute - rangeStart()) * m_columnWidth / m_minutesPerColumn -
-           double(horizontalScrollBar()->value()) * m_columnWidth;
+    return m_captionWidth + double(minute - rangeStart()) * m_columnWidth / m_minutesPerColumn
+        - double(horizontalScrollBar()->value()) * m_columnWidth;
 }
 
 qint64 Schedule::minuteAtX(int x) const
@@ -570,10 +615,10 @@ void Schedule::mouseReleaseEvent(QMouseEvent *event)
         }
         viewport()->update();
     }
-    const int button = event->button() == Qt::LeftButton    ? 1
-                       : event->button() == Qt::RightButton ? 2
-                       : event->button() == Qt::MiddleButton ? 4
-                                                             : 0;
+    const int button = event->button() == Qt::LeftButton ? 1
+        : event->button() == Qt::RightButton             ? 2
+        : event->button() == Qt::MiddleButton            ? 4
+                                                         : 0;
     event->accept();
     if (button)
         emit MouseUp(button, pos.x(), pos.y());
@@ -717,8 +762,7 @@ void Schedule::paintHeader(QPainter &p) const
         const int x2 = std::min(content.right() + 1, int(std::lround(xOf((day + 1) * kDay))));
         if (x2 <= x1)
             continue;
-        const QString text =
-            vb::Format(QDateTime(dateOfDay(day), QTime(0, 0)), QStringLiteral("dddd, mmmm d, yyyy"));
+        const QString text = vb::Format(QDateTime(dateOfDay(day), QTime(0, 0)), QStringLiteral("dddd, mmmm d, yyyy"));
         p.drawText(QRect(x1 + 4, 0, x2 - x1 - 8, half), Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(text, Qt::ElideRight, x2 - x1 - 8));
     }
@@ -785,8 +829,8 @@ void Schedule::paintRows(QPainter &p) const
                    palette().window());
 
     p.save();
-    p.setClipRect(QRect(content.left(), content.top(), std::max(0, std::min(content.right() + 1, rangeRight) - content.left()),
-                        content.height()));
+    p.setClipRect(QRect(content.left(), content.top(),
+                        std::max(0, std::min(content.right() + 1, rangeRight) - content.left()), content.height()));
     // Grid: column lines, stronger at hours and at midnight; a line under every row.
     const int first = horizontalScrollBar()->value();
     const int visible = content.width() / m_columnWidth + 2;
@@ -794,9 +838,9 @@ void Schedule::paintRows(QPainter &p) const
     for (int c = first; c < std::min(ColumnCount(), first + visible); ++c) {
         const qint64 minute = rangeStart() + qint64(c) * m_minutesPerColumn;
         const int x = int(std::lround(xOf(minute)));
-        p.setPen(minute % kDay == 0 ? QColor(0x80, 0x80, 0x80)
-                 : minute % 60 == 0 ? QColor(0xC8, 0xC8, 0xC8)
-                                    : QColor(0xE4, 0xE4, 0xE4));
+        p.setPen(minute % kDay == 0     ? QColor(0x80, 0x80, 0x80)
+                     : minute % 60 == 0 ? QColor(0xC8, 0xC8, 0xC8)
+                                        : QColor(0xE4, 0xE4, 0xE4));
         p.drawLine(x, content.top(), x, gridBottom);
     }
     p.setPen(QColor(0xD0, 0xD0, 0xD0));
@@ -804,8 +848,8 @@ void Schedule::paintRows(QPainter &p) const
         p.drawLine(content.left(), rowTop(row) + m_rowHeight - 1, rangeRight, rowTop(row) + m_rowHeight - 1);
 
     // Bars; the one under a gesture is drawn where it would go.
-    const bool changing = m_gesture == Gesture::Move || m_gesture == Gesture::StretchStart ||
-                          m_gesture == Gesture::StretchEnd;
+    const bool changing =
+        m_gesture == Gesture::Move || m_gesture == Gesture::StretchStart || m_gesture == Gesture::StretchEnd;
     for (int row = top; row <= bottom; ++row) {
         const Row &r = rowAt(row);
         for (int i = 1; i <= int(r.bars.size()); ++i) {

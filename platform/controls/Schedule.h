@@ -113,8 +113,20 @@ private:
         bool locked = false;
         std::vector<Bar> bars;
     };
-    enum class Gesture { None, Pending, Draw, Move, StretchStart, StretchEnd };
-    enum class Part { None, Body, StartEdge, EndEdge };
+    enum class Gesture {
+        None,
+        Pending,
+        Draw,
+        Move,
+        StretchStart,
+        StretchEnd
+    };
+    enum class Part {
+        None,
+        Body,
+        StartEdge,
+        EndEdge
+    };
     struct Hit {
         int row = 0, bar = 0;
         Part part = Part::None;

@@ -3,8 +3,8 @@
 #include "platform/controls/ControlFormat.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/VbKeys.h"
-#include "platform/ui/Beep.h"
 #include "platform/runtime/AppError.h"
+#include "platform/ui/Beep.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -16,15 +16,18 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-quint64 cellKey(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
+quint64 cellKey(int col, int row)
+{
+    return (quint64(quint32(row)) << 32) | quint32(col);
+}
 
 QString columnLetters(int col)
 {
@@ -40,13 +43,18 @@ QString columnLetters(int col)
 class GridNumberValidator : public QValidator {
 public:
     GridNumberValidator(int decimals, Currency min, Currency max, QObject *parent)
-        : QValidator(parent), m_decimals(decimals), m_min(min), m_max(max) {}
+        : QValidator(parent), m_decimals(decimals), m_min(min), m_max(max)
+    {
+    }
     State validate(QString &input, int &) const override
     {
         switch (checkNumberInput(input, m_decimals, m_min, m_max, nullptr)) {
-        case NumberInput::Acceptable: return Acceptable;
-        case NumberInput::Intermediate: return Intermediate;
-        default: return Invalid;
+        case NumberInput::Acceptable:
+            return Acceptable;
+        case NumberInput::Intermediate:
+            return Intermediate;
+        default:
+            return Invalid;
         }
     }
 
@@ -55,7 +63,7 @@ private:
     Currency m_min, m_max;
 };
 
-}
+}  // namespace
 
 bool SpreadGrid::Format::isEmpty() const
 {
@@ -86,7 +94,8 @@ public:
                 return {};
             return m_grid->shownText(col, row);
         }
-        case Qt::EditRole: return m_grid->GetText(col, row);
+        case Qt::EditRole:
+            return m_grid->GetText(col, row);
         case Qt::CheckStateRole: {
             if (m_grid->formatOf(col, row).type != SpreadGrid::CellTypeCheckBox)
                 return {};
@@ -99,10 +108,10 @@ public:
         case Qt::TextAlignmentRole: {
             const auto f = m_grid->formatOf(col, row);
             if (f.hAlign >= 0)
-                return int((f.hAlign == SpreadGrid::HAlignRight    ? Qt::AlignRight
-                            : f.hAlign == SpreadGrid::HAlignCenter ? Qt::AlignHCenter
-                                                                   : Qt::AlignLeft) |
-                           Qt::AlignVCenter);
+                return int((f.hAlign == SpreadGrid::HAlignRight        ? Qt::AlignRight
+                                : f.hAlign == SpreadGrid::HAlignCenter ? Qt::AlignHCenter
+                                                                       : Qt::AlignLeft)
+                           | Qt::AlignVCenter);
             const int t = f.type;
             if (t == SpreadGrid::CellTypeFloat || t == SpreadGrid::CellTypeInteger)
                 return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -110,7 +119,8 @@ public:
                 return int(Qt::AlignCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -147,10 +157,7 @@ public:
     void colsGrown() { endInsertColumns(); }
     void colsAboutToShrink(int from, int to) { beginRemoveColumns({}, from, to); }
     void colsShrunk() { endRemoveColumns(); }
-    void changed(int c1, int r1, int c2, int r2)
-    {
-        emit dataChanged(index(r1, c1), index(r2, c2));
-    }
+    void changed(int c1, int r1, int c2, int r2) { emit dataChanged(index(r1, c1), index(r2, c2)); }
     void headersChanged() { emit headerDataChanged(Qt::Horizontal, 0, qMax(0, m_grid->m_maxCols - 1)); }
 
 private:
@@ -248,8 +255,9 @@ public:
                 Currency v;
                 if (text.trimmed().isEmpty())
                     value = QVariant();
-                else if (checkNumberInput(text, f.type == SpreadGrid::CellTypeInteger ? 0 : f.decimals, f.min,
-                                          f.max, &v) == NumberInput::Acceptable)
+                else if (checkNumberInput(text, f.type == SpreadGrid::CellTypeInteger ? 0 : f.decimals, f.min, f.max,
+                                          &v)
+                         == NumberInput::Acceptable)
                     value = QVariant::fromValue(v);
                 else
                     return;  // unfinished or out of range: refused, the value stays
@@ -328,12 +336,13 @@ public:
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
     {
-        const bool move = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+        const bool move =
+            hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
         QTableView::closeEditor(editor, move ? QAbstractItemDelegate::NoHint : hint);
         m_delegate->editorClosed();
         if (move) {
-            const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious,
-                                                Qt::NoModifier);
+            const QModelIndex next =
+                moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
             if (next.isValid())
                 setCurrentIndex(next);
         }
@@ -392,7 +401,10 @@ SpreadGrid::~SpreadGrid()
     m_view = nullptr;
 }
 
-QSize SpreadGrid::sizeHint() const { return {420, 180}; }
+QSize SpreadGrid::sizeHint() const
+{
+    return {420, 180};
+}
 
 int SpreadGrid::charWidth() const
 {
@@ -402,7 +414,10 @@ int SpreadGrid::charWidth() const
 
 // ---- size
 
-int SpreadGrid::MaxRows() const { return int(m_data.size()); }
+int SpreadGrid::MaxRows() const
+{
+    return int(m_data.size());
+}
 
 void SpreadGrid::SetMaxRows(int rows)
 {
@@ -432,7 +447,10 @@ void SpreadGrid::SetMaxRows(int rows)
     ensureCurrent(qMin(qMax(keepRow, 1), rows));
 }
 
-int SpreadGrid::MaxCols() const { return m_maxCols; }
+int SpreadGrid::MaxCols() const
+{
+    return m_maxCols;
+}
 
 void SpreadGrid::SetMaxCols(int cols)
 {
@@ -483,7 +501,8 @@ int SpreadGrid::ActiveCol() const
 void SpreadGrid::SetActiveCell(int col, int row)
 {
     if (row < 1 || row > MaxRows() || col < 1 || col > m_maxCols)
-        throw AppError(AppError::kSubscriptOutOfRange, QStringLiteral("Cell %1, %2 is outside the grid").arg(col).arg(row));
+        throw AppError(AppError::kSubscriptOutOfRange,
+                       QStringLiteral("Cell %1, %2 is outside the grid").arg(col).arg(row));
     m_view->setCurrentIndex(m_model->index(row - 1, col - 1));
 }
 
@@ -523,7 +542,9 @@ void SpreadGrid::activateRow(int row)
 void SpreadGrid::SetAction(int action)
 {
     switch (action) {
-    case ActionActivateCell: SetActiveCell(m_col, m_row); break;
+    case ActionActivateCell:
+        SetActiveCell(m_col, m_row);
+        break;
     case ActionClear:
         if (m_blockMode)
             ClearBlock(m_col, m_row, m_col2, m_row2);
@@ -535,8 +556,11 @@ void SpreadGrid::SetAction(int action)
         DeleteRows(m_row, last - m_row + 1);
         break;
     }
-    case ActionSwap: SwapBlocks(m_col, m_row, m_col2, m_row2, m_destCol, m_destRow); break;
-    default: break;
+    case ActionSwap:
+        SwapBlocks(m_col, m_row, m_col2, m_row2, m_destCol, m_destRow);
+        break;
+    default:
+        break;
     }
 }
 
@@ -632,14 +656,18 @@ void SpreadGrid::refresh(int col, int row, int col2, int row2)
     m_model->changed(col - 1, row - 1, col2 - 1, row2 - 1);
 }
 
-void SpreadGrid::refreshAll() { refresh(1, 1, m_maxCols, MaxRows()); }
+void SpreadGrid::refreshAll()
+{
+    refresh(1, 1, m_maxCols, MaxRows());
+}
 
 // ---- data
 
 void SpreadGrid::checkCell(int col, int row) const
 {
     if (col < 1 || col > m_maxCols || row < 1 || row > MaxRows())
-        throw AppError(AppError::kSubscriptOutOfRange, QStringLiteral("Cell %1, %2 is outside the grid").arg(col).arg(row));
+        throw AppError(AppError::kSubscriptOutOfRange,
+                       QStringLiteral("Cell %1, %2 is outside the grid").arg(col).arg(row));
 }
 
 QVariant SpreadGrid::valueOf(int col, int row) const
@@ -677,7 +705,8 @@ QVariant SpreadGrid::toValue(const CellFormat &f, const QString &text) const
         const int v = text.trimmed().toInt(&ok);
         return ok ? (v != 0 ? 1 : 0) : 0;
     }
-    default: return text;
+    default:
+        return text;
     }
 }
 
@@ -709,7 +738,10 @@ QString SpreadGrid::shownText(int col, int row) const
     return GetText(col, row);
 }
 
-QString SpreadGrid::GetFormattedText(int col, int row) const { return shownText(col, row); }
+QString SpreadGrid::GetFormattedText(int col, int row) const
+{
+    return shownText(col, row);
+}
 
 void SpreadGrid::setValue(int col, int row, const QVariant &value)
 {
@@ -761,11 +793,20 @@ Currency SpreadGrid::GetCurrency(int col, int row) const
     return Currency::fromDouble(GetFloat(col, row));
 }
 
-qint32 SpreadGrid::GetInteger(int col, int row) const { return qint32(std::llround(GetFloat(col, row))); }
+qint32 SpreadGrid::GetInteger(int col, int row) const
+{
+    return qint32(std::llround(GetFloat(col, row)));
+}
 
-void SpreadGrid::SetInteger(int col, int row, qint32 value) { SetFloat(col, row, value); }
+void SpreadGrid::SetInteger(int col, int row, qint32 value)
+{
+    SetFloat(col, row, value);
+}
 
-bool SpreadGrid::IsCellEmpty(int col, int row) const { return !valueOf(col, row).isValid(); }
+bool SpreadGrid::IsCellEmpty(int col, int row) const
+{
+    return !valueOf(col, row).isValid();
+}
 
 // ---- user edits
 
@@ -777,7 +818,7 @@ bool SpreadGrid::userSetValue(int col, int row, const QVariant &value)
     const bool same = (!old.isValid() && !value.isValid())
         || (old.isValid() && value.isValid() && old.userType() == value.userType()
             && (old.userType() == qMetaTypeId<Currency>() ? old.value<Currency>() == value.value<Currency>()
-                                                           : old == value));
+                                                          : old == value));
     if (same)
         return false;
     setValue(col, row, value);
@@ -795,7 +836,10 @@ void SpreadGrid::userToggle(int col, int row)
     emit EditMode(col, row, 0, true);
 }
 
-void SpreadGrid::userEditStarted(int col, int row) { emit EditMode(col, row, 1, false); }
+void SpreadGrid::userEditStarted(int col, int row)
+{
+    emit EditMode(col, row, 1, false);
+}
 
 void SpreadGrid::userEditEnded(int col, int row, bool changed)
 {
@@ -866,8 +910,14 @@ QString SpreadGrid::ColHeading(int col) const
     return m_headings[col - 1] ? *m_headings[col - 1] : columnLetters(col);
 }
 
-void SpreadGrid::SetDisplayRowHeaders(bool show) { m_view->verticalHeader()->setVisible(show); }
-void SpreadGrid::SetDisplayColHeaders(bool show) { m_view->horizontalHeader()->setVisible(show); }
+void SpreadGrid::SetDisplayRowHeaders(bool show)
+{
+    m_view->verticalHeader()->setVisible(show);
+}
+void SpreadGrid::SetDisplayColHeaders(bool show)
+{
+    m_view->horizontalHeader()->setVisible(show);
+}
 
 void SpreadGrid::SetRowHeaderWidth(double chars)
 {
@@ -919,7 +969,8 @@ SpreadGrid::CellFormat SpreadGrid::formatOf(int col, int row) const
     return out;
 }
 
-template <typename F> void SpreadGrid::applyFormat(int col, int row, F &&f)
+template <typename F>
+void SpreadGrid::applyFormat(int col, int row, F &&f)
 {
     if (col == -1 && row == -1) {
         f(m_gridFormat);
@@ -927,22 +978,37 @@ template <typename F> void SpreadGrid::applyFormat(int col, int row, F &&f)
         Format probe;
         f(probe);
         auto clear = [&probe](Format &x) {
-            if (probe.type) x.type.reset();
-            if (probe.maxLength) x.maxLength.reset();
-            if (probe.decimals) x.decimals.reset();
-            if (probe.min) x.min.reset();
-            if (probe.max) x.max.reset();
-            if (probe.money) x.money.reset();
-            if (probe.dateMin) x.dateMin.reset();
-            if (probe.dateMax) x.dateMax.reset();
-            if (probe.list) x.list.reset();
-            if (probe.lock) x.lock.reset();
-            if (probe.backColor) x.backColor.reset();
-            if (probe.hAlign) x.hAlign.reset();
+            if (probe.type)
+                x.type.reset();
+            if (probe.maxLength)
+                x.maxLength.reset();
+            if (probe.decimals)
+                x.decimals.reset();
+            if (probe.min)
+                x.min.reset();
+            if (probe.max)
+                x.max.reset();
+            if (probe.money)
+                x.money.reset();
+            if (probe.dateMin)
+                x.dateMin.reset();
+            if (probe.dateMax)
+                x.dateMax.reset();
+            if (probe.list)
+                x.list.reset();
+            if (probe.lock)
+                x.lock.reset();
+            if (probe.backColor)
+                x.backColor.reset();
+            if (probe.hAlign)
+                x.hAlign.reset();
         };
-        for (auto &x : m_colFormats) clear(x);
-        for (auto &x : m_rowFormats) clear(x);
-        for (auto &x : m_cellFormats) clear(x);
+        for (auto &x : m_colFormats)
+            clear(x);
+        for (auto &x : m_rowFormats)
+            clear(x);
+        for (auto &x : m_cellFormats)
+            clear(x);
     } else if (row == -1) {
         if (col < 1 || col > m_maxCols)
             throw AppError(AppError::kSubscriptOutOfRange, QStringLiteral("Column %1 is outside the grid").arg(col));
@@ -953,12 +1019,18 @@ template <typename F> void SpreadGrid::applyFormat(int col, int row, F &&f)
         for (auto it = m_cellFormats.begin(); it != m_cellFormats.end(); ++it) {
             if (int(it.key() & 0xffffffffu) != col)
                 continue;
-            if (probe.type) it->type.reset();
-            if (probe.list) it->list.reset();
-            if (probe.lock) it->lock.reset();
-            if (probe.backColor) it->backColor.reset();
-            if (probe.maxLength) it->maxLength.reset();
-            if (probe.hAlign) it->hAlign.reset();
+            if (probe.type)
+                it->type.reset();
+            if (probe.list)
+                it->list.reset();
+            if (probe.lock)
+                it->lock.reset();
+            if (probe.backColor)
+                it->backColor.reset();
+            if (probe.maxLength)
+                it->maxLength.reset();
+            if (probe.hAlign)
+                it->hAlign.reset();
         }
     } else if (col == -1) {
         if (row < 1 || row > MaxRows())
@@ -969,9 +1041,12 @@ template <typename F> void SpreadGrid::applyFormat(int col, int row, F &&f)
         for (auto it = m_cellFormats.begin(); it != m_cellFormats.end(); ++it) {
             if (int(it.key() >> 32) != row)
                 continue;
-            if (probe.backColor) it->backColor.reset();
-            if (probe.lock) it->lock.reset();
-            if (probe.type) it->type.reset();
+            if (probe.backColor)
+                it->backColor.reset();
+            if (probe.lock)
+                it->lock.reset();
+            if (probe.type)
+                it->type.reset();
         }
     } else {
         checkCell(col, row);
@@ -985,7 +1060,10 @@ void SpreadGrid::SetCellType(int col, int row, int type)
     applyFormat(col, row, [type](Format &f) { f.type = type; });
 }
 
-int SpreadGrid::CellType(int col, int row) const { return formatOf(col, row).type; }
+int SpreadGrid::CellType(int col, int row) const
+{
+    return formatOf(col, row).type;
+}
 
 void SpreadGrid::SetTypeEdit(int col, int row, int maxLength)
 {
@@ -1038,7 +1116,10 @@ void SpreadGrid::SetTypeComboBox(int col, int row, const QString &list)
     });
 }
 
-QString SpreadGrid::TypeComboBoxList(int col, int row) const { return formatOf(col, row).list; }
+QString SpreadGrid::TypeComboBoxList(int col, int row) const
+{
+    return formatOf(col, row).list;
+}
 
 void SpreadGrid::SetTypeCheckBox(int col, int row)
 {
@@ -1060,16 +1141,25 @@ void SpreadGrid::SetTypeHAlign(int col, int row, int align)
     applyFormat(col, row, [align](Format &f) { f.hAlign = qBound(0, align, 2); });
 }
 
-int SpreadGrid::TypeHAlign(int col, int row) const { return formatOf(col, row).hAlign; }
+int SpreadGrid::TypeHAlign(int col, int row) const
+{
+    return formatOf(col, row).hAlign;
+}
 
-bool SpreadGrid::Lock(int col, int row) const { return formatOf(col, row).lock; }
+bool SpreadGrid::Lock(int col, int row) const
+{
+    return formatOf(col, row).lock;
+}
 
 void SpreadGrid::SetBackColor(int col, int row, const QColor &color)
 {
     applyFormat(col, row, [&color](Format &f) { f.backColor = color; });
 }
 
-QColor SpreadGrid::BackColor(int col, int row) const { return formatOf(col, row).backColor; }
+QColor SpreadGrid::BackColor(int col, int row) const
+{
+    return formatOf(col, row).backColor;
+}
 
 QPoint SpreadGrid::cellCenter(int col, int row) const
 {

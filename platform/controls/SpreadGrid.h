@@ -87,7 +87,7 @@ public:
     void SwapBlocks(int col, int row, int col2, int row2, int destCol, int destRow);
 
     // Data. Reads outside the grid give empty values; writes outside raise error 9.
-    QString GetText(int col, int row) const;       // the value as text ("1234.5", "1", "12/14/2026")
+    QString GetText(int col, int row) const;  // the value as text ("1234.5", "1", "12/14/2026")
     void SetText(int col, int row, const QString &text);
     QString GetFormattedText(int col, int row) const;  // as shown ("$1,234.50")
     double GetFloat(int col, int row, bool *ok = nullptr) const;
@@ -121,7 +121,11 @@ public:
     void SetTypeCheckBox(int col, int row);
     void SetTypeStaticText(int col, int row);
     // Horizontal alignment of the text: 0 left, 1 right, 2 centre (unset: by cell type).
-    enum HAligns { HAlignLeft = 0, HAlignRight = 1, HAlignCenter = 2 };
+    enum HAligns {
+        HAlignLeft = 0,
+        HAlignRight = 1,
+        HAlignCenter = 2
+    };
     void SetTypeHAlign(int col, int row, int align);
     int TypeHAlign(int col, int row) const;
     void SetLock(int col, int row, bool locked);
@@ -194,7 +198,8 @@ public:
     void userEditEnded(int col, int row, bool changed);
 
 private:
-    template <typename F> void applyFormat(int col, int row, F &&f);
+    template <typename F>
+    void applyFormat(int col, int row, F &&f);
     void checkCell(int col, int row) const;
     QVariant toValue(const CellFormat &f, const QString &text) const;
     void setValue(int col, int row, const QVariant &value);
@@ -210,7 +215,7 @@ private:
     SpreadDelegate *m_delegate;
     QTableView *m_view;
     int m_maxCols = 0;
-    std::vector<std::vector<QVariant>> m_data;   // [row][col], 0-based inside
+    std::vector<std::vector<QVariant>> m_data;  // [row][col], 0-based inside
     std::vector<Format> m_colFormats;
     std::vector<Format> m_rowFormats;
     QHash<quint64, Format> m_cellFormats;

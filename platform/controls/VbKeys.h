@@ -35,4 +35,4 @@ int keyCode(const QKeyEvent *event);
 int shiftState(const QKeyEvent *event);
 // Mouse button as the run time numbers it: 1 left, 2 right, 4 middle.
 int mouseButton(Qt::MouseButton button);
-}
+}  // namespace VbKeys

@@ -151,7 +151,8 @@ DocPtr readXml(const QString &path)
 // The pseudo-attributes of an xml-stylesheet instruction.
 QString pseudoAttribute(const QString &content, const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral(R"re((?:^|\s)([A-Za-z_:][-\w.:]*)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"));
+    static const QRegularExpression re(
+        QStringLiteral(R"re((?:^|\s)([A-Za-z_:][-\w.:]*)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"));
     for (auto it = re.globalMatch(content); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(1) != name)
@@ -166,13 +167,16 @@ QString pseudoAttribute(const QString &content, const QString &name)
             out += value.mid(last, r.capturedStart() - last);
             const QString entity = r.captured(1);
             if (entity.startsWith(QLatin1String("#x")))
-                out += QString::fromUcs4(std::array<char32_t, 1>{char32_t(entity.mid(2).toUInt(nullptr, 16))}.data(), 1);
+                out +=
+                    QString::fromUcs4(std::array<char32_t, 1>{char32_t(entity.mid(2).toUInt(nullptr, 16))}.data(), 1);
             else if (entity.startsWith(QLatin1Char('#')))
                 out += QString::fromUcs4(std::array<char32_t, 1>{char32_t(entity.mid(1).toUInt())}.data(), 1);
             else
-                out += QLatin1Char(entity == QLatin1String("amp") ? '&' : entity == QLatin1String("lt") ? '<'
-                                   : entity == QLatin1String("gt")  ? '>'
-                                   : entity == QLatin1String("quot") ? '"' : '\'');
+                out += QLatin1Char(entity == QLatin1String("amp")        ? '&'
+                                       : entity == QLatin1String("lt")   ? '<'
+                                       : entity == QLatin1String("gt")   ? '>'
+                                       : entity == QLatin1String("quot") ? '"'
+                                                                         : '\'');
             last = r.capturedEnd();
         }
         return out + value.mid(last);
@@ -221,7 +225,7 @@ bool hasScheme(const QString &url)
     return re.match(url).hasMatch();
 }
 
-}
+}  // namespace
 
 QByteArray WebBrowser::transformFile(const QString &xmlPath, QString *error)
 {
@@ -299,8 +303,9 @@ WebBrowser::WebBrowser(QWidget *parent) : QWidget(parent), m_view(new WebBrowser
     setFocusProxy(m_view);
     // A click is handled after the mouse event is over: the handler may replace
     // the page or open a modal window.
-    connect(m_view, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl &url) { followLink(url.toString()); }, Qt::QueuedConnection);
+    connect(
+        m_view, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) { followLink(url.toString()); },
+        Qt::QueuedConnection);
 }
 
 WebBrowser::~WebBrowser() = default;

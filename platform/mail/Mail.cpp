@@ -197,7 +197,7 @@ QByteArray header(const char *name, const QByteArray &value)
     const QByteArray line = QByteArray(name) + ": " + value;
     QByteArray out;
     qsizetype lineStart = 0;  // in line: where the current output line begins
-    qsizetype lastBreak = -1; // the last blank of the current output line where it may fold
+    qsizetype lastBreak = -1;  // the last blank of the current output line where it may fold
     bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const char c = line.at(i);
@@ -280,11 +280,12 @@ bool runHandOff(const QString &program, const QStringList &arguments, const QStr
     }
     // A hand-off that gives up later (a busy computer tries every way to reach a client
     // slowly) is still told.
-    QObject::connect(process, &QProcess::finished, process, [process, messageFile](int code, QProcess::ExitStatus status) {
-        process->deleteLater();
-        if ((status != QProcess::NormalExit || code != 0) && lateFailureHandler())
-            lateFailureHandler()(messageFile);
-    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, messageFile](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if ((status != QProcess::NormalExit || code != 0) && lateFailureHandler())
+                             lateFailureHandler()(messageFile);
+                     });
     return true;
 }
 
@@ -310,7 +311,7 @@ public:
     }
 };
 
-}
+}  // namespace
 
 QString headerValue(const QString &text)
 {
@@ -341,7 +342,8 @@ QByteArray compose(const Message &m, const QDateTime &date)
     const QByteArray boundary = "=_feastora_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
     QByteArray out;
     out += "X-Unsent: 1\r\n";
-    out += "Date: " + QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + " +0000\r\n";
+    out +=
+        "Date: " + QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + " +0000\r\n";
     out += header("To", addressList(to.isEmpty() ? QStringLiteral("Unknown") : to));
     out += header("Subject", unstructured(headerValue(m.subject)));
     out += "MIME-Version: 1.0\r\n";
@@ -351,12 +353,15 @@ QByteArray compose(const Message &m, const QDateTime &date)
     }
     QFile file(m.attachmentPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(53, QStringLiteral("The attachment %1 cannot be read.").arg(QFileInfo(m.attachmentPath).fileName()));
-    const QString name = attachmentName(m.attachmentName.isEmpty() ? QFileInfo(m.attachmentPath).fileName() : m.attachmentName);
+        throw AppError(53,
+                       QStringLiteral("The attachment %1 cannot be read.").arg(QFileInfo(m.attachmentPath).fileName()));
+    const QString name =
+        attachmentName(m.attachmentName.isEmpty() ? QFileInfo(m.attachmentPath).fileName() : m.attachmentName);
     out += header("Content-Type", "multipart/mixed; boundary=\"" + boundary + '"') + "\r\n";
     out += "--" + boundary + "\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n\r\n";
     out += "--" + boundary + "\r\n";
-    const QByteArray type = name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? "application/pdf" : "application/octet-stream";
+    const QByteArray type =
+        name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? "application/pdf" : "application/octet-stream";
     out += header("Content-Type", type + "; " + parameter("name", name));
     out += "Content-Transfer-Encoding: base64\r\n";
     out += header("Content-Disposition", "attachment; " + parameter("filename", name)) + "\r\n";
@@ -384,7 +389,8 @@ Backend &backend()
 QString send(const Message &message, const QString &outboxFolder)
 {
     QDir().mkpath(outboxFolder);
-    const QString id = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss-")) + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString id =
+        Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss-")) + QUuid::createUuid().toString(QUuid::Id128).left(8);
     const QString messageFile = QDir(outboxFolder).filePath(id + QStringLiteral(".eml"));
     QString error;
     if (!Paths::writeFileAtomically(messageFile, compose(message, Clock::now().toUTC()), &error))
@@ -394,9 +400,8 @@ QString send(const Message &message, const QString &outboxFolder)
         // The attachment under its name, in a folder of its own.
         const QString folder = QDir(outboxFolder).filePath(id);
         QDir().mkpath(folder);
-        copy = QDir(folder).filePath(attachmentName(message.attachmentName.isEmpty()
-                                                        ? QFileInfo(message.attachmentPath).fileName()
-                                                        : message.attachmentName));
+        copy = QDir(folder).filePath(attachmentName(
+            message.attachmentName.isEmpty() ? QFileInfo(message.attachmentPath).fileName() : message.attachmentName));
         QFile::remove(copy);
         if (!QFile::copy(message.attachmentPath, copy))
             throw AppError(75, QStringLiteral("The attachment cannot be copied for the mail client."));
@@ -413,9 +418,10 @@ QString send(const Message &message, const QString &outboxFolder)
 
 AppError handOffFailed(const QString &messageFile)
 {
-    return AppError(32002,
-                    QStringLiteral("The mail program could not be started or refused the message; the message was kept in %1.")
-                        .arg(messageFile));
+    return AppError(
+        32002,
+        QStringLiteral("The mail program could not be started or refused the message; the message was kept in %1.")
+            .arg(messageFile));
 }
 
 void setLateFailureHandler(std::function<void(const QString &messageFile)> handler)
@@ -423,4 +429,4 @@ void setLateFailureHandler(std::function<void(const QString &messageFile)> handl
     lateFailureHandler() = std::move(handler);
 }
 
-}
+}  // namespace mail

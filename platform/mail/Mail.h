@@ -18,8 +18,8 @@ namespace mail {
 struct Message {
     QString to;
     QString subject;
-    QString attachmentPath;   // empty: no attachment
-    QString attachmentName;   // empty: the file's own name
+    QString attachmentPath;  // empty: no attachment
+    QString attachmentName;  // empty: the file's own name
 };
 
 // The message as a file's bytes.
@@ -57,4 +57,4 @@ void setLateFailureHandler(std::function<void(const QString &messageFile)> handl
 // AppError when the file cannot be written or the hand-off cannot start (the file stays).
 QString send(const Message &message, const QString &outboxFolder);
 
-}
+}  // namespace mail

@@ -8,16 +8,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QSpinBox>
-#include <QStandardPaths>
-#include <QStyle>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -242,9 +242,9 @@ private:
         m_next->setEnabled(page < pages);
         m_last->setEnabled(page < pages);
         const int zoomIndex = m_view->zoomMode() == QPrintPreviewWidget::FitToWidth ? 0
-                              : m_view->zoomMode() == QPrintPreviewWidget::FitInView
-                                  ? 1
-                                  : m_zoom->findData(int(std::lround(m_view->zoomFactor() * 100)));
+            : m_view->zoomMode() == QPrintPreviewWidget::FitInView
+            ? 1
+            : m_zoom->findData(int(std::lround(m_view->zoomFactor() * 100)));
         if (zoomIndex >= 0) {
             m_zoom->setCurrentIndex(zoomIndex);
         } else {
@@ -294,7 +294,7 @@ private:
     bool m_updating = false;
 };
 
-}
+}  // namespace
 
 bool isPdfFilePrinter(const PrinterEntry &printer)
 {
@@ -329,7 +329,7 @@ std::optional<PrinterEntry> currentPrinter()
                 return p;
     }
     if (printers.size() == 1)
-        return printers.first();   // nothing but the PDF file printer
+        return printers.first();  // nothing but the PDF file printer
     return std::nullopt;
 }
 
@@ -365,7 +365,8 @@ bool printOn(const Rendered &report, const PrinterEntry &printer, int copies, QW
     copies = std::clamp(copies, 1, 100);
     if (const FakePrinter *f = fake(printer.deviceName)) {
         QDir().mkpath(f->folder);
-        const QString path = QDir(f->folder).filePath(QStringLiteral("job-%1.pdf").arg(state().jobs.size() + 1, 4, 10, QLatin1Char('0')));
+        const QString path = QDir(f->folder).filePath(
+            QStringLiteral("job-%1.pdf").arg(state().jobs.size() + 1, 4, 10, QLatin1Char('0')));
         writePdf(report, path);
         state().jobs.append({printer.deviceName, report.title, copies, path});
         return true;
@@ -436,4 +437,4 @@ const QList<FakeJob> &fakeJobs()
     return state().jobs;
 }
 
-}
+}  // namespace report

@@ -69,4 +69,4 @@ void hideSystemPrinters();
 void reorderFakePrinters(const QStringList &deviceNames);
 const QList<FakeJob> &fakeJobs();
 
-}
+}  // namespace report

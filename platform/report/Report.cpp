@@ -64,7 +64,7 @@ struct Context {
     const QVariantMap *parameters = nullptr;
     QString currentSet;
     const QVariantList *currentRow = nullptr;
-    QList<const QVariantList *> group;   // rows of the current group
+    QList<const QVariantList *> group;  // rows of the current group
 };
 
 QString lowered(const QString &s)
@@ -76,14 +76,19 @@ QString lowered(const QString &s)
 // does not search the markup, the data sets or the columns again.
 struct Template {
     struct Placeholder {
-        enum Kind { Keep, Text, Field, GroupSum };
-        QString before;      // the markup up to the placeholder
+        enum Kind {
+            Keep,
+            Text,
+            Field,
+            GroupSum
+        };
+        QString before;  // the markup up to the placeholder
         Kind kind = Keep;
-        QString text;        // Keep: the placeholder as written; Text: the filled value
+        QString text;  // Keep: the placeholder as written; Text: the filled value
         QString format;
         const Rows *rows = nullptr;
         int column = -1;
-        bool ofBand = false; // a field of the band's own row
+        bool ofBand = false;  // a field of the band's own row
     };
     QList<Placeholder> placeholders;
     QString tail;
@@ -237,7 +242,7 @@ void renderSection(const Section &s, Context c, QList<Rendered::Part> &body)
                 out += QStringLiteral("<tr>");
             c.currentRow = &rows.rows.at(i);
             out += QStringLiteral("<td width=\"%1%\" valign=\"top\" height=\"96\">").arg(100 / s.columns)
-                   + fill(detail, c) + QStringLiteral("</td>");
+                + fill(detail, c) + QStringLiteral("</td>");
             if (i % s.columns == s.columns - 1 || i == rows.rows.size() - 1)
                 out += QStringLiteral("</tr>");
         }
@@ -285,9 +290,11 @@ void renderSection(const Section &s, Context c, QList<Rendered::Part> &body)
     }
 }
 
-}
+}  // namespace
 
-Report::Report(ReportFile file) : m_file(std::move(file)) {}
+Report::Report(ReportFile file) : m_file(std::move(file))
+{
+}
 
 void Report::setSelectionFormula(const QString &formula)
 {
@@ -330,7 +337,6 @@ QString Rendered::bodyHtml() const
     return out;
 }
 
-
 void writePdf(const Rendered &report, const QString &path)
 {
     QBuffer pdf;
@@ -351,21 +357,21 @@ void writePdf(const Rendered &report, const QString &path)
                                        : QStringLiteral("No file was saved.");
     };
     // The system's own word for the failure (a full disk, a read-only folder), not Qt's summary.
-    const auto reason = [](const QSaveFile &file) {
-        return errno != 0 ? qt_error_string(errno) : file.errorString();
-    };
+    const auto reason = [](const QSaveFile &file) { return errno != 0 ? qt_error_string(errno) : file.errorString(); };
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(75, QStringLiteral("The file %1 cannot be saved: it or its folder cannot be written to (%2). %3")
-                               .arg(name, reason(file), outcome()));
+        throw AppError(75,
+                       QStringLiteral("The file %1 cannot be saved: it or its folder cannot be written to (%2). %3")
+                           .arg(name, reason(file), outcome()));
     errno = 0;
     if (file.write(pdf.data()) != pdf.size() || !file.commit()) {
         const QString why = reason(file);
         file.cancelWriting();
-        throw AppError(75, QStringLiteral("The file %1 could not be written in full (%2); the disk may be full. %3")
-                               .arg(name, why, outcome()));
+        throw AppError(75,
+                       QStringLiteral("The file %1 could not be written in full (%2); the disk may be full. %3")
+                           .arg(name, why, outcome()));
     }
 }
 
-}
+}  // namespace report

@@ -77,4 +77,4 @@ void paint(const Rendered &report, QPagedPaintDevice &device, const QString &dev
 // be written; a file that was there stays as it was.
 void writePdf(const Rendered &report, const QString &path);
 
-}
+}  // namespace report

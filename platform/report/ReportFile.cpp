@@ -17,8 +17,7 @@ constexpr int kParameterError = 20553;
 
 [[noreturn]] void invalid(const QString &path, const QString &why)
 {
-    throw AppError(kNotAReportFile,
-                   QStringLiteral("%1 is not a report file: %2").arg(QFileInfo(path).fileName(), why));
+    throw AppError(kNotAReportFile, QStringLiteral("%1 is not a report file: %2").arg(QFileInfo(path).fileName(), why));
 }
 
 // The inner content of the current element as text: child elements are written back as
@@ -34,7 +33,7 @@ QString innerMarkup(QXmlStreamReader &xml)
             out += QLatin1Char('<') + xml.name().toString();
             for (const QXmlStreamAttribute &a : xml.attributes())
                 out += QLatin1Char(' ') + a.name().toString() + QStringLiteral("=\"")
-                       + a.value().toString().toHtmlEscaped() + QLatin1Char('"');
+                    + a.value().toString().toHtmlEscaped() + QLatin1Char('"');
             out += QLatin1Char('>');
             break;
         }
@@ -93,7 +92,7 @@ Section parseBand(QXmlStreamReader &xml, const QString &path)
                 direct += QLatin1Char('<') + name;
                 for (const QXmlStreamAttribute &a : xml.attributes())
                     direct += QLatin1Char(' ') + a.name().toString() + QStringLiteral("=\"")
-                              + a.value().toString().toHtmlEscaped() + QLatin1Char('"');
+                        + a.value().toString().toHtmlEscaped() + QLatin1Char('"');
                 direct += QLatin1Char('>') + innerMarkup(xml) + QStringLiteral("</") + name + QLatin1Char('>');
             }
         } else if (token == QXmlStreamReader::Characters) {
@@ -109,7 +108,7 @@ Section parseBand(QXmlStreamReader &xml, const QString &path)
     return s;
 }
 
-}
+}  // namespace
 
 const DataSet *ReportFile::dataSet(const QString &name) const
 {
@@ -125,12 +124,14 @@ ReportFile ReportFile::load(const QString &path)
     if (!file.exists())
         throw AppError(53, QStringLiteral("File not found: %1").arg(QFileInfo(path).fileName()));
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(75, QStringLiteral("The report file %1 cannot be read: %2")
-                               .arg(QFileInfo(path).fileName(), file.errorString()));
+        throw AppError(75,
+                       QStringLiteral("The report file %1 cannot be read: %2")
+                           .arg(QFileInfo(path).fileName(), file.errorString()));
     if (file.size() > kMaxFileSize)
-        invalid(path, QStringLiteral("at %1 MB it is larger than the %2 MB a report file may have.")
-                          .arg(QString::number(double(file.size()) / (1024 * 1024), 'f', 1))
-                          .arg(kMaxFileSize / (1024 * 1024)));
+        invalid(path,
+                QStringLiteral("at %1 MB it is larger than the %2 MB a report file may have.")
+                    .arg(QString::number(double(file.size()) / (1024 * 1024), 'f', 1))
+                    .arg(kMaxFileSize / (1024 * 1024)));
     return parse(file.readAll(), path);
 }
 
@@ -200,7 +201,8 @@ qint64 checkSelectionFormula(const ReportFile &file, const QString &formula)
         if (n <= std::numeric_limits<qint32>::max())
             return n;
     }
-    throw AppError(kFormulaError, QStringLiteral("Error in formula: the selection \"%1\" is not accepted.").arg(formula));
+    throw AppError(kFormulaError,
+                   QStringLiteral("Error in formula: the selection \"%1\" is not accepted.").arg(formula));
 }
 
 std::pair<QString, QDate> parseDateParameter(const QString &text)
@@ -221,4 +223,4 @@ QString dateParameter(const QString &name, const QDate &date)
     return QStringLiteral("%1;Date(%2, %3, %4);True").arg(name).arg(date.year()).arg(date.month()).arg(date.day());
 }
 
-}
+}  // namespace report

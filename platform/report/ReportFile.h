@@ -39,14 +39,17 @@ struct DataSet {
 };
 
 struct Section {
-    enum Kind { Band, Labels };
+    enum Kind {
+        Band,
+        Labels
+    };
     Kind kind = Band;
-    QString dataSet;       // empty: once, without rows of its own
-    QString groupField;    // bands over a data set: start a group when this field changes
+    QString dataSet;  // empty: once, without rows of its own
+    QString groupField;  // bands over a data set: start a group when this field changes
     QString groupHeader;
     QString detail;
     QString groupFooter;
-    int columns = 1;       // labels
+    int columns = 1;  // labels
 };
 
 struct ReportFile {
@@ -84,4 +87,4 @@ std::pair<QString, QDate> parseDateParameter(const QString &text);
 // The parameter text of a date: "FromDate;Date(2003, 3, 5);True".
 QString dateParameter(const QString &name, const QDate &date);
 
-}
+}  // namespace report

@@ -67,7 +67,12 @@ QPaintDevice *layoutDevice()
 // ---- table cells, as the style sheet has them: 9 point text, 7.5 point grey for .small,
 // 2 by 4 pixels of padding, headers bold on a grey-blue ground, .num right and unwrapped.
 
-enum FormatBit : quint8 { Bold = 1, Italic = 2, Underline = 4, Small = 8 };
+enum FormatBit : quint8 {
+    Bold = 1,
+    Italic = 2,
+    Underline = 4,
+    Small = 8
+};
 constexpr int kFormats = 16;
 constexpr double kPadX = 4;
 constexpr double kPadY = 2;
@@ -75,14 +80,14 @@ const QColor kHeaderGround(0xdd, 0xe3, 0xea);
 const QColor kSmallColor(0x44, 0x44, 0x44);
 
 struct Cell {
-    QString text;                  // line breaks as U+2028
-    QList<QPair<int, quint8>> runs; // format changes inside the text; empty: all in `format`
+    QString text;  // line breaks as U+2028
+    QList<QPair<int, quint8>> runs;  // format changes inside the text; empty: all in `format`
     quint8 format = 0;
     Qt::Alignment align = Qt::AlignLeft;
     bool header = false;
     bool nowrap = false;
     int span = 1;
-    double natural = 0;            // the widest line, without padding
+    double natural = 0;  // the widest line, without padding
 };
 
 struct Row {
@@ -277,7 +282,7 @@ private:
     bool content(const QString &cellName, Cell &cell)
     {
         int bold = 0, italic = 0, underline = 0;
-        QList<bool> spans;   // open spans: true for class="small"
+        QList<bool> spans;  // open spans: true for class="small"
         bool space = false;
         bool closed = false;
         quint8 lastFormat = 0;
@@ -296,7 +301,8 @@ private:
         };
         auto append = [&](QChar ch) {
             const quint8 f = format();
-            if (space && !cell.text.isEmpty() && cell.text.back() != QChar::LineSeparator && ch != QChar::LineSeparator) {
+            if (space && !cell.text.isEmpty() && cell.text.back() != QChar::LineSeparator
+                && ch != QChar::LineSeparator) {
                 if (any && f != lastFormat)
                     cell.runs.append({int(cell.text.size()), f});
                 cell.text += u' ';
@@ -338,7 +344,8 @@ private:
                             return false;
                         bool small = false;
                         if (t.attributes.size() == 1) {
-                            if (t.attributes.first() != QPair<QString, QString>(QStringLiteral("class"), QStringLiteral("small")))
+                            if (t.attributes.first()
+                                != QPair<QString, QString>(QStringLiteral("class"), QStringLiteral("small")))
                                 return false;
                             small = true;
                         }
@@ -353,8 +360,8 @@ private:
                 if (!t.attributes.isEmpty())
                     return false;
                 int *counter = t.name == u"b" || t.name == u"strong" ? &bold
-                               : t.name == u"i" || t.name == u"em"   ? &italic
-                               : t.name == u"u"                      ? &underline
+                    : t.name == u"i" || t.name == u"em"              ? &italic
+                    : t.name == u"u"                                 ? &underline
                                                                      : nullptr;
                 if (!counter)
                     return false;
@@ -396,7 +403,7 @@ public:
     {
         for (int f = 0; f < kFormats; ++f) {
             QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPixelSize(f & Small ? 10 : 12);   // 7.5 and 9 points at 96 dots per inch
+            font.setPixelSize(f & Small ? 10 : 12);  // 7.5 and 9 points at 96 dots per inch
             font.setBold(f & Bold);
             font.setItalic(f & Italic);
             font.setUnderline(f & Underline);
@@ -486,8 +493,8 @@ bool simpleCell(const Cell &c)
 // A run of rows: the widths of its columns over all rows, then the height of each row.
 struct Table {
     std::vector<Row> rows;
-    std::vector<double> widths;    // of the columns
-    std::vector<double> heights;   // of the rows
+    std::vector<double> widths;  // of the columns
+    std::vector<double> heights;  // of the rows
 
     double cellWidth(int column, int span) const
     {
@@ -677,7 +684,7 @@ struct Flow {
     std::unique_ptr<QTextDocument> doc;
     double height = 0;
     QList<double> cuts;
-    double leading = 0;   // the top margin of its first paragraph, kept after a table
+    double leading = 0;  // the top margin of its first paragraph, kept after a table
     bool paged = false;
 
     Flow(const QString &html, double width, double pageHeight)
@@ -690,7 +697,7 @@ struct Flow {
         height = doc->size().height();
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
         bool first = true;
-        bool afterHeading = false;   // a heading stays with what follows it
+        bool afterHeading = false;  // a heading stays with what follows it
         for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
             // Empty paragraphs around tables have no place of their own.
             const QTextBlock block = it.currentBlock();
@@ -866,7 +873,8 @@ private:
             const Flow &f = *b.flow;
             if (i > 0 && m_blocks[i - 1].table && m_y > 0)
                 m_y = std::min(m_y + f.leading, m_bodyHeight);
-            const double keep = i + 1 < m_blocks.size() && m_blocks[i + 1].table ? leadingRows(*m_blocks[i + 1].table) : 0;
+            const double keep =
+                i + 1 < m_blocks.size() && m_blocks[i + 1].table ? leadingRows(*m_blocks[i + 1].table) : 0;
             if (f.paged) {
                 if (m_y > 0)
                     newPage();
@@ -895,7 +903,7 @@ private:
                         if (f.cuts[k] > from + 0.01 && m_y + f.cuts[k] - from <= m_bodyHeight + 0.01)
                             to = f.cuts[k];
                 if (to < 0 && m_y == 0)
-                    to = std::min(f.height, from + m_bodyHeight);   // nothing is gained by waiting
+                    to = std::min(f.height, from + m_bodyHeight);  // nothing is gained by waiting
                 if (to < 0) {
                     newPage();
                     continue;
@@ -954,14 +962,14 @@ public:
 
 private:
     struct Number {
-        QTextCursor cursor;   // selects the placeholder, then the number written over it
+        QTextCursor cursor;  // selects the placeholder, then the number written over it
         bool total = false;
     };
     QTextDocument m_doc;
     QList<Number> m_numbers;
 };
 
-}
+}  // namespace
 
 void paint(const Rendered &report, QPagedPaintDevice &device, const QString &deviceName)
 {
@@ -1005,4 +1013,4 @@ void paint(const Rendered &report, QPrinter &printer)
     paint(report, printer, printer.printerName());
 }
 
-}
+}  // namespace report

@@ -69,7 +69,7 @@ QString textAttribute(const QXmlStreamAttributes &a, const char *name)
     return a.value(QLatin1String(name)).toString().left(kMaxTextLength);
 }
 
-}
+}  // namespace
 
 QString kindName(ItemKind kind)
 {
@@ -211,7 +211,8 @@ bool writeNewFile(const QString &path, const RoomDiagram &diagram, bool *exists,
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath())) {
         if (error)
-            *error = QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(target.absolutePath()));
+            *error =
+                QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(target.absolutePath()));
         return false;
     }
     if (target.exists()) {
@@ -223,7 +224,8 @@ bool writeNewFile(const QString &path, const RoomDiagram &diagram, bool *exists,
     // nobody has taken the name meanwhile.
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.rv4-XXXXXX"));
     const QByteArray bytes = toXml(diagram);
-    if (!temp.open() || !temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther) || temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
+    if (!temp.open() || !temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)
+        || temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
         if (error)
             *error = temp.errorString();
         return false;
@@ -250,4 +252,4 @@ bool writeNewFile(const QString &path, const RoomDiagram &diagram, bool *exists,
     return true;
 }
 
-}
+}  // namespace roomviewer

@@ -23,7 +23,12 @@ inline constexpr auto kNamespace = "urn:feastora:roomviewer";
 inline constexpr int kFormatVersion = 4;
 inline constexpr auto kExtension = ".rv4";
 
-enum class ItemKind { RoundTable, RectTable, Chair, Label };
+enum class ItemKind {
+    RoundTable,
+    RectTable,
+    Chair,
+    Label
+};
 
 struct DiagramItem {
     ItemKind kind = ItemKind::RoundTable;
@@ -65,7 +70,14 @@ QString kindName(ItemKind kind);
 QByteArray toXml(const RoomDiagram &diagram);
 
 // Why a file could not be read.
-enum class ReadProblem { None, Missing, Unreadable, Foreign, Damaged, TooLarge };
+enum class ReadProblem {
+    None,
+    Missing,
+    Unreadable,
+    Foreign,
+    Damaged,
+    TooLarge
+};
 
 struct ReadResult {
     RoomDiagram diagram;
@@ -85,4 +97,4 @@ bool writeFile(const QString &path, const RoomDiagram &diagram, QString *error =
 // Writes a new file and never replaces one: when the path is taken, false and *exists set.
 bool writeNewFile(const QString &path, const RoomDiagram &diagram, bool *exists, QString *error = nullptr);
 
-}
+}  // namespace roomviewer

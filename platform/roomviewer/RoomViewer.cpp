@@ -29,8 +29,7 @@ constexpr int kMaxNameTries = 999;
 
 class RoomViewerAbout : public QDialog {
 public:
-    explicit RoomViewerAbout(QWidget *parent)
-        : QDialog(parent)
+    explicit RoomViewerAbout(QWidget *parent) : QDialog(parent)
     {
         setObjectName(QStringLiteral("frmRoomViewerAbout"));
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -80,7 +79,7 @@ bool isNo(const QString &text)
     return t == QLatin1String("0") || t == QLatin1String("no") || t == QLatin1String("false");
 }
 
-}
+}  // namespace
 
 QString programName()
 {
@@ -107,7 +106,7 @@ bool RoomViewerApp::Installed() const
 void RoomViewerApp::ShowAbout()
 {
     RoomViewerAbout about(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                             : QApplication::activeWindow());
+                                                            : QApplication::activeWindow());
     ui::runModal(&about);
 }
 
@@ -133,8 +132,9 @@ QString RoomViewerDiagram::Create(const QString &path, const QString &eventName,
                                .arg(QDir::toNativeSeparators(candidate), error)
                                .trimmed());
     }
-    throw AppError(kPathFileAccessError, QStringLiteral("No free name was left for a new room diagram beside %1.")
-                                             .arg(QDir::toNativeSeparators(base)));
+    throw AppError(
+        kPathFileAccessError,
+        QStringLiteral("No free name was left for a new room diagram beside %1.").arg(QDir::toNativeSeparators(base)));
 }
 
 frmRoomDiagram *RoomViewerDiagram::Open(const QString &path)
@@ -159,7 +159,8 @@ frmRoomDiagram *RoomViewerDiagram::Open(const QString &path)
         message = QStringLiteral("\"%1\" is not a Room Viewer diagram.").arg(shown);
         break;
     case ReadProblem::Damaged:
-        message = QStringLiteral("The room diagram \"%1\" is damaged and could not be read.\n%2").arg(shown, read.detail);
+        message =
+            QStringLiteral("The room diagram \"%1\" is damaged and could not be read.\n%2").arg(shown, read.detail);
         break;
     case ReadProblem::TooLarge:
         message = QStringLiteral("The room diagram \"%1\" is too large to be opened.\n%2").arg(shown, read.detail);
@@ -201,4 +202,4 @@ QIcon diagramIcon()
     return icon;
 }
 
-}
+}  // namespace roomviewer

@@ -33,8 +33,8 @@ public:
     // file is path + ".rv4"; when that name is taken it becomes path + "-2.rv4", "-3.rv4", ...,
     // so no file is ever replaced. A missing folder is made. Returns the path of the file
     // made; throws AppError 75 with the reason when it cannot be written.
-    QString Create(const QString &path, const QString &eventName, const QString &accountName,
-                   const QString &eventDate, const QString &startTime);
+    QString Create(const QString &path, const QString &eventName, const QString &accountName, const QString &eventDate,
+                   const QString &startTime);
     // Shows the diagram in its window, without waiting for it to close; a diagram already
     // open is brought to the front. A missing, unreadable or foreign file gets a message and
     // no window (nullptr).
@@ -44,4 +44,4 @@ public:
 // The mark of something that has a room diagram (16 by 16, drawn here).
 QIcon diagramIcon();
 
-}
+}  // namespace roomviewer

@@ -157,14 +157,12 @@ public:
     }
 };
 
-}
+}  // namespace
 
 // One table, chair or label; its position is its centre.
 class DiagramGraphic : public QGraphicsItem {
 public:
-    DiagramGraphic(const DiagramItem &item, frmRoomDiagram *window)
-        : m_item(item)
-        , m_window(window)
+    DiagramGraphic(const DiagramItem &item, frmRoomDiagram *window) : m_item(item), m_window(window)
     {
         setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemIsFocusable);
         setRotation(item.rotation);
@@ -230,9 +228,7 @@ private:
     frmRoomDiagram *m_window;
 };
 
-DiagramView::DiagramView(QGraphicsScene *scene, frmRoomDiagram *window)
-    : QGraphicsView(scene, window)
-    , m_window(window)
+DiagramView::DiagramView(QGraphicsScene *scene, frmRoomDiagram *window) : QGraphicsView(scene, window), m_window(window)
 {
     setFocusPolicy(Qt::StrongFocus);
     setRenderHint(QPainter::Antialiasing);
@@ -302,13 +298,11 @@ void DiagramView::mouseDoubleClickEvent(QMouseEvent *event)
     QGraphicsView::mouseDoubleClickEvent(event);
 }
 
-}
+}  // namespace roomviewer
 
 using namespace roomviewer;
 
-frmRoomDiagram::frmRoomDiagram(QWidget *owner)
-    : QWidget(owner, Qt::Window)
-    , m_owner(owner)
+frmRoomDiagram::frmRoomDiagram(QWidget *owner) : QWidget(owner, Qt::Window), m_owner(owner)
 {
     setObjectName(QStringLiteral("frmRoomDiagram"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -339,7 +333,8 @@ frmRoomDiagram::frmRoomDiagram(QWidget *owner)
     cmdChair->setIcon(kindIcon(ItemKind::Chair));
     cmdLabel = makeButton("cmdLabel", QStringLiteral("&Label..."), QStringLiteral("Add a label"));
     cmdLabel->setIcon(kindIcon(ItemKind::Label));
-    cmdDelete = makeButton("cmdDelete", QStringLiteral("&Delete"), QStringLiteral("Remove the selected items (Delete)"));
+    cmdDelete =
+        makeButton("cmdDelete", QStringLiteral("&Delete"), QStringLiteral("Remove the selected items (Delete)"));
 
     auto spin = [this](const char *name) {
         auto *s = new QDoubleSpinBox(this);
@@ -403,8 +398,10 @@ frmRoomDiagram::frmRoomDiagram(QWidget *owner)
     const auto on = [](const char *what, auto f) {
         return vb::guard(QStringLiteral("frmRoomDiagram.") + QLatin1String(what), std::move(f));
     };
-    connect(cmdRoundTable, &QPushButton::clicked, this, on("cmdRoundTable_Click", [this] { addItem(ItemKind::RoundTable); }));
-    connect(cmdRectTable, &QPushButton::clicked, this, on("cmdRectTable_Click", [this] { addItem(ItemKind::RectTable); }));
+    connect(cmdRoundTable, &QPushButton::clicked, this,
+            on("cmdRoundTable_Click", [this] { addItem(ItemKind::RoundTable); }));
+    connect(cmdRectTable, &QPushButton::clicked, this,
+            on("cmdRectTable_Click", [this] { addItem(ItemKind::RectTable); }));
     connect(cmdChair, &QPushButton::clicked, this, on("cmdChair_Click", [this] { addItem(ItemKind::Chair); }));
     connect(cmdLabel, &QPushButton::clicked, this, on("cmdLabel_Click", [this] { addItem(ItemKind::Label); }));
     connect(cmdDelete, &QPushButton::clicked, this, on("cmdDelete_Click", [this] {
@@ -422,7 +419,7 @@ frmRoomDiagram::frmRoomDiagram(QWidget *owner)
                 if (m_dirty
                     && vb::MsgBox(QStringLiteral("Save changes to this diagram?"), vb::vbYesNo | vb::vbQuestion,
                                   messageTitle())
-                           == vb::vbYes)
+                        == vb::vbYes)
                     save();
             }));
     if (m_owner)
@@ -693,8 +690,7 @@ void frmRoomDiagram::closeEvent(QCloseEvent *event)
     if (close) {
         m_closed = true;
         event->accept();
-    }
-    else {
+    } else {
         event->ignore();
     }
 }

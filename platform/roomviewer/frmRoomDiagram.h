@@ -14,7 +14,7 @@ class QPushButton;
 namespace roomviewer {
 class DiagramGraphic;
 class DiagramView;
-}
+}  // namespace roomviewer
 
 // Room Viewer's window for one diagram file: furniture and labels are added with the buttons,
 // moved with the mouse or the arrow keys, removed with Delete, and saved into the file. It is
@@ -117,4 +117,4 @@ private:
     frmRoomDiagram *m_window;
 };
 
-}
+}  // namespace roomviewer

@@ -6,7 +6,7 @@
 namespace {
 std::mutex g_mutex;
 QDateTime g_fixed;
-}
+}  // namespace
 
 namespace Clock {
 
@@ -40,4 +40,4 @@ bool isFixed()
     return g_fixed.isValid();
 }
 
-}
+}  // namespace Clock

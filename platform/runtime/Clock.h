@@ -10,4 +10,4 @@ QDate today();
 void setFixed(const QDateTime &when);
 void reset();
 bool isFixed();
-}
+}  // namespace Clock

@@ -7,8 +7,8 @@ QString line(const QStringList &fields)
     QStringList out;
     out.reserve(fields.size());
     for (const QString &f : fields) {
-        const bool quote = f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) ||
-                           f.contains(QLatin1Char('\r')) || f.contains(QLatin1Char('\n'));
+        const bool quote = f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\r'))
+            || f.contains(QLatin1Char('\n'));
         if (quote) {
             QString q = f;
             q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -26,7 +26,7 @@ QList<QStringList> parse(const QString &text)
     QStringList record;
     QString field;
     bool quoted = false;
-    bool pending = false;   // something of the current record has been read
+    bool pending = false;  // something of the current record has been read
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = text.at(i);
@@ -70,4 +70,4 @@ QList<QStringList> parse(const QString &text)
     return records;
 }
 
-}
+}  // namespace csv

@@ -13,4 +13,4 @@ QString line(const QStringList &fields);
 // without its break counts; empty lines are records of one empty field except at the end.
 QList<QStringList> parse(const QString &text);
 
-}
+}  // namespace csv

@@ -29,7 +29,7 @@ std::int64_t roundBankers(double scaled)
     return static_cast<std::int64_t>(result);
 }
 
-}
+}  // namespace
 
 Currency Currency::fromDouble(double value)
 {
@@ -74,7 +74,7 @@ Currency Currency::fromString(const QString &text, bool *ok)
         frac = frac.left(4);
         fracRaw = frac.toLongLong();
         const bool aboveHalf = rest[0] > QLatin1Char('5')
-                               || (rest[0] == QLatin1Char('5') && rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))));
+            || (rest[0] == QLatin1Char('5') && rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))));
         const bool exactlyHalf = rest[0] == QLatin1Char('5') && !aboveHalf;
         if (aboveHalf || (exactlyHalf && (fracRaw % 2) == 1))
             ++fracRaw;

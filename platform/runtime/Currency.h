@@ -13,7 +13,12 @@ public:
     static constexpr std::int64_t kScale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromRaw(std::int64_t raw)
+    {
+        Currency c;
+        c.m_raw = raw;
+        return c;
+    }
     static Currency fromDouble(double value);
     // Parses "1234.5", "-3", "$1,234.56", "(12.00)"; ok is false for anything else.
     static Currency fromString(const QString &text, bool *ok = nullptr);

@@ -32,8 +32,8 @@ int fullYear(const QString &digits)
     return y < 30 ? 2000 + y : 1900 + y;
 }
 
-const QString kTimePattern = QStringLiteral(
-    R"((\d{1,2})(?::(\d{1,2}))?(?::(\d{1,2})(?:\.(\d{1,3}))?)?\s*(am|pm|a|p)?\.?)");
+const QString kTimePattern =
+    QStringLiteral(R"((\d{1,2})(?::(\d{1,2}))?(?::(\d{1,2})(?:\.(\d{1,3}))?)?\s*(am|pm|a|p)?\.?)");
 
 std::optional<QTime> timeFromMatch(const QRegularExpressionMatch &m, int first)
 {
@@ -67,10 +67,8 @@ std::optional<QTime> timeFromMatch(const QRegularExpressionMatch &m, int first)
 struct DatePatterns {
     QRegularExpression iso{QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:(?:\s+|T)(.+))?$)")};
     QRegularExpression us{QStringLiteral(R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})(?:\s+(.+))?$)")};
-    QRegularExpression monthFirst{QStringLiteral(
-        R"(^([A-Za-z]{3,9})\.?\s+(\d{1,2}),?\s+(\d{4})(?:\s+(.+))?$)")};
-    QRegularExpression dayFirst{QStringLiteral(
-        R"(^(\d{1,2})[-\s]([A-Za-z]{3,9})\.?[-\s](\d{4}|\d{2})(?:\s+(.+))?$)")};
+    QRegularExpression monthFirst{QStringLiteral(R"(^([A-Za-z]{3,9})\.?\s+(\d{1,2}),?\s+(\d{4})(?:\s+(.+))?$)")};
+    QRegularExpression dayFirst{QStringLiteral(R"(^(\d{1,2})[-\s]([A-Za-z]{3,9})\.?[-\s](\d{4}|\d{2})(?:\s+(.+))?$)")};
     QRegularExpression time{QStringLiteral("^") + kTimePattern + QStringLiteral("$"),
                             QRegularExpression::CaseInsensitiveOption};
 };
@@ -96,7 +94,7 @@ std::optional<QDateTime> combine(int year, int month, int day, const QString &ti
     return QDateTime(date, time, spec);
 }
 
-}
+}  // namespace
 
 namespace vb {
 
@@ -196,4 +194,4 @@ QDateTime fromOADate(double value, Qt::TimeSpec spec)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), spec);
 }
 
-}
+}  // namespace vb

@@ -39,4 +39,4 @@ int weekdayFrom(const QDate &d, int firstDay);
 double toOADate(const QDateTime &value);
 QDateTime fromOADate(double value, Qt::TimeSpec spec = Qt::LocalTime);
 
-}
+}  // namespace vb

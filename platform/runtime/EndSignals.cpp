@@ -26,7 +26,7 @@ extern "C" void onEndSignal(int signal)
     errno = saved;
 }
 
-}
+}  // namespace
 
 void watchEndSignals(std::function<void()> onSignal)
 {
@@ -54,4 +54,4 @@ void watchEndSignals(std::function<void()> onSignal)
     ::sigaction(SIGHUP, &action, nullptr);
 }
 
-}
+}  // namespace vb

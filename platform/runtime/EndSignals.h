@@ -11,4 +11,4 @@ namespace vb {
 // Installs the handlers (once per process). Call it after the application object exists.
 void watchEndSignals(std::function<void()> onSignal);
 
-}
+}  // namespace vb

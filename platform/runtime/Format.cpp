@@ -63,8 +63,8 @@ QStringList splitSections(const QString &format)
 // What the characters of a format ask for, escapes and quotes skipped.
 struct FormatTraits {
     bool stringPlaceholders = false;  // @ &
-    bool caseOrFill = false;          // < > !
-    bool digitPlaceholders = false;   // 0 # and E+
+    bool caseOrFill = false;  // < > !
+    bool digitPlaceholders = false;  // 0 # and E+
     bool dateTokens = false;
 };
 
@@ -88,14 +88,35 @@ FormatTraits traitsOf(const QString &format)
             continue;
         }
         switch (c.toLower().unicode()) {
-        case '@': case '&': t.stringPlaceholders = true; break;
-        case '<': case '>': case '!': t.caseOrFill = true; break;
-        case '0': case '#': t.digitPlaceholders = true; break;
-        case 'd': case 'm': case 'y': case 'h': case 'n': case 's': case 'w': case 'q': case 'c':
-        case 't': case 'a': case 'p':
+        case '@':
+        case '&':
+            t.stringPlaceholders = true;
+            break;
+        case '<':
+        case '>':
+        case '!':
+            t.caseOrFill = true;
+            break;
+        case '0':
+        case '#':
+            t.digitPlaceholders = true;
+            break;
+        case 'd':
+        case 'm':
+        case 'y':
+        case 'h':
+        case 'n':
+        case 's':
+        case 'w':
+        case 'q':
+        case 'c':
+        case 't':
+        case 'a':
+        case 'p':
             t.dateTokens = true;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return t;
@@ -204,10 +225,16 @@ void roundTo(Decimal &d, int decimals)
 }
 
 struct NumToken {
-    enum Kind { Digit, Point, Percent, Exponent, Literal } kind;
-    QChar ch;        // '0' or '#' for Digit; 'E'/'e' for Exponent
-    QChar sign;      // '+' or '-' for Exponent
-    QString text;    // Literal
+    enum Kind {
+        Digit,
+        Point,
+        Percent,
+        Exponent,
+        Literal
+    } kind;
+    QChar ch;  // '0' or '#' for Digit; 'E'/'e' for Exponent
+    QChar sign;  // '+' or '-' for Exponent
+    QString text;  // Literal
 };
 
 struct NumberPattern {
@@ -325,8 +352,8 @@ QString applyNumberPattern(Decimal d, const NumberPattern &p, bool *shownZero)
         shiftPoint(d, -3 * p.scaleThousands);
 
     int exponent = 0;
-    const bool scientific = std::any_of(tokens.begin(), tokens.end(),
-                                        [](const NumToken &tk) { return tk.kind == NumToken::Exponent; });
+    const bool scientific =
+        std::any_of(tokens.begin(), tokens.end(), [](const NumToken &tk) { return tk.kind == NumToken::Exponent; });
     if (scientific && !d.isZero()) {
         // Shift so that the integer part has as many digits as there are integer placeholders.
         const int wantWhole = std::max<int>(1, intPlaces.size());
@@ -450,8 +477,22 @@ QString formatDecimal(const Decimal &d, bool negative, const QString &format)
 // ---------------------------------------------------------------- dates
 
 struct DateToken {
-    enum Kind { Literal, Day, Month, Minute, Year, Hour, Second, Weekday, Week, Quarter, DayOfYear,
-                GeneralDate, LongTime, AmPm } kind;
+    enum Kind {
+        Literal,
+        Day,
+        Month,
+        Minute,
+        Year,
+        Hour,
+        Second,
+        Weekday,
+        Week,
+        Quarter,
+        DayOfYear,
+        GeneralDate,
+        LongTime,
+        AmPm
+    } kind;
     int count = 0;
     QString text;  // Literal text, or the AM and PM texts separated by '/'
 };
@@ -508,22 +549,39 @@ QList<DateToken> tokenizeDate(const QString &format)
         while (i + run < format.size() && format[i + run].toLower() == lower)
             ++run;
         switch (lower.unicode()) {
-        case 'd': tokens.append({DateToken::Day, int(std::min<qsizetype>(run, 6)), {}}); break;
-        case 'm': tokens.append({DateToken::Month, int(std::min<qsizetype>(run, 4)), {}}); break;
-        case 'n': tokens.append({DateToken::Minute, int(std::min<qsizetype>(run, 2)), {}}); break;
+        case 'd':
+            tokens.append({DateToken::Day, int(std::min<qsizetype>(run, 6)), {}});
+            break;
+        case 'm':
+            tokens.append({DateToken::Month, int(std::min<qsizetype>(run, 4)), {}});
+            break;
+        case 'n':
+            tokens.append({DateToken::Minute, int(std::min<qsizetype>(run, 2)), {}});
+            break;
         case 'y':
             if (run >= 3 && run < 4) {
                 tokens.append({DateToken::Year, 2, {}});
                 tokens.append({DateToken::DayOfYear, 1, {}});
             } else {
-                tokens.append({run == 1 ? DateToken::DayOfYear : DateToken::Year, int(std::min<qsizetype>(run, 4)), {}});
+                tokens.append(
+                    {run == 1 ? DateToken::DayOfYear : DateToken::Year, int(std::min<qsizetype>(run, 4)), {}});
             }
             break;
-        case 'h': tokens.append({DateToken::Hour, int(std::min<qsizetype>(run, 2)), {}}); break;
-        case 's': tokens.append({DateToken::Second, int(std::min<qsizetype>(run, 2)), {}}); break;
-        case 'w': tokens.append({run >= 2 ? DateToken::Week : DateToken::Weekday, int(run), {}}); break;
-        case 'q': tokens.append({DateToken::Quarter, 1, {}}); break;
-        case 'c': tokens.append({DateToken::GeneralDate, 1, {}}); break;
+        case 'h':
+            tokens.append({DateToken::Hour, int(std::min<qsizetype>(run, 2)), {}});
+            break;
+        case 's':
+            tokens.append({DateToken::Second, int(std::min<qsizetype>(run, 2)), {}});
+            break;
+        case 'w':
+            tokens.append({run >= 2 ? DateToken::Week : DateToken::Weekday, int(run), {}});
+            break;
+        case 'q':
+            tokens.append({DateToken::Quarter, 1, {}});
+            break;
+        case 'c':
+            tokens.append({DateToken::GeneralDate, 1, {}});
+            break;
         case 't':
             if (run >= 5) {
                 tokens.append({DateToken::LongTime, 5, {}});
@@ -532,7 +590,9 @@ QList<DateToken> tokenizeDate(const QString &format)
                 literal(format.mid(i, run));
             }
             break;
-        default: literal(format.mid(i, run)); break;
+        default:
+            literal(format.mid(i, run));
+            break;
         }
         i += run;
     }
@@ -570,34 +630,60 @@ QString formatDateTokens(const QDateTime &value, const QString &format, int firs
     if (!value.date().isValid() || !value.time().isValid())
         return {};
     const QList<DateToken> tokens = tokenizeDate(format);
-    const bool twelveHour = std::any_of(tokens.begin(), tokens.end(),
-                                        [](const DateToken &t) { return t.kind == DateToken::AmPm; });
+    const bool twelveHour =
+        std::any_of(tokens.begin(), tokens.end(), [](const DateToken &t) { return t.kind == DateToken::AmPm; });
     const QDate d = value.date();
     const QTime t = value.time();
     QString out;
     for (const DateToken &tk : tokens) {
         switch (tk.kind) {
-        case DateToken::Literal: out += tk.text; break;
+        case DateToken::Literal:
+            out += tk.text;
+            break;
         case DateToken::Day:
             switch (tk.count) {
-            case 1: out += QString::number(d.day()); break;
-            case 2: out += twoDigits(d.day()); break;
-            case 3: out += dayName(d.dayOfWeek(), false); break;
-            case 4: out += dayName(d.dayOfWeek(), true); break;
-            case 5: out += vb::formatShortDate(d); break;
-            default: out += formatDateTokens(value, QStringLiteral("dddd, mmmm d, yyyy")); break;
+            case 1:
+                out += QString::number(d.day());
+                break;
+            case 2:
+                out += twoDigits(d.day());
+                break;
+            case 3:
+                out += dayName(d.dayOfWeek(), false);
+                break;
+            case 4:
+                out += dayName(d.dayOfWeek(), true);
+                break;
+            case 5:
+                out += vb::formatShortDate(d);
+                break;
+            default:
+                out += formatDateTokens(value, QStringLiteral("dddd, mmmm d, yyyy"));
+                break;
             }
             break;
         case DateToken::Month:
             switch (tk.count) {
-            case 1: out += QString::number(d.month()); break;
-            case 2: out += twoDigits(d.month()); break;
-            case 3: out += monthName(d.month(), false); break;
-            default: out += monthName(d.month(), true); break;
+            case 1:
+                out += QString::number(d.month());
+                break;
+            case 2:
+                out += twoDigits(d.month());
+                break;
+            case 3:
+                out += monthName(d.month(), false);
+                break;
+            default:
+                out += monthName(d.month(), true);
+                break;
             }
             break;
-        case DateToken::Minute: out += tk.count == 1 ? QString::number(t.minute()) : twoDigits(t.minute()); break;
-        case DateToken::Second: out += tk.count == 1 ? QString::number(t.second()) : twoDigits(t.second()); break;
+        case DateToken::Minute:
+            out += tk.count == 1 ? QString::number(t.minute()) : twoDigits(t.minute());
+            break;
+        case DateToken::Second:
+            out += tk.count == 1 ? QString::number(t.second()) : twoDigits(t.second());
+            break;
         case DateToken::Hour: {
             int h = t.hour();
             if (twelveHour) {
@@ -612,17 +698,27 @@ QString formatDateTokens(const QDateTime &value, const QString &format, int firs
             out += tk.count == 2 ? twoDigits(d.year() % 100)
                                  : QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
             break;
-        case DateToken::DayOfYear: out += QString::number(d.dayOfYear()); break;
-        case DateToken::Weekday: out += QString::number(vb::weekdayFrom(d, firstDay)); break;
+        case DateToken::DayOfYear:
+            out += QString::number(d.dayOfYear());
+            break;
+        case DateToken::Weekday:
+            out += QString::number(vb::weekdayFrom(d, firstDay));
+            break;
         case DateToken::Week: {
             // Week 1 holds January 1; weeks start on the first day of the week.
             const int jan1 = vb::weekdayFrom(QDate(d.year(), 1, 1), firstDay) - 1;
             out += QString::number((d.dayOfYear() - 1 + jan1) / 7 + 1);
             break;
         }
-        case DateToken::Quarter: out += QString::number((d.month() - 1) / 3 + 1); break;
-        case DateToken::GeneralDate: out += generalDate(value); break;
-        case DateToken::LongTime: out += formatDateTokens(value, QStringLiteral("h:nn:ss AM/PM")); break;
+        case DateToken::Quarter:
+            out += QString::number((d.month() - 1) / 3 + 1);
+            break;
+        case DateToken::GeneralDate:
+            out += generalDate(value);
+            break;
+        case DateToken::LongTime:
+            out += formatDateTokens(value, QStringLiteral("h:nn:ss AM/PM"));
+            break;
         case DateToken::AmPm: {
             const qsizetype slash = tk.text.indexOf(QLatin1Char('/'));
             out += t.hour() < 12 ? tk.text.left(slash) : tk.text.mid(slash + 1);
@@ -731,19 +827,32 @@ bool isDateValue(const QVariant &v)
 QDateTime dateTimeOf(const QVariant &v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QTime: return QDateTime(vb::zeroDate(), v.toTime());
-    default: return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+        return QDateTime(vb::zeroDate(), v.toTime());
+    default:
+        return v.toDateTime();
     }
 }
 
 bool isNumberValue(const QVariant &v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
         return true;
     default:
         return v.metaType() == QMetaType::fromType<Currency>();
@@ -762,15 +871,22 @@ Decimal decimalOfValue(const QVariant &v, bool *negative)
     case QMetaType::Bool:
         *negative = v.toBool();
         return decimalOf(v.toBool() ? 1.0 : 0.0);
-    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Long: case QMetaType::Short:
-    case QMetaType::Char: case QMetaType::SChar: {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar: {
         const qlonglong n = v.toLongLong();
         *negative = n < 0;
         Decimal d;
         d.whole = n == 0 ? QString() : QString::number(n).remove(QLatin1Char('-'));
         return d;
     }
-    case QMetaType::ULongLong: case QMetaType::UInt: case QMetaType::ULong: case QMetaType::UShort:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
     case QMetaType::UChar: {
         const qulonglong n = v.toULongLong();
         *negative = false;
@@ -798,8 +914,7 @@ std::optional<QVariant> numberFromText(const QString &text)
         // Keep exact decimals when the text fits the money scale.
         const QString plain = QString(t).remove(QLatin1Char(',')).remove(QLatin1Char('$'));
         const qsizetype dot = plain.indexOf(QLatin1Char('.'));
-        const bool fits = dot < 0 || plain.size() - dot - 1 <= 4
-                          || plain.endsWith(QLatin1Char(')'));
+        const bool fits = dot < 0 || plain.size() - dot - 1 <= 4 || plain.endsWith(QLatin1Char(')'));
         if (fits)
             return QVariant::fromValue(c);
     }
@@ -886,7 +1001,7 @@ QString doubleText(double v, int precision)
     return s;
 }
 
-}
+}  // namespace
 
 namespace vb {
 
@@ -897,14 +1012,21 @@ QString toText(const QVariant &value)
     if (value.metaType() == QMetaType::fromType<Currency>())
         return value.value<Currency>().toString();
     switch (value.metaType().id()) {
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double: return doubleText(value.toDouble(), 15);
-    case QMetaType::Float: return doubleText(value.toFloat(), 7);
-    case QMetaType::QDate: return formatShortDate(value.toDate());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+        return doubleText(value.toDouble(), 15);
+    case QMetaType::Float:
+        return doubleText(value.toFloat(), 7);
+    case QMetaType::QDate:
+        return formatShortDate(value.toDate());
     case QMetaType::QTime:
-    case QMetaType::QDateTime: return generalDate(dateTimeOf(value));
-    case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
-    default: return value.toString();
+    case QMetaType::QDateTime:
+        return generalDate(dateTimeOf(value));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
     }
 }
 
@@ -995,4 +1117,4 @@ QString formatCurrency(const Currency &amount)
     return formatDecimal(decimalOf(amount), negative, kCurrencyFormat);
 }
 
-}
+}  // namespace vb

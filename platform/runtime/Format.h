@@ -49,4 +49,4 @@ QString formatTime(const QTime &time, const QString &format = QStringLiteral("h:
 // "$#,##0.00"; negative amounts in parentheses: "($1,234.50)".
 QString formatCurrency(const Currency &amount);
 
-}
+}  // namespace vb

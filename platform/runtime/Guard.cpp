@@ -16,13 +16,12 @@ void warnCurrent(const QString &procedureName) noexcept
 {
     try {
         const AppError e = AppError::fromCurrent();
-        qWarning("Error %d in %s: %s", e.number(), qUtf8Printable(procedureName),
-                 qUtf8Printable(e.description()));
+        qWarning("Error %d in %s: %s", e.number(), qUtf8Printable(procedureName), qUtf8Printable(e.description()));
     } catch (...) {
     }
 }
 
-}
+}  // namespace
 
 namespace vb {
 
@@ -48,8 +47,7 @@ void reportCurrentError(const QString &procedureName) noexcept
         reporter(procedureName);
     } catch (...) {
         // The reporter itself failed: the original failure still gets told somewhere.
-        qWarning("The error reporter failed while reporting an error in %s",
-                 qUtf8Printable(procedureName));
+        qWarning("The error reporter failed while reporting an error in %s", qUtf8Printable(procedureName));
         try {
             if (original)
                 std::rethrow_exception(original);
@@ -59,4 +57,4 @@ void reportCurrentError(const QString &procedureName) noexcept
     }
 }
 
-}
+}  // namespace vb

@@ -46,8 +46,8 @@ void guarded(const QString &procedureName, F &&f) noexcept
 template <class F>
 auto guard(QString procedureName, F f)
 {
-    return [name = std::move(procedureName), f = std::move(f)]<class... Args>(Args &&...args) mutable
-        requires std::invocable<F &, Args...>
+    return [ name = std::move(procedureName),
+             f = std::move(f) ]<class... Args>(Args && ...args) mutable requires std::invocable<F &, Args...>
     {
         guardedCall(name, [&] { std::invoke(f, std::forward<Args>(args)...); });
     };

@@ -24,7 +24,7 @@ QString xdgBase(const char *variable, const QString &fallbackUnderHome)
     return cleanFolder(QDir::homePath() + QLatin1Char('/') + fallbackUnderHome);
 }
 
-}
+}  // namespace
 
 namespace Paths {
 
@@ -75,4 +75,4 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return true;
 }
 
-}
+}  // namespace Paths

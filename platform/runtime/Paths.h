@@ -17,4 +17,4 @@ QString userDataDir();
 // Creates missing parent folders. On failure returns false and fills *error.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-}
+}  // namespace Paths

@@ -17,4 +17,4 @@ constexpr int pixelsToTwips(int pixels)
     return pixels * kTwipsPerPixel;
 }
 
-}
+}  // namespace vb

@@ -10,8 +10,7 @@ double Val(const QString &text)
     QString s;
     s.reserve(text.size());
     for (QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
-            || c == QLatin1Char('\r'))
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             continue;
         s.append(c);
     }
@@ -30,8 +29,8 @@ double Val(const QString &text)
             for (i = 2; i < n; ++i) {
                 const int d = s[i].isDigit() ? s[i].digitValue()
                     : (base == 16 && s[i].toUpper() >= QLatin1Char('A') && s[i].toUpper() <= QLatin1Char('F'))
-                        ? s[i].toUpper().unicode() - 'A' + 10
-                        : -1;
+                    ? s[i].toUpper().unicode() - 'A' + 10
+                    : -1;
                 if (d < 0 || d >= base)
                     break;
                 v = v * base + d;
@@ -66,8 +65,9 @@ double Val(const QString &text)
     }
     if (!anyDigit)
         return 0.0;
-    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d')
-                  || s[i] == QLatin1Char('D'))) {
+    if (i < n
+        && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d')
+            || s[i] == QLatin1Char('D'))) {
         qsizetype j = i + 1;
         QString exponent = QStringLiteral("e");
         if (j < n && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
@@ -85,4 +85,4 @@ double Val(const QString &text)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-}
+}  // namespace vb

@@ -13,4 +13,4 @@ namespace vb {
 // Val("  1 2 3abc") = 123, Val("&HFF") = 255, Val("1.5e2x") = 150, Val("abc") = 0.
 double Val(const QString &text);
 
-}
+}  // namespace vb

@@ -12,4 +12,4 @@ QString decode(const QByteArray &bytes);
 // A character outside the code page becomes '?'.
 QByteArray encode(const QString &text);
 
-} // namespace Windows1252
+}  // namespace Windows1252

@@ -32,7 +32,7 @@ char32_t foldedAt(QStringView s, qsizetype &i)
 
 quint32 foldedHash(QStringView s)
 {
-    quint32 h = 2166136261u;   // FNV-1a over the folded code points
+    quint32 h = 2166136261u;  // FNV-1a over the folded code points
     for (qsizetype i = 0; i < s.size();) {
         h ^= quint32(foldedAt(s, i));
         h *= 16777619u;
@@ -55,11 +55,12 @@ QString encodeName(const QString &name, bool isSection)
     QString out;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
-        const bool edgeBlank = (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
-                               && (i == 0 || i == name.size() - 1);
+        const bool edgeBlank = (c == QLatin1Char(' ') || c == QLatin1Char('\t')) && (i == 0 || i == name.size() - 1);
         const bool special = c == QLatin1Char('%') || c.unicode() < 0x20 || c.unicode() == 0x7f
-                             || (isSection && (c == QLatin1Char(']') || c == QLatin1Char('[')))
-                             || (!isSection && (c == QLatin1Char('=') || (i == 0 && (c == QLatin1Char('[') || c == QLatin1Char(';') || c == QLatin1Char('#')))));
+            || (isSection && (c == QLatin1Char(']') || c == QLatin1Char('[')))
+            || (!isSection
+                && (c == QLatin1Char('=')
+                    || (i == 0 && (c == QLatin1Char('[') || c == QLatin1Char(';') || c == QLatin1Char('#')))));
         if (special || edgeBlank)
             out += QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
         else
@@ -95,11 +96,21 @@ QString encodeValue(const QString &value)
     QString out;
     for (QChar c : value) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case 0: out += QLatin1String("\\0"); break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case 0:
+            out += QLatin1String("\\0");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
@@ -107,8 +118,8 @@ QString encodeValue(const QString &value)
                 out += c;
         }
     }
-    if (!out.isEmpty() && (out.front() == QLatin1Char(' ') || out.back() == QLatin1Char(' ')
-                           || out.front() == QLatin1Char('"')))
+    if (!out.isEmpty()
+        && (out.front() == QLatin1Char(' ') || out.back() == QLatin1Char(' ') || out.front() == QLatin1Char('"')))
         out = QLatin1Char('"') + out + QLatin1Char('"');
     return out;
 }
@@ -128,10 +139,18 @@ QString decodeValue(QStringView text)
         }
         const QChar e = text[++i];
         switch (e.unicode()) {
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case '0': out += QChar(0); break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case '0':
+            out += QChar(0);
+            break;
         case 'x': {
             bool ok = false;
             const ushort code = text.mid(i + 1, 2).toUShort(&ok, 16);
@@ -143,7 +162,8 @@ QString decodeValue(QStringView text)
             }
             break;
         }
-        default: out += e;
+        default:
+            out += e;
         }
     }
     return out;
@@ -151,15 +171,15 @@ QString decodeValue(QStringView text)
 
 [[noreturn]] void throwAccess(const QString &path, const QString &why)
 {
-    throw AppError(kPathFileAccessError,
-                   QStringLiteral("The settings file %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), why),
-                   QStringLiteral("Settings"));
+    throw AppError(
+        kPathFileAccessError,
+        QStringLiteral("The settings file %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), why),
+        QStringLiteral("Settings"));
 }
 
-}
+}  // namespace
 
-IniFile::IniFile(QString path, QString headerComment)
-    : m_path(std::move(path)), m_header(std::move(headerComment))
+IniFile::IniFile(QString path, QString headerComment) : m_path(std::move(path)), m_header(std::move(headerComment))
 {
 }
 
@@ -382,8 +402,7 @@ QStringList IniFile::keys(const QString &section) const
     return names;
 }
 
-void IniFile::update(const QString &path, const QString &headerComment,
-                     const std::function<bool(IniFile &)> &change)
+void IniFile::update(const QString &path, const QString &headerComment, const std::function<bool(IniFile &)> &change)
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))

@@ -27,7 +27,7 @@ public:
         // eight bytes a key, no folded copies of the keys).
         struct Slot {
             quint32 hash = 0;
-            qint32 place = -1;   // -1: empty
+            qint32 place = -1;  // -1: empty
         };
         std::vector<Slot> index;
 
@@ -63,8 +63,7 @@ public:
 
     // Loads under the file's lock, lets change() edit, saves when it returns true.
     // Throws AppError (number 75, path/file access error) when reading or writing fails.
-    static void update(const QString &path, const QString &headerComment,
-                       const std::function<bool(IniFile &)> &change);
+    static void update(const QString &path, const QString &headerComment, const std::function<bool(IniFile &)> &change);
     // Loads for reading; an unreadable file reads as empty.
     static IniFile read(const QString &path);
 

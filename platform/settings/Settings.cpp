@@ -26,15 +26,14 @@ bool isSameOrBelow(const QString &candidate, const QString &path)
     if (p.isEmpty())
         return true;
     return candidate.compare(p, Qt::CaseInsensitive) == 0
-           || candidate.startsWith(p + QLatin1Char('\\'), Qt::CaseInsensitive);
+        || candidate.startsWith(p + QLatin1Char('\\'), Qt::CaseInsensitive);
 }
 
-}
+}  // namespace
 
 // ---- SettingsStore ----
 
-SettingsStore::SettingsStore(int majorVersion)
-    : m_major(majorVersion)
+SettingsStore::SettingsStore(int majorVersion) : m_major(majorVersion)
 {
 }
 
@@ -56,7 +55,7 @@ QString SettingsStore::root() const
 QString SettingsStore::filePath() const
 {
     return Paths::userConfigDir() + QLatin1Char('/') + kApplicationTitle + QString::number(m_major)
-           + QLatin1String(".ini");
+        + QLatin1String(".ini");
 }
 
 QVariant SettingsStore::value(const QString &section, const QString &key, const QVariant &def) const
@@ -102,13 +101,11 @@ QStringList SettingsStore::keys(const QString &section) const
 
 // ---- MachineRegistry ----
 
-MachineRegistry::MachineRegistry()
-    : m_filePath(defaultFilePath())
+MachineRegistry::MachineRegistry() : m_filePath(defaultFilePath())
 {
 }
 
-MachineRegistry::MachineRegistry(const QString &filePath)
-    : m_filePath(filePath)
+MachineRegistry::MachineRegistry(const QString &filePath) : m_filePath(filePath)
 {
 }
 

@@ -1,11 +1,11 @@
 #include "platform/shell/Desktop.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QFile>
 
 namespace {
 
@@ -51,7 +51,7 @@ desktop::SystemBackend &systemBackend()
     return b;
 }
 
-}
+}  // namespace
 
 namespace desktop {
 
@@ -60,8 +60,7 @@ bool SystemBackend::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-bool SystemBackend::startDetached(const QString &program, const QStringList &arguments,
-                                  const QString &workingDirectory)
+bool SystemBackend::startDetached(const QString &program, const QStringList &arguments, const QString &workingDirectory)
 {
     return QProcess::startDetached(program, arguments, workingDirectory);
 }
@@ -148,4 +147,4 @@ QString fileDisplayName(const QString &path)
     return info.fileName();
 }
 
-}
+}  // namespace desktop

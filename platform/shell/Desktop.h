@@ -24,8 +24,7 @@ public:
 class SystemBackend : public Backend {
 public:
     bool openUrl(const QUrl &url) override;
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory) override;
+    bool startDetached(const QString &program, const QStringList &arguments, const QString &workingDirectory) override;
 };
 
 Backend &backend();
@@ -40,8 +39,7 @@ bool hasScheme(const QString &address);
 // does not exist or the desktop refuses.
 bool open(const QString &pathOrUrl);
 bool openUrl(const QUrl &url);
-bool startProgram(const QString &program, const QStringList &arguments = {},
-                  const QString &workingDirectory = {});
+bool startProgram(const QString &program, const QStringList &arguments = {}, const QString &workingDirectory = {});
 
 // The icon the desktop shows for the file, and its display name (a launcher's
 // Name entry, otherwise the file name).
@@ -51,4 +49,4 @@ QIcon fileIcon(const QString &path);
 QStringList launcherCommand(const QString &path);
 QString fileDisplayName(const QString &path);
 
-}
+}  // namespace desktop

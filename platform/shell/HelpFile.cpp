@@ -98,4 +98,4 @@ QList<const HelpTopic *> HelpFile::search(const QString &key) const
     return starts + contains;
 }
 
-}
+}  // namespace desktop

@@ -49,4 +49,4 @@ private:
     QList<HelpTopic> m_topics;
 };
 
-}
+}  // namespace desktop

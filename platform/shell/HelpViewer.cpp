@@ -181,4 +181,4 @@ void HelpViewer::goBack()
     cmdBack->setEnabled(!m_history.isEmpty());
 }
 
-}
+}  // namespace desktop

@@ -49,4 +49,4 @@ private:
     QPushButton *cmdBack;
 };
 
-}
+}  // namespace desktop

@@ -46,7 +46,7 @@ sound::Backend *&current()
     return backend;
 }
 
-}
+}  // namespace
 
 namespace sound {
 
@@ -64,4 +64,4 @@ void PlayWaveFile(const QString &path)
     }
 }
 
-}
+}  // namespace sound

@@ -18,4 +18,4 @@ void setBackend(Backend *backend);
 
 void PlayWaveFile(const QString &path);
 
-}
+}  // namespace sound

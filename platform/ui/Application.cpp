@@ -36,4 +36,4 @@ QString Application::procedureNameFor(const QObject *receiver)
     return windowName.isEmpty() ? own : windowName + QLatin1Char('.') + own;
 }
 
-}
+}  // namespace ui

@@ -20,4 +20,4 @@ public:
     static QString procedureNameFor(const QObject *receiver);
 };
 
-}
+}  // namespace ui

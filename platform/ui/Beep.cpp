@@ -12,7 +12,7 @@ BeepHook &hook()
     return h;
 }
 
-}
+}  // namespace
 
 void beep()
 {
@@ -27,4 +27,4 @@ void setBeepHook(BeepHook h)
     hook() = std::move(h);
 }
 
-}
+}  // namespace ui

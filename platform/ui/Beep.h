@@ -13,4 +13,4 @@ void beep();
 using BeepHook = std::function<void()>;
 void setBeepHook(BeepHook hook);
 
-}
+}  // namespace ui

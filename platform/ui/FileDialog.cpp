@@ -30,7 +30,7 @@ QWidget *dialogParent()
     return parent ? parent : QApplication::activeWindow();
 }
 
-}
+}  // namespace
 
 namespace ui {
 
@@ -68,8 +68,7 @@ QStringList qtNameFilters(const QString &vbFilter)
         const qsizetype open = label.lastIndexOf(QLatin1Char('('));
         if (open >= 0 && label.endsWith(QLatin1Char(')'))) {
             const QString shown = label.mid(open + 1, label.size() - open - 2)
-                                      .split(QRegularExpression(QStringLiteral("[;\\s]+")),
-                                             Qt::SkipEmptyParts)
+                                      .split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)
                                       .join(QLatin1Char(' '));
             if (shown == patterns) {
                 result.append(label);
@@ -159,4 +158,4 @@ void setSaveFileHook(SaveFileHook hook)
     saveFileHook() = std::move(hook);
 }
 
-}
+}  // namespace ui

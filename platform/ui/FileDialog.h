@@ -26,7 +26,7 @@ QStringList qtNameFilters(const QString &vbFilter);
 
 struct OpenFileRequest {
     QString title;
-    QString filter;         // VB form, as written by the caller
+    QString filter;  // VB form, as written by the caller
     QString initialFolder;  // empty: wherever the dialog opens by default
     bool mustExist = true;
 };
@@ -40,9 +40,9 @@ void setOpenFileHook(OpenFileHook hook);
 
 struct SaveFileRequest {
     QString title;
-    QString filter;         // VB form
-    QString initialPath;    // the folder and name proposed
-    QString suffix;         // added to a name typed without one ("pdf")
+    QString filter;  // VB form
+    QString initialPath;  // the folder and name proposed
+    QString suffix;  // added to a name typed without one ("pdf")
     QWidget *parent = nullptr;  // nullptr: the active modal window, else the active window
 };
 
@@ -53,4 +53,4 @@ std::optional<QString> getSaveFileName(const SaveFileRequest &request);
 using SaveFileHook = std::function<std::optional<QString>(const SaveFileRequest &request)>;
 void setSaveFileHook(SaveFileHook hook);
 
-}
+}  // namespace ui

@@ -16,7 +16,7 @@ ui::InputBoxHook &inputBoxHook()
     return hook;
 }
 
-}
+}  // namespace
 
 namespace ui {
 
@@ -31,8 +31,8 @@ std::optional<QString> getText(const QString &prompt, const QString &title, cons
         if (!parent)
             parent = QApplication::activeWindow();
         bool ok = false;
-        const QString text = QInputDialog::getText(parent, request.title, request.prompt,
-                                                   QLineEdit::Normal, request.defaultText, &ok);
+        const QString text =
+            QInputDialog::getText(parent, request.title, request.prompt, QLineEdit::Normal, request.defaultText, &ok);
         if (ok)
             answer = text;
     }
@@ -52,7 +52,7 @@ void setInputBoxHook(InputBoxHook hook)
     inputBoxHook() = std::move(hook);
 }
 
-}
+}  // namespace ui
 
 namespace vb {
 
@@ -61,4 +61,4 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
     return ui::getText(prompt, title, defaultText).value_or(QString());
 }
 
-}
+}  // namespace vb

@@ -14,18 +14,17 @@ struct InputBoxRequest {
 };
 
 // Asks for one line of text; no value when the user cancels.
-std::optional<QString> getText(const QString &prompt, const QString &title = {},
-                               const QString &defaultText = {});
+std::optional<QString> getText(const QString &prompt, const QString &title = {}, const QString &defaultText = {});
 
 // Tests answer input boxes instead of the user (no value = Cancel).
 using InputBoxHook = std::function<std::optional<QString>(const InputBoxRequest &request)>;
 void setInputBoxHook(InputBoxHook hook);
 
-}
+}  // namespace ui
 
 namespace vb {
 
 // As the run time has it: Cancel gives an empty text.
 QString InputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {});
 
-}
+}  // namespace vb

@@ -23,4 +23,4 @@ void writeJournal(const QJsonObject &entry)
     file.write(line);
 }
 
-}
+}  // namespace ui

@@ -15,4 +15,4 @@ QString journalPath();
 // Appends one line; failures to write are ignored (the journal never gets in the way).
 void writeJournal(const QJsonObject &entry);
 
-}
+}  // namespace ui

@@ -29,13 +29,20 @@ int declinedAnswer(const QList<int> &results)
 QMessageBox::StandardButton standardButton(int result)
 {
     switch (result) {
-    case vb::vbOK: return QMessageBox::Ok;
-    case vb::vbCancel: return QMessageBox::Cancel;
-    case vb::vbAbort: return QMessageBox::Abort;
-    case vb::vbRetry: return QMessageBox::Retry;
-    case vb::vbIgnore: return QMessageBox::Ignore;
-    case vb::vbYes: return QMessageBox::Yes;
-    case vb::vbNo: return QMessageBox::No;
+    case vb::vbOK:
+        return QMessageBox::Ok;
+    case vb::vbCancel:
+        return QMessageBox::Cancel;
+    case vb::vbAbort:
+        return QMessageBox::Abort;
+    case vb::vbRetry:
+        return QMessageBox::Retry;
+    case vb::vbIgnore:
+        return QMessageBox::Ignore;
+    case vb::vbYes:
+        return QMessageBox::Yes;
+    case vb::vbNo:
+        return QMessageBox::No;
     }
     return QMessageBox::NoButton;
 }
@@ -43,10 +50,14 @@ QMessageBox::StandardButton standardButton(int result)
 QMessageBox::Icon messageIcon(int icon)
 {
     switch (icon) {
-    case vb::vbCritical: return QMessageBox::Critical;
-    case vb::vbQuestion: return QMessageBox::Question;
-    case vb::vbExclamation: return QMessageBox::Warning;
-    case vb::vbInformation: return QMessageBox::Information;
+    case vb::vbCritical:
+        return QMessageBox::Critical;
+    case vb::vbQuestion:
+        return QMessageBox::Question;
+    case vb::vbExclamation:
+        return QMessageBox::Warning;
+    case vb::vbInformation:
+        return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
 }
@@ -65,8 +76,7 @@ int showRealBox(const ui::MessageBoxRequest &request)
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
-    QMessageBox box(messageIcon(request.icon()), request.title, request.prompt, QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(messageIcon(request.icon()), request.title, request.prompt, QMessageBox::NoButton, parent);
     // A box must never open under a window of the program: when one is kept on top, so is
     // the box.
     if (anyWindowKeptOnTop())
@@ -91,7 +101,7 @@ int showRealBox(const ui::MessageBoxRequest &request)
     return results.contains(vb::vbCancel) ? vb::vbCancel : results.at(defaultIndex);
 }
 
-}
+}  // namespace
 
 namespace vb {
 
@@ -127,7 +137,7 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
     return answer;
 }
 
-}
+}  // namespace vb
 
 namespace ui {
 
@@ -140,12 +150,18 @@ QList<int> possibleResults(int buttonGroup)
 {
     using namespace vb;
     switch (buttonGroup) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
+    default:
+        return {vbOK};
     }
 }
 
@@ -153,12 +169,18 @@ QString buttonGroupName(int buttonGroup)
 {
     using namespace vb;
     switch (buttonGroup) {
-    case vbOKCancel: return QStringLiteral("OKCancel");
-    case vbAbortRetryIgnore: return QStringLiteral("AbortRetryIgnore");
-    case vbYesNoCancel: return QStringLiteral("YesNoCancel");
-    case vbYesNo: return QStringLiteral("YesNo");
-    case vbRetryCancel: return QStringLiteral("RetryCancel");
-    default: return QStringLiteral("OKOnly");
+    case vbOKCancel:
+        return QStringLiteral("OKCancel");
+    case vbAbortRetryIgnore:
+        return QStringLiteral("AbortRetryIgnore");
+    case vbYesNoCancel:
+        return QStringLiteral("YesNoCancel");
+    case vbYesNo:
+        return QStringLiteral("YesNo");
+    case vbRetryCancel:
+        return QStringLiteral("RetryCancel");
+    default:
+        return QStringLiteral("OKOnly");
     }
 }
 
@@ -166,11 +188,16 @@ QString iconName(int icon)
 {
     using namespace vb;
     switch (icon) {
-    case vbCritical: return QStringLiteral("Critical");
-    case vbQuestion: return QStringLiteral("Question");
-    case vbExclamation: return QStringLiteral("Exclamation");
-    case vbInformation: return QStringLiteral("Information");
-    default: return QStringLiteral("None");
+    case vbCritical:
+        return QStringLiteral("Critical");
+    case vbQuestion:
+        return QStringLiteral("Question");
+    case vbExclamation:
+        return QStringLiteral("Exclamation");
+    case vbInformation:
+        return QStringLiteral("Information");
+    default:
+        return QStringLiteral("None");
     }
 }
 
@@ -178,14 +205,22 @@ QString resultName(int result)
 {
     using namespace vb;
     switch (result) {
-    case vbOK: return QStringLiteral("OK");
-    case vbCancel: return QStringLiteral("Cancel");
-    case vbAbort: return QStringLiteral("Abort");
-    case vbRetry: return QStringLiteral("Retry");
-    case vbIgnore: return QStringLiteral("Ignore");
-    case vbYes: return QStringLiteral("Yes");
-    case vbNo: return QStringLiteral("No");
-    default: return QString::number(result);
+    case vbOK:
+        return QStringLiteral("OK");
+    case vbCancel:
+        return QStringLiteral("Cancel");
+    case vbAbort:
+        return QStringLiteral("Abort");
+    case vbRetry:
+        return QStringLiteral("Retry");
+    case vbIgnore:
+        return QStringLiteral("Ignore");
+    case vbYes:
+        return QStringLiteral("Yes");
+    case vbNo:
+        return QStringLiteral("No");
+    default:
+        return QString::number(result);
     }
 }
 
@@ -219,4 +254,4 @@ void installAutoAnswerFromEnvironment()
     });
 }
 
-}
+}  // namespace ui

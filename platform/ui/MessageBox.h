@@ -41,7 +41,7 @@ enum MsgBoxResult : int {
 // application title. Text lines are separated by "\n".
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = {});
 
-}
+}  // namespace vb
 
 namespace ui {
 
@@ -83,4 +83,4 @@ bool everyBoxDeclined();
 // default button. Each program calls it once at its start.
 void installAutoAnswerFromEnvironment();
 
-}
+}  // namespace ui

@@ -72,7 +72,7 @@ void journalModal(const QString &name, const char *event, int result = 0)
     ui::writeJournal(entry);
 }
 
-}
+}  // namespace
 
 namespace ui {
 
@@ -108,9 +108,8 @@ int runModal(QWidget *window)
 
     QMetaObject::Connection finished;
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        finished = QObject::connect(dialog, &QDialog::finished, dialog, [dialog](int r) {
-            setModalResult(dialog, r == QDialog::Rejected ? 2 : r);
-        });
+        finished = QObject::connect(dialog, &QDialog::finished, dialog,
+                                    [dialog](int r) { setModalResult(dialog, r == QDialog::Rejected ? 2 : r); });
     }
     journalModal(name, "opened");
 
@@ -166,4 +165,4 @@ void setModalInterceptor(ModalInterceptor f)
     interceptor() = std::move(f);
 }
 
-}
+}  // namespace ui

@@ -32,4 +32,4 @@ void clearModalHooks();
 using ModalInterceptor = std::function<bool(QWidget *window)>;
 void setModalInterceptor(ModalInterceptor interceptor);
 
-}
+}  // namespace ui

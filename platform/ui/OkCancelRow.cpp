@@ -38,7 +38,7 @@ QPushButton *button(QDialog *dialog, const QString &caption, const QString &name
     return b;
 }
 
-}
+}  // namespace
 
 namespace ui {
 
@@ -64,4 +64,4 @@ OkCancelRow okCancelRow(QDialog *dialog, Qt::Orientation orientation)
     return row;
 }
 
-}
+}  // namespace ui

@@ -18,9 +18,9 @@ namespace ui {
 struct OkCancelRow {
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
-    QBoxLayout *layout = nullptr;   // not yet placed: the dialog adds it where it belongs
+    QBoxLayout *layout = nullptr;  // not yet placed: the dialog adds it where it belongs
 };
 
 OkCancelRow okCancelRow(QDialog *dialog, Qt::Orientation orientation = Qt::Horizontal);
 
-}
+}  // namespace ui

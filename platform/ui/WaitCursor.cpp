@@ -6,7 +6,7 @@
 namespace {
 unsigned g_generation = 0;
 int g_depth = 0;
-}
+}  // namespace
 
 namespace ui {
 
@@ -40,4 +40,4 @@ int waitCursorDepth()
     return g_depth;
 }
 
-}
+}  // namespace ui

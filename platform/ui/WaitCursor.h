@@ -21,4 +21,4 @@ void restoreDefaultCursor();
 // How many wait cursors are in effect.
 int waitCursorDepth();
 
-}
+}  // namespace ui

@@ -139,7 +139,7 @@ void writeBreakStyle(QXmlStreamWriter &w)
     w.writeEndElement();
 }
 
-}
+}  // namespace
 
 QByteArray letter(const QString &text)
 {
@@ -242,8 +242,8 @@ QByteArray merge(const QByteArray &templateDocument, const MergeData &data)
             w.writeEmptyElement(kText, QStringLiteral("p"));
             w.writeAttribute(kText, QStringLiteral("style-name"), kBreakStyle);
         }
-        int inside = -1;        // depth below office:text, -1 before it
-        int skip = 0;           // > 0 while inside a field or a preamble left out
+        int inside = -1;  // depth below office:text, -1 before it
+        int skip = 0;  // > 0 while inside a field or a preamble left out
         scan(templateDocument, [&](QXmlStreamReader &r) {
             if (inside < 0) {
                 if (r.isStartElement() && isOffice(r, "text"))
@@ -273,7 +273,7 @@ QByteArray merge(const QByteArray &templateDocument, const MergeData &data)
                 return;
             }
             if (r.isEndElement()) {
-                if (inside == 0) {   // the end of office:text
+                if (inside == 0) {  // the end of office:text
                     inside = -2;
                     return;
                 }
@@ -315,4 +315,4 @@ QStringList mergeFields(const QByteArray &document)
     return names;
 }
 
-}
+}  // namespace word

@@ -38,4 +38,4 @@ QByteArray merge(const QByteArray &templateDocument, const MergeData &data);
 // The column names of the merge fields of a document, in order of appearance.
 QStringList mergeFields(const QByteArray &document);
 
-}
+}  // namespace word

@@ -20,8 +20,14 @@
 
 #include <memory>
 
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QDate &d, std::ostream *os) { *os << d.toString(Qt::ISODate).toStdString(); }
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+void PrintTo(const QDate &d, std::ostream *os)
+{
+    *os << d.toString(Qt::ISODate).toStdString();
+}
 
 namespace {
 
@@ -29,14 +35,26 @@ const QString kProgId = QStringLiteral("ZAZIZEZE2.CalendarCtrl.1");
 const QString kPageProgId = QStringLiteral("ZAZIZEZE2.CalendarPropPage.1");
 const QString kLibGuid = QStringLiteral("{252181C0-1661-11D6-9C44-002078191AD9}");
 
-QVariant get(QObject *o, const char *name) { return com::getProperty(o, QLatin1String(name)); }
-void set(QObject *o, const char *name, const QVariant &v) { com::setProperty(o, QLatin1String(name), v); }
-QObject *days(QObject *cal) { return com::objectOf(get(cal, "Days")); }
+QVariant get(QObject *o, const char *name)
+{
+    return com::getProperty(o, QLatin1String(name));
+}
+void set(QObject *o, const char *name, const QVariant &v)
+{
+    com::setProperty(o, QLatin1String(name), v);
+}
+QObject *days(QObject *cal)
+{
+    return com::objectOf(get(cal, "Days"));
+}
 QObject *dayAt(QObject *cal, const QVariant &index)
 {
     return com::objectOf(com::callMethod(days(cal), QStringLiteral("Item"), {index}));
 }
-QDate dateAt(QObject *cal, int position) { return get(dayAt(cal, position), "Date").toDateTime().date(); }
+QDate dateAt(QObject *cal, int position)
+{
+    return get(dayAt(cal, position), "Date").toDateTime().date();
+}
 // The month a block shows (as its first day): cell 7 of a block always holds a day of its own month.
 QDate shownMonth(QObject *cal, int block = 0)
 {
@@ -147,7 +165,7 @@ protected:
 QTemporaryDir *CalendarTest::s_dir = nullptr;
 QString CalendarTest::s_library;
 
-}
+}  // namespace
 
 TEST_F(CalendarTest, RegisteringTwiceLeavesTheSameEntriesAndUnregisteringRemovesThem)
 {
@@ -159,8 +177,9 @@ TEST_F(CalendarTest, RegisteringTwiceLeavesTheSameEntriesAndUnregisteringRemoves
 
     MachineRegistry reg;
     // Inside the program folder the library is registered by its path relative to it.
-    EXPECT_EQ(reg.value(QStringLiteral("TypeLib\\") + kLibGuid + QStringLiteral("\\1.0"), QStringLiteral("Path")).toString(),
-              QStringLiteral("libZAZIZEZE2.so"));
+    EXPECT_EQ(
+        reg.value(QStringLiteral("TypeLib\\") + kLibGuid + QStringLiteral("\\1.0"), QStringLiteral("Path")).toString(),
+        QStringLiteral("libZAZIZEZE2.so"));
     EXPECT_EQ(reg.value(QStringLiteral("Classes\\{252181D0-1661-11D6-9C44-002078191AD9}"), QStringLiteral("ProgID"))
                   .toString(),
               kProgId);
@@ -202,7 +221,8 @@ TEST_F(CalendarTest, ANewControlSelectsTodayButShowsJanuary1900)
     EXPECT_EQ(dateAt(cal, 1), QDate(1899, 12, 31));
     EXPECT_EQ(get(days(cal), "Count").toInt(), 42);
     // The library counts its live objects.
-    auto canUnload = reinterpret_cast<FeastoraServerFn>(com::resolveProviderSymbol(s_library, com::kCanUnloadNowSymbol));
+    auto canUnload =
+        reinterpret_cast<FeastoraServerFn>(com::resolveProviderSymbol(s_library, com::kCanUnloadNowSymbol));
     ASSERT_NE(canUnload, nullptr);
     EXPECT_EQ(canUnload(), 1);
     m_host.reset();
@@ -225,12 +245,12 @@ TEST_F(CalendarTest, DayMonthAndYearPutsKeepAValidDate)
         const char *event;
     };
     const Step steps[] = {
-        {"Year", 2003, {2003, 2, 28}, 0, "YearChanged"},     // no 29 February in 2003
+        {"Year", 2003, {2003, 2, 28}, 0, "YearChanged"},  // no 29 February in 2003
         {"Day", 29, {2003, 2, 28}, 380, nullptr},
         {"Year", 2004, {2004, 2, 28}, 0, "YearChanged"},
         {"Day", 29, {2004, 2, 29}, 0, nullptr},
-        {"Year", 2000, {2000, 2, 29}, 0, "YearChanged"},     // 2000 is a leap year
-        {"Year", 1900, {1900, 2, 28}, 0, "YearChanged"},     // 1900 is not
+        {"Year", 2000, {2000, 2, 29}, 0, "YearChanged"},  // 2000 is a leap year
+        {"Year", 1900, {1900, 2, 28}, 0, "YearChanged"},  // 1900 is not
         {"Month", 1, {1900, 1, 28}, 0, "MonthChanged"},
         {"Day", 31, {1900, 1, 31}, 0, nullptr},
         {"Month", 4, {1900, 4, 30}, 0, "MonthChanged"},
@@ -239,7 +259,7 @@ TEST_F(CalendarTest, DayMonthAndYearPutsKeepAValidDate)
         {"Month", 0, {1900, 4, 30}, 380, nullptr},
         {"Year", 99, {1900, 4, 30}, 380, nullptr},
         {"Year", 10000, {1900, 4, 30}, 380, nullptr},
-        {"Month", 4, {1900, 4, 30}, 0, nullptr},             // unchanged: nothing happens
+        {"Month", 4, {1900, 4, 30}, 0, nullptr},  // unchanged: nothing happens
         {"Year", 9999, {9999, 4, 30}, 0, "YearChanged"},
     };
     for (const Step &s : steps) {
@@ -247,8 +267,7 @@ TEST_F(CalendarTest, DayMonthAndYearPutsKeepAValidDate)
         log.clear();
         EXPECT_EQ(testkit::errorNumber([&] { set(cal, s.property, s.value); }), s.error);
         EXPECT_EQ(selected(cal), s.expected);
-        EXPECT_EQ(log.filter(QStringLiteral("Changed")),
-                  s.event ? QStringList{QLatin1String(s.event)} : QStringList{});
+        EXPECT_EQ(log.filter(QStringLiteral("Changed")), s.event ? QStringList{QLatin1String(s.event)} : QStringList{});
     }
     // The selected month is always shown.
     EXPECT_EQ(shownMonth(cal), QDate(9999, 4, 1));
@@ -266,11 +285,11 @@ TEST_F(CalendarTest, MonthPutsMoveTheViewOnlyWhenTheMonthIsNotShown)
     ASSERT_EQ(shownMonth(cal), QDate(2002, 11, 1));
     set(cal, "Month", 12);  // shown in block 1: the view stays
     EXPECT_EQ(shownMonth(cal), QDate(2002, 11, 1));
-    set(cal, "Month", 1);   // January 2002 lies before the view
+    set(cal, "Month", 1);  // January 2002 lies before the view
     EXPECT_EQ(shownMonth(cal), QDate(2002, 1, 1));
     set(cal, "Month", 3);
     EXPECT_EQ(shownMonth(cal), QDate(2002, 1, 1));
-    set(cal, "Year", 2005); // the view moves with the year
+    set(cal, "Year", 2005);  // the view moves with the year
     EXPECT_EQ(shownMonth(cal), QDate(2005, 1, 1));
 }
 
@@ -336,12 +355,24 @@ TEST_F(CalendarTest, BlockCountsAndTheTextsAFillClears)
     };
     const QFont font(QStringLiteral("Sans"), 13);
     const Put puts[] = {
-        {"DayForeColor", 0x123456, true},   {"DayForeColor2", 0x123456, true}, {"DayBackColor", 0x123456, true},
-        {"DayBackColor2", 0x123456, true},  {"SelectionColor", 0x123456, true}, {"WeekendColor", 0x123456, true},
-        {"DayTextColor", 0x123456, true},   {"DayFont", font, true},           {"GridEffect", 2, true},
-        {"FirstDayOfWeek", 2, true},        {"HeaderForeColor", 0x123456, false}, {"BackColor", 0x123456, false},
-        {"ForeColor", 0x123456, false},     {"HeaderFont", font, false},       {"DayTextFont", font, false},
-        {"CaptionAlign", 0, false},         {"DayNameLength", 2, false},       {"HeaderDisplay", false, false},
+        {"DayForeColor", 0x123456, true},
+        {"DayForeColor2", 0x123456, true},
+        {"DayBackColor", 0x123456, true},
+        {"DayBackColor2", 0x123456, true},
+        {"SelectionColor", 0x123456, true},
+        {"WeekendColor", 0x123456, true},
+        {"DayTextColor", 0x123456, true},
+        {"DayFont", font, true},
+        {"GridEffect", 2, true},
+        {"FirstDayOfWeek", 2, true},
+        {"HeaderForeColor", 0x123456, false},
+        {"BackColor", 0x123456, false},
+        {"ForeColor", 0x123456, false},
+        {"HeaderFont", font, false},
+        {"DayTextFont", font, false},
+        {"CaptionAlign", 0, false},
+        {"DayNameLength", 2, false},
+        {"HeaderDisplay", false, false},
     };
     for (const Put &p : puts) {
         SCOPED_TRACE(p.property);
@@ -359,11 +390,15 @@ TEST_F(CalendarTest, NavigationButtonsStepTheViewAndTheSelection)
         QDate expected;  // invalid: nothing happens
     };
     const Case cases[] = {
-        {{2003, 1, 31}, "nextMonth", {2003, 2, 28}}, {{2004, 1, 31}, "nextMonth", {2004, 2, 29}},
-        {{2004, 3, 1}, "prevMonth", {2004, 2, 1}},   {{2004, 3, 31}, "prevMonth", {2004, 2, 29}},
+        {{2003, 1, 31}, "nextMonth", {2003, 2, 28}},
+        {{2004, 1, 31}, "nextMonth", {2004, 2, 29}},
+        {{2004, 3, 1}, "prevMonth", {2004, 2, 1}},
+        {{2004, 3, 31}, "prevMonth", {2004, 2, 29}},
         {{2002, 12, 15}, "nextMonth", {2003, 1, 15}},
-        {{2003, 1, 15}, "prevMonth", {2002, 12, 15}}, {{2004, 2, 29}, "nextYear", {2005, 2, 28}},
-        {{2004, 2, 29}, "prevYear", {2003, 2, 28}},  {{100, 6, 1}, "prevYear", {}},
+        {{2003, 1, 15}, "prevMonth", {2002, 12, 15}},
+        {{2004, 2, 29}, "nextYear", {2005, 2, 28}},
+        {{2004, 2, 29}, "prevYear", {2003, 2, 28}},
+        {{100, 6, 1}, "prevYear", {}},
         {{9999, 12, 1}, "nextMonth", {}},
     };
     for (const Case &c : cases) {
@@ -374,18 +409,21 @@ TEST_F(CalendarTest, NavigationButtonsStepTheViewAndTheSelection)
         set(cal, "Day", c.start.day());
         const calendar::Layout l = layoutOf(cal);
         const calendar::Edges r = QLatin1String(c.button) == QLatin1String("nextMonth") ? l.nextMonth
-                                  : QLatin1String(c.button) == QLatin1String("prevMonth") ? l.prevMonth
-                                  : QLatin1String(c.button) == QLatin1String("nextYear")  ? l.nextYear
-                                                                                          : l.prevYear;
+            : QLatin1String(c.button) == QLatin1String("prevMonth")                     ? l.prevMonth
+            : QLatin1String(c.button) == QLatin1String("nextYear")                      ? l.nextYear
+                                                                                        : l.prevYear;
         record(cal);
         log.clear();
         clickAt(r.toRect().center());
         if (c.expected.isValid()) {
             EXPECT_EQ(selected(cal), c.expected);
             EXPECT_EQ(shownMonth(cal), QDate(c.expected.year(), c.expected.month(), 1));
-            EXPECT_EQ(log, (QStringList{QStringLiteral("ViewChanged"),
-                                        QStringLiteral("DateSelected %1 %2 %3")
-                                            .arg(c.expected.year()).arg(c.expected.month()).arg(c.expected.day())}));
+            EXPECT_EQ(log,
+                      (QStringList{QStringLiteral("ViewChanged"),
+                                   QStringLiteral("DateSelected %1 %2 %3")
+                                       .arg(c.expected.year())
+                                       .arg(c.expected.month())
+                                       .arg(c.expected.day())}));
         } else {
             EXPECT_EQ(selected(cal), c.start);
             EXPECT_TRUE(log.isEmpty());
@@ -407,14 +445,15 @@ TEST_F(CalendarTest, AHeldButtonStepsAtPressAndEvery400Milliseconds)
     QTest::mousePress(m_cal, Qt::LeftButton, {}, next);  // 0 ms
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 400);
-    QMetaObject::invokeMethod(timer, "timeout");           // 400 ms
+    QMetaObject::invokeMethod(timer, "timeout");  // 400 ms
     EXPECT_TRUE(timer->isActive());
-    QMetaObject::invokeMethod(timer, "timeout");           // 800 ms
+    QMetaObject::invokeMethod(timer, "timeout");  // 800 ms
     QTest::mouseRelease(m_cal, Qt::LeftButton, {}, next);  // 1000 ms
     EXPECT_FALSE(timer->isActive());
-    EXPECT_EQ(log, (QStringList{QStringLiteral("ViewChanged"), QStringLiteral("DateSelected 2003 2 28"),
-                                QStringLiteral("ViewChanged"), QStringLiteral("DateSelected 2003 3 28"),
-                                QStringLiteral("ViewChanged"), QStringLiteral("DateSelected 2003 4 28")}));
+    EXPECT_EQ(log,
+              (QStringList{QStringLiteral("ViewChanged"), QStringLiteral("DateSelected 2003 2 28"),
+                           QStringLiteral("ViewChanged"), QStringLiteral("DateSelected 2003 3 28"),
+                           QStringLiteral("ViewChanged"), QStringLiteral("DateSelected 2003 4 28")}));
     EXPECT_EQ(shownMonth(cal), QDate(2003, 4, 1));
 
     // Moving off the held button ends the repeat; coming back does not restart it.
@@ -437,20 +476,28 @@ TEST_F(CalendarTest, ClickingADaySelectsItAndAutoSwitchMovesTheView)
 {
     struct Case {
         bool autoSwitch;
-        QDate view;       // one block
-        int position;     // cell clicked
-        QDate expected;   // selection afterwards
-        QDate shownAfter; // month of block 0 afterwards
+        QDate view;  // one block
+        int position;  // cell clicked
+        QDate expected;  // selection afterwards
+        QDate shownAfter;  // month of block 0 afterwards
         QStringList events;
     };
     // May 2003 starts on a Thursday: cells 1..4 hold 27..30 April.
     const Case cases[] = {
-        {true, {2003, 5, 10}, 2, {2003, 4, 28}, {2003, 4, 1},
+        {true,
+         {2003, 5, 10},
+         2,
+         {2003, 4, 28},
+         {2003, 4, 1},
          {QStringLiteral("MonthChanged"), QStringLiteral("DateSelected 2003 4 28")}},
         {false, {2003, 5, 10}, 2, {2003, 4, 28}, {2003, 5, 1}, {QStringLiteral("DateSelected 2003 4 28")}},
         {true, {2003, 5, 10}, 20, {2003, 5, 16}, {2003, 5, 1}, {QStringLiteral("DateSelected 2003 5 16")}},
         // January 2003 starts on a Wednesday: cells 1..3 hold 29..31 December 2002.
-        {true, {2003, 1, 10}, 1, {2002, 12, 29}, {2002, 12, 1},
+        {true,
+         {2003, 1, 10},
+         1,
+         {2002, 12, 29},
+         {2002, 12, 1},
          {QStringLiteral("MonthChanged"), QStringLiteral("YearChanged"), QStringLiteral("DateSelected 2002 12 29")}},
     };
     for (const Case &c : cases) {
@@ -520,9 +567,7 @@ TEST_F(CalendarTest, TheEnumeratorWalksAllDaysWithTheStandardCodes)
         fetched = args[2].toInt();
         return status;
     };
-    auto skip = [](QObject *en, int count) {
-        return com::callMethod(en, QStringLiteral("Skip"), {count}).toInt();
-    };
+    auto skip = [](QObject *en, int count) { return com::callMethod(en, QStringLiteral("Skip"), {count}).toInt(); };
 
     // For Each: every cell in cell order, fillers included.
     int fetched = -1, visited = 0;
@@ -664,8 +709,12 @@ TEST_F(CalendarTest, EveryPutTheFrameIsDrawnFromShowsAtTheNextPaint)
     const struct {
         const char *name;
         QVariant value;
-    } puts[] = {{"HeaderForeColor", 0x0000FFu}, {"DayNameLength", 2},      {"FirstDayOfWeek", 3},
-                {"GridEffect", 2},              {"BackColor", 0x00FF00u},  {"HeaderDisplay", false},
+    } puts[] = {{"HeaderForeColor", 0x0000FFu},
+                {"DayNameLength", 2},
+                {"FirstDayOfWeek", 3},
+                {"GridEffect", 2},
+                {"BackColor", 0x00FF00u},
+                {"HeaderDisplay", false},
                 {"HeaderFont", QVariant::fromValue(QFont(QStringLiteral("Serif"), 14))}};
     for (const auto &put : puts) {
         SCOPED_TRACE(put.name);

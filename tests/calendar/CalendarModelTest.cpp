@@ -9,15 +9,15 @@ namespace {
 
 struct MonthCase {
     int year, month, firstDayOfWeek;
-    int firstOwnCell;   // cell of day 1
-    int leadingFrom;    // day number in cell 0 (of the month before)
-    int trailingFrom;   // first cell of the month after
-    int trailingUpTo;   // day number in cell 41
+    int firstOwnCell;  // cell of day 1
+    int leadingFrom;  // day number in cell 0 (of the month before)
+    int trailingFrom;  // first cell of the month after
+    int trailingUpTo;  // day number in cell 41
 };
 
 class MonthCells : public ::testing::TestWithParam<MonthCase> {};
 
-}
+}  // namespace
 
 TEST_P(MonthCells, OneBlockHoldsLeadingOwnAndTrailingDays)
 {
@@ -52,12 +52,12 @@ TEST_P(MonthCells, OneBlockHoldsLeadingOwnAndTrailingDays)
 
 // 1 March 2003 is a Saturday, 1 June 2003 a Sunday.
 INSTANTIATE_TEST_SUITE_P(March2003AndJune2003, MonthCells,
-                         ::testing::Values(MonthCase{2003, 3, 1, 6, 23, 37, 5},   // Sunday first
-                                           MonthCase{2003, 3, 2, 5, 24, 36, 6},   // Monday first
-                                           MonthCase{2003, 6, 1, 7, 25, 37, 5},   // a whole leading row
+                         ::testing::Values(MonthCase{2003, 3, 1, 6, 23, 37, 5},  // Sunday first
+                                           MonthCase{2003, 3, 2, 5, 24, 36, 6},  // Monday first
+                                           MonthCase{2003, 6, 1, 7, 25, 37, 5},  // a whole leading row
                                            MonthCase{2003, 6, 2, 6, 26, 36, 6},
-                                           MonthCase{2004, 2, 1, 7, 25, 36, 6},   // leap February
-                                           MonthCase{2009, 2, 1, 7, 25, 35, 7})); // 28 days from the 2nd row
+                                           MonthCase{2004, 2, 1, 7, 25, 36, 6},  // leap February
+                                           MonthCase{2009, 2, 1, 7, 25, 35, 7}));  // 28 days from the 2nd row
 
 TEST(CalendarDates, ThreeBlocksFromNovember2002)
 {
@@ -67,10 +67,10 @@ TEST(CalendarDates, ThreeBlocksFromNovember2002)
         int cell, year, month, day, kind;
     };
     const Expect expected[] = {
-        {0, 2002, 10, 27, Leading},  {4, 2002, 10, 31, Leading},  {5, 2002, 11, 1, OwnMonth},
-        {34, 2002, 11, 30, OwnMonth}, {35, 0, 0, 0, Filler},       {41, 0, 0, 0, Filler},
-        {42, 0, 0, 0, Filler},        {48, 0, 0, 0, Filler},       {49, 2002, 12, 1, OwnMonth},
-        {79, 2002, 12, 31, OwnMonth}, {80, 0, 0, 0, Filler},       {86, 0, 0, 0, Filler},
+        {0, 2002, 10, 27, Leading},   {4, 2002, 10, 31, Leading},   {5, 2002, 11, 1, OwnMonth},
+        {34, 2002, 11, 30, OwnMonth}, {35, 0, 0, 0, Filler},        {41, 0, 0, 0, Filler},
+        {42, 0, 0, 0, Filler},        {48, 0, 0, 0, Filler},        {49, 2002, 12, 1, OwnMonth},
+        {79, 2002, 12, 31, OwnMonth}, {80, 0, 0, 0, Filler},        {86, 0, 0, 0, Filler},
         {87, 2003, 1, 1, OwnMonth},   {117, 2003, 1, 31, OwnMonth}, {118, 2003, 2, 1, Trailing},
         {125, 2003, 2, 8, Trailing},
     };
@@ -100,7 +100,7 @@ TEST(CalendarDates, ValidityLeapYearsAndFirstDays)
         int month, day, year;
         bool valid;
     };
-    const Case cases[] = {{2, 29, 2004, true},  {2, 29, 2003, false}, {2, 29, 2000, true}, {2, 29, 1900, false},
+    const Case cases[] = {{2, 29, 2004, true},  {2, 29, 2003, false}, {2, 29, 2000, true},  {2, 29, 1900, false},
                           {4, 31, 2003, false}, {4, 30, 2003, true},  {13, 1, 2003, false}, {0, 1, 2003, false},
                           {1, 0, 2003, false},  {12, 31, 9999, true}, {1, 1, 10000, false}, {1, 1, 100, true},
                           {12, 31, 99, false}};
@@ -134,10 +134,9 @@ TEST(CalendarLayout, WorkedExampleAt700By200)
         Edges edges;
     };
     const Expect expected[] = {
-        {0, {4, 44, 36, 69}},      {1, {37, 44, 69, 69}},      {6, {202, 44, 234, 69}},
-        {42, {239, 44, 271, 69}},  {48, {437, 44, 469, 69}},   {84, {474, 44, 505, 69}},
-        {90, {666, 44, 697, 69}},  {7, {4, 70, 36, 95}},       {21, {4, 122, 36, 147}},
-        {28, {4, 148, 36, 172}},   {41, {202, 173, 234, 197}}, {125, {666, 173, 697, 197}},
+        {0, {4, 44, 36, 69}},     {1, {37, 44, 69, 69}},    {6, {202, 44, 234, 69}},    {42, {239, 44, 271, 69}},
+        {48, {437, 44, 469, 69}}, {84, {474, 44, 505, 69}}, {90, {666, 44, 697, 69}},   {7, {4, 70, 36, 95}},
+        {21, {4, 122, 36, 147}},  {28, {4, 148, 36, 172}},  {41, {202, 173, 234, 197}}, {125, {666, 173, 697, 197}},
     };
     for (const Expect &e : expected) {
         SCOPED_TRACE(e.cell);
@@ -163,8 +162,8 @@ TEST(CalendarLayout, CaptionStripAndBlockRows)
         int fontHeight, ch, buttonTop;
     };
     // No caption and no selectors: the buttons sit 8 pixels above the inner top.
-    const Case cases[] = {{true, true, 13, 20, 5}, {false, false, 13, 0, -5}, {true, true, 30, 31, 10},
-                          {true, false, 13, 14, 2}};
+    const Case cases[] = {
+        {true, true, 13, 20, 5}, {false, false, 13, 0, -5}, {true, true, 30, 31, 10}, {true, false, 13, 14, 2}};
     for (const Case &c : cases) {
         LayoutInput in;
         in.width = 300;

@@ -31,4 +31,4 @@ TEST(LetterTextTest, EveryLineEndsInCrLfWhateverBreakTheAddressCameWith)
     }
 }
 
-}
+}  // namespace

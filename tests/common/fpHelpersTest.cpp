@@ -171,10 +171,8 @@ TEST_F(SpreadRowsTest, SetColumnSetsWidthAndTypeForAllRows)
         double expectedWidth;
     };
     const Case cases[] = {
-        {1, 15, 30, SpreadGrid::CellTypeEdit, 15},
-        {2, 0, 0, SpreadGrid::CellTypeFloat, 9},
-        {3, 7, 0, SpreadGrid::CellTypeInteger, 7},
-        {5, 9, 0, SpreadGrid::CellTypeStaticText, 9},
+        {1, 15, 30, SpreadGrid::CellTypeEdit, 15},    {2, 0, 0, SpreadGrid::CellTypeFloat, 9},
+        {3, 7, 0, SpreadGrid::CellTypeInteger, 7},    {5, 9, 0, SpreadGrid::CellTypeStaticText, 9},
         {4, 12, 0, SpreadGrid::CellTypeComboBox, 12},  // type 4 changes only the width
     };
     for (const Case &c : cases) {
@@ -192,4 +190,4 @@ TEST_F(SpreadRowsTest, SetColumnSetsWidthAndTypeForAllRows)
     }
 }
 
-}
+}  // namespace

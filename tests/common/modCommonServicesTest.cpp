@@ -87,8 +87,10 @@ TEST_F(ServicesTest, ShellExecuteOpensDocumentsAndStartsPrograms)
 
 TEST_F(ServicesTest, RegistryEntriesRoundTripAsText)
 {
-    EXPECT_EQ(modCommon::GetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("FromDate"), 7), QVariant(7));
-    EXPECT_TRUE(modCommon::SetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("FromDate"), QStringLiteral("1/1/2003")));
+    EXPECT_EQ(modCommon::GetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("FromDate"), 7),
+              QVariant(7));
+    EXPECT_TRUE(modCommon::SetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("FromDate"),
+                                            QStringLiteral("1/1/2003")));
     EXPECT_TRUE(modCommon::SetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("Expanded"), true));
     EXPECT_TRUE(modCommon::SetRegistryEntry(QStringLiteral("Options\\Contacts"), QStringLiteral("CurrentTab"), 5));
     EXPECT_EQ(modCommon::GetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("FromDate")).toString(),
@@ -105,8 +107,10 @@ TEST_F(ServicesTest, UnwritableSettingsAreReportedAndLogged)
     testkit::TempFolders::writeFile(folders.root() + QStringLiteral("/blocker"), "x");
     testkit::ScopedEnv config("XDG_CONFIG_HOME", folders.root() + QStringLiteral("/blocker/config"));
     boxes.expectContaining(QStringLiteral("An error has ocurred in this application.")).icon(vbInformation);
-    EXPECT_FALSE(modCommon::SetRegistryEntry(QStringLiteral("Options\\Today"), QStringLiteral("Layout"), QStringLiteral("x")));
-    const QString log = QString::fromUtf8(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log"))));
+    EXPECT_FALSE(
+        modCommon::SetRegistryEntry(QStringLiteral("Options\\Today"), QStringLiteral("Layout"), QStringLiteral("x")));
+    const QString log =
+        QString::fromUtf8(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log"))));
     EXPECT_TRUE(log.endsWith(QStringLiteral(",\"SetRegistryEntry\"\r\n"))) << log.toStdString();
 }
 
@@ -147,4 +151,4 @@ TEST_F(ServicesTest, SharedStateStartsEmpty)
     EXPECT_EQ(modCommon::g_colAlarms, nullptr);
 }
 
-}
+}  // namespace

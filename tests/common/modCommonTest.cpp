@@ -67,7 +67,8 @@ TEST(ErrorLogLine, Format)
     const Case cases[] = {
         {QDateTime(day, QTime(14, 3, 22)), 91, QStringLiteral("Object variable or With block variable not set"),
          QStringLiteral("frmMain.LaunchInterface"),
-         QStringLiteral("#2002-07-15 14:03:22#,91,\"Object variable or With block variable not set\",\"frmMain.LaunchInterface\"")},
+         QStringLiteral("#2002-07-15 14:03:22#,91,\"Object variable or With block variable not "
+                        "set\",\"frmMain.LaunchInterface\"")},
         {QDateTime(day, QTime(0, 0, 0)), 5, QStringLiteral("x"), QStringLiteral("Main"),
          QStringLiteral("#2002-07-15#,5,\"x\",\"Main\"")},
         {QDateTime(day, QTime(0, 0, 0, 500)), 5, QStringLiteral("x"), QStringLiteral("Main"),
@@ -79,7 +80,8 @@ TEST(ErrorLogLine, Format)
         {QDateTime(day, QTime(23, 59, 59)), -1, QStringLiteral("He said \"no\""), QStringLiteral("frm\"x\""),
          QStringLiteral("#2002-07-15 23:59:59#,-1,\"He said \"no\"\",\"frm\"x\"\"")},
         {QDateTime(day, QTime(12, 0, 0)), 13, QStringLiteral("line one\r\nline two\rthree\nfour"),
-         QStringLiteral("modA.\nB"), QStringLiteral("#2002-07-15 12:00:00#,13,\"line one  line two three four\",\"modA. B\"")},
+         QStringLiteral("modA.\nB"),
+         QStringLiteral("#2002-07-15 12:00:00#,13,\"line one  line two three four\",\"modA. B\"")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(modCommon::FormatErrorLogLine(c.when, c.number, c.description, c.procedure), c.line);
@@ -91,10 +93,11 @@ TEST_F(modCommonTest, WriteErrorLogAppendsOneLinePerFailureInOrder)
     modCommon::WriteErrorLog(91, QStringLiteral("first"), QStringLiteral("frmMain.LaunchInterface"));
     clock.set(2002, 7, 16);
     modCommon::WriteErrorLog(-2147155969, QStringLiteral("second\nline"), QStringLiteral("Main"));
-    EXPECT_EQ(logLines(), (QStringList{
-                              QStringLiteral("#2002-07-15 14:03:22#,91,\"first\",\"frmMain.LaunchInterface\""),
-                              QStringLiteral("#2002-07-16#,-2147155969,\"second line\",\"Main\""),
-                          }));
+    EXPECT_EQ(logLines(),
+              (QStringList{
+                  QStringLiteral("#2002-07-15 14:03:22#,91,\"first\",\"frmMain.LaunchInterface\""),
+                  QStringLiteral("#2002-07-16#,-2147155969,\"second line\",\"Main\""),
+              }));
 }
 
 TEST_F(modCommonTest, UnwritableLogIsIgnored)
@@ -115,7 +118,8 @@ TEST_F(modCommonTest, LibraryErrorShowsItsDescriptionOnlyAndIsNotLogged)
             .title(QStringLiteral("FEASTORA"))
             .buttons(vbOKOnly)
             .icon(vbInformation);
-        fail(AppError(n, QStringLiteral("The user name or password is not correct.")), QStringLiteral("frmLogin.cmdOK"));
+        fail(AppError(n, QStringLiteral("The user name or password is not correct.")),
+             QStringLiteral("frmLogin.cmdOK"));
     }
     EXPECT_FALSE(QFile::exists(logPath()));
 }
@@ -134,12 +138,16 @@ TEST_F(modCommonTest, BandBoundsAndRunTimeErrorsGetTheLongMessageAndALogLine)
         {445, QStringLiteral("Object doesn't support this action")},
     };
     for (const Case &c : cases) {
-        boxes.expect(longMessage(c.description, c.number)).title(QStringLiteral("FEASTORA")).buttons(vbOKOnly).icon(vbInformation);
+        boxes.expect(longMessage(c.description, c.number))
+            .title(QStringLiteral("FEASTORA"))
+            .buttons(vbOKOnly)
+            .icon(vbInformation);
         fail(AppError(c.number, c.description), QStringLiteral("frmMain.LaunchInterface"));
     }
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines.at(0), QStringLiteral("#2002-07-15 14:03:22#,-2147221504,\"lower bound\",\"frmMain.LaunchInterface\""));
+    EXPECT_EQ(lines.at(0),
+              QStringLiteral("#2002-07-15 14:03:22#,-2147221504,\"lower bound\",\"frmMain.LaunchInterface\""));
     EXPECT_EQ(lines.at(1).section(QLatin1Char(','), 1, 1), QStringLiteral("-2147155969"));
     EXPECT_EQ(lines.at(2).section(QLatin1Char(','), 1, 1), QStringLiteral("91"));
 }
@@ -219,11 +227,13 @@ TEST_F(modCommonTest, BrokenRulesListedInCollectionOrder)
         QString text;
         QString Description() const { return text; }
     };
-    std::vector<std::shared_ptr<Rule>> rules{std::make_shared<Rule>(Rule{QStringLiteral("Event Name is required.")}),
-                                             std::make_shared<Rule>(Rule{QStringLiteral("Event Date is required.")}),
-                                             std::make_shared<Rule>(Rule{QStringLiteral("Guest count must be 0 or more.")})};
-    boxes.expect(QStringLiteral("The following problems have been found:\n\n"
-                                "Event Name is required.\nEvent Date is required.\nGuest count must be 0 or more.\n"))
+    std::vector<std::shared_ptr<Rule>> rules{
+        std::make_shared<Rule>(Rule{QStringLiteral("Event Name is required.")}),
+        std::make_shared<Rule>(Rule{QStringLiteral("Event Date is required.")}),
+        std::make_shared<Rule>(Rule{QStringLiteral("Guest count must be 0 or more.")})};
+    boxes
+        .expect(QStringLiteral("The following problems have been found:\n\n"
+                               "Event Name is required.\nEvent Date is required.\nGuest count must be 0 or more.\n"))
         .title(QStringLiteral("Validation Failure"))
         .icon(vbInformation);
     modCommon::ShowBrokenRules(rules);
@@ -293,7 +303,10 @@ TEST_F(DateRangeTest, MessagesAndFocus)
         to->setText(QString::fromLatin1(c.to));
         window.setFocus();
         if (c.message)
-            boxes.expect(QString::fromLatin1(c.message)).title(QStringLiteral("FEASTORA")).buttons(vbOKOnly).icon(vbInformation);
+            boxes.expect(QString::fromLatin1(c.message))
+                .title(QStringLiteral("FEASTORA"))
+                .buttons(vbOKOnly)
+                .icon(vbInformation);
         EXPECT_EQ(modCommon::ValidateDateRange(from, to), c.message == nullptr);
         if (c.message) {
             EXPECT_TRUE(c.focusOnFrom ? from->hasFocus() : to->hasFocus());
@@ -321,9 +334,13 @@ TEST_F(DateRangeTest, ControlsOfferingADateValue)
 
 TEST(StatusTexts, EventStatusAndAccountType)
 {
-    const std::pair<int, const char *> statuses[] = {{0, "Proposal"}, {1, "Booked - No Contract"},
-                                                      {2, "Booked - With Contract"}, {3, "Canceled"},
-                                                      {4, "Executed"}, {5, ""}, {-1, ""}};
+    const std::pair<int, const char *> statuses[] = {{0, "Proposal"},
+                                                     {1, "Booked - No Contract"},
+                                                     {2, "Booked - With Contract"},
+                                                     {3, "Canceled"},
+                                                     {4, "Executed"},
+                                                     {5, ""},
+                                                     {-1, ""}};
     for (const auto &[status, text] : statuses)
         EXPECT_EQ(modCommon::GetEventStatusText(status), QString::fromLatin1(text)) << status;
     const std::pair<int, const char *> types[] = {{0, "Corporate"}, {1, "Social"}, {2, ""}, {-1, ""}};
@@ -331,4 +348,4 @@ TEST(StatusTexts, EventStatusAndAccountType)
         EXPECT_EQ(modCommon::GetAccountTypeText(type), QString::fromLatin1(text)) << type;
 }
 
-}
+}  // namespace

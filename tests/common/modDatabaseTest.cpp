@@ -23,10 +23,7 @@ protected:
         testkit::AppTest::TearDown();
     }
     // A second connection beside the running program's, for fixture rows.
-    std::unique_ptr<dao::Database> openDb()
-    {
-        return dao::Database::open(app->ConnectString(), dao::OpenMode::Shared);
-    }
+    std::unique_ptr<dao::Database> openDb() { return dao::Database::open(app->ConnectString(), dao::OpenMode::Shared); }
     static QStringList rows(const ListCombo &combo)
     {
         QStringList r;
@@ -39,19 +36,20 @@ protected:
     ListCombo combo;
 };
 
-}
+}  // namespace
 
 TEST_F(modDatabaseTest, FixedListsHaveTheirRowsAndSelectTheFirst)
 {
     combo.AddItem(QStringLiteral("stale"));
     modDatabase::LoadEventStatusCombo(combo);
-    EXPECT_EQ(rows(combo), (QStringList{
-                               QStringLiteral("0\tPROP\tProposal"),
-                               QStringLiteral("1\tBNC\tBooked - No Contract"),
-                               QStringLiteral("2\tBWC\tBooked - With Contract"),
-                               QStringLiteral("3\tCXL\tCancelled"),
-                               QStringLiteral("4\tEXEC\tExecuted"),
-                           }));
+    EXPECT_EQ(rows(combo),
+              (QStringList{
+                  QStringLiteral("0\tPROP\tProposal"),
+                  QStringLiteral("1\tBNC\tBooked - No Contract"),
+                  QStringLiteral("2\tBWC\tBooked - With Contract"),
+                  QStringLiteral("3\tCXL\tCancelled"),
+                  QStringLiteral("4\tEXEC\tExecuted"),
+              }));
     EXPECT_EQ(combo.ListIndex(), 0);
 
     QSignalSpy clicks(&combo, &ListCombo::Click);
@@ -132,7 +130,8 @@ TEST_F(modDatabaseTest, OperationsReportEveryFailureWithTheLongMessage)
 {
     auto db = openDb();
     db->execute(QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES ('a', 'aa', 'Hot')"));
-    db->execute(QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES ('a', 'ab', 'Cold')"));
+    db->execute(
+        QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES ('a', 'ab', 'Cold')"));
     db->execute(QStringLiteral("INSERT INTO Items (CategoryCode, Description) VALUES ('aa', 'Soup')"));
     const qint64 item = db->lastAutoNumber();
 
@@ -146,7 +145,8 @@ TEST_F(modDatabaseTest, OperationsReportEveryFailureWithTheLongMessage)
     EXPECT_FALSE(modDatabase::ChangeSelectionSubCategory(99999, QStringLiteral("ab")));
     boxes.expectContaining(QStringLiteral("Error number: ")).icon(vb::vbInformation);
     EXPECT_FALSE(modDatabase::AssignInvoiceNumber(99999));
-    const QString log = QString::fromUtf8(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log"))));
+    const QString log =
+        QString::fromUtf8(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log"))));
     EXPECT_TRUE(log.contains(QStringLiteral(",\"ChangeSelectionSubCategory\"\r\n"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral(",\"AssignInvoiceNumber\"\r\n"))) << log.toStdString();
 }

@@ -88,4 +88,4 @@ TEST_F(modHelpTest, MissingHelpFileShowsAnExplanation)
     EXPECT_TRUE(shownText().contains(QStringLiteral("ftora700.hlp")));
 }
 
-}
+}  // namespace

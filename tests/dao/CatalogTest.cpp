@@ -12,7 +12,8 @@ protected:
     {
         db().close();
         QProcess p;
-        p.start(QStringLiteral("sqlite3"), {path(), QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)});
+        p.start(QStringLiteral("sqlite3"),
+                {path(), QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)});
         p.waitForFinished();
         m_db = dao::Database::open(path(), dao::OpenMode::Exclusive);
         return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -84,7 +85,9 @@ TEST_F(CatalogTest, FieldsTakeTheirPlaceAndTheShellSeesTheCatalogOrder)
         fields.item(i).setOrdinalPosition(i + 1);
     EXPECT_EQ(fieldNames(QStringLiteral("T")), QStringList({"Z:1", "C:2", "B:3", "M:4", "N:5", "A:6"}));
     // A field without a known before-field is refused before anything changes.
-    EXPECT_EQ(errorOf([&] { addFieldBefore(QStringLiteral("T"), QStringLiteral("Q"), dao::dbLong, 0, QStringLiteral("Nope")); }),
+    EXPECT_EQ(errorOf([&] {
+                  addFieldBefore(QStringLiteral("T"), QStringLiteral("Q"), dao::dbLong, 0, QStringLiteral("Nope"));
+              }),
               dao::errItemNotFound);
     // Moving a field moves its column.
     db().tableDefs().item(QStringLiteral("T")).fields().item(QStringLiteral("A")).setOrdinalPosition(0);
@@ -94,12 +97,13 @@ TEST_F(CatalogTest, FieldsTakeTheirPlaceAndTheShellSeesTheCatalogOrder)
 
 TEST_F(CatalogTest, EngineRulesOnSmallTables)
 {
-    table(QStringLiteral("T"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField},
-                                {"Name", dao::dbText, 5},
-                                {"Code", dao::dbText, 5, {}, 0, false},
-                                {"Must", dao::dbLong, 0, {}, 0, true, true},
-                                {"Num", dao::dbInteger},
-                                {"Small", dao::dbByte}},
+    table(QStringLiteral("T"),
+          {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField},
+           {"Name", dao::dbText, 5},
+           {"Code", dao::dbText, 5, {}, 0, false},
+           {"Must", dao::dbLong, 0, {}, 0, true, true},
+           {"Num", dao::dbInteger},
+           {"Small", dao::dbByte}},
           QStringLiteral("ID"));
     db().execute(QStringLiteral("CREATE UNIQUE INDEX Code ON T (Code)"));
     db().execute(QStringLiteral("INSERT INTO T (Name, Code, Must) VALUES ('abc', 'x', 1)"));
@@ -114,7 +118,7 @@ TEST_F(CatalogTest, EngineRulesOnSmallTables)
         {"INSERT INTO T (Name, Must) VALUES ('', 1)", 0},
         {"INSERT INTO T (Name) VALUES ('n')", dao::errRequired},
         {"INSERT INTO T (Code, Must) VALUES ('X', 1)", dao::errDuplicateKey},  // unique without regard to case
-        {"INSERT INTO T (Code, Must) VALUES (Null, 2)", 0},                   // several NULLs in a unique index
+        {"INSERT INTO T (Code, Must) VALUES (Null, 2)", 0},  // several NULLs in a unique index
         {"INSERT INTO T (Code, Must) VALUES (Null, 3)", 0},
         {"INSERT INTO T (Num, Must) VALUES (40000, 1)", dao::errOverflow},
         {"INSERT INTO T (Small, Must) VALUES (-1, 1)", dao::errOverflow},
@@ -125,7 +129,8 @@ TEST_F(CatalogTest, EngineRulesOnSmallTables)
         EXPECT_EQ(errorOf([&] { db().execute(QString::fromUtf8(c.statement)); }), c.error) << c.statement;
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM T")).toInt(), 6);
     // A statement that fails on one row changes no row.
-    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("UPDATE T SET Name = Name & 'zzz'")); }), dao::errFieldTooSmall);
+    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("UPDATE T SET Name = Name & 'zzz'")); }),
+              dao::errFieldTooSmall);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM T WHERE Name Like '*zzz'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM T WHERE ID = 1")).toString(), QStringLiteral("abc"));
 }
@@ -163,8 +168,8 @@ TEST_F(CatalogTest, RelationsAreCheckedAndCascade)
 {
     table(QStringLiteral("Parent"), {{"PID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Code", dao::dbText, 10}},
           QStringLiteral("PID"));
-    table(QStringLiteral("Child"), {{"CID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"PID", dao::dbLong},
-                                    {"Code", dao::dbText, 10}},
+    table(QStringLiteral("Child"),
+          {{"CID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"PID", dao::dbLong}, {"Code", dao::dbText, 10}},
           QStringLiteral("CID"));
     db().execute(QStringLiteral("INSERT INTO Parent (Code) VALUES ('a')"));
     db().execute(QStringLiteral("INSERT INTO Parent (Code) VALUES ('b')"));
@@ -202,7 +207,7 @@ TEST_F(CatalogTest, RelationsAreCheckedAndCascade)
         {"UPDATE Child SET PID = 8 WHERE CID = 1", dao::errRelatedRecordRequired},
         {"INSERT INTO Child (PID, Code) VALUES (2, 'B')", 0},  // matched without regard to case
         {"UPDATE Parent SET Code = 'AA' WHERE Code = 'a'", 0},  // cascades to Child.Code
-        {"UPDATE Parent SET PID = 10 WHERE PID = 1", 0},         // cascades to Child.PID
+        {"UPDATE Parent SET PID = 10 WHERE PID = 1", 0},  // cascades to Child.PID
     };
     for (const Case &c : cases)
         EXPECT_EQ(errorOf([&] { db().execute(QString::fromUtf8(c.statement)); }), c.error) << c.statement;
@@ -215,7 +220,8 @@ TEST_F(CatalogTest, RelationsAreCheckedAndCascade)
     db().relations().remove(QStringLiteral("ParentChild"));
     EXPECT_FALSE(db().tableDefs().item(QStringLiteral("Child")).indexes().contains(QStringLiteral("ParentChild")));
     relate(QStringLiteral("ParentChild"), QStringLiteral("PID"), QStringLiteral("PID"), 0);
-    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("DELETE FROM Parent WHERE PID = 2")); }), dao::errRelatedRecordsExist);
+    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("DELETE FROM Parent WHERE PID = 2")); }),
+              dao::errRelatedRecordsExist);
     EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("UPDATE Parent SET PID = 20 WHERE PID = 2")); }),
               dao::errRelatedRecordsExist);
 
@@ -225,11 +231,15 @@ TEST_F(CatalogTest, RelationsAreCheckedAndCascade)
         int error;
     };
     const Refusal refusals[] = {
-        {[&] { db().tableDefs().item(QStringLiteral("Child")).fields().remove(QStringLiteral("PID")); }, dao::errFieldInRelation},
-        {[&] { db().tableDefs().item(QStringLiteral("Parent")).fields().remove(QStringLiteral("Code")); }, dao::errFieldInRelation},
+        {[&] { db().tableDefs().item(QStringLiteral("Child")).fields().remove(QStringLiteral("PID")); },
+         dao::errFieldInRelation},
+        {[&] { db().tableDefs().item(QStringLiteral("Parent")).fields().remove(QStringLiteral("Code")); },
+         dao::errFieldInRelation},
         {[&] { db().tableDefs().remove(QStringLiteral("Parent")); }, dao::errUsedInRelation},
-        {[&] { db().tableDefs().item(QStringLiteral("Parent")).indexes().remove(QStringLiteral("Code")); }, dao::errUsedInRelation},
-        {[&] { db().tableDefs().item(QStringLiteral("Child")).indexes().remove(QStringLiteral("ParentChild")); }, dao::errUsedInRelation},
+        {[&] { db().tableDefs().item(QStringLiteral("Parent")).indexes().remove(QStringLiteral("Code")); },
+         dao::errUsedInRelation},
+        {[&] { db().tableDefs().item(QStringLiteral("Child")).indexes().remove(QStringLiteral("ParentChild")); },
+         dao::errUsedInRelation},
     };
     for (const Refusal &r : refusals)
         EXPECT_EQ(errorOf(r.action), r.error);
@@ -238,8 +248,8 @@ TEST_F(CatalogTest, RelationsAreCheckedAndCascade)
 
 TEST_F(CatalogTest, RenamesCarryIndexesAndRelations)
 {
-    table(QStringLiteral("EventHeader"), {{"EvNmbr", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 10}},
-          QStringLiteral("EvNmbr"));
+    table(QStringLiteral("EventHeader"),
+          {{"EvNmbr", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 10}}, QStringLiteral("EvNmbr"));
     table(QStringLiteral("Items"), {{"RecNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"EvNmbr", dao::dbLong}});
     db().execute(QStringLiteral("CREATE INDEX EvNmbr ON Items (EvNmbr DESC)"));
     dao::Relation r = db().createRelation(QStringLiteral("EventHeaderItems"), QStringLiteral("EventHeader"),
@@ -250,9 +260,21 @@ TEST_F(CatalogTest, RenamesCarryIndexesAndRelations)
     db().execute(QStringLiteral("INSERT INTO Items (EvNmbr) VALUES (1)"));
 
     db().tableDefs().item(QStringLiteral("EventHeader")).setName(QStringLiteral("Events"));
-    db().tableDefs().item(QStringLiteral("Events")).fields().item(QStringLiteral("EvNmbr")).setName(QStringLiteral("EventNum"));
-    db().tableDefs().item(QStringLiteral("Items")).fields().item(QStringLiteral("evnmbr")).setName(QStringLiteral("EventNum"));
-    db().tableDefs().item(QStringLiteral("Items")).fields().item(QStringLiteral("EventNum")).setName(QStringLiteral("eventNum"));
+    db().tableDefs()
+        .item(QStringLiteral("Events"))
+        .fields()
+        .item(QStringLiteral("EvNmbr"))
+        .setName(QStringLiteral("EventNum"));
+    db().tableDefs()
+        .item(QStringLiteral("Items"))
+        .fields()
+        .item(QStringLiteral("evnmbr"))
+        .setName(QStringLiteral("EventNum"));
+    db().tableDefs()
+        .item(QStringLiteral("Items"))
+        .fields()
+        .item(QStringLiteral("EventNum"))
+        .setName(QStringLiteral("eventNum"));
 
     dao::Relation rel = db().relations().item(QStringLiteral("EventHeaderItems"));
     EXPECT_EQ(rel.table(), QStringLiteral("Events"));
@@ -277,8 +299,8 @@ TEST_F(CatalogTest, RenamesCarryIndexesAndRelations)
     EXPECT_EQ(db().relations().item(0).foreignTable(), QStringLiteral("ITEMS"));
     // A relation that is not enforced is kept in the catalog only.
     db().relations().remove(QStringLiteral("EventHeaderItems"));
-    dao::Relation loose = db().createRelation(QStringLiteral("Loose"), QStringLiteral("Events"), QStringLiteral("ITEMS"),
-                                              dao::dbRelationDontEnforce);
+    dao::Relation loose = db().createRelation(QStringLiteral("Loose"), QStringLiteral("Events"),
+                                              QStringLiteral("ITEMS"), dao::dbRelationDontEnforce);
     loose.fields().append(loose.createField(QStringLiteral("EventNum"), QStringLiteral("eventNum")));
     db().relations().append(loose);
     EXPECT_EQ(db().relations().item(QStringLiteral("loose")).attributes(), dao::dbRelationDontEnforce);
@@ -297,7 +319,8 @@ TEST_F(CatalogTest, IndexesAndTheirRules)
               dao::errPrimaryKeyExists);
     EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("CREATE INDEX PrimaryKey ON T (B)")); }), dao::errIndexExists);
     EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO T (B) VALUES ('y')")); }), dao::errNullInIndex);
-    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO T (A, B) VALUES (1, 'y')")); }), dao::errDuplicateKey);
+    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO T (A, B) VALUES (1, 'y')")); }),
+              dao::errDuplicateKey);
     db().execute(QStringLiteral("CREATE INDEX B ON T (B, A DESC) WITH DISALLOW NULL"));
     dao::Index i = db().tableDefs().item(QStringLiteral("T")).indexes().item(QStringLiteral("b"));
     EXPECT_TRUE(i.required());
@@ -346,13 +369,14 @@ TEST_F(CatalogTest, ObjectModelBuildsTablesAndIndexes)
     EXPECT_EQ(errorOf([&] { db().tableDefs().append(dup); }), dao::errTableExists);
     // A Text field without a size gets the engine's default size.
     db().tableDefs().item(QStringLiteral("Codes")).fields().append(dao::Field(QStringLiteral("Note"), dao::dbText));
-    EXPECT_EQ(db().tableDefs().item(QStringLiteral("Codes")).fields().item(QStringLiteral("Note")).size(), dao::kDefaultTextSize);
+    EXPECT_EQ(db().tableDefs().item(QStringLiteral("Codes")).fields().item(QStringLiteral("Note")).size(),
+              dao::kDefaultTextSize);
 }
 
 TEST_F(CatalogTest, StoredValuesAsTheShellSeesThem)
 {
-    table(QStringLiteral("V"), {{"Flag", dao::dbBoolean}, {"When", dao::dbDate}, {"Money", dao::dbCurrency},
-                                {"Name", dao::dbText, 10}});
+    table(QStringLiteral("V"),
+          {{"Flag", dao::dbBoolean}, {"When", dao::dbDate}, {"Money", dao::dbCurrency}, {"Name", dao::dbText, 10}});
     db().execute(QStringLiteral("INSERT INTO V (Flag, [When], Money, Name) VALUES (?, ?, ?, ?)"),
                  {true, QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6)), 1.234567, QStringLiteral("Ab")});
     db().execute(QStringLiteral("INSERT INTO V (Flag, [When], Money) VALUES (False, ?, 2)"), {QTime(13, 30)});

@@ -20,8 +20,14 @@ inline std::string printable(QString s)
     s.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     return s.toStdString();
 }
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << printable(s) << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << printable(l.join(QStringLiteral("; "))) << ']'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << printable(s) << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '[' << printable(l.join(QStringLiteral("; "))) << ']';
+}
 
 // Runs in another time zone for the lifetime of the object.
 struct ScopedZone {

@@ -67,9 +67,9 @@ TEST_F(DefinitionTest, CreateTableTakesTheDialectsTypesAndKeys)
         "Name TEXT, Balance CURRENCY DEFAULT 0, Opened DATETIME, Active YESNO, Notes MEMO, Rate DOUBLE, "
         "Visits LONG, Kind SHORT, Grade BYTE, Ratio SINGLE, CONSTRAINT AccountID UNIQUE (AccountID))"));
     EXPECT_EQ(describe(QStringLiteral("Accounts")),
-              (QStringList{"AccountNum 4 4 auto", "AccountID 10 10 required azl", "Name 10 255 azl",
-                           "Balance 5 8 =0", "Opened 8 8", "Active 1 1", "Notes 12 0 azl", "Rate 7 8",
-                           "Visits 4 4", "Kind 3 2", "Grade 2 1", "Ratio 6 4"}));
+              (QStringList{"AccountNum 4 4 auto", "AccountID 10 10 required azl", "Name 10 255 azl", "Balance 5 8 =0",
+                           "Opened 8 8", "Active 1 1", "Notes 12 0 azl", "Rate 7 8", "Visits 4 4", "Kind 3 2",
+                           "Grade 2 1", "Ratio 6 4"}));
     EXPECT_EQ(indexes(QStringLiteral("Accounts")),
               (QStringList{"PK primary unique: AccountNum", "AccountID unique: AccountID"}));
 
@@ -109,8 +109,9 @@ TEST_F(DefinitionTest, StatementsBuildAndChangeTablesThroughTheCatalog)
     EXPECT_EQ(describe(QStringLiteral("Events")),
               (QStringList{"EventNum 4 4 required", "Title 10 40 azl", "Room 10 20 azl", "Budget 5 8 required"}));
     EXPECT_EQ(describe(QStringLiteral("Payments")), (QStringList{"PaymentNum 4 4 auto", "EventNum 4 4", "Amount 5 8"}));
-    EXPECT_EQ(relations(), (QStringList{"EventsPayments Events->Payments EventNum=EventNum 4096",
-                                        "EventsNotes Events->Notes EventNum=EventNum 0"}));
+    EXPECT_EQ(relations(),
+              (QStringList{"EventsPayments Events->Payments EventNum=EventNum 4096",
+                           "EventsNotes Events->Notes EventNum=EventNum 0"}));
     EXPECT_EQ(indexes(QStringLiteral("Notes")),
               (QStringList{"EventsNotes foreign: EventNum", "NoteKey primary unique: NoteNum"}));
 
@@ -138,7 +139,8 @@ TEST_F(DefinitionTest, StatementsBuildAndChangeTablesThroughTheCatalog)
 
 TEST_F(DefinitionTest, FaultyDefinitionsAreRefusedAndChangeNothing)
 {
-    db().execute(QStringLiteral("CREATE TABLE Events (EventNum LONG CONSTRAINT PrimaryKey PRIMARY KEY, Title TEXT(40))"));
+    db().execute(
+        QStringLiteral("CREATE TABLE Events (EventNum LONG CONSTRAINT PrimaryKey PRIMARY KEY, Title TEXT(40))"));
     const struct {
         const char *sql;
         int error;

@@ -58,8 +58,9 @@ TEST(ExpressionText, ListsTheNamesAndFunctionsATextUsesWithTheirPlaces)
          "names[.LastName=LastName,.FirstName=FirstName] functions[] expression[LastName & ', ' & FirstName] "
          "alias[Contact]"},
         {"Count(*)", F::Field, "names[] functions[Count] expression[Count(*)]"},
-        {"Accounts.AccountNum", F::Field, "names[Accounts.AccountNum=Accounts.AccountNum] functions[] "
-                                          "expression[Accounts.AccountNum]"},
+        {"Accounts.AccountNum", F::Field,
+         "names[Accounts.AccountNum=Accounts.AccountNum] functions[] "
+         "expression[Accounts.AccountNum]"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(described(QString::fromUtf8(c.text), c.form), QString::fromUtf8(c.expected)) << c.text;
@@ -89,4 +90,4 @@ TEST(ExpressionText, RefusesWhatTheDialectCannotReadAsThatForm)
     }
 }
 
-} // namespace
+}  // namespace

@@ -25,9 +25,8 @@ protected:
     {
         m_events.name = QStringLiteral("Events");
         const std::pair<const char *, int> fields[] = {
-            {"Total", dbCurrency}, {"Rate", dbDouble},   {"Ratio", dbSingle}, {"Guests", dbLong},
-            {"Small", dbInteger},  {"Tiny", dbByte},     {"Flag", dbBoolean}, {"Name", dbText},
-            {"Notes", dbMemo},     {"EventDate", dbDate}};
+            {"Total", dbCurrency}, {"Rate", dbDouble},  {"Ratio", dbSingle}, {"Guests", dbLong}, {"Small", dbInteger},
+            {"Tiny", dbByte},      {"Flag", dbBoolean}, {"Name", dbText},    {"Notes", dbMemo},  {"EventDate", dbDate}};
         for (const auto &[name, type] : fields) {
             FieldDef f;
             f.name = QLatin1String(name);
@@ -35,11 +34,13 @@ protected:
             m_events.fields.push_back(f);
         }
         m_scope.sources.push_back({QStringLiteral("E"), &m_events, {}});
-        m_scope.sources.push_back({QStringLiteral("Q"), nullptr, {{QStringLiteral("Amount"), dbCurrency},
-                                                                  {QStringLiteral("Label"), dbText},
-                                                                  {QStringLiteral("Anything"), 0}}});
-        m_params = {{QStringLiteral("Price"), dbCurrency}, {QStringLiteral("Count"), dbLong},
-                    {QStringLiteral("Anything"), 0}};
+        m_scope.sources.push_back({QStringLiteral("Q"),
+                                   nullptr,
+                                   {{QStringLiteral("Amount"), dbCurrency},
+                                    {QStringLiteral("Label"), dbText},
+                                    {QStringLiteral("Anything"), 0}}});
+        m_params = {
+            {QStringLiteral("Price"), dbCurrency}, {QStringLiteral("Count"), dbLong}, {QStringLiteral("Anything"), 0}};
     }
 
     int typeOf(const char *text, const Scope &scope) const
@@ -238,10 +239,12 @@ TEST_F(ExpressionTypesTest, InnerScopesSeeOuterSources)
 TEST_F(ExpressionTypesTest, TruthValuesAndNullLiterals)
 {
     const std::pair<const char *, bool> truths[] = {
-        {"Guests = 1", true}, {"Guests > 1 AND Flag", true}, {"Name Like 'a*'", true},
-        {"Guests Between 1 And 2", true}, {"Guests In (1, 2)", true}, {"Name Is Null", true},
-        {"IsNull(Name)", true}, {"NOT (Guests = 1)", true}, {"NOT Guests", false},
-        {"Flag", false}, {"Guests + 1", false}, {"IIf(Flag, 1, 0)", false},
+        {"Guests = 1", true},       {"Guests > 1 AND Flag", true},
+        {"Name Like 'a*'", true},   {"Guests Between 1 And 2", true},
+        {"Guests In (1, 2)", true}, {"Name Is Null", true},
+        {"IsNull(Name)", true},     {"NOT (Guests = 1)", true},
+        {"NOT Guests", false},      {"Flag", false},
+        {"Guests + 1", false},      {"IIf(Flag, 1, 0)", false},
     };
     for (const auto &[text, truth] : truths) {
         EXPECT_EQ(isBoolean(*parsed(text)), truth) << text;

@@ -1,8 +1,8 @@
 // Opening, locking, creating and compacting database files.
 #include "tests/dao/DaoFixture.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -43,10 +43,8 @@ TEST_F(FileTest, OpenTellsMissingForeignAndHeldFilesApart)
         int error;
     };
     const Case cases[] = {
-        {"missing.mdb", dao::errFileNotFound},
-        {"text.mdb", dao::errUnrecognizedFormat},
-        {"empty.mdb", dao::errUnrecognizedFormat},
-        {"plain.mdb", dao::errUnrecognizedFormat},
+        {"missing.mdb", dao::errFileNotFound},     {"text.mdb", dao::errUnrecognizedFormat},
+        {"empty.mdb", dao::errUnrecognizedFormat}, {"plain.mdb", dao::errUnrecognizedFormat},
         {".", dao::errUnrecognizedFormat},
     };
     for (const Case &c : cases) {
@@ -184,8 +182,8 @@ TEST_F(FileTest, ALiveSessionMarkerKeepsTheFileInUseWithoutItsLockFile)
 
 TEST_F(FileTest, CompactingWritesAnEqualCopyToANewFile)
 {
-    table(QStringLiteral("T"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 20},
-                                {"Notes", dao::dbMemo}},
+    table(QStringLiteral("T"),
+          {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 20}, {"Notes", dao::dbMemo}},
           QStringLiteral("ID"));
     db().createQueryDef(QStringLiteral("qryNames"), QStringLiteral("SELECT Name FROM T ORDER BY Name"));
     {
@@ -264,8 +262,10 @@ TEST_F(FileTest, CompactingThatFailsLeavesNoTarget)
 // The compacted copy numbers on from the highest key left, or from 1 in an empty table.
 TEST_F(FileTest, CompactingResetsTheAutoNumbers)
 {
-    table(QStringLiteral("A"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"X", dao::dbLong}}, QStringLiteral("ID"));
-    table(QStringLiteral("B"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"X", dao::dbLong}}, QStringLiteral("ID"));
+    table(QStringLiteral("A"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"X", dao::dbLong}},
+          QStringLiteral("ID"));
+    table(QStringLiteral("B"), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"X", dao::dbLong}},
+          QStringLiteral("ID"));
     for (int i = 0; i < 5; ++i) {
         db().execute(QStringLiteral("INSERT INTO A (X) VALUES (1)"));
         db().execute(QStringLiteral("INSERT INTO B (X) VALUES (1)"));
@@ -292,8 +292,10 @@ bool makeUnwritable(const QString &file, bool on)
         QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
         return true;
     }
-    QFile::setPermissions(file, QFile::permissions(file) & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
-                                                             | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    QFile::setPermissions(
+        file,
+        QFile::permissions(file)
+            & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther));
     if (::access(QFile::encodeName(file).constData(), W_OK) == 0 && ::geteuid() == 0)
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file});
     return ::access(QFile::encodeName(file).constData(), W_OK) != 0;
@@ -316,7 +318,8 @@ TEST_F(FileTest, AnUnwritableFileOrFolderOpensReadOnly)
             EXPECT_EQ(db->openRecordset(QStringLiteral("SELECT N FROM T"))->value(0).toInt(), 1);
             EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("INSERT INTO T (N) VALUES (2)")); }), dao::errReadOnly)
                 << target.toStdString();
-            EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("ALTER TABLE T ADD COLUMN X LONG")); }), dao::errReadOnly);
+            EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("ALTER TABLE T ADD COLUMN X LONG")); }),
+                      dao::errReadOnly);
         } catch (const AppError &e) {
             ADD_FAILURE() << target.toStdString() << ": " << e.description().toStdString();
         }
@@ -472,8 +475,9 @@ TEST_F(CleanCloseTest, SessionsThatCloseCleanlyLeaveNoMarkers)
         auto b = dao::Database::open(path());
         a->execute(QStringLiteral("INSERT INTO T (N) VALUES (1000)"));
     }
-    const QStringList left = QDir(m_dir.path()).entryList({QFileInfo(path()).fileName() + QStringLiteral(".[st]-*")},
-                                                          QDir::Files | QDir::Hidden);
+    const QStringList left =
+        QDir(m_dir.path())
+            .entryList({QFileInfo(path()).fileName() + QStringLiteral(".[st]-*")}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
     // A sound file whose last session died is checked once, then opens without the check.
     openAndDie();

@@ -118,9 +118,11 @@ TEST_F(IntegrityTest, ASelectFindsATableAndAQueryAnotherConnectionHasJustMade)
 // with it the statement fails and changes nothing.
 TEST_F(IntegrityTest, ExecuteLeavesOutBrokenRowsOnlyWithoutFailOnError)
 {
-    db().execute(QStringLiteral("CREATE TABLE Events (EventNum LONG CONSTRAINT PK PRIMARY KEY, Name TEXT(5) NOT NULL)"));
-    db().execute(QStringLiteral("CREATE TABLE Payments (PaymentNum COUNTER PRIMARY KEY, EventNum LONG REFERENCES Events, "
-                                "Amount CURRENCY)"));
+    db().execute(
+        QStringLiteral("CREATE TABLE Events (EventNum LONG CONSTRAINT PK PRIMARY KEY, Name TEXT(5) NOT NULL)"));
+    db().execute(
+        QStringLiteral("CREATE TABLE Payments (PaymentNum COUNTER PRIMARY KEY, EventNum LONG REFERENCES Events, "
+                       "Amount CURRENCY)"));
     db().execute(QStringLiteral("CREATE TABLE Source (N LONG, Name TEXT(20))"));
     for (const char *row : {"1, 'a'", "2, 'toolongname'", "1, 'dup'", "3, Null", "4, 'd'"})
         db().execute(QStringLiteral("INSERT INTO Source VALUES (%1)").arg(QLatin1String(row)));
@@ -132,21 +134,25 @@ TEST_F(IntegrityTest, ExecuteLeavesOutBrokenRowsOnlyWithoutFailOnError)
     } cases[] = {
         {"INSERT INTO Events SELECT N, Name FROM Source", dao::dbFailOnError, dao::errFieldTooSmall, 0},
         {"INSERT INTO Events SELECT N, Name FROM Source", 0, 0, 2},  // 1 'a' and 4 'd'
-        {"INSERT INTO Payments (EventNum, Amount) SELECT N, 5 FROM Source", dao::dbFailOnError, dao::errRelatedRecordRequired, 0},
+        {"INSERT INTO Payments (EventNum, Amount) SELECT N, 5 FROM Source", dao::dbFailOnError,
+         dao::errRelatedRecordRequired, 0},
         {"INSERT INTO Payments (EventNum, Amount) SELECT N, 5 FROM Source", 0, 0, 3},  // events 1, 1, 4
-        {"UPDATE Events SET Name = Name & IIF(EventNum = 1, 'xxxx', 'xxxxx')", dao::dbFailOnError, dao::errFieldTooSmall, 0},
+        {"UPDATE Events SET Name = Name & IIF(EventNum = 1, 'xxxx', 'xxxxx')", dao::dbFailOnError,
+         dao::errFieldTooSmall, 0},
         {"UPDATE Events SET Name = Name & IIF(EventNum = 1, 'xxxx', 'xxxxx')", 0, 0, 1},
         {"DELETE FROM Events", dao::dbFailOnError, dao::errRelatedRecordsExist, 0},
         {"DELETE FROM Events WHERE EventNum > 0", 0, 0, 0},
     };
     for (const auto &c : cases) {
         int changed = -1;
-        EXPECT_EQ(errorOf([&] { changed = db().execute(QString::fromLatin1(c.sql), {}, c.options); }), c.error) << c.sql;
+        EXPECT_EQ(errorOf([&] { changed = db().execute(QString::fromLatin1(c.sql), {}, c.options); }), c.error)
+            << c.sql;
         if (c.error == 0) {
             EXPECT_EQ(changed, c.changed) << c.sql;
         }
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT EventNum, Name FROM Events ORDER BY EventNum")), QStringList({"1|axxxx", "4|d"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT EventNum, Name FROM Events ORDER BY EventNum")),
+              QStringList({"1|axxxx", "4|d"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Payments")), QStringList{"3"});
 }
 
@@ -164,20 +170,23 @@ TEST_F(IntegrityTest, ExecuteLeavesOutRowsWhoseValuesCannotBeConvertedOnlyWithou
         int error;
         int changed;
     } cases[] = {
-        {"INSERT INTO Target (N, Amount, Day) SELECT N, Amount, Day FROM Source", dao::dbFailOnError, dao::errConversion, 0},
+        {"INSERT INTO Target (N, Amount, Day) SELECT N, Amount, Day FROM Source", dao::dbFailOnError,
+         dao::errConversion, 0},
         {"INSERT INTO Target (N, Amount, Day) SELECT N, Amount, Day FROM Source", 0, 0, 2},  // 1 and 4
         {"INSERT INTO Target (N, Amount) VALUES (9, 'nine')", dao::dbFailOnError, dao::errConversion, 0},
         {"INSERT INTO Target (N, Amount) VALUES (9, 'nine')", 0, 0, 0},
         {"INSERT INTO Target (N, Paid) VALUES (9, 'maybe')", 0, 0, 0},
         {"UPDATE Target SET Amount = IIF(N = 1, 'none', Amount + 1)", dao::dbFailOnError, dao::errConversion, 0},
         {"UPDATE Target SET Amount = IIF(N = 1, 'none', Amount + 1)", 0, 0, 1},  // 4: 8 -> 9
-        {"UPDATE Target INNER JOIN Source ON Target.N = Source.N SET Target.Day = IIF(Source.N = 4, Source.Amount & 'x', "
+        {"UPDATE Target INNER JOIN Source ON Target.N = Source.N SET Target.Day = IIF(Source.N = 4, Source.Amount & "
+         "'x', "
          "Source.Day)",
          0, 0, 1},
     };
     for (const auto &c : cases) {
         int changed = -1;
-        EXPECT_EQ(errorOf([&] { changed = db().execute(QString::fromLatin1(c.sql), {}, c.options); }), c.error) << c.sql;
+        EXPECT_EQ(errorOf([&] { changed = db().execute(QString::fromLatin1(c.sql), {}, c.options); }), c.error)
+            << c.sql;
         if (c.error == 0) {
             EXPECT_EQ(changed, c.changed) << c.sql;
         }
@@ -204,7 +213,8 @@ TEST_F(IntegrityTest, OldRuleTriggersAreRenewedAtOpen)
         QStringList old;
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(raw, "SELECT name, sql FROM sqlite_schema WHERE type = 'trigger'", -1, &st, nullptr);
-        static const QRegularExpression rule(QStringLiteral(R"(CASE WHEN dao_strict\(\) THEN (RAISE\(ABORT, '[^']*'\)) ELSE RAISE\(IGNORE\) END)"));
+        static const QRegularExpression rule(
+            QStringLiteral(R"(CASE WHEN dao_strict\(\) THEN (RAISE\(ABORT, '[^']*'\)) ELSE RAISE\(IGNORE\) END)"));
         while (sqlite3_step(st) == SQLITE_ROW) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
             QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
@@ -213,7 +223,8 @@ TEST_F(IntegrityTest, OldRuleTriggersAreRenewedAtOpen)
         }
         sqlite3_finalize(st);
         ASSERT_FALSE(old.isEmpty());
-        ASSERT_EQ(sqlite3_exec(raw, old.join(QLatin1Char(' ')).toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        ASSERT_EQ(sqlite3_exec(raw, old.join(QLatin1Char(' ')).toUtf8().constData(), nullptr, nullptr, nullptr),
+                  SQLITE_OK)
             << sqlite3_errmsg(raw);
         sqlite3_close(raw);
     }

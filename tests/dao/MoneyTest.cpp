@@ -27,7 +27,8 @@ protected:
         for (int i = 0; i < 10; ++i)
             db().execute(QStringLiteral("INSERT INTO Payments (EventNum, Amount, Type) VALUES (1, 0.1, 'Check')"));
         for (const char *p : {"2, 3.33, 'Cash'", "2, 2.11, 'Check'", "2, 0.2, 'Cash'", "2, 0.09, 'Credit'"})
-            db().execute(QStringLiteral("INSERT INTO Payments (EventNum, Amount, Type) VALUES (%1)").arg(QLatin1String(p)));
+            db().execute(
+                QStringLiteral("INSERT INTO Payments (EventNum, Amount, Type) VALUES (%1)").arg(QLatin1String(p)));
     }
 };
 
@@ -45,7 +46,8 @@ TEST_F(MoneyTest, SumsDifferencesAndComparisonsAreExact)
          "INNER JOIN Payments AS P ON E.EventNum = P.EventNum GROUP BY E.EventNum, E.Total ORDER BY E.EventNum",
          "1|0,2|0"},
         {"SELECT EventNum FROM Events WHERE Total = (SELECT Sum(Amount) FROM Payments AS P "
-         "WHERE P.EventNum = Events.EventNum AND P.Type <> 'Credit') - 0.09 ORDER BY EventNum", "2"},
+         "WHERE P.EventNum = Events.EventNum AND P.Type <> 'Credit') - 0.09 ORDER BY EventNum",
+         "2"},
         {"SELECT Total FROM Events WHERE EventNum = 3", "922337203685477"},
         {"SELECT Total + 0.0001 FROM Events WHERE EventNum = 4", "123456789012.3457"},
         {"SELECT Total * Guests - 22.2 FROM Events WHERE EventNum = 2", "0"},
@@ -68,7 +70,8 @@ TEST_F(MoneyTest, SumsDifferencesAndComparisonsAreExact)
     // A Currency value bound as a parameter keeps its last place.
     db().execute(QStringLiteral("UPDATE Events SET Total = ? WHERE EventNum = 4"),
                  {QVariant::fromValue(Currency::fromRaw(Q_INT64_C(1234567890129999)))});
-    EXPECT_EQ(rows(QStringLiteral("SELECT Total - 123456789012 FROM Events WHERE EventNum = 4")), QStringList{"0.9999"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Total - 123456789012 FROM Events WHERE EventNum = 4")),
+              QStringList{"0.9999"});
 }
 
 // A commit the disk refuses (a file-size limit stands for a full disk) leaves no transaction

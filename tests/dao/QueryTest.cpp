@@ -5,7 +5,6 @@
 #include <memory>
 #include <thread>
 
-
 namespace {
 
 class QueryTest : public DaoTest {
@@ -14,12 +13,19 @@ protected:
     {
         DaoTest::SetUp();
         clock.set(2024, 6, 1, 9, 0);
-        table(QStringLiteral("P"), {{"PNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Name", dao::dbText, 20},
-                                    {"Age", dao::dbLong}, {"Born", dao::dbDate}, {"City", dao::dbText, 20},
-                                    {"Score", dao::dbDouble}},
+        table(QStringLiteral("P"),
+              {{"PNum", dao::dbLong, 0, {}, dao::dbAutoIncrField},
+               {"Name", dao::dbText, 20},
+               {"Age", dao::dbLong},
+               {"Born", dao::dbDate},
+               {"City", dao::dbText, 20},
+               {"Score", dao::dbDouble}},
               QStringLiteral("PNum"));
-        table(QStringLiteral("Orders"), {{"OrderNum", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"PNum", dao::dbLong},
-                                         {"Amount", dao::dbCurrency}, {"Item", dao::dbText, 20}},
+        table(QStringLiteral("Orders"),
+              {{"OrderNum", dao::dbLong, 0, {}, dao::dbAutoIncrField},
+               {"PNum", dao::dbLong},
+               {"Amount", dao::dbCurrency},
+               {"Item", dao::dbText, 20}},
               QStringLiteral("OrderNum"));
         table(QStringLiteral("Items"), {{"Item", dao::dbText, 20}, {"Kind", dao::dbText, 20}});
         const char *people[] = {
@@ -29,15 +35,18 @@ protected:
             "'Dora', 50, #07/04/1974#, 'boston', 2",
         };
         for (const char *p : people)
-            db().execute(QStringLiteral("INSERT INTO P (Name, Age, Born, City, Score) VALUES (%1)").arg(QString::fromUtf8(p)));
+            db().execute(
+                QStringLiteral("INSERT INTO P (Name, Age, Born, City, Score) VALUES (%1)").arg(QString::fromUtf8(p)));
         for (const char *o : {"1, 10, 'cake'", "1, 5.5, 'tea'", "2, 7, 'cake'", "4, 1, 'wine'"})
-            db().execute(QStringLiteral("INSERT INTO Orders (PNum, Amount, Item) VALUES (%1)").arg(QString::fromUtf8(o)));
+            db().execute(
+                QStringLiteral("INSERT INTO Orders (PNum, Amount, Item) VALUES (%1)").arg(QString::fromUtf8(o)));
         for (const char *i : {"'cake', 'food'", "'tea', 'drink'", "'wine', 'drink'"})
             db().execute(QStringLiteral("INSERT INTO Items (Item, Kind) VALUES (%1)").arg(QString::fromUtf8(i)));
     }
     QString names(const QString &where)
     {
-        return rows(QStringLiteral("SELECT Name FROM P WHERE ") + where + QStringLiteral(" ORDER BY PNum")).join(QLatin1Char(','));
+        return rows(QStringLiteral("SELECT Name FROM P WHERE ") + where + QStringLiteral(" ORDER BY PNum"))
+            .join(QLatin1Char(','));
     }
     QStringList everything()
     {
@@ -56,21 +65,43 @@ struct Case {
 TEST_F(QueryTest, WhereForms)
 {
     const Case cases[] = {
-        {"Age = 30", "Ann"}, {"Age <> 30", "bob,Carl,Dora"}, {"Age < 30", "Carl"}, {"Age > 40", "Dora"},
-        {"Age <= 30", "Ann,Carl"}, {"Age >= 40", "bob,Dora"},
-        {"Age > 20 AND City = 'BOSTON'", "Ann,Dora"}, {"Age = 25 OR Age = 50", "Carl,Dora"},
-        {"NOT (Age = 30)", "bob,Carl,Dora"}, {"(Age > 20 AND Age < 35) OR City Is Null", "Ann,Carl"},
+        {"Age = 30", "Ann"},
+        {"Age <> 30", "bob,Carl,Dora"},
+        {"Age < 30", "Carl"},
+        {"Age > 40", "Dora"},
+        {"Age <= 30", "Ann,Carl"},
+        {"Age >= 40", "bob,Dora"},
+        {"Age > 20 AND City = 'BOSTON'", "Ann,Dora"},
+        {"Age = 25 OR Age = 50", "Carl,Dora"},
+        {"NOT (Age = 30)", "bob,Carl,Dora"},
+        {"(Age > 20 AND Age < 35) OR City Is Null", "Ann,Carl"},
         {"((Age > 20) AND ((City = 'Austin') OR (Name = 'dora')))", "bob,Dora"},
-        {"City Is Null", "Carl"}, {"City Is Not Null", "Ann,bob,Dora"}, {"Score Is Null", "bob"},
-        {"Age IN (30, 50)", "Ann,Dora"}, {"Name IN ('ANN', 'BOB')", "Ann,bob"}, {"Age NOT IN (30)", "bob,Carl,Dora"},
-        {"Name Like 'a*'", "Ann"}, {"Name Like '?o*'", "bob,Dora"}, {"City Like '*TON'", "Ann,Dora"},
+        {"City Is Null", "Carl"},
+        {"City Is Not Null", "Ann,bob,Dora"},
+        {"Score Is Null", "bob"},
+        {"Age IN (30, 50)", "Ann,Dora"},
+        {"Name IN ('ANN', 'BOB')", "Ann,bob"},
+        {"Age NOT IN (30)", "bob,Carl,Dora"},
+        {"Name Like 'a*'", "Ann"},
+        {"Name Like '?o*'", "bob,Dora"},
+        {"City Like '*TON'", "Ann,Dora"},
         {"Name Not Like 'a*'", "bob,Carl,Dora"},
-        {"Age BETWEEN 25 AND 35", "Ann,Carl"}, {"Age BETWEEN 35 AND 25", "Ann,Carl"},
-        {"Born >= #1990-01-01#", "Ann,Carl"}, {"Born < #1/1/1980#", "Dora"}, {"Born = #12/24/1984#", "bob"},
-        {"Born BETWEEN #01/01/1999# AND #1990-01-01#", "Ann"}, {"Born < '1980-01-01'", "Dora"},
-        {"Born < '1/1/1980'", "Dora"}, {"Born <= Now()", "Ann,bob,Carl,Dora"}, {"Born > Date()", ""},
-        {"Name = 'O''Brien'", ""}, {"Name = \"Ann\"", "Ann"}, {"Score > 1", "Ann,Carl,Dora"},
-        {"P.Age > 45", "Dora"}, {"[Name] = 'carl'", "Carl"}, {"Year(Born) < 1990", "bob,Dora"},
+        {"Age BETWEEN 25 AND 35", "Ann,Carl"},
+        {"Age BETWEEN 35 AND 25", "Ann,Carl"},
+        {"Born >= #1990-01-01#", "Ann,Carl"},
+        {"Born < #1/1/1980#", "Dora"},
+        {"Born = #12/24/1984#", "bob"},
+        {"Born BETWEEN #01/01/1999# AND #1990-01-01#", "Ann"},
+        {"Born < '1980-01-01'", "Dora"},
+        {"Born < '1/1/1980'", "Dora"},
+        {"Born <= Now()", "Ann,bob,Carl,Dora"},
+        {"Born > Date()", ""},
+        {"Name = 'O''Brien'", ""},
+        {"Name = \"Ann\"", "Ann"},
+        {"Score > 1", "Ann,Carl,Dora"},
+        {"P.Age > 45", "Dora"},
+        {"[Name] = 'carl'", "Carl"},
+        {"Year(Born) < 1990", "bob,Dora"},
         {"Age > ? AND City = ?", ""},
     };
     for (const Case &c : cases) {
@@ -78,33 +109,44 @@ TEST_F(QueryTest, WhereForms)
             continue;
         EXPECT_EQ(names(QString::fromUtf8(c.where)), QString::fromUtf8(c.expected)) << c.where;
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE Age > ? AND City = ? ORDER BY PNum"), {20, QStringLiteral("boston")}),
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE Age > ? AND City = ? ORDER BY PNum"),
+                   {20, QStringLiteral("boston")}),
               QStringList({"Ann", "Dora"}));
 }
 
 TEST_F(QueryTest, OrderingJoinsAndGroups)
 {
-    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE Age > 20 ORDER BY Age DESC")), QStringList({"Dora", "bob", "Ann", "Carl"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE Age > 20 ORDER BY Age DESC")),
+              QStringList({"Dora", "bob", "Ann", "Carl"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P ORDER BY Name")), QStringList({"Ann", "bob", "Carl", "Dora"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P ORDER BY City, Name DESC")), QStringList({"Carl", "bob", "Dora", "Ann"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT P.Name, O.Amount FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum ORDER BY O.OrderNum")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P ORDER BY City, Name DESC")),
+              QStringList({"Carl", "bob", "Dora", "Ann"}));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT P.Name, O.Amount FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum ORDER BY O.OrderNum")),
               QStringList({"Ann|10", "Ann|5.5", "bob|7", "Dora|1"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT X.Name, Sum(O.Amount) AS Total, Count(O.OrderNum) AS N FROM P AS X LEFT JOIN Orders O "
-                                  "ON X.PNum = O.PNum GROUP BY X.Name ORDER BY X.Name")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT X.Name, Sum(O.Amount) AS Total, Count(O.OrderNum) AS N FROM P AS X LEFT JOIN Orders O "
+                  "ON X.PNum = O.PNum GROUP BY X.Name ORDER BY X.Name")),
               QStringList({"Ann|15.5|2", "bob|7|1", "Carl|NULL|0", "Dora|1|1"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT P.Name, I.Kind FROM (P INNER JOIN Orders ON P.PNum = Orders.PNum) INNER JOIN Items AS I "
-                                  "ON Orders.Item = I.Item WHERE I.Kind = 'drink' ORDER BY P.Name")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT P.Name, I.Kind FROM (P INNER JOIN Orders ON P.PNum = Orders.PNum) INNER JOIN Items AS I "
+                  "ON Orders.Item = I.Item WHERE I.Kind = 'drink' ORDER BY P.Name")),
               QStringList({"Ann|drink", "Dora|drink"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Kind, Count(*) AS N FROM Items GROUP BY Kind HAVING Count(*) > 1")), QStringList({"drink|2"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Kind, Count(*) AS N FROM Items GROUP BY Kind HAVING Count(*) > 1")),
+              QStringList({"drink|2"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Kind FROM Items ORDER BY Kind")), QStringList({"drink", "food"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT TOP 2 Name FROM P ORDER BY Age")), QStringList({"Carl", "Ann"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE PNum IN (SELECT PNum FROM Orders WHERE Amount > 6) ORDER BY Name")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT Name FROM P WHERE PNum IN (SELECT PNum FROM Orders WHERE Amount > 6) ORDER BY Name")),
               QStringList({"Ann", "bob"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE EXISTS (SELECT 1 FROM Orders WHERE Orders.PNum = P.PNum AND Item = 'wine')")),
-              QStringList({"Dora"}));
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "SELECT Name FROM P WHERE EXISTS (SELECT 1 FROM Orders WHERE Orders.PNum = P.PNum AND Item = 'wine')")),
+        QStringList({"Dora"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT P.*, O.Item FROM P, Orders AS O WHERE P.PNum = O.PNum AND O.Item = 'tea'")),
               QStringList({"1|Ann|30|1994-05-01 00:00:00|Boston|1.5|tea"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM P WHERE Age < 30 UNION SELECT Item FROM Orders WHERE Amount < 2 ORDER BY 1")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT Name FROM P WHERE Age < 30 UNION SELECT Item FROM Orders WHERE Amount < 2 ORDER BY 1")),
               QStringList({"Carl", "wine"}));
     EXPECT_EQ(errorOf([&] { rows(QStringLiteral("P WHERE")); }), dao::errNotAStatement);
 }
@@ -116,36 +158,45 @@ TEST_F(QueryTest, GroupedAndDistinctFormsThatStayValid)
               QStringList({"1974|1", "1984|1", "1994|1", "1999|1"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Sum(Age) AS A, Count(*) AS N, A / N AS Mean, 'x' AS K FROM P")),
               QStringList({"145|4|36.25|x"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT UCase(P.City), Max(O.Amount) FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum "
-                                  "GROUP BY UCase(P.City) ORDER BY UCase(City)")),
-              QStringList({"AUSTIN|7", "BOSTON|10"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Kind AS K FROM Items ORDER BY K DESC")), QStringList({"food", "drink"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT UCase(P.City), Max(O.Amount) FROM P INNER JOIN Orders AS O ON P.PNum = O.PNum "
+                            "GROUP BY UCase(P.City) ORDER BY UCase(City)")),
+        QStringList({"AUSTIN|7", "BOSTON|10"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Kind AS K FROM Items ORDER BY K DESC")),
+              QStringList({"food", "drink"}));
 }
 
 // A cross-tab keeps a column for the rows without a pivot value; dates head columns in the short form.
 TEST_F(QueryTest, CrossTabsKeepNullPivotsAndShowDatesShort)
 {
     db().execute(QStringLiteral("INSERT INTO Orders (PNum, Amount, Item) VALUES (2, 3, Null)"));
-    auto rs = db().openRecordset(QStringLiteral("TRANSFORM Sum(Amount) SELECT PNum FROM Orders GROUP BY PNum PIVOT Item"));
+    auto rs =
+        db().openRecordset(QStringLiteral("TRANSFORM Sum(Amount) SELECT PNum FROM Orders GROUP BY PNum PIVOT Item"));
     EXPECT_EQ(rs->fieldNames(), QStringList({"PNum", "<>", "cake", "tea", "wine"}));
     EXPECT_EQ(rows(QStringLiteral("TRANSFORM Sum(Amount) SELECT PNum FROM Orders GROUP BY PNum PIVOT Item")),
               QStringList({"1|NULL|10|5.5|NULL", "2|3|7|NULL|NULL", "4|NULL|NULL|NULL|1"}));
-    auto dates = db().openRecordset(QStringLiteral("TRANSFORM Count(*) SELECT City FROM P WHERE Age < 35 GROUP BY City PIVOT Born"));
+    auto dates = db().openRecordset(
+        QStringLiteral("TRANSFORM Count(*) SELECT City FROM P WHERE Age < 35 GROUP BY City PIVOT Born"));
     EXPECT_EQ(dates->fieldNames(), QStringList({"City", "5/1/1994", "1/15/1999"}));
 }
 
 // UPDATE and DELETE over joined tables change the rows of the one table named.
 TEST_F(QueryTest, UpdatesAndDeletesThroughJoins)
 {
-    EXPECT_EQ(db().execute(QStringLiteral("UPDATE P INNER JOIN Orders AS O ON P.PNum = O.PNum SET P.Age = P.Age + O.Amount "
-                                          "WHERE O.Item = 'wine'")),
-              1);
+    EXPECT_EQ(
+        db().execute(QStringLiteral("UPDATE P INNER JOIN Orders AS O ON P.PNum = O.PNum SET P.Age = P.Age + O.Amount "
+                                    "WHERE O.Item = 'wine'")),
+        1);
     EXPECT_EQ(rows(QStringLiteral("SELECT Age FROM P WHERE Name = 'Dora'")), QStringList{"51"});
-    EXPECT_EQ(db().execute(QStringLiteral("UPDATE Orders AS O INNER JOIN Items AS I ON O.Item = I.Item SET Item = I.Kind "
-                                          "WHERE I.Kind = 'drink'")),
+    EXPECT_EQ(
+        db().execute(QStringLiteral("UPDATE Orders AS O INNER JOIN Items AS I ON O.Item = I.Item SET Item = I.Kind "
+                                    "WHERE I.Kind = 'drink'")),
+        2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Item FROM Orders ORDER BY OrderNum")),
+              QStringList({"cake", "drink", "cake", "drink"}));
+    EXPECT_EQ(db().execute(
+                  QStringLiteral("DELETE O.* FROM Orders AS O INNER JOIN P ON O.PNum = P.PNum WHERE P.Name = 'ann'")),
               2);
-    EXPECT_EQ(rows(QStringLiteral("SELECT Item FROM Orders ORDER BY OrderNum")), QStringList({"cake", "drink", "cake", "drink"}));
-    EXPECT_EQ(db().execute(QStringLiteral("DELETE O.* FROM Orders AS O INNER JOIN P ON O.PNum = P.PNum WHERE P.Name = 'ann'")), 2);
     EXPECT_EQ(db().execute(QStringLiteral("DELETE Orders.* FROM Orders INNER JOIN Items ON Orders.Item = Items.Item "
                                           "WHERE Items.Kind = 'food'")),
               1);
@@ -208,7 +259,8 @@ TEST_F(QueryTest, JoinsNestedOnTheRightKeepTheirParentheses)
 // Text compares without regard to case wherever it comes from.
 TEST_F(QueryTest, TextComparesWithoutRegardToCaseEverywhere)
 {
-    db().createQueryDef(QStringLiteral("qryUpperItems"), QStringLiteral("SELECT UCase(Item) AS It, Amount FROM Orders"));
+    db().createQueryDef(QStringLiteral("qryUpperItems"),
+                        QStringLiteral("SELECT UCase(Item) AS It, Amount FROM Orders"));
     const Case cases[] = {
         {"SELECT Count(*) FROM (SELECT DISTINCT Trim(City) AS C FROM P WHERE City Is Not Null) AS Q", "2"},
         {"SELECT Count(*) FROM (SELECT Trim(City) AS C FROM P WHERE City Is Not Null GROUP BY Trim(City)) AS Q", "2"},
@@ -258,7 +310,8 @@ TEST_F(QueryTest, RefusedStatementsChangeNothing)
         {"SELECT Name FROM P WHERE Age = 1 XOR Age = 2", dao::errSyntax},
         {"SELECT * FROM P WHERE Name = 'a' || 'b'", dao::errSyntax},
         {"SELECT Name FROM P", dao::errInvalidOperation},
-        {"UPDATE P INNER JOIN Orders ON P.PNum = Orders.PNum SET P.Age = Orders.Amount, Orders.Item = 'x'", dao::errSyntax},
+        {"UPDATE P INNER JOIN Orders ON P.PNum = Orders.PNum SET P.Age = Orders.Amount, Orders.Item = 'x'",
+         dao::errSyntax},
         {"DELETE FROM P INNER JOIN Orders ON P.PNum = Orders.PNum", dao::errSyntax},
         {"DELETE FROM Orders WHERE Amount > (SELECT Max(Foo) FROM Orders)", dao::errUnknownName},
         // grouped and distinct queries the dialect refuses
@@ -274,7 +327,8 @@ TEST_F(QueryTest, RefusedStatementsChangeNothing)
     for (const Refusal &r : refusals)
         EXPECT_EQ(errorOf([&] { db().execute(QString::fromUtf8(r.statement)); }), r.error) << r.statement;
     EXPECT_EQ(errorOf([&] { db().openRecordset(QStringLiteral("DELETE FROM P")); }), dao::errInvalidOperation);
-    EXPECT_EQ(errorOf([&] { db().openRecordset(QStringLiteral("SELECT Name FROM P WHERE Sum(Age) > 1")); }), dao::errSyntax);
+    EXPECT_EQ(errorOf([&] { db().openRecordset(QStringLiteral("SELECT Name FROM P WHERE Sum(Age) > 1")); }),
+              dao::errSyntax);
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(db().tableDefs().count(), 3);
 }
@@ -317,12 +371,14 @@ TEST_F(QueryTest, SnapshotsDoNotChangeWhenTablesDo)
 // of one that was closed.
 TEST_F(QueryTest, LongSnapshotsReadEveryValueBackAsStored)
 {
-    table(QStringLiteral("Big"), {{"BigNum", dao::dbLong}, {"Label", dao::dbText, 40}, {"Notes", dao::dbMemo},
-                                  {"Ratio", dao::dbDouble}});
+    table(QStringLiteral("Big"),
+          {{"BigNum", dao::dbLong}, {"Label", dao::dbText, 40}, {"Notes", dao::dbMemo}, {"Ratio", dao::dbDouble}});
     const int rows = 40000;  // more cells and bytes than one block holds
     const auto label = [](int i) { return QStringLiteral("label %1").arg(i).leftJustified(36, QLatin1Char('.')); };
     const auto notes = [](int i) {
-        return i % 9973 == 0 ? QString(300000, QLatin1Char('a' + i % 26)) : i % 3 ? QString() : QStringLiteral("n%1").arg(i);
+        return i % 9973 == 0 ? QString(300000, QLatin1Char('a' + i % 26))
+            : i % 3          ? QString()
+                             : QStringLiteral("n%1").arg(i);
     };
     {
         dao::Transaction tx(db());

@@ -18,24 +18,28 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        table(QStringLiteral("V"), {{"VNum", dao::dbLong, 0, {}, dao::dbAutoIncrField},
-                                    {"Money", dao::dbCurrency},
-                                    {"At", dao::dbDate},
-                                    {"Flag", dao::dbBoolean},
-                                    {"Name", dao::dbText, 50},
-                                    {"Count", dao::dbLong},
-                                    {"Ratio", dao::dbDouble}},
+        table(QStringLiteral("V"),
+              {{"VNum", dao::dbLong, 0, {}, dao::dbAutoIncrField},
+               {"Money", dao::dbCurrency},
+               {"At", dao::dbDate},
+               {"Flag", dao::dbBoolean},
+               {"Name", dao::dbText, 50},
+               {"Count", dao::dbLong},
+               {"Ratio", dao::dbDouble}},
               QStringLiteral("VNum"));
     }
 };
 
 struct ValueCase {
     const char *field;
-    QVariant stored;    // bound as a parameter
+    QVariant stored;  // bound as a parameter
     QVariant expected;  // invalid: no value
 };
 
-QVariant money(qint64 raw) { return QVariant::fromValue(Currency::fromRaw(raw)); }
+QVariant money(qint64 raw)
+{
+    return QVariant::fromValue(Currency::fromRaw(raw));
+}
 
 TEST_F(RecordsetValueTest, EachStoredFormReadsAsItsValue)
 {
@@ -62,7 +66,8 @@ TEST_F(RecordsetValueTest, EachStoredFormReadsAsItsValue)
         {"Flag", true, true},
         {"Flag", false, false},
         {"Name", QStringLiteral("Ab"), QStringLiteral("Ab")},
-        {"Name", QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e \u20ac"), QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e \u20ac")},
+        {"Name", QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e \u20ac"),
+         QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e \u20ac")},
         {"Name", QStringLiteral("abcdefghij\u00e9"), QStringLiteral("abcdefghij\u00e9")},
         {"Name", QStringLiteral("\u00e9"), QStringLiteral("\u00e9")},
         {"Name", QStringLiteral("exactly8"), QStringLiteral("exactly8")},
@@ -122,10 +127,29 @@ TEST(CurrencyOfTest, AgreesWithTheRoundingRule)
         const double fraction = std::round((value - whole) * 10000.0 * 1000.0) / 1000.0;
         return qint64(whole) * 10000 + qint64(std::nearbyint(fraction));
     };
-    std::vector<double> values = {0.0, -0.0, 0.0001, -0.0001, 0.00005, 0.00015, -0.00025, 0.1 + 0.2, 1.23456,
-                                  0.49995, 5e-5 + 1e-12, 4.99999e-5, 1e8 - 0.0001, 1e8, 1e8 + 0.0001,
-                                  -99999999.9999, 123456789012.3456, 922337203685477.0, 3.0e14 + 0.125, 1.0 / 3.0,
-                                  2.0 / 3.0, 33554431.99995, 33554432.00005};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.0001,
+                                  -0.0001,
+                                  0.00005,
+                                  0.00015,
+                                  -0.00025,
+                                  0.1 + 0.2,
+                                  1.23456,
+                                  0.49995,
+                                  5e-5 + 1e-12,
+                                  4.99999e-5,
+                                  1e8 - 0.0001,
+                                  1e8,
+                                  1e8 + 0.0001,
+                                  -99999999.9999,
+                                  123456789012.3456,
+                                  922337203685477.0,
+                                  3.0e14 + 0.125,
+                                  1.0 / 3.0,
+                                  2.0 / 3.0,
+                                  33554431.99995,
+                                  33554432.00005};
     std::mt19937_64 random(20240315);
     for (const double scale : {1e-4, 1e-2, 1.0, 1e3, 1e6, 1e8, 1e10, 1e14}) {
         std::uniform_real_distribution<double> any(-scale, scale);

@@ -9,8 +9,11 @@ protected:
     {
         DaoTest::SetUp();
         table(QStringLiteral("T"),
-              {{"Key", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"Code", dao::dbText, 5}, {"Name", dao::dbText, 10},
-               {"Qty", dao::dbLong}, {"Old", dao::dbText, 5}},
+              {{"Key", dao::dbLong, 0, {}, dao::dbAutoIncrField},
+               {"Code", dao::dbText, 5},
+               {"Name", dao::dbText, 10},
+               {"Qty", dao::dbLong},
+               {"Old", dao::dbText, 5}},
               QStringLiteral("Key"));
         db().execute(QStringLiteral("CREATE UNIQUE INDEX Code ON T (Code)"));
         db().execute(QStringLiteral("CREATE TABLE U (TKey LONG CONSTRAINT TU REFERENCES T (Key))"));
@@ -50,7 +53,11 @@ TEST_F(SchemaBatchTest, TheChangesOfABatchAreCarriedOutTogether)
         db().execute(QStringLiteral("UPDATE T SET Extra = Code & '!' WHERE Code <> 'c'"));
         EXPECT_EQ(rows(QStringLiteral("SELECT Code, Extra, FullName, Qty FROM T ORDER BY Key")),
                   (QStringList{"a|a!|Anna|1", "b|b!|Ben|2", "c|NULL|NULL|3"}));
-        db().tableDefs().item(QStringLiteral("T")).fields().item(QStringLiteral("Extra")).setName(QStringLiteral("Note"));
+        db().tableDefs()
+            .item(QStringLiteral("T"))
+            .fields()
+            .item(QStringLiteral("Extra"))
+            .setName(QStringLiteral("Note"));
         batch.commit();
     }
     const QStringList expected = {"Key 4/4", "Code 10/5", "FullName 10/20", "Qty 7/8", "Note 10/5"};
@@ -58,10 +65,13 @@ TEST_F(SchemaBatchTest, TheChangesOfABatchAreCarriedOutTogether)
     EXPECT_EQ(rows(QStringLiteral("SELECT Note, FullName, Qty FROM T ORDER BY Key")),
               (QStringList{"a!|Anna|1", "b!|Ben|2", "NULL|NULL|3"}));
     // The rules hold again: sizes, unique index, relation, the automatic number.
-    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO T (Code, FullName) VALUES ('d', ?)"),
-                                         {QString(21, QLatin1Char('n'))}); }),
+    EXPECT_EQ(errorOf([&] {
+                  db().execute(QStringLiteral("INSERT INTO T (Code, FullName) VALUES ('d', ?)"),
+                               {QString(21, QLatin1Char('n'))});
+              }),
               dao::errFieldTooSmall);
-    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO T (Code) VALUES ('a')")); }), dao::errDuplicateKey);
+    EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO T (Code) VALUES ('a')")); }),
+              dao::errDuplicateKey);
     EXPECT_EQ(errorOf([&] { db().execute(QStringLiteral("INSERT INTO U (TKey) VALUES (99)")); }),
               dao::errRelatedRecordRequired);
     db().execute(QStringLiteral("INSERT INTO T (Code, FullName) VALUES ('d', ?)"), {QString(20, QLatin1Char('n'))});
@@ -83,7 +93,11 @@ TEST_F(SchemaBatchTest, ABatchNotCommittedChangesNothing)
         dao::SchemaBatch batch(db());
         changeMany();
         EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM T")).toInt(), 3);
-        db().tableDefs().item(QStringLiteral("T")).fields().item(QStringLiteral("Qty")).setName(QStringLiteral("Amount"));
+        db().tableDefs()
+            .item(QStringLiteral("T"))
+            .fields()
+            .item(QStringLiteral("Qty"))
+            .setName(QStringLiteral("Amount"));
     }
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(fields(), fieldsBefore);
@@ -179,8 +193,12 @@ TEST_F(SchemaBatchTest, ACommitThatFailsChangesNothing)
 
 TEST_F(SchemaBatchTest, AlterFieldKeepsValuesOrRefuses)
 {
-    table(QStringLiteral("V"), {{"Short", dao::dbText, 5}, {"Memo", dao::dbMemo}, {"Small", dao::dbInteger},
-                                {"Real", dao::dbDouble}, {"Money", dao::dbCurrency}});
+    table(QStringLiteral("V"),
+          {{"Short", dao::dbText, 5},
+           {"Memo", dao::dbMemo},
+           {"Small", dao::dbInteger},
+           {"Real", dao::dbDouble},
+           {"Money", dao::dbCurrency}});
     db().execute(QStringLiteral("INSERT INTO V (Short, Memo, Small, Real, Money) VALUES ('abc', ?, 7, 2.5, 3)"),
                  {QString(30, QLatin1Char('m'))});
     struct Case {

@@ -64,7 +64,7 @@ inline QVariant scalar(dao::Database &db, const QString &sql, const QVariantList
 inline double number(const QVariant &v)
 {
     return v.canConvert<Currency>() && v.userType() == qMetaTypeId<Currency>() ? v.value<Currency>().toDouble()
-                                                                                : v.toDouble();
+                                                                               : v.toDouble();
 }
 
 }  // namespace dbtest

@@ -138,8 +138,9 @@ TEST_F(DriverTest, AFileWithoutVersionGetsTheCorruptFileMessageOnly)
 
 TEST_F(DriverTest, AMissingFileIsReportedAndNothingIsWritten)
 {
-    boxes.expectContaining(QStringLiteral("An error has ocurred in this application.\n"
-                                          "Please record the following information for technical support.\n\n"))
+    boxes
+        .expectContaining(QStringLiteral("An error has ocurred in this application.\n"
+                                         "Please record the following information for technical support.\n\n"))
         .icon(vb::vbInformation);
     EXPECT_EQ(modUpdate::UpdateDatabase(folders.root() + QStringLiteral("/missing.mdb")), Outcome::Failed);
     EXPECT_TRUE(programFiles() == QStringList{QStringLiteral("Docs500.txt")});
@@ -180,7 +181,11 @@ TEST_F(DriverTest, CopiesAnotherFileOverTheLiveDatabaseAfterConfirmation)
     const QString question = QStringLiteral("An existing FEASTORA version 7.00 database was found.\n"
                                             "Running update will replace this database.\n\n"
                                             "ALL DATA IN THE EXISITNG DATABASE WILL BE LOST!\n\nPress OK to continue.");
-    boxes.expect(question).title(kTitle).buttons(vb::vbOKCancel).icon(vb::vbInformation).defaultButton(2)
+    boxes.expect(question)
+        .title(kTitle)
+        .buttons(vb::vbOKCancel)
+        .icon(vb::vbInformation)
+        .defaultButton(2)
         .answer(vb::vbCancel);
     EXPECT_EQ(modUpdate::UpdateDatabase(other), Outcome::Cancelled);
     EXPECT_EQ(testkit::TempFolders::readFile(live()), liveBefore);
@@ -226,14 +231,14 @@ TEST_F(DriverTest, StepsFrom300To330)
         int event;
         double food, beverage, rental, misc;
     } totals[] = {
-        {1, 1100, 0, 0, 0},   // per person, estimated count: 20 x 50 + 100
-        {2, 900, 0, 0, 0},    // per person, guaranteed count: 20 x 40 + 100
-        {3, 0, 0, 0, 0},      // per person without a count: other food not added
-        {4, 75, 10, 40, 0},   // itemised, lines in b and c: other food only
-        {5, 0, 11, 12, 13},   // itemised without lines: totals unchanged
+        {1, 1100, 0, 0, 0},  // per person, estimated count: 20 x 50 + 100
+        {2, 900, 0, 0, 0},  // per person, guaranteed count: 20 x 40 + 100
+        {3, 0, 0, 0, 0},  // per person without a count: other food not added
+        {4, 75, 10, 40, 0},  // itemised, lines in b and c: other food only
+        {5, 0, 11, 12, 13},  // itemised without lines: totals unchanged
         {6, 100, 8, 20, 17},  // per person with lines; no other food counts as 0
-        {7, 75, 0, 0, 20},    // itemised food lines, no other food
-        {8, 100, 0, 0, 0},    // other food 0
+        {7, 75, 0, 0, 20},  // itemised food lines, no other food
+        {8, 100, 0, 0, 0},  // other food 0
     };
     for (const auto &t : totals) {
         SCOPED_TRACE(t.event);
@@ -251,10 +256,12 @@ TEST_F(DriverTest, StepsFrom300To330)
               events.item(QStringLiteral("BevTotal")).ordinalPosition());
     EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Count(*) FROM ItemSelections WHERE Taxable = 0")).toInt(), 4);
     EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Count(*) FROM Documents")).toInt(), 14);
-    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT DocumentType FROM Documents WHERE FileName = 'menu.fad'")).toInt(),
-              6);
-    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Details FROM Documents WHERE FileName = 'delivery.far'")).toString(),
-              QStringLiteral("Lists day's events in log format for delivery overview"));
+    EXPECT_EQ(
+        dbtest::scalar(*db, QStringLiteral("SELECT DocumentType FROM Documents WHERE FileName = 'menu.fad'")).toInt(),
+        6);
+    EXPECT_EQ(
+        dbtest::scalar(*db, QStringLiteral("SELECT Details FROM Documents WHERE FileName = 'delivery.far'")).toString(),
+        QStringLiteral("Lists day's events in log format for delivery overview"));
     dao::Field qty = db->tableDefs().item(QStringLiteral("EventItems")).fields().item(QStringLiteral("Qty"));
     EXPECT_EQ(qty.type(), int(dao::dbDouble));
     EXPECT_EQ(qty.defaultValue(), QStringLiteral("0"));
@@ -282,7 +289,7 @@ public:
     }
 
 private:
-    rlimit m_saved {};
+    rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
 };
 
@@ -298,8 +305,9 @@ TEST_F(DriverTest, AFailedCompactionAfterTheStepsIsAWarning)
         FileSizeLimit full(4096);
         dao::Database::compact(source, target);
     });
-    boxes.expectContaining(QStringLiteral("The database has been updated and can be used, but it could not be "
-                                          "compacted:\n"))
+    boxes
+        .expectContaining(QStringLiteral("The database has been updated and can be used, but it could not be "
+                                         "compacted:\n"))
         .title(kTitle)
         .icon(vb::vbExclamation);
     const Outcome outcome = modUpdate::UpdateDatabase(live());
@@ -307,8 +315,9 @@ TEST_F(DriverTest, AFailedCompactionAfterTheStepsIsAWarning)
     EXPECT_EQ(outcome, Outcome::Updated);
     EXPECT_EQ(modUpdate::ExitStatus(outcome), 0);
     EXPECT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.bak"),
-                                           QStringLiteral("ftora700.mdb")}));
+    EXPECT_EQ(
+        programFiles(),
+        (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.bak"), QStringLiteral("ftora700.mdb")}));
     auto db = dao::Database::open(live());
     EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
 }
@@ -361,8 +370,9 @@ private:
     bool m_open = false;
 };
 
-const QString kInUse = QStringLiteral("is in use.\nClose every FEASTORA program that uses it, then run the update again."
-                                      "\n\nNothing has been changed.");
+const QString kInUse =
+    QStringLiteral("is in use.\nClose every FEASTORA program that uses it, then run the update again."
+                   "\n\nNothing has been changed.");
 const QString kQuestion = QStringLiteral("An existing FEASTORA version 7.00 database was found.\n"
                                          "Running update will replace this database.\n\n"
                                          "ALL DATA IN THE EXISITNG DATABASE WILL BE LOST!\n\nPress OK to continue.");
@@ -381,7 +391,11 @@ TEST_F(DriverTest, ALiveDatabaseInUseIsNeverReplaced)
     const QByteArray otherBefore = testkit::TempFolders::readFile(other);
     const QStringList filesBefore = programFiles();
     const QString lock = live() + QStringLiteral(".lck");
-    enum When { DeskOpen, LockFileDeleted, OpenedDuringTheQuestion };
+    enum When {
+        DeskOpen,
+        LockFileDeleted,
+        OpenedDuringTheQuestion
+    };
     for (const When when : {DeskOpen, LockFileDeleted, OpenedDuringTheQuestion}) {
         SCOPED_TRACE(int(when));
         std::unique_ptr<Desk> desk;
@@ -444,8 +458,9 @@ TEST_F(DriverTest, RemovesTheLeftoversOfAKilledCompaction)
         testkit::TempFolders::writeFile(folders.programFile(name), "left behind");
     testkit::TempFolders::writeFile(folders.programFile(QStringLiteral(".other.mdb.compact0.tmp")), "not ours");
     EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Updated);
-    EXPECT_EQ(programFiles(), (QStringList{QStringLiteral(".other.mdb.compact0.tmp"), QStringLiteral("Docs500.txt"),
-                                           QStringLiteral("ftora700.bak"), QStringLiteral("ftora700.mdb")}));
+    EXPECT_EQ(programFiles(),
+              (QStringList{QStringLiteral(".other.mdb.compact0.tmp"), QStringLiteral("Docs500.txt"),
+                           QStringLiteral("ftora700.bak"), QStringLiteral("ftora700.mdb")}));
 }
 
 // A backup the disk has no room for says so; nothing else is written and no step runs.
@@ -453,8 +468,9 @@ TEST_F(DriverTest, ABackupWithoutRoomSaysWhy)
 {
     build(live(), Version::V520);
     const QByteArray before = testkit::TempFolders::readFile(live());
-    boxes.expectContaining(QStringLiteral("ftora700.bak' cannot be written: Not enough space on disk.\n"
-                                          "Error number: 3026\n"))
+    boxes
+        .expectContaining(QStringLiteral("ftora700.bak' cannot be written: Not enough space on disk.\n"
+                                         "Error number: 3026\n"))
         .title(kTitle);
     Outcome outcome;
     {

@@ -49,9 +49,10 @@ QStringList indexesOf(const dao::TableDef &t)
         QStringList fields;
         for (int k = 0; k < index.fields().count(); ++k)
             fields << index.fields().item(k).name();
-        out << QStringLiteral("%1 (%2)%3%4").arg(index.name(), fields.join(QStringLiteral(", ")),
-                                                 index.primary() ? QStringLiteral(" primary") : QString(),
-                                                 index.unique() ? QStringLiteral(" unique") : QString());
+        out << QStringLiteral("%1 (%2)%3%4")
+                   .arg(index.name(), fields.join(QStringLiteral(", ")),
+                        index.primary() ? QStringLiteral(" primary") : QString(),
+                        index.unique() ? QStringLiteral(" unique") : QString());
     }
     out.sort();
     return out;
@@ -64,9 +65,10 @@ QStringList indexesOf(const sch::TableSpec &t)
         QStringList fields;
         for (const sch::IndexFieldSpec &f : index.fields)
             fields << f.name;
-        out << QStringLiteral("%1 (%2)%3%4").arg(index.name, fields.join(QStringLiteral(", ")),
-                                                 index.primary ? QStringLiteral(" primary") : QString(),
-                                                 index.unique || index.primary ? QStringLiteral(" unique") : QString());
+        out << QStringLiteral("%1 (%2)%3%4")
+                   .arg(index.name, fields.join(QStringLiteral(", ")),
+                        index.primary ? QStringLiteral(" primary") : QString(),
+                        index.unique || index.primary ? QStringLiteral(" unique") : QString());
     }
     out.sort();
     return out;
@@ -112,14 +114,16 @@ void expectSchema700(dao::Database &db)
         QStringList pairs;
         for (int k = 0; k < r.fields().count(); ++k)
             pairs << r.fields().item(k).name() + QLatin1Char('=') + r.fields().item(k).foreignName();
-        relations << QStringLiteral("%1 %2 %3 %4 %5").arg(r.name(), r.table(), r.foreignTable(), pairs.join(QLatin1Char(',')))
+        relations << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(r.name(), r.table(), r.foreignTable(), pairs.join(QLatin1Char(',')))
                          .arg(r.attributes());
     }
     for (const sch::RelationSpec &r : spec.relations) {
         QStringList pairs;
         for (const auto &p : r.fields)
             pairs << p.first + QLatin1Char('=') + p.second;
-        expectedRelations << QStringLiteral("%1 %2 %3 %4 %5").arg(r.name, r.table, r.foreignTable, pairs.join(QLatin1Char(',')))
+        expectedRelations << QStringLiteral("%1 %2 %3 %4 %5")
+                                 .arg(r.name, r.table, r.foreignTable, pairs.join(QLatin1Char(',')))
                                  .arg(r.attributes);
     }
     relations.sort();
@@ -146,8 +150,8 @@ void expectConvertedRows(dao::Database &db)
         int account;
         QVariant first, middle, last, billStreet, deliverStreet;
     } accounts[] = {
-        {1, QStringLiteral("Mary"), QVariant(), QStringLiteral("Ann Smith"), QStringLiteral("12 Main St") + lfcr + QStringLiteral("Suite 4"),
-         QStringLiteral("5 Pier Rd")},
+        {1, QStringLiteral("Mary"), QVariant(), QStringLiteral("Ann Smith"),
+         QStringLiteral("12 Main St") + lfcr + QStringLiteral("Suite 4"), QStringLiteral("5 Pier Rd")},
         {2, QStringLiteral("Cher"), QVariant(), QVariant(), QStringLiteral("7 Bay St"), QVariant()},
         {3, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
         {4, QStringLiteral("Ann"), QVariant(), QStringLiteral("Lee"), QVariant(), QVariant()},
@@ -193,7 +197,10 @@ void expectConvertedRows(dao::Database &db)
     } codes[] = {{"az", 4}, {"dz", 2}, {"ez", 1}, {"e", 1}, {"ea", 1}, {"d", 0}, {"da", 0}, {"ba", 2}, {"ca", 2}};
     for (const auto &c : codes)
         EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM EventItems WHERE CategoryCode = ?"),
-                       {QString::fromLatin1(c.code)}).toInt(), c.count) << c.code;
+                       {QString::fromLatin1(c.code)})
+                      .toInt(),
+                  c.count)
+            << c.code;
     auto labour = db.openRecordset(QStringLiteral("SELECT EventNum, Description, Qty, UOM, Price FROM EventItems"
                                                   " WHERE CategoryCode = 'dz' ORDER BY EventNum"));
     ASSERT_EQ(labour->recordCount(), 2);
@@ -212,10 +219,11 @@ void expectConvertedRows(dao::Database &db)
     EXPECT_DOUBLE_EQ(dbtest::number(other->value(3)), 75);
     // Categories and items.
     QStringList categories;
-    auto cat = db.openRecordset(QStringLiteral("SELECT ParentKey, [Key], Description FROM ItemCategories ORDER BY [Key]"));
+    auto cat =
+        db.openRecordset(QStringLiteral("SELECT ParentKey, [Key], Description FROM ItemCategories ORDER BY [Key]"));
     for (; !cat->eof(); cat->moveNext())
-        categories << QStringLiteral("%1/%2/%3").arg(cat->value(0).toString(), cat->value(1).toString(),
-                                                      cat->value(2).toString());
+        categories << QStringLiteral("%1/%2/%3")
+                          .arg(cat->value(0).toString(), cat->value(1).toString(), cat->value(2).toString());
     EXPECT_EQ(categories.join(QLatin1Char(' ')).toStdString(),
               "H/a/Food a/aa/Entrees a/ab/Desserts H/b/Bar and Beverage b/ba/Wine H/c/Rental c/ca/Linens H/d/Labor "
               "H/e/Miscellaneous e/ea/Flowers e/eb/Signs");
@@ -243,15 +251,17 @@ void expectConvertedRows(dao::Database &db)
     EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM FilterSources")).toInt(), 4);
     EXPECT_EQ(text(QStringLiteral("SELECT SystemCodeId FROM SystemCodeTypes WHERE [Type] = 'ItemDept'")).toInt(), 6);
     EXPECT_EQ(text(QStringLiteral("SELECT Min(SystemCodeId) & '-' & Max(SystemCodeId) FROM SystemCodes"
-                                  " WHERE [Type] = 'ItemDept'")).toString(),
+                                  " WHERE [Type] = 'ItemDept'"))
+                  .toString(),
               QStringLiteral("31-37"));
     EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM SystemCodes")).toInt(), 37);
     QStringList documents;
     auto docs = db.openRecordset(QStringLiteral("SELECT FileName FROM Documents ORDER BY DocumentId"));
     for (; !docs->eof(); docs->moveNext())
         documents << docs->value(0).toString();
-    EXPECT_EQ(documents, (QStringList{QStringLiteral("fsheet6.fad"), QStringLiteral("invoice.fad"),
-                                      QStringLiteral("byvenue.far")}));
+    EXPECT_EQ(
+        documents,
+        (QStringList{QStringLiteral("fsheet6.fad"), QStringLiteral("invoice.fad"), QStringLiteral("byvenue.far")}));
     // The relations hold: deleting an account takes its contacts along.
     db.execute(QStringLiteral("DELETE FROM Events WHERE AccountID = 'EMPTY'"));
     db.execute(QStringLiteral("DELETE FROM Accounts WHERE AccountNum = 3"));
@@ -293,12 +303,13 @@ TEST_P(EndToEndTest, ReachesTheCurrentSchema)
     EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Count(*) FROM Users")).toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryVersion, EndToEndTest,
-    ::testing::Values(OldFile{Version::V300, false}, OldFile{Version::V300QtyAt5, false}, OldFile{Version::V320, false},
-                      OldFile{Version::V330, false}, OldFile{Version::V500, false}, OldFile{Version::V520, false},
-                      OldFile{Version::V300, true}, OldFile{Version::V300QtyAt5, true}, OldFile{Version::V330, true},
-                      OldFile{Version::V500, true}, OldFile{Version::V520, true}));
+INSTANTIATE_TEST_SUITE_P(EveryVersion, EndToEndTest,
+                         ::testing::Values(OldFile{Version::V300, false}, OldFile{Version::V300QtyAt5, false},
+                                           OldFile{Version::V320, false}, OldFile{Version::V330, false},
+                                           OldFile{Version::V500, false}, OldFile{Version::V520, false},
+                                           OldFile{Version::V300, true}, OldFile{Version::V300QtyAt5, true},
+                                           OldFile{Version::V330, true}, OldFile{Version::V500, true},
+                                           OldFile{Version::V520, true}));
 
 // The bar time of "3.30" has no field in "5.00"; it stays readable as the last
 // line of the event's service notes.
@@ -385,6 +396,7 @@ TEST_F(MainProgramPartsTest, AFileThatHasThemKeepsThemAsTheyAre)
     }
     ASSERT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
     auto db = dao::Database::open(live);
-    EXPECT_EQ(mainProgramValues(*db).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(mainProgramValues(*db).join(QLatin1Char('\n')).toStdString(),
+              before.join(QLatin1Char('\n')).toStdString());
     expectSchema700(*db);
 }

@@ -67,14 +67,15 @@ protected:
         for (int k = 0; k < i.fields().count(); ++k)
             fields << i.fields().item(k).name() + (i.fields().item(k).attributes() & dao::dbDescending ? "-" : "+");
         return fields.join(QLatin1Char(',')) + (i.unique() ? QStringLiteral(" unique") : QString())
-               + (i.primary() ? QStringLiteral(" primary") : QString());
+            + (i.primary() ? QStringLiteral(" primary") : QString());
     }
 
     QString relation(const QString &name)
     {
         dao::Relation r = db->relations().item(name);
-        return QStringLiteral("%1 %2 %3=%4 %5").arg(r.table(), r.foreignTable(), r.fields().item(0).name(),
-                                                   r.fields().item(0).foreignName()).arg(r.attributes());
+        return QStringLiteral("%1 %2 %3=%4 %5")
+            .arg(r.table(), r.foreignTable(), r.fields().item(0).name(), r.fields().item(0).foreignName())
+            .arg(r.attributes());
     }
 
     QTemporaryDir dir;
@@ -85,14 +86,17 @@ protected:
 
 TEST_F(ToolkitTest, AddFieldTakesThePlaceOfTheFieldBefore)
 {
-    AddField(*db, QStringLiteral("T"), QStringLiteral("New"), dao::dbText, 5, {}, 0, true, false, QStringLiteral("part"));
+    AddField(*db, QStringLiteral("T"), QStringLiteral("New"), dao::dbText, 5, {}, 0, true, false,
+             QStringLiteral("part"));
     EXPECT_EQ(fieldOrder(), (QStringList{"Key:1", "Code:2", "New:3", "Part:4", "Amount:5", "Note:6"}));
-    AddField(*db, QStringLiteral("T"), QStringLiteral("Second"), dao::dbLong, 0, {}, 0, true, false, QStringLiteral("Part"));
+    AddField(*db, QStringLiteral("T"), QStringLiteral("Second"), dao::dbLong, 0, {}, 0, true, false,
+             QStringLiteral("Part"));
     EXPECT_EQ(fieldOrder(), (QStringList{"Key:1", "Code:2", "New:3", "Second:4", "Part:5", "Amount:6", "Note:7"}));
     AddField(*db, QStringLiteral("T"), QStringLiteral("Last"), dao::dbLong, 0, {}, 0, true, false, {});
     EXPECT_EQ(fieldOrder().last(), QStringLiteral("Last:8"));
     // The rows keep their values.
-    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Part FROM T WHERE Code = 'ab'")).toString(), QStringLiteral("p1"));
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Part FROM T WHERE Code = 'ab'")).toString(),
+              QStringLiteral("p1"));
 }
 
 TEST_F(ToolkitTest, AddFieldSetsOnlyWhatItsTypeTakes)
@@ -118,7 +122,8 @@ TEST_F(ToolkitTest, AddFieldBeforeAMissingFieldChangesNothing)
 {
     const QStringList before = fieldOrder();
     try {
-        AddField(*db, QStringLiteral("T"), QStringLiteral("New"), dao::dbText, 5, {}, 0, true, false, QStringLiteral("Nope"));
+        AddField(*db, QStringLiteral("T"), QStringLiteral("New"), dao::dbText, 5, {}, 0, true, false,
+                 QStringLiteral("Nope"));
         ADD_FAILURE() << "no error";
     } catch (const AppError &e) {
         EXPECT_EQ(e.number(), dao::errItemNotFound);

@@ -67,7 +67,8 @@ TEST_F(WindowTest, UpdateRunsTheDriverAndTakesNoInputMeanwhile)
     testkit::click(&w, QStringLiteral("cmdBrowse"));
     QList<bool> inputDuringRun;
     modUpdate::SetProgressSink([&](int percent) {
-        inputDuringRun << (testkit::find<QPushButton>(&w, QStringLiteral("cmdBrowse"))->isEnabled() || testkit::find<QPushButton>(&w, QStringLiteral("cmdUpdate"))->isEnabled());
+        inputDuringRun << (testkit::find<QPushButton>(&w, QStringLiteral("cmdBrowse"))->isEnabled()
+                           || testkit::find<QPushButton>(&w, QStringLiteral("cmdUpdate"))->isEnabled());
         w.UpdateStatusBar(percent);
     });
     testkit::click(&w, QStringLiteral("cmdUpdate"));
@@ -88,7 +89,7 @@ QString schemora()
     const QByteArray bin = qgetenv("FEASTORA_BIN_DIR");
     return (bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
                           : QString::fromLocal8Bit(bin))
-           + QStringLiteral("/schemora");
+        + QStringLiteral("/schemora");
 }
 
 int run(const QStringList &arguments, const QString &home, const QList<QPair<QString, QString>> &more = {},

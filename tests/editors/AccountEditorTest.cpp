@@ -60,7 +60,8 @@ TEST_F(AccountEditorTest, ANewAccountOpensOnContactsWithTaxExemptOffAndUnticking
         EXPECT_EQ(find<ListCombo>(w, QStringLiteral("acboTypes"))->Text(), QStringLiteral("Corporate"));
         auto *ref = find<QWidget>(w, QStringLiteral("txtReferenceNum"));
         EXPECT_FALSE(ref->isEnabled());
-        for (const char *b : {"cmdEditContact", "cmdRemoveContact", "cmdDefaultContact", "cmdBTSameAsContact", "cmdDTSameAsContact"})
+        for (const char *b :
+             {"cmdEditContact", "cmdRemoveContact", "cmdDefaultContact", "cmdBTSameAsContact", "cmdDTSameAsContact"})
             EXPECT_FALSE(find<QPushButton>(w, QString::fromLatin1(b))->isEnabled()) << b;
         typing::into(w, "txtAccountName", QStringLiteral("Acme"));
         typing::into(w, "amskAccountID", QStringLiteral("ACME"));
@@ -73,7 +74,8 @@ TEST_F(AccountEditorTest, ANewAccountOpensOnContactsWithTaxExemptOffAndUnticking
         click(w, QStringLiteral("mnuFileSaveClose"));
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(db(QStringLiteral("SELECT AccountName, AccountID, TaxExempt, TaxExemptNum FROM Accounts")), "Acme|ACME|0|");
+    EXPECT_EQ(db(QStringLiteral("SELECT AccountName, AccountID, TaxExempt, TaxExemptNum FROM Accounts")),
+              "Acme|ACME|0|");
 }
 
 TEST_F(AccountEditorTest, EveryControlWritesItsColumn)
@@ -103,10 +105,11 @@ TEST_F(AccountEditorTest, EveryControlWritesItsColumn)
         click(w, QStringLiteral("Save"));
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(db(QStringLiteral("SELECT AccountName, AccountID, Type, EmployeeId, BillToFirstName, BillToDepartment, "
-                                "BillToStreet, BillToCity, BillToPhone1, BillToFax, DeliverToLastName, DeliverToLocation, "
-                                "DeliverToPhone2, Terms, DiscountRate, SalesTaxRate FROM Accounts")),
-              "Acme|ACME01|1|SLS|Ann|Buying|1 Main St|Town|5550000001|5550000009|Ray|Dock 4|555000000312|Net 30|12.5|7.125");
+    EXPECT_EQ(
+        db(QStringLiteral("SELECT AccountName, AccountID, Type, EmployeeId, BillToFirstName, BillToDepartment, "
+                          "BillToStreet, BillToCity, BillToPhone1, BillToFax, DeliverToLastName, DeliverToLocation, "
+                          "DeliverToPhone2, Terms, DiscountRate, SalesTaxRate FROM Accounts")),
+        "Acme|ACME01|1|SLS|Ann|Buying|1 Main St|Town|5550000001|5550000009|Ray|Dock 4|555000000312|Net 30|12.5|7.125");
 }
 
 TEST_F(AccountEditorTest, SameAsContactCopiesTheDefaultContactAndMakeDefaultMovesTheIcon)
@@ -130,7 +133,8 @@ TEST_F(AccountEditorTest, SameAsContactCopiesTheDefaultContactAndMakeDefaultMove
         EXPECT_EQ(list->SmallIcon(2), 1);
         click(w, QStringLiteral("mnuFileSaveClose"));
     });
-    EXPECT_EQ(db(QStringLiteral("SELECT FirstName || ':' || [Default] FROM Contacts ORDER BY ContactNum")), "Ann:0\nBo:-1");
+    EXPECT_EQ(db(QStringLiteral("SELECT FirstName || ':' || [Default] FROM Contacts ORDER BY ContactNum")),
+              "Ann:0\nBo:-1");
     EXPECT_EQ(db(QStringLiteral("SELECT BillToFirstName, BillToStreet FROM Accounts")), "Ann|Ann Lee Street 1");
 }
 
@@ -202,12 +206,14 @@ TEST_F(AccountEditorTest, TheContactListShowsWholePhonesAndEMailsAtTheDefaultSiz
 TEST_F(AccountEditorTest, AfterSortingRemoveTakesTheSelectedRowsContactWhichStaysAContact)
 {
     auto account = storedAccount();
-    boxes.expect(QStringLiteral("Remove the selected contact from the account?")).buttons(vb::vbYesNo).answer(vb::vbYes);
+    boxes.expect(QStringLiteral("Remove the selected contact from the account?"))
+        .buttons(vb::vbYesNo)
+        .answer(vb::vbYes);
     edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
         auto *list = find<KeyedListView>(w, QStringLiteral("lvwContacts"));
-        typing::clickColumn(list, 2);   // by position, descending: Buyer, Assistant
+        typing::clickColumn(list, 2);  // by position, descending: Buyer, Assistant
         ASSERT_EQ(list->ItemText(1), QStringLiteral("Ann Lee"));
-        typing::clickColumn(list, 2);   // ascending: Assistant, Buyer
+        typing::clickColumn(list, 2);  // ascending: Assistant, Buyer
         ASSERT_EQ(list->ItemText(1), QStringLiteral("Bo Ray"));
         clickRow(list, 1);
         click(w, QStringLiteral("cmdRemoveContact"));
@@ -257,15 +263,12 @@ TEST_F(AccountEditorTest, TheStatisticsPageShowsTheLibrarysFigures)
                {e1, QDateTime(QDate(2026, 2, 5), QTime(0, 0))});
     edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
         auto *grid = find<SpreadGrid>(w, QStringLiteral("spsStatistics"));
-        EXPECT_EQ(grid->GetText(2, 2), QString());   // read only when the page is chosen
+        EXPECT_EQ(grid->GetText(2, 2), QString());  // read only when the page is chosen
         find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(4);
         const char *expected[6][3] = {
-            {"", "Year To Date", "Last Year"},
-            {"Total Charges", "$1,234.50", "$800.00"},
-            {"Number Of Events", "1", "1"},
-            {"Number Of Guests", "1,500", "40"},
-            {"Average Per Guest", "$0.82", "$20.00"},
-            {"Average Per Event", "$1,234.50", "$800.00"},
+            {"", "Year To Date", "Last Year"},        {"Total Charges", "$1,234.50", "$800.00"},
+            {"Number Of Events", "1", "1"},           {"Number Of Guests", "1,500", "40"},
+            {"Average Per Guest", "$0.82", "$20.00"}, {"Average Per Event", "$1,234.50", "$800.00"},
         };
         for (int r = 0; r < 6; ++r)
             for (int c = 0; c < 3; ++c)
@@ -299,4 +302,4 @@ TEST_F(AccountEditorTest, EscAfterChangesCancelsTheEdit)
     EXPECT_FALSE(account->IsDirty());
 }
 
-} // namespace
+}  // namespace

@@ -122,7 +122,10 @@ TEST_F(ContactEditorTest, AddTaskCancelledLeavesTheCountAndSavedAddsARowAndItsRe
 TEST_F(ContactEditorTest, EditAndDeleteActOnTheSelectedRowsTaskAfterSortingAndTheSaveDeletesIt)
 {
     EXPECT_TRUE(pendingDescriptions().contains(QStringLiteral("Write the menu")));
-    boxes.expect(QStringLiteral("Delete the selected Task?")).buttons(vb::vbYesNo).icon(vb::vbQuestion).answer(vb::vbYes);
+    boxes.expect(QStringLiteral("Delete the selected Task?"))
+        .buttons(vb::vbYesNo)
+        .icon(vb::vbQuestion)
+        .answer(vb::vbYes);
     modals.expect(QStringLiteral("frmTask"), [](QWidget *t) {
         EXPECT_EQ(testkit::text(t, QStringLiteral("txtDescription")), QStringLiteral("Call the florist"));
         typing::into(t, "txtDescription", QStringLiteral("Call the florist again"));
@@ -131,8 +134,8 @@ TEST_F(ContactEditorTest, EditAndDeleteActOnTheSelectedRowsTaskAfterSortingAndTh
     edit(QStringLiteral("frmContact"), contact(), [](QWidget *w) {
         showTasks(w);
         auto *list = find<KeyedListView>(w, QStringLiteral("lvwTasks"));
-        typing::clickColumn(list, 4);   // by status, descending: Started, Not Started, Completed
-        typing::clickColumn(list, 4);   // ascending: Completed, Not Started, Started
+        typing::clickColumn(list, 4);  // by status, descending: Started, Not Started, Completed
+        typing::clickColumn(list, 4);  // ascending: Completed, Not Started, Started
         ASSERT_EQ(list->SubItem(2, 3), QStringLiteral("Not Started"));
         clickRow(list, 2);
         click(w, QStringLiteral("cmdEditTask"));
@@ -143,7 +146,8 @@ TEST_F(ContactEditorTest, EditAndDeleteActOnTheSelectedRowsTaskAfterSortingAndTh
         EXPECT_EQ(list->ListItemCount(), 2);
         click(w, QStringLiteral("mnuFileSaveClose"));
     });
-    EXPECT_EQ(db(QStringLiteral("SELECT Description FROM Tasks ORDER BY Description")), "Call the florist again\nVisit the hall");
+    EXPECT_EQ(db(QStringLiteral("SELECT Description FROM Tasks ORDER BY Description")),
+              "Call the florist again\nVisit the hall");
     EXPECT_FALSE(pendingDescriptions().contains(QStringLiteral("Write the menu")));
 }
 
@@ -164,9 +168,10 @@ TEST_F(ContactEditorTest, NewEmptiesTheListAndFieldsWriteTheirColumns)
         click(w, QStringLiteral("Browse"));
         click(w, QStringLiteral("mnuFileSaveClose"));
     });
-    EXPECT_EQ(db(QStringLiteral("SELECT FirstName, Company, Phone1, Fax, email, Website FROM Contacts WHERE LastName = 'Ray'")),
+    EXPECT_EQ(db(QStringLiteral(
+                  "SELECT FirstName, Company, Phone1, Fax, email, Website FROM Contacts WHERE LastName = 'Ray'")),
               "Bo|Acme|5551234567|5559876543|bo@acme.example|acme.example");
     EXPECT_EQ(shell.opened(), QStringList{QStringLiteral("http://acme.example")});
 }
 
-} // namespace
+}  // namespace

@@ -2,9 +2,9 @@
 
 #include "EditorFixture.h"
 
+#include "dao/Database.h"
 #include "editors/frmEmployee.h"
 #include "ftora700/clsEmployee.h"
-#include "dao/Database.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QLineEdit>
@@ -18,7 +18,7 @@ const QString &kChanged = kChangedMeanwhile;
 
 class EditorConflictTest : public EditorTest {};
 
-} // namespace
+}  // namespace
 
 TEST_F(EditorConflictTest, SaveAndCloseKeepsTheWindowAndTheValuesUntilTheUserReloads)
 {
@@ -36,7 +36,8 @@ TEST_F(EditorConflictTest, SaveAndCloseKeepsTheWindowAndTheValuesUntilTheUserRel
     boxes.expectContaining(kChanged).answer(vb::vbYes);
     const int result = edit(QStringLiteral("frmEmployee"), employee, [&](QWidget *w) {
         typing::into(w, "txtPosition", QStringLiteral("Head Chef"));
-        otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")), QStringLiteral("UPDATE Employees SET Position = 'Sous Chef'"));
+        otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")),
+                     QStringLiteral("UPDATE Employees SET Position = 'Sous Chef'"));
         click(w, QStringLiteral("mnuFileSaveClose"));
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtPosition"))->text(), QStringLiteral("Head Chef"));

@@ -3,10 +3,13 @@
 // Editors on a fresh database: g_objApp signed in as the built-in administrator (or a user
 // a test signs in), the editors registered, the mail and letter calls recorded.
 
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
 #include "dao/Database.h"
 #include "editors/RegisterEditors.h"
-#include "ftora700/clsApplication.h"
 #include "ftora700/Passwords.h"
+#include "ftora700/clsApplication.h"
 #include "ftora700/clsPermissions.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
@@ -15,11 +18,8 @@
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/runtime/AppError.h"
-#include "common/clsIObjectDialog.h"
-#include "common/modCommon.h"
-#include "common/modForms.h"
-#include "tests/support/SignIn.h"
 #include "tests/support/SampleDatabase.h"
+#include "tests/support/SignIn.h"
 #include "tests/support/TabOrderPages.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/Typing.h"
@@ -98,7 +98,10 @@ protected:
     void signInWith(const QHash<QString, int> &levels) { testkit::signInWith(levels, QStringLiteral("Bob")); }
 
     // The database as the sqlite3 shell reads it.
-    std::string db(const QString &sql) { return testkit::sqlite(folders.programFile(QStringLiteral("ftora700.mdb")), sql).toStdString(); }
+    std::string db(const QString &sql)
+    {
+        return testkit::sqlite(folders.programFile(QStringLiteral("ftora700.mdb")), sql).toStdString();
+    }
 
     // Opens the editor of that form name on the object, runs the hook as the user, unloads
     // the window and returns DoModal's result.
@@ -126,4 +129,3 @@ inline void otherProgram(const QString &path, const QString &sql)
 }
 
 inline const QString kChangedMeanwhile = QStringLiteral("This record was changed by another user after you opened it.");
-

@@ -46,7 +46,7 @@ TEST_F(EmployeeEditorTest, ANewEmployeeOpensEmptyOnTheFirstPageAndNewWithoutChan
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtName")), QString());
         EXPECT_EQ(find<NumberEdit>(w, QStringLiteral("alngStrength"))->LongValue(), 1);
         EXPECT_EQ(find<NumberEdit>(w, QStringLiteral("acurPayRate"))->Text(), QStringLiteral("$0.00"));
-        click(w, QStringLiteral("mnuFileNew"));   // no prompt: nothing changed
+        click(w, QStringLiteral("mnuFileNew"));  // no prompt: nothing changed
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
         click(w, QStringLiteral("mnuFileCloseNoSave"));
     });
@@ -57,22 +57,26 @@ TEST_F(EmployeeEditorTest, ANewEmployeeOpensEmptyOnTheFirstPageAndNewWithoutChan
 TEST_F(EmployeeEditorTest, NewOnAChangedEmployeeCancelNoAndYesWithABrokenRule)
 {
     auto employee = storedEmployee(QStringLiteral("Ann Lee"));
-    boxes.expect(QStringLiteral("Save changes to this employee?")).buttons(vb::vbYesNoCancel).icon(vb::vbQuestion).answer(vb::vbCancel);
+    boxes.expect(QStringLiteral("Save changes to this employee?"))
+        .buttons(vb::vbYesNoCancel)
+        .icon(vb::vbQuestion)
+        .answer(vb::vbCancel);
     boxes.expect(QStringLiteral("Save changes to this employee?")).answer(vb::vbNo);
     boxes.expect(QStringLiteral("Save changes to this employee?")).answer(vb::vbYes);
-    boxes.expectContaining(QStringLiteral("The following problems have been found:")).title(QStringLiteral("Validation Failure"));
+    boxes.expectContaining(QStringLiteral("The following problems have been found:"))
+        .title(QStringLiteral("Validation Failure"));
     const int result = edit(QStringLiteral("frmEmployee"), employee, [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Employee"));
         typing::into(w, "txtPosition", QStringLiteral("Sous-chef"));
-        click(w, QStringLiteral("mnuFileNew"));   // Cancel
+        click(w, QStringLiteral("mnuFileNew"));  // Cancel
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Employee"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtPosition")), QStringLiteral("Sous-chef"));
-        click(w, QStringLiteral("mnuFileNew"));   // No
+        click(w, QStringLiteral("mnuFileNew"));  // No
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtName")), QString());
         // A first name longer than 20 characters breaks a rule.
         typing::into(w, "txtName", QStringLiteral("Bartholomew-Maximilian Smith"));
-        click(w, QStringLiteral("mnuFileNew"));   // Yes, and the rule list
+        click(w, QStringLiteral("mnuFileNew"));  // Yes, and the rule list
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtName")), QStringLiteral("Bartholomew-Maximilian Smith"));
@@ -109,7 +113,7 @@ TEST_F(EmployeeEditorTest, ARecordStoredByYesToNewLeavesTheResultAt2)
         boxes.expect(QStringLiteral("Save changes to this employee?")).answer(vb::vbYes);
         const int result = edit(QStringLiteral("frmEmployee"), std::make_shared<clsEmployee>(), [&](QWidget *w) {
             typing::into(w, "txtName", QStringLiteral("Ann Lee"));
-            click(w, QStringLiteral("New"));    // the toolbar button runs File > New
+            click(w, QStringLiteral("New"));  // the toolbar button runs File > New
             EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
             typing::into(w, "txtName", QStringLiteral("Bob Ray"));
             leave(w);
@@ -129,7 +133,8 @@ TEST_F(EmployeeEditorTest, EveryControlWritesItsColumn)
         const char *stored;
     };
     const Case cases[] = {
-        {"txtName", "Dr. Ann B Lee", "Prefix || '|' || FirstName || '|' || MiddleName || '|' || LastName", "Dr.|Ann|B|Lee"},
+        {"txtName", "Dr. Ann B Lee", "Prefix || '|' || FirstName || '|' || MiddleName || '|' || LastName",
+         "Dr.|Ann|B|Lee"},
         {"txtPosition", "Chef", "Position", "Chef"},
         {"txtDepartment", "Kitchen", "Department", "Kitchen"},
         {"amskEmployeeID", "ab7", "EmployeeId", "ab7"},
@@ -159,7 +164,8 @@ TEST_F(EmployeeEditorTest, EveryControlWritesItsColumn)
     });
     EXPECT_EQ(result, 1);
     for (const Case &c : cases)
-        EXPECT_EQ(db(QStringLiteral("SELECT %1 FROM Employees").arg(QString::fromLatin1(c.column))), c.stored) << c.control;
+        EXPECT_EQ(db(QStringLiteral("SELECT %1 FROM Employees").arg(QString::fromLatin1(c.column))), c.stored)
+            << c.control;
     EXPECT_EQ(db(QStringLiteral("SELECT IsSalesperson FROM Employees")), "1");
 }
 
@@ -169,16 +175,18 @@ TEST_F(EmployeeEditorTest, AnEmployeeSavedUnchangedKeepsItsDatesAndAnUntickedBox
     employee->setEmployeeID(QStringLiteral("AL"));
     employee->setIsSalesperson(1);
     employee->ApplyEdit();
-    EXPECT_EQ(edit(QStringLiteral("frmEmployee"), employee, [](QWidget *w) {
-                  EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatDOB"))->Text(), QStringLiteral("3/5/1970"));
-                  click(w, QStringLiteral("Save"));
-              }),
+    EXPECT_EQ(edit(QStringLiteral("frmEmployee"), employee,
+                   [](QWidget *w) {
+                       EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatDOB"))->Text(), QStringLiteral("3/5/1970"));
+                       click(w, QStringLiteral("Save"));
+                   }),
               1);
     EXPECT_EQ(db(QStringLiteral("SELECT DOB, IsSalesperson FROM Employees")), "1970-03-05 00:00:00|1");
-    EXPECT_EQ(edit(QStringLiteral("frmEmployee"), employee, [](QWidget *w) {
-                  click(w, QStringLiteral("chkSalesperson"));
-                  click(w, QStringLiteral("mnuFileSaveClose"));
-              }),
+    EXPECT_EQ(edit(QStringLiteral("frmEmployee"), employee,
+                   [](QWidget *w) {
+                       click(w, QStringLiteral("chkSalesperson"));
+                       click(w, QStringLiteral("mnuFileSaveClose"));
+                   }),
               1);
     EXPECT_EQ(db(QStringLiteral("SELECT DOB, IsSalesperson FROM Employees")), "1970-03-05 00:00:00|0");
 }
@@ -280,8 +288,9 @@ TEST_F(EmployeeEditorTest, TheLetterEndsTheLinesOfATwoLineStreetInCrLf)
         click(w, QStringLiteral("MSWord"));
         click(w, QStringLiteral("mnuFileCloseNoSave"));
     });
-    EXPECT_EQ(output.calls, QStringList({QStringLiteral("CreateWordDocument(March 5, 2003\r\n\r\nAnn Lee\r\n1 Main St\r\n"
-                                                        "Suite 4\r\nSpringfield, IL 62701\r\n\r\n\r\n)")}));
+    EXPECT_EQ(output.calls,
+              QStringList({QStringLiteral("CreateWordDocument(March 5, 2003\r\n\r\nAnn Lee\r\n1 Main St\r\n"
+                                          "Suite 4\r\nSpringfield, IL 62701\r\n\r\n\r\n)")}));
 }
 
-} // namespace
+}  // namespace

@@ -76,15 +76,16 @@ TEST_F(ItemEditorTest, AUnitNotInTheListSurvivesASaveAndItemsWithoutCodeBothSave
     EXPECT_EQ(db(QStringLiteral("SELECT Description, UOM FROM Items")), "Apples|Bushel");
 
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(editItem(std::make_shared<clsItem>(), QStringLiteral("a1"), [&](QWidget *w) {
-                      typing::into(w, "txtDescription", QStringLiteral("No code %1").arg(i));
-                      typing::into(w, "acurPrice", QStringLiteral("4.5"));
-                      click(w, QStringLiteral("mnuFileSaveClose"));
-                  }),
+        EXPECT_EQ(editItem(std::make_shared<clsItem>(), QStringLiteral("a1"),
+                           [&](QWidget *w) {
+                               typing::into(w, "txtDescription", QStringLiteral("No code %1").arg(i));
+                               typing::into(w, "acurPrice", QStringLiteral("4.5"));
+                               click(w, QStringLiteral("mnuFileSaveClose"));
+                           }),
                   1);
     EXPECT_EQ(db(QStringLiteral("SELECT Count(*) FROM Items WHERE ItemCode IS NULL")), "3");
     EXPECT_EQ(db(QStringLiteral("SELECT UOM, Department, Price FROM Items WHERE Description = 'No code 1'")),
               "<None>|<None>|4.5");
 }
 
-} // namespace
+}  // namespace

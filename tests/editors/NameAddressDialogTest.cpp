@@ -30,24 +30,26 @@ protected:
 TEST_F(NameAddressDialogTest, AStoredPrefixThatIsNoRowSurvivesOKAndListedOnesAreSelected)
 {
     auto n = name();
-    EXPECT_EQ(edit(QStringLiteral("frmNameDetails"), n, [](QWidget *d) {
-                  EXPECT_EQ(d->windowTitle(), QStringLiteral("Name Details"));
-                  EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboPrefix"))->Text(), QStringLiteral("Prof."));
-                  EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboPrefix"))->ListCount(), 21);
-                  EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboSuffix"))->ListIndex(), 1);
-                  EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboSuffix"))->ListCount(), 7);
-                  EXPECT_TRUE(find<QPushButton>(d, QStringLiteral("cmdOK"))->isEnabled());
-                  click(d, QStringLiteral("cmdOK"));
-              }),
+    EXPECT_EQ(edit(QStringLiteral("frmNameDetails"), n,
+                   [](QWidget *d) {
+                       EXPECT_EQ(d->windowTitle(), QStringLiteral("Name Details"));
+                       EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboPrefix"))->Text(), QStringLiteral("Prof."));
+                       EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboPrefix"))->ListCount(), 21);
+                       EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboSuffix"))->ListIndex(), 1);
+                       EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboSuffix"))->ListCount(), 7);
+                       EXPECT_TRUE(find<QPushButton>(d, QStringLiteral("cmdOK"))->isEnabled());
+                       click(d, QStringLiteral("cmdOK"));
+                   }),
               1);
     EXPECT_EQ(n->FullName(), QStringLiteral("Prof. Ada Byron Jr."));
 
-    EXPECT_EQ(edit(QStringLiteral("frmNameDetails"), n, [](QWidget *d) {
-                  find<ListCombo>(d, QStringLiteral("acboPrefix"))->SetListIndex(4);   // "Dr."
-                  find<ListCombo>(d, QStringLiteral("acboSuffix"))->SetListIndex(0);   // none
-                  testkit::setText(d, QStringLiteral("txtMiddle"), QStringLiteral("K"));
-                  click(d, QStringLiteral("cmdOK"));
-              }),
+    EXPECT_EQ(edit(QStringLiteral("frmNameDetails"), n,
+                   [](QWidget *d) {
+                       find<ListCombo>(d, QStringLiteral("acboPrefix"))->SetListIndex(4);  // "Dr."
+                       find<ListCombo>(d, QStringLiteral("acboSuffix"))->SetListIndex(0);  // none
+                       testkit::setText(d, QStringLiteral("txtMiddle"), QStringLiteral("K"));
+                       click(d, QStringLiteral("cmdOK"));
+                   }),
               1);
     EXPECT_EQ(n->FullName(), QStringLiteral("Dr. Ada K Byron"));
 }
@@ -55,18 +57,20 @@ TEST_F(NameAddressDialogTest, AStoredPrefixThatIsNoRowSurvivesOKAndListedOnesAre
 TEST_F(NameAddressDialogTest, CancelAfterTypingWritesNothing)
 {
     auto n = name();
-    EXPECT_EQ(edit(QStringLiteral("frmNameDetails"), n, [](QWidget *d) {
-                  testkit::setText(d, QStringLiteral("txtFirstName"), QStringLiteral("Eve"));
-                  click(d, QStringLiteral("cmdCancel"));
-              }),
+    EXPECT_EQ(edit(QStringLiteral("frmNameDetails"), n,
+                   [](QWidget *d) {
+                       testkit::setText(d, QStringLiteral("txtFirstName"), QStringLiteral("Eve"));
+                       click(d, QStringLiteral("cmdCancel"));
+                   }),
               2);
     EXPECT_EQ(n->FullName(), QStringLiteral("Prof. Ada Byron Jr."));
     auto a = std::make_shared<clsAddress>();
     a->setCity(QStringLiteral("Bath"));
-    EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), a, [](QWidget *d) {
-                  testkit::setText(d, QStringLiteral("txtCity"), QStringLiteral("York"));
-                  QTest::keyClick(find<QWidget>(d, QStringLiteral("txtCity")), Qt::Key_Escape);
-              }),
+    EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), a,
+                   [](QWidget *d) {
+                       testkit::setText(d, QStringLiteral("txtCity"), QStringLiteral("York"));
+                       QTest::keyClick(find<QWidget>(d, QStringLiteral("txtCity")), Qt::Key_Escape);
+                   }),
               2);
     EXPECT_EQ(a->City(), QStringLiteral("Bath"));
 }
@@ -104,22 +108,23 @@ TEST_F(NameAddressDialogTest, EnterInTheStreetAddsALineAndInTheCityConfirms)
 {
     auto a = std::make_shared<clsAddress>();
     a->setStreet(QStringLiteral("1 Main St"));
-    EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), a, [](QWidget *d) {
-                  EXPECT_EQ(d->windowTitle(), QStringLiteral("Address Details"));
-                  d->activateWindow();
-                  QApplication::setActiveWindow(d);
-                  auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
-                  street->setFocus();
-                  street->moveCursor(QTextCursor::End);
-                  QTest::keyClick(street, Qt::Key_Return);
-                  QTest::keyClicks(street, QStringLiteral("Suite 4"));
-                  EXPECT_TRUE(d->isVisible());
-                  auto *city = find<QWidget>(d, QStringLiteral("txtCity"));
-                  city->setFocus();
-                  QTest::keyClicks(city, QStringLiteral("Springfield"));
-                  QTest::keyClick(city, Qt::Key_Return);
-                  EXPECT_FALSE(d->isVisible());
-              }),
+    EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), a,
+                   [](QWidget *d) {
+                       EXPECT_EQ(d->windowTitle(), QStringLiteral("Address Details"));
+                       d->activateWindow();
+                       QApplication::setActiveWindow(d);
+                       auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
+                       street->setFocus();
+                       street->moveCursor(QTextCursor::End);
+                       QTest::keyClick(street, Qt::Key_Return);
+                       QTest::keyClicks(street, QStringLiteral("Suite 4"));
+                       EXPECT_TRUE(d->isVisible());
+                       auto *city = find<QWidget>(d, QStringLiteral("txtCity"));
+                       city->setFocus();
+                       QTest::keyClicks(city, QStringLiteral("Springfield"));
+                       QTest::keyClick(city, Qt::Key_Return);
+                       EXPECT_FALSE(d->isVisible());
+                   }),
               1);
     EXPECT_EQ(a->Street(), QStringLiteral("1 Main St\nSuite 4"));
     EXPECT_EQ(a->City(), QStringLiteral("Springfield"));
@@ -135,7 +140,7 @@ TEST_F(NameAddressDialogTest, TheStreetBoxTakesWhatTheRecordStoresBreaksCountedA
         QString first;
         bool enter;
         QString second;
-        QString street;   // as the box and the record give it back
+        QString street;  // as the box and the record give it back
     };
     const Case cases[] = {
         // 40 + the stored line feed and carriage return + 38: full.
@@ -148,22 +153,23 @@ TEST_F(NameAddressDialogTest, TheStreetBoxTakesWhatTheRecordStoresBreaksCountedA
         SCOPED_TRACE(c.street.toStdString());
         auto contact = std::make_shared<clsContact>();
         contact->Load(stored.ContactNum());
-        EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), contact->Address(), [&](QWidget *d) {
-                      auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
-                      street->setFocus();
-                      street->clear();
-                      QTest::keyClicks(street, c.first);
-                      if (c.enter)
-                          QTest::keyClick(street, Qt::Key_Return);
-                      QTest::keyClicks(street, c.second);
-                      EXPECT_EQ(street->toPlainText(), c.street);
-                      // At the limit a letter typed in the middle is refused; the end stays.
-                      street->moveCursor(QTextCursor::Start);
-                      QTest::keyClick(street, Qt::Key_X);
-                      EXPECT_EQ(street->toPlainText(), c.street);
-                      EXPECT_EQ(street->textCursor().position(), 0);
-                      click(d, QStringLiteral("cmdOK"));
-                  }),
+        EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), contact->Address(),
+                       [&](QWidget *d) {
+                           auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
+                           street->setFocus();
+                           street->clear();
+                           QTest::keyClicks(street, c.first);
+                           if (c.enter)
+                               QTest::keyClick(street, Qt::Key_Return);
+                           QTest::keyClicks(street, c.second);
+                           EXPECT_EQ(street->toPlainText(), c.street);
+                           // At the limit a letter typed in the middle is refused; the end stays.
+                           street->moveCursor(QTextCursor::Start);
+                           QTest::keyClick(street, Qt::Key_X);
+                           EXPECT_EQ(street->toPlainText(), c.street);
+                           EXPECT_EQ(street->textCursor().position(), 0);
+                           click(d, QStringLiteral("cmdOK"));
+                       }),
                   1);
         EXPECT_EQ(contact->Address()->Street(), c.street);
         contact->ApplyEdit();
@@ -172,7 +178,6 @@ TEST_F(NameAddressDialogTest, TheStreetBoxTakesWhatTheRecordStoresBreaksCountedA
         EXPECT_EQ(back.Address()->Street(), c.street);
     }
 }
-
 
 class StoredStreetTest : public NameAddressDialogTest {
 protected:
@@ -209,17 +214,18 @@ protected:
 TEST_F(StoredStreetTest, OpeningTheDialogCutsNothingAndOkKeepsTheStreetAsStored)
 {
     auto contact = load();
-    EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), contact->Address(), [&](QWidget *d) {
-                  auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
-                  EXPECT_EQ(street->toPlainText(), stored);
-                  // The user's own typing is still held to the limit: a letter more is refused.
-                  street->setFocus();
-                  street->moveCursor(QTextCursor::End);
-                  QTest::keyClick(street, Qt::Key_C);
-                  EXPECT_EQ(street->toPlainText(), stored);
-                  testkit::setText(d, QStringLiteral("txtCity"), QStringLiteral("Bath"));
-                  click(d, QStringLiteral("cmdOK"));
-              }),
+    EXPECT_EQ(edit(QStringLiteral("frmAddressDetails"), contact->Address(),
+                   [&](QWidget *d) {
+                       auto *street = find<QPlainTextEdit>(d, QStringLiteral("txtStreet"));
+                       EXPECT_EQ(street->toPlainText(), stored);
+                       // The user's own typing is still held to the limit: a letter more is refused.
+                       street->setFocus();
+                       street->moveCursor(QTextCursor::End);
+                       QTest::keyClick(street, Qt::Key_C);
+                       EXPECT_EQ(street->toPlainText(), stored);
+                       testkit::setText(d, QStringLiteral("txtCity"), QStringLiteral("Bath"));
+                       click(d, QStringLiteral("cmdOK"));
+                   }),
               1);
     EXPECT_EQ(contact->Address()->Street(), stored);
     EXPECT_EQ(contact->Address()->City(), QStringLiteral("Bath"));
@@ -250,4 +256,4 @@ TEST_F(StoredStreetTest, AChangedStreetThatNoLongerFitsGetsTheMessageAndLosesNot
     EXPECT_EQ(rawStreet(), stored);
 }
 
-} // namespace
+}  // namespace

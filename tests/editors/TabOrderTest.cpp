@@ -57,9 +57,14 @@ TEST_F(TabOrderTest, TheNameAndAddressDialogsTabInReadingOrder)
         std::function<int(const std::function<void(QWidget *)> &)> open;
     };
     const Case cases[] = {
-        {"frmNameDetails", [this](const auto &user) { return edit(QStringLiteral("frmNameDetails"), std::make_shared<clsName>(), user); }},
+        {"frmNameDetails",
+         [this](const auto &user) {
+             return edit(QStringLiteral("frmNameDetails"), std::make_shared<clsName>(), user);
+         }},
         {"frmAddressDetails",
-         [this](const auto &user) { return edit(QStringLiteral("frmAddressDetails"), std::make_shared<clsAddress>(), user); }},
+         [this](const auto &user) {
+             return edit(QStringLiteral("frmAddressDetails"), std::make_shared<clsAddress>(), user);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);
@@ -72,4 +77,4 @@ TEST_F(TabOrderTest, TheNameAndAddressDialogsTabInReadingOrder)
     }
 }
 
-}
+}  // namespace

@@ -42,7 +42,10 @@ protected:
         loaded->Load(t.TaskNum());
         return loaded;
     }
-    std::string row(const char *columns) { return db(QStringLiteral("SELECT %1 FROM Tasks").arg(QLatin1String(columns))); }
+    std::string row(const char *columns)
+    {
+        return db(QStringLiteral("SELECT %1 FROM Tasks").arg(QLatin1String(columns)));
+    }
 };
 
 TEST_F(TaskEditorTest, AStoredReminderSurvivesOpeningAndSavingUnchanged)
@@ -51,13 +54,15 @@ TEST_F(TaskEditorTest, AStoredReminderSurvivesOpeningAndSavingUnchanged)
         t.Alarm()->setAlarmDate(QStringLiteral("12/16/2026"));
         t.Alarm()->setAlarmTime(QStringLiteral("3:30 PM"));
     });
-    EXPECT_EQ(edit(QStringLiteral("frmTask"), task, [](QWidget *w) {
-                  EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Task"));
-                  EXPECT_EQ(find<CheckBox>(w, QStringLiteral("chkAlarm"))->Value(), 1);
-                  EXPECT_TRUE(find<QWidget>(w, QStringLiteral("adatAlarmDate"))->isEnabled());
-                  EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatAlarmTime"))->Text(), QStringLiteral("03:30 PM"));
-                  click(w, QStringLiteral("mnuFileSaveClose"));
-              }),
+    EXPECT_EQ(edit(QStringLiteral("frmTask"), task,
+                   [](QWidget *w) {
+                       EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Task"));
+                       EXPECT_EQ(find<CheckBox>(w, QStringLiteral("chkAlarm"))->Value(), 1);
+                       EXPECT_TRUE(find<QWidget>(w, QStringLiteral("adatAlarmDate"))->isEnabled());
+                       EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatAlarmTime"))->Text(),
+                                 QStringLiteral("03:30 PM"));
+                       click(w, QStringLiteral("mnuFileSaveClose"));
+                   }),
               1);
     EXPECT_EQ(row("AlarmDate, AlarmTime"), "2026-12-16 00:00:00|1899-12-30 15:30:00");
 }
@@ -161,7 +166,7 @@ TEST_F(TaskEditorTest, AReadOnlyUserCanSaveATaskAndEnableNewFalseHidesNew)
             typing::into(w, "txtDescription", QStringLiteral("Mine"));
             w->activateWindow();
             QApplication::setActiveWindow(w);
-            QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);   // hidden: nothing
+            QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);  // hidden: nothing
             EXPECT_EQ(testkit::text(w, QStringLiteral("txtDescription")), QStringLiteral("Mine"));
             click(w, QStringLiteral("mnuFileSaveClose"));
         },
@@ -170,4 +175,4 @@ TEST_F(TaskEditorTest, AReadOnlyUserCanSaveATaskAndEnableNewFalseHidesNew)
     EXPECT_EQ(row("Description, Owner"), "Mine|Bob");
 }
 
-} // namespace
+}  // namespace

@@ -42,7 +42,7 @@ TEST_F(VenueEditorTest, TypedValuesReachTheirColumnsAndCapacityAboveTheRangeIsRe
         EXPECT_EQ(find<IndexTab>(w, QStringLiteral("tabVenues"))->CurrTab(), 0);
         typing::into(w, "txtVenueName", QStringLiteral("Grand Hall"));
         typing::into(w, "txtContactName", QStringLiteral("Ann Lee"));
-        typing::into(w, "alngSeatedCapacity", QStringLiteral("10001"));   // the last digit is refused
+        typing::into(w, "alngSeatedCapacity", QStringLiteral("10001"));  // the last digit is refused
         EXPECT_EQ(find<NumberEdit>(w, QStringLiteral("alngSeatedCapacity"))->LongValue(), 1000);
         typing::into(w, "alngStandingCapacity", QStringLiteral("250"));
         typing::into(w, "acurRentalFee", QStringLiteral("750.5"));
@@ -55,9 +55,10 @@ TEST_F(VenueEditorTest, TypedValuesReachTheirColumnsAndCapacityAboveTheRangeIsRe
         click(w, QStringLiteral("Save"));
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(db(QStringLiteral("SELECT VenueName, ContactName, SeatedCapacity, StandingCapacity, RentalFee, Phone, Fax, "
-                                "Street, City, State, Zip, Notes FROM Venues")),
-              "Grand Hall|Ann Lee|1000|250|750.5|3075550100|3075550199|2 Hall Rd|Riverton|WY|82501|Side door for deliveries");
+    EXPECT_EQ(
+        db(QStringLiteral("SELECT VenueName, ContactName, SeatedCapacity, StandingCapacity, RentalFee, Phone, Fax, "
+                          "Street, City, State, Zip, Notes FROM Venues")),
+        "Grand Hall|Ann Lee|1000|250|750.5|3075550100|3075550199|2 Hall Rd|Riverton|WY|82501|Side door for deliveries");
 }
 
 TEST_F(VenueEditorTest, CancelInTheAddressDialogLeavesTheBoxAndEscDropsTheEdit)
@@ -167,7 +168,7 @@ TEST_F(AlarmWindowTest, CloseDismissesTheTimerLeavesItPendingAndTheSoundPlaysOnc
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Task Reminder"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("lblDescription")), QStringLiteral("Call the florist"));
         EXPECT_FALSE(find<QPushButton>(w, QStringLiteral("cmdOpen"))->isEnabled());
-        QTest::keyClick(w, Qt::Key_Escape);   // means nothing here
+        QTest::keyClick(w, Qt::Key_Escape);  // means nothing here
         EXPECT_TRUE(w->isVisible());
         fire(find<QTimer>(w, QStringLiteral("timPlay")));
         fire(find<QTimer>(w, QStringLiteral("timUnload")));
@@ -182,7 +183,7 @@ TEST_F(AlarmWindowTest, CloseDismissesTheTimerLeavesItPendingAndTheSoundPlaysOnc
 
 TEST_F(AlarmWindowTest, AMissingSoundFileLeavesTheWindowUsable)
 {
-    sound::setBackend(nullptr);   // the real player: the file does not exist
+    sound::setBackend(nullptr);  // the real player: the file does not exist
     edit(QStringLiteral("frmAlarm"), pending(), [](QWidget *w) {
         fire(find<QTimer>(w, QStringLiteral("timPlay")));
         EXPECT_TRUE(w->isVisible());
@@ -191,4 +192,4 @@ TEST_F(AlarmWindowTest, AMissingSoundFileLeavesTheWindowUsable)
     EXPECT_EQ(stored(), "NULL");
 }
 
-} // namespace
+}  // namespace

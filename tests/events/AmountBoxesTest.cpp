@@ -50,7 +50,7 @@ void expectWhole(NumberEdit *box, const QString &shown)
     ASSERT_TRUE(box->isVisible()) << box->objectName().toStdString();
     QLineEdit *edit = box->lineEdit();
     EXPECT_EQ(edit->text().toStdString(), shown.toStdString()) << box->objectName().toStdString();
-    const int needed = edit->fontMetrics().horizontalAdvance(shown) + 1; // and the cursor
+    const int needed = edit->fontMetrics().horizontalAdvance(shown) + 1;  // and the cursor
     EXPECT_LE(needed, room(edit)) << box->window()->objectName().toStdString() << "." << box->objectName().toStdString()
                                   << " cuts \"" << shown.toStdString() << "\": " << needed << " pixels in "
                                   << room(edit) << " (box " << box->width() << ")";
@@ -78,7 +78,7 @@ void expectEveryBoxWhole(QWidget *window)
     ASSERT_FALSE(boxes.isEmpty()) << window->objectName().toStdString();
     for (NumberEdit *box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString());
-        bringForward(box); // a page may fill its boxes when it is shown
+        bringForward(box);  // a page may fill its boxes when it is shown
         const Currency low = box->Minimum();
         const Currency high = box->Maximum();
         if (box->Style() == NumberEdit::StyleCurrency) {
@@ -123,7 +123,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AmountBoxes, TheEventEditorShowsTheLibrarysLargestAmountsWhole)
 {

@@ -3,8 +3,8 @@
 
 #include "tests/events/EventEditorFixture.h"
 
-#include "events/frmPayments.h"
 #include "common/modDatabase.h"
+#include "events/frmPayments.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
@@ -54,7 +54,7 @@ protected:
         QStringLiteral("This event has changed.  Do you want to save the changes before printing?");
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EventActionsTest, PrintAsksToSaveAndAnsweredNoPrintsTheStoredEvent)
 {
@@ -123,8 +123,9 @@ TEST_F(EventActionsTest, PaymentsKeptBySaveAndCloseDroppedByCloseWithoutSaving)
     const auto addPayment = [](QWidget *w, const char *close) {
         auto *grid = testkit::find<SpreadGrid>(w, QStringLiteral("spsPayments"));
         const int row = grid->MaxRows();
-        for (const auto &[col, value] : {std::pair<int, QVariant>{3, QDate(2026, 12, 1)},
-                                         std::pair<int, QVariant>{7, QVariant::fromValue(Currency::fromString(QStringLiteral("40")))}}) {
+        for (const auto &[col, value] :
+             {std::pair<int, QVariant>{3, QDate(2026, 12, 1)},
+              std::pair<int, QVariant>{7, QVariant::fromValue(Currency::fromString(QStringLiteral("40")))}}) {
             grid->SetActiveCell(col, row);
             grid->userEditStarted(col, row);
             grid->userEditEnded(col, row, grid->userSetValue(col, row, value));
@@ -160,9 +161,8 @@ TEST_F(EventActionsTest, TheCalculatorComesFromTheRegistrationsAndAFailureIsSaid
 TEST_F(EventActionsTest, TheLetterHoldsTheDateTheContactAndTwoLineBreaks)
 {
     auto event = storedEvent();
-    edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
-        testkit::click(w, QStringLiteral("mnuActionsWordLetter"));
-    });
+    edit(QStringLiteral("frmEvent"), event,
+         [&](QWidget *w) { testkit::click(w, QStringLiteral("mnuActionsWordLetter")); });
     ASSERT_EQ(output.calls.size(), 1);
     EXPECT_EQ(output.calls[0], QStringLiteral("CreateWordDocument(December 14, 2026\r\n\r\nBob Ray\r\n\r\n\r\n)"));
 }
@@ -173,9 +173,7 @@ TEST_F(EventActionsTest, ComposeMailAddressesTheContactThroughTheSharedMailProce
     auto event = storedEvent();
     event->Contact().setEMail(QStringLiteral("bob@example.com"));
     event = storeAndLoad(*event);
-    edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
-        testkit::click(w, QStringLiteral("mnuActionsMail"));
-    });
+    edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) { testkit::click(w, QStringLiteral("mnuActionsMail")); });
     ASSERT_EQ(output.calls.size(), 1);
     EXPECT_EQ(output.calls[0], QStringLiteral("MAPISendMail(bob@example.com|||)"));
 }
@@ -196,8 +194,9 @@ TEST_F(EventActionsTest, AnInvoiceNumberGivenByPrintOrSendShowsAtOnce)
         ASSERT_EQ(PrintStandIn::printed.size(), 1);
         modDatabase::AssignInvoiceNumber(qint64(PrintStandIn::printed.first()));
     });
-    modForms::RegisterSendDocument(
-        [](qint64 eventNum, const QString &, QWidget *, const QString &) { modDatabase::AssignInvoiceNumber(eventNum); });
+    modForms::RegisterSendDocument([](qint64 eventNum, const QString &, QWidget *, const QString &) {
+        modDatabase::AssignInvoiceNumber(eventNum);
+    });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
         auto event = storedEvent();
@@ -210,7 +209,8 @@ TEST_F(EventActionsTest, AnInvoiceNumberGivenByPrintOrSendShowsAtOnce)
             const std::string number = db(QStringLiteral("SELECT InvoiceNum") + where);
             ASSERT_NE(number, "0");
             EXPECT_EQ(testkit::find<NumberEdit>(w, QStringLiteral("alngInvoiceNum"))->Text().toStdString(), number);
-            EXPECT_EQ(testkit::find<DateTimeEdit>(w, QStringLiteral("adatInvoiceDate"))->Text(), QStringLiteral("12/14/2026"));
+            EXPECT_EQ(testkit::find<DateTimeEdit>(w, QStringLiteral("adatInvoiceDate"))->Text(),
+                      QStringLiteral("12/14/2026"));
             EXPECT_EQ(testkit::find<NumberEdit>(w, QStringLiteral("alngAged"))->Text(), QStringLiteral("0"));
             EXPECT_EQ(testkit::find<QLineEdit>(w, QStringLiteral("txtPONum"))->text(), QStringLiteral("PO-7"));
             EXPECT_TRUE(event->IsDirty());

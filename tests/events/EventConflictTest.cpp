@@ -4,6 +4,7 @@
 
 #include "tests/events/EventEditorFixture.h"
 
+#include "dao/Database.h"
 #include "events/frmEvent.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
@@ -12,7 +13,6 @@
 #include "ftora700/clsReservation.h"
 #include "ftora700/clsTask.h"
 #include "ftora700/clsTasks.h"
-#include "dao/Database.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/SpreadGrid.h"
@@ -21,8 +21,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -75,7 +75,7 @@ protected:
     static void showPage(QWidget *w, int page) { find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(page); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EventConflictTest, ASaveOverAnotherUsersChangeAsksAndOnlyAReloadDropsTheUsersValues)
 {
@@ -83,39 +83,44 @@ TEST_F(EventConflictTest, ASaveOverAnotherUsersChangeAsksAndOnlyAReloadDropsTheU
     // "No" keeps editing; "Yes" reloads.
     boxes.expectContaining(kChanged).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbNo);
     boxes.expectContaining(kChanged).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbYes);
-    EXPECT_EQ(open(event, [&](QWidget *w) {
-                  typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
-                  // Another program renames the event meanwhile (the sqlite3 shell writes the file).
-                  otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")), QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'"));
-                  click(w, QStringLiteral("mnuFileSave"));
-                  EXPECT_TRUE(w->isVisible());
-                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Autumn Gala"));
-                  EXPECT_TRUE(event->IsDirty());
-                  EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events")), "Winter Gala");
-                  // Saving again, the user takes the stored event.
-                  click(w, QStringLiteral("mnuFileSave"));
-                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Winter Gala"));
-                  EXPECT_FALSE(event->IsDirty());
-                  // The reloaded event saves as usual.
-                  typing::into(w, "txtPONum", QStringLiteral("PO-9"));
-                  click(w, QStringLiteral("mnuFileSave"));
-                  EXPECT_FALSE(event->IsDirty());
-                  click(w, QStringLiteral("mnuFileClose"));
-              }),
-              1);
+    EXPECT_EQ(
+        open(event,
+             [&](QWidget *w) {
+                 typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                 // Another program renames the event meanwhile (the sqlite3 shell writes the file).
+                 otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")),
+                              QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'"));
+                 click(w, QStringLiteral("mnuFileSave"));
+                 EXPECT_TRUE(w->isVisible());
+                 EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Autumn Gala"));
+                 EXPECT_TRUE(event->IsDirty());
+                 EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events")), "Winter Gala");
+                 // Saving again, the user takes the stored event.
+                 click(w, QStringLiteral("mnuFileSave"));
+                 EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Winter Gala"));
+                 EXPECT_FALSE(event->IsDirty());
+                 // The reloaded event saves as usual.
+                 typing::into(w, "txtPONum", QStringLiteral("PO-9"));
+                 click(w, QStringLiteral("mnuFileSave"));
+                 EXPECT_FALSE(event->IsDirty());
+                 click(w, QStringLiteral("mnuFileClose"));
+             }),
+        1);
     EXPECT_EQ(db(QStringLiteral("SELECT EventName || '|' || PONmbr FROM Events")), "Winter Gala|PO-9");
 }
 
 TEST_F(EventConflictTest, AChangeToAnotherFieldSavesOverTheOtherUsersChange)
 {
     auto event = storedEvent();
-    EXPECT_EQ(open(event, [&](QWidget *w) {
-                  typing::into(w, "txtPONum", QStringLiteral("PO-1"));
-                  otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")), QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'"));
-                  click(w, QStringLiteral("mnuFileSave"));
-                  EXPECT_FALSE(event->IsDirty());
-                  click(w, QStringLiteral("mnuFileClose"));
-              }),
+    EXPECT_EQ(open(event,
+                   [&](QWidget *w) {
+                       typing::into(w, "txtPONum", QStringLiteral("PO-1"));
+                       otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")),
+                                    QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'"));
+                       click(w, QStringLiteral("mnuFileSave"));
+                       EXPECT_FALSE(event->IsDirty());
+                       click(w, QStringLiteral("mnuFileClose"));
+                   }),
               1);
     EXPECT_EQ(db(QStringLiteral("SELECT EventName || '|' || PONmbr FROM Events")), "Winter Gala|PO-1");
 }
@@ -168,10 +173,10 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
     const qint64 venue = modCommon::g_objApp->database().lastAutoNumber();
     struct Case {
         const char *part;
-        std::function<void(QWidget *)> change;   // the user changes the part
+        std::function<void(QWidget *)> change;  // the user changes the part
         const char *table, *sentence;
-        std::function<int(clsEvent &)> parts;    // how many such parts the event holds
-        std::function<int(QWidget *)> shown;     // how many the window shows
+        std::function<int(clsEvent &)> parts;  // how many such parts the event holds
+        std::function<int(QWidget *)> shown;  // how many the window shows
         bool refusedByEventSave;
     };
     const auto grid = [](QWidget *w, const char *name) { return find<SpreadGrid>(w, QString::fromLatin1(name)); };
@@ -185,7 +190,9 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
              click(w, QStringLiteral("mnuViewPayments"));
          },
          "Payments", "The payment was deleted by another user.", [](clsEvent &e) { return e.Payments().Count(); },
-         [](QWidget *w) { return find<NumberEdit>(w, QStringLiteral("acurPayments"))->Text() == QStringLiteral("$0.00") ? 0 : 1; },
+         [](QWidget *w) {
+             return find<NumberEdit>(w, QStringLiteral("acurPayments"))->Text() == QStringLiteral("$0.00") ? 0 : 1;
+         },
          true},
         {"line",
          [&](QWidget *w) {
@@ -231,7 +238,8 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
         auto event = storedGala([&](clsEvent &e) {
             e.setOnPremise(true);
             e.FoodItems().Add(QStringLiteral("Soup"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(10), 1, 0);
-            e.Payments().Add(QStringLiteral("Deposit"), QStringLiteral("12/1/2026"), {}, {}, {}, Currency::fromDouble(100));
+            e.Payments().Add(QStringLiteral("Deposit"), QStringLiteral("12/1/2026"), {}, {}, {},
+                             Currency::fromDouble(100));
             e.Reservations().Add(venue, QStringLiteral("6:00 PM"), QStringLiteral("11:00 PM"));
         });
         auto task = event->Tasks().Add();
@@ -241,8 +249,14 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
         event->Load(event->EventNum());
         const QString where = QStringLiteral(" WHERE EventNum = %1").arg(event->EventNum());
         if (c.refusedByEventSave) {
-            boxes.expectContaining(QString::fromLatin1(c.sentence)).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbNo);
-            boxes.expectContaining(QString::fromLatin1(c.sentence)).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbYes);
+            boxes.expectContaining(QString::fromLatin1(c.sentence))
+                .buttons(vb::vbYesNo)
+                .icon(vb::vbExclamation)
+                .answer(vb::vbNo);
+            boxes.expectContaining(QString::fromLatin1(c.sentence))
+                .buttons(vb::vbYesNo)
+                .icon(vb::vbExclamation)
+                .answer(vb::vbYes);
         }
         open(event, [&](QWidget *w) {
             typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));

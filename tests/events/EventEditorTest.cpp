@@ -60,35 +60,36 @@ protected:
     }
 
     // A stored event of the account "ACME", loaded afresh as an opener does.
-    std::shared_ptr<clsEvent> storedEvent(const std::function<void(clsEvent &)> &fill = {})
-    {
-        return storedGala(fill);
-    }
+    std::shared_ptr<clsEvent> storedEvent(const std::function<void(clsEvent &)> &fill = {}) { return storedGala(fill); }
 };
 
 TEST_F(EventEditorTest, CaptionNamesTheEventAndItsOrderNumber)
 {
     auto event = storedEvent();
     const QString num = QString::number(event->EventNum());
-    EXPECT_EQ(open(event, [&](QWidget *w) {
-                  EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Event - Spring Gala - Order #") + num);
-                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Spring Gala"));
-                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtAccountName"))->text(), QStringLiteral("Acme Widgets"));
-                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtAccountID"))->text(), QStringLiteral("ACME"));
-                  EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatEventDate"))->Text(), QStringLiteral("3/14/2027"));
-                  // The pages in their order, each strip on its first tab; the location tabs cannot be picked.
-                  auto *tabs = find<IndexTab>(w, QStringLiteral("tabDetails"));
-                  EXPECT_EQ(tabs->Caption(), QStringLiteral("&Selections|&Notes|&Tasks|&Event Location|&Account "
-                                                            "Info|&Invoicing|&Charge Summary"));
-                  EXPECT_EQ(tabs->CurrTab(), 0);
-                  auto *location = find<IndexTab>(w, QStringLiteral("tabLocation"));
-                  EXPECT_FALSE(location->TabEnabled(0));
-                  EXPECT_FALSE(location->TabEnabled(1));
-                  // Opening writes nothing into the event.
-                  EXPECT_FALSE(event->IsDirty());
-                  click(w, QStringLiteral("mnuFileClose"));
-              }),
-              2);
+    EXPECT_EQ(
+        open(event,
+             [&](QWidget *w) {
+                 EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Event - Spring Gala - Order #") + num);
+                 EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Spring Gala"));
+                 EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtAccountName"))->text(),
+                           QStringLiteral("Acme Widgets"));
+                 EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtAccountID"))->text(), QStringLiteral("ACME"));
+                 EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatEventDate"))->Text(), QStringLiteral("3/14/2027"));
+                 // The pages in their order, each strip on its first tab; the location tabs cannot be picked.
+                 auto *tabs = find<IndexTab>(w, QStringLiteral("tabDetails"));
+                 EXPECT_EQ(tabs->Caption(),
+                           QStringLiteral("&Selections|&Notes|&Tasks|&Event Location|&Account "
+                                          "Info|&Invoicing|&Charge Summary"));
+                 EXPECT_EQ(tabs->CurrTab(), 0);
+                 auto *location = find<IndexTab>(w, QStringLiteral("tabLocation"));
+                 EXPECT_FALSE(location->TabEnabled(0));
+                 EXPECT_FALSE(location->TabEnabled(1));
+                 // Opening writes nothing into the event.
+                 EXPECT_FALSE(event->IsDirty());
+                 click(w, QStringLiteral("mnuFileClose"));
+             }),
+        2);
 
     auto fresh = std::make_shared<clsEvent>();
     fresh->setEventName(QStringLiteral("Harvest Dinner"));
@@ -120,10 +121,11 @@ TEST_F(EventEditorTest, HelpMenuIsTheLastMenuWithItsFourItems)
         QStringList items;
         for (QAction *a : help->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char('=') + a->text());
-        EXPECT_EQ(items, QStringList({QStringLiteral("mnuHelpContents=&Contents..."),
-                                      QStringLiteral("mnuHelpSearch=&Search For Help On..."),
-                                      QStringLiteral("mnuHelpSupport=&Obtaining Technical Support..."),
-                                      QStringLiteral("-"), QStringLiteral("mnuHelpAbout=&About FEASTORA...")}));
+        EXPECT_EQ(items,
+                  QStringList({QStringLiteral("mnuHelpContents=&Contents..."),
+                               QStringLiteral("mnuHelpSearch=&Search For Help On..."),
+                               QStringLiteral("mnuHelpSupport=&Obtaining Technical Support..."), QStringLiteral("-"),
+                               QStringLiteral("mnuHelpAbout=&About FEASTORA...")}));
         click(w, QStringLiteral("mnuFileClose"));
     });
 }
@@ -134,18 +136,19 @@ TEST_F(EventEditorTest, ReadOnlyUsersCannotStoreAndAreNeverAsked)
     signInWith({{QStringLiteral("Events"), 2}});
     auto loaded = std::make_shared<clsEvent>();
     loaded->Load(event->EventNum());
-    EXPECT_EQ(open(loaded, [&](QWidget *w) {
-                  for (const char *name : {"mnuFileNew", "mnuFileSave", "mnuFileCopy"})
-                      EXPECT_FALSE(find<QAction>(w, QString::fromLatin1(name))->isEnabled()) << name;
-                  for (const char *key : {"New", "Save", "Copy"})
-                      EXPECT_FALSE(tool(w, key)->isEnabled()) << key;
-                  typing::into(w, "txtEventName", QStringLiteral("Changed"));
-                  EXPECT_TRUE(loaded->IsDirty());
-                  // Ctrl+S and the toolbar do nothing either.
-                  tool(w, "Save")->trigger();
-                  click(w, QStringLiteral("mnuFileClose"));
-                  EXPECT_FALSE(w->isVisible());
-              }),
+    EXPECT_EQ(open(loaded,
+                   [&](QWidget *w) {
+                       for (const char *name : {"mnuFileNew", "mnuFileSave", "mnuFileCopy"})
+                           EXPECT_FALSE(find<QAction>(w, QString::fromLatin1(name))->isEnabled()) << name;
+                       for (const char *key : {"New", "Save", "Copy"})
+                           EXPECT_FALSE(tool(w, key)->isEnabled()) << key;
+                       typing::into(w, "txtEventName", QStringLiteral("Changed"));
+                       EXPECT_TRUE(loaded->IsDirty());
+                       // Ctrl+S and the toolbar do nothing either.
+                       tool(w, "Save")->trigger();
+                       click(w, QStringLiteral("mnuFileClose"));
+                       EXPECT_FALSE(w->isVisible());
+                   }),
               2);
     EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events")), "Spring Gala");
     EXPECT_TRUE(boxes.shown().isEmpty());
@@ -159,16 +162,17 @@ TEST_F(EventEditorTest, CloseAsksAboutChangesAndCancelKeepsTheWindow)
         .icon(vb::vbQuestion)
         .answer(vb::vbCancel);
     boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbNo);
-    EXPECT_EQ(open(event, [&](QWidget *w) {
-                  // Nothing changed: no question at all would come; change the name first.
-                  typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
-                  EXPECT_EQ(event->EventName(), QStringLiteral("Autumn Gala"));
-                  click(w, QStringLiteral("mnuFileClose"));
-                  EXPECT_TRUE(w->isVisible());
-                  // The close box asks the same question.
-                  w->close();
-                  EXPECT_FALSE(w->isVisible());
-              }),
+    EXPECT_EQ(open(event,
+                   [&](QWidget *w) {
+                       // Nothing changed: no question at all would come; change the name first.
+                       typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                       EXPECT_EQ(event->EventName(), QStringLiteral("Autumn Gala"));
+                       click(w, QStringLiteral("mnuFileClose"));
+                       EXPECT_TRUE(w->isVisible());
+                       // The close box asks the same question.
+                       w->close();
+                       EXPECT_FALSE(w->isVisible());
+                   }),
               2);
     EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events")), "Spring Gala");
 }
@@ -177,18 +181,19 @@ TEST_F(EventEditorTest, SavingKeepsTheWindowOpenAndAnswersOne)
 {
     auto event = storedEvent();
     boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbYes);
-    EXPECT_EQ(open(event, [&](QWidget *w) {
-                  typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
-                  click(w, QStringLiteral("mnuFileSave"));
-                  EXPECT_TRUE(w->isVisible());
-                  EXPECT_FALSE(event->IsDirty());
-                  // The window shows the event as stored, caption included.
-                  EXPECT_EQ(w->windowTitle(),
-                            QStringLiteral("Edit Event - Autumn Gala - Order #%1").arg(event->EventNum()));
-                  typing::into(w, "txtPONum", QStringLiteral("PO-77"));
-                  click(w, QStringLiteral("mnuFileClose"));
-                  EXPECT_FALSE(w->isVisible());
-              }),
+    EXPECT_EQ(open(event,
+                   [&](QWidget *w) {
+                       typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                       click(w, QStringLiteral("mnuFileSave"));
+                       EXPECT_TRUE(w->isVisible());
+                       EXPECT_FALSE(event->IsDirty());
+                       // The window shows the event as stored, caption included.
+                       EXPECT_EQ(w->windowTitle(),
+                                 QStringLiteral("Edit Event - Autumn Gala - Order #%1").arg(event->EventNum()));
+                       typing::into(w, "txtPONum", QStringLiteral("PO-77"));
+                       click(w, QStringLiteral("mnuFileClose"));
+                       EXPECT_FALSE(w->isVisible());
+                   }),
               1);
     EXPECT_EQ(db(QStringLiteral("SELECT EventName || '|' || PONmbr FROM Events")), "Autumn Gala|PO-77");
 }
@@ -200,15 +205,16 @@ TEST_F(EventEditorTest, ABrokenRuleIsListedAndTheWindowStays)
     boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbYes);
     boxes.expectContaining(QStringLiteral("The event needs a name.")).title(QStringLiteral("Validation Failure"));
     boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbNo);
-    EXPECT_EQ(open(event, [&](QWidget *w) {
-                  typing::into(w, "txtEventName", QString());
-                  click(w, QStringLiteral("mnuFileSave"));
-                  EXPECT_TRUE(w->isVisible());
-                  // Yes in the prompt with a broken rule: Close stops and the window stays.
-                  click(w, QStringLiteral("mnuFileClose"));
-                  EXPECT_TRUE(w->isVisible());
-                  click(w, QStringLiteral("mnuFileClose"));
-              }),
+    EXPECT_EQ(open(event,
+                   [&](QWidget *w) {
+                       typing::into(w, "txtEventName", QString());
+                       click(w, QStringLiteral("mnuFileSave"));
+                       EXPECT_TRUE(w->isVisible());
+                       // Yes in the prompt with a broken rule: Close stops and the window stays.
+                       click(w, QStringLiteral("mnuFileClose"));
+                       EXPECT_TRUE(w->isVisible());
+                       click(w, QStringLiteral("mnuFileClose"));
+                   }),
               2);
     EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events")), "Spring Gala");
 }
@@ -216,8 +222,9 @@ TEST_F(EventEditorTest, ABrokenRuleIsListedAndTheWindowStays)
 TEST_F(EventEditorTest, AnExecutedEventAsksBeforeItsStatusChanges)
 {
     auto event = storedEvent([](clsEvent &e) { e.setStatus(clsEvent::kStatusExecuted); });
-    const QString question = QStringLiteral("This event is shown as EXECUTED.\r\nChanging the status may affect existing "
-                                             "reports.\r\n\r\nChange status anyway?");
+    const QString question =
+        QStringLiteral("This event is shown as EXECUTED.\r\nChanging the status may affect existing "
+                       "reports.\r\n\r\nChange status anyway?");
     boxes.expect(question).buttons(vb::vbYesNo).icon(vb::vbExclamation).defaultButton(2).answer(vb::vbNo);
     boxes.expect(question).answer(vb::vbYes);
     open(event, [&](QWidget *w) {
@@ -251,7 +258,8 @@ TEST_F(EventEditorTest, UseDefaultsTakesTheOptionsMessageAndTerms)
     open(event, [&](QWidget *w) {
         EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtInvoiceTerms"))->text(), QStringLiteral("Due on receipt"));
         click(w, QStringLiteral("btnUseDefaults"));
-        EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtInvoiceMsg"))->text(), QStringLiteral("Thank you for your business."));
+        EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtInvoiceMsg"))->text(),
+                  QStringLiteral("Thank you for your business."));
         EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtInvoiceTerms"))->text(), QStringLiteral("Net 30"));
         w->hide();
     });
@@ -266,21 +274,26 @@ TEST_F(EventEditorTest, ACopyMadeAfterNoHoldsTheStoredValues)
     boxes.expect(QStringLiteral("This event has changed.  Do you want to save the changes before copying?"))
         .buttons(vb::vbYesNoCancel)
         .answer(vb::vbNo);
-    boxes.expect(QStringLiteral("Would you like to view the copy now?")).buttons(vb::vbYesNo).icon(vb::vbQuestion).answer(vb::vbYes);
+    boxes.expect(QStringLiteral("Would you like to view the copy now?"))
+        .buttons(vb::vbYesNo)
+        .icon(vb::vbQuestion)
+        .answer(vb::vbYes);
     boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbNo);
-    EXPECT_EQ(open(event, [&](QWidget *w) {
-                  typing::into(w, "txtEventName", QStringLiteral("Unsaved Name"));
-                  click(w, QStringLiteral("mnuFileCopy"));
-                  auto *frm = qobject_cast<frmEvent *>(w);
-                  ASSERT_NE(frm->Object()->EventNum(), original);
-                  EXPECT_EQ(frm->Object()->EventName(), QStringLiteral("Spring Gala"));
-                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Spring Gala"));
-                  EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Edit Event - Spring Gala - Order #")));
-                  // The edits of the first event stay in its object, unsaved.
-                  EXPECT_EQ(event->EventName(), QStringLiteral("Unsaved Name"));
-                  typing::into(w, "txtEventName", QStringLiteral("Copy Renamed"));
-                  click(w, QStringLiteral("mnuFileClose"));
-              }),
+    EXPECT_EQ(open(event,
+                   [&](QWidget *w) {
+                       typing::into(w, "txtEventName", QStringLiteral("Unsaved Name"));
+                       click(w, QStringLiteral("mnuFileCopy"));
+                       auto *frm = qobject_cast<frmEvent *>(w);
+                       ASSERT_NE(frm->Object()->EventNum(), original);
+                       EXPECT_EQ(frm->Object()->EventName(), QStringLiteral("Spring Gala"));
+                       EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(),
+                                 QStringLiteral("Spring Gala"));
+                       EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Edit Event - Spring Gala - Order #")));
+                       // The edits of the first event stay in its object, unsaved.
+                       EXPECT_EQ(event->EventName(), QStringLiteral("Unsaved Name"));
+                       typing::into(w, "txtEventName", QStringLiteral("Copy Renamed"));
+                       click(w, QStringLiteral("mnuFileClose"));
+                   }),
               2);
     EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events ORDER BY EventNum")), "Spring Gala\nSpring Gala");
 }
@@ -498,20 +511,22 @@ TEST_F(EventEditorTest, NewShowsTheWizardsEventUnsavedAndKeepsTheResult)
         EXPECT_TRUE(static_cast<Wizard *>(static_cast<QDialog *>(w))->calledFromEditor);
         ui::endModal(w, 1);
     });
-    EXPECT_EQ(open(event, [&](QWidget *w) {
-                  auto *frm = qobject_cast<frmEvent *>(w);
-                  typing::into(w, "txtPONum", QStringLiteral("PO-1"));
-                  click(w, QStringLiteral("mnuFileNew"));
-                  EXPECT_EQ(frm->Object(), event);
-                  EXPECT_FALSE(event->IsDirty());
-                  click(w, QStringLiteral("mnuFileNew"));
-                  ASSERT_NE(frm->Object(), event);
-                  EXPECT_TRUE(frm->Object()->IsNew());
-                  EXPECT_EQ(w->windowTitle(), QStringLiteral("New Event - Harvest Dinner - Order #0"));
-                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Harvest Dinner"));
-                  EXPECT_FALSE(find<QAction>(w, QStringLiteral("mnuFileCopy"))->isEnabled());
-                  w->hide();
-              }),
+    EXPECT_EQ(open(event,
+                   [&](QWidget *w) {
+                       auto *frm = qobject_cast<frmEvent *>(w);
+                       typing::into(w, "txtPONum", QStringLiteral("PO-1"));
+                       click(w, QStringLiteral("mnuFileNew"));
+                       EXPECT_EQ(frm->Object(), event);
+                       EXPECT_FALSE(event->IsDirty());
+                       click(w, QStringLiteral("mnuFileNew"));
+                       ASSERT_NE(frm->Object(), event);
+                       EXPECT_TRUE(frm->Object()->IsNew());
+                       EXPECT_EQ(w->windowTitle(), QStringLiteral("New Event - Harvest Dinner - Order #0"));
+                       EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(),
+                                 QStringLiteral("Harvest Dinner"));
+                       EXPECT_FALSE(find<QAction>(w, QStringLiteral("mnuFileCopy"))->isEnabled());
+                       w->hide();
+                   }),
               1);
     // The real windows again for whatever runs next.
     modEvents::RegisterForms();
@@ -569,4 +584,4 @@ TEST_F(EventEditorTest, EditBillToOpensTheAccountEditorWithoutNew)
     EXPECT_EQ(db(QStringLiteral("SELECT BillToDepartment FROM Accounts")), "Finance");
 }
 
-} // namespace
+}  // namespace

@@ -48,8 +48,11 @@ protected:
         const QString program = folders.programFile(QStringLiteral("interfaces/costing"));
         testkit::TempFolders::writeFile(program, "#!/bin/sh\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"), QStringLiteral("clsApplication"),
-                                com::ProviderKind::Program, program, {}});
+        com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"),
+                                QStringLiteral("clsApplication"),
+                                com::ProviderKind::Program,
+                                program,
+                                {}});
     }
     static QStringList rows(ListCombo *c, int column = 0)
     {
@@ -62,7 +65,7 @@ protected:
     std::vector<std::shared_ptr<clsEventItems>> m_keep;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EventItemDialog, ShowsEveryFieldAndOkWritesWhatTheUserChanged)
 {
@@ -121,8 +124,8 @@ TEST_F(EventItemDialog, FoodAndLabourLinesFollowTheirOwnRules)
         bool taxableEnabled;
         QString firstUnit;
     };
-    for (const Case &c : {Case{'a', false, "<None>"}, Case{'b', true, "<None>"}, Case{'d', true, "Hour"},
-                          Case{'e', true, "<None>"}}) {
+    for (const Case &c :
+         {Case{'a', false, "<None>"}, Case{'b', true, "<None>"}, Case{'d', true, "Hour"}, Case{'e', true, "<None>"}}) {
         SCOPED_TRACE(c.letter);
         const QChar letter = QLatin1Char(c.letter);
         auto l = line(letter, QString(letter) + QLatin1Char('z'), QString());

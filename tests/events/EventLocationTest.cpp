@@ -55,7 +55,10 @@ protected:
         return storeAndLoad(e);
     }
     static KeyedListView *list(QWidget *w) { return find<KeyedListView>(w, QStringLiteral("lvwReservations")); }
-    static bool enabled(QWidget *w, const char *name) { return find<QWidget>(w, QString::fromLatin1(name))->isEnabled(); }
+    static bool enabled(QWidget *w, const char *name)
+    {
+        return find<QWidget>(w, QString::fromLatin1(name))->isEnabled();
+    }
     // The user clicks a row of a list view (a point of the list's own coordinates).
     static void clickRow(KeyedListView *view, int row)
     {
@@ -83,7 +86,8 @@ TEST_F(EventLocationTest, ReservationsAreListedInTheirOrderWithTimesAndTheDiagra
 {
     auto event = storedEvent(true, [&](clsEvent &e) {
         e.Reservations().Add(venues[2], QStringLiteral("18:30"), QStringLiteral("23:00"));
-        e.Reservations().Add(venues[0], QStringLiteral("9:00 AM"), QStringLiteral("11:15 AM"))
+        e.Reservations()
+            .Add(venues[0], QStringLiteral("9:00 AM"), QStringLiteral("11:15 AM"))
             ->setRoomViewerFile(QStringLiteral("/tmp/atrium.rv4"));
         e.Reservations().Add(venues[1], QStringLiteral("12:00 PM"), QStringLiteral("1:00 AM"));
     });
@@ -95,9 +99,10 @@ TEST_F(EventLocationTest, ReservationsAreListedInTheirOrderWithTimesAndTheDiagra
         EXPECT_EQ(l->ColumnHeaderText(1), QStringLiteral("Venue"));
         EXPECT_EQ(l->ColumnHeaderText(2), QStringLiteral("Block From"));
         EXPECT_EQ(l->ColumnHeaderText(3), QStringLiteral("Block To"));
-        const QStringList rows = {l->ItemText(1) + QLatin1Char('|') + l->SubItem(1, 1) + QLatin1Char('|') + l->SubItem(1, 2),
-                                  l->ItemText(2) + QLatin1Char('|') + l->SubItem(2, 1) + QLatin1Char('|') + l->SubItem(2, 2),
-                                  l->ItemText(3) + QLatin1Char('|') + l->SubItem(3, 1) + QLatin1Char('|') + l->SubItem(3, 2)};
+        const QStringList rows = {
+            l->ItemText(1) + QLatin1Char('|') + l->SubItem(1, 1) + QLatin1Char('|') + l->SubItem(1, 2),
+            l->ItemText(2) + QLatin1Char('|') + l->SubItem(2, 1) + QLatin1Char('|') + l->SubItem(2, 2),
+            l->ItemText(3) + QLatin1Char('|') + l->SubItem(3, 1) + QLatin1Char('|') + l->SubItem(3, 2)};
         EXPECT_EQ(rows, (QStringList{"Cellar|6:30 PM|11:00 PM", "Atrium|9:00 AM|11:15 AM", "Barn|12:00 PM|1:00 AM"}));
         EXPECT_EQ(l->SmallIcon(1), 0);
         EXPECT_EQ(l->SmallIcon(2), 1);
@@ -146,7 +151,10 @@ TEST_F(EventLocationTest, AddEditAndDeleteReachTheDatabaseWithTheSave)
         EXPECT_EQ(l->ItemText(2), QStringLiteral("Cellar"));
 
         clickRow(l, 1);
-        boxes.expect(QStringLiteral("Delete the selected reservation?")).buttons(vb::vbYesNo).icon(vb::vbQuestion).answer(vb::vbNo);
+        boxes.expect(QStringLiteral("Delete the selected reservation?"))
+            .buttons(vb::vbYesNo)
+            .icon(vb::vbQuestion)
+            .answer(vb::vbNo);
         click(w, QStringLiteral("cmdDeleteReservation"));
         EXPECT_EQ(l->ListItemCount(), 2);
         EXPECT_EQ(event->Reservations().Count(), 2);
@@ -175,7 +183,7 @@ TEST_F(EventLocationTest, ADoubleClickOpensTheRowUnderThePointerAndNothingBelowT
         auto *l = list(w);
         const QPoint below(l->itemCenter(1).x(), l->height() - 5);
         ASSERT_EQ(l->HitTest(below), 0);
-        doubleClickAt(l, below);   // an unexpected dialog would fail the test
+        doubleClickAt(l, below);  // an unexpected dialog would fail the test
         modals.expect(QStringLiteral("frmReservation"), [](QWidget *d) {
             EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboVenues"))->Text(), QStringLiteral("Atrium"));
             click(d, QStringLiteral("cmdCancel"));
@@ -210,7 +218,8 @@ TEST_F(EventLocationTest, DeliveryPhonesAreStoredAsDigitsAndACancelledNameDialog
         EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtDTLocation"))->text(), QStringLiteral("Loading bay"));
         showLocation(w);
         typing::into(w, "amskDTPhone1", QStringLiteral("5551234567"));
-        EXPECT_EQ(find<MaskEdit>(w, QStringLiteral("amskDTPhone1"))->Text(), QStringLiteral("(555) 123-4567 ext _____"));
+        EXPECT_EQ(find<MaskEdit>(w, QStringLiteral("amskDTPhone1"))->Text(),
+                  QStringLiteral("(555) 123-4567 ext _____"));
         EXPECT_EQ(event->DeliverTo().Phone1(), QStringLiteral("5551234567"));
         click(w, QStringLiteral("cmdDTName"));
         EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtDTName"))->text(), QStringLiteral("Dana Dock"));
@@ -230,7 +239,11 @@ TEST_F(EventLocationTest, TheLocationSwitchAsksFirstAndCancelChangesNothing)
         auto *tabs = find<IndexTab>(w, QStringLiteral("tabLocation"));
         const QString question = QStringLiteral("Changing this event from ON PREMISE to OFF PREMISE will clear all "
                                                 "reservations.\nSelect 'OK' to continue.");
-        boxes.expect(question).buttons(vb::vbOKCancel).icon(vb::vbQuestion).title(QStringLiteral("FEASTORA")).answer(vb::vbCancel);
+        boxes.expect(question)
+            .buttons(vb::vbOKCancel)
+            .icon(vb::vbQuestion)
+            .title(QStringLiteral("FEASTORA"))
+            .answer(vb::vbCancel);
         EXPECT_FALSE(tabs->SetCurrTab(1));
         EXPECT_EQ(tabs->CurrTab(), 0);
         EXPECT_TRUE(event->OnPremise());
@@ -241,8 +254,9 @@ TEST_F(EventLocationTest, TheLocationSwitchAsksFirstAndCancelChangesNothing)
         EXPECT_TRUE(tabs->SetCurrTab(1));
         EXPECT_FALSE(event->OnPremise());
         EXPECT_EQ(event->Reservations().Count(), 0);
-        boxes.expect(QStringLiteral("Changing this event from OFF PREMISE to ON PREMISE will clear all delivery "
-                                    "information.\nSelect 'OK' to continue."))
+        boxes
+            .expect(QStringLiteral("Changing this event from OFF PREMISE to ON PREMISE will clear all delivery "
+                                   "information.\nSelect 'OK' to continue."))
             .answer(vb::vbOK);
         EXPECT_TRUE(tabs->SetCurrTab(0));
         EXPECT_TRUE(event->OnPremise());
@@ -252,7 +266,7 @@ TEST_F(EventLocationTest, TheLocationSwitchAsksFirstAndCancelChangesNothing)
     });
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(EventLocationTest, TheNameAndAddressButtonsShowWhatTheDialogsAccepted)
 {

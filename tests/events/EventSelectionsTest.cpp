@@ -4,21 +4,21 @@
 #include "EventsFixture.h"
 #include "tests/events/EventEditorFixture.h"
 
+#include "common/modForms.h"
 #include "events/EventSelectionsPage.h"
 #include "events/frmEvent.h"
 #include "events/frmSelectItems.h"
 #include "ftora700/clsAccount.h"
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsItem.h"
+#include "platform/com/ComponentRegistry.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/KeyedTree.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/SpreadGrid.h"
-#include "platform/com/ComponentRegistry.h"
 #include "platform/ui/MessageBox.h"
-#include "common/modForms.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -86,12 +86,12 @@ protected:
         find<IndexTab>(w, QStringLiteral("tabSelections"))->SetCurrTab(tab);
         return find<SpreadGrid>(w, QString::fromLatin1(name));
     }
-    static QString shown(QWidget *w, const char *name) { return find<NumberEdit>(w, QString::fromLatin1(name))->Text(); }
-    static CheckBox *check(QWidget *w, const char *name) { return find<CheckBox>(w, QString::fromLatin1(name)); }
-    static QPushButton *button(QWidget *w, const char *name)
+    static QString shown(QWidget *w, const char *name)
     {
-        return find<QPushButton>(w, QString::fromLatin1(name));
+        return find<NumberEdit>(w, QString::fromLatin1(name))->Text();
     }
+    static CheckBox *check(QWidget *w, const char *name) { return find<CheckBox>(w, QString::fromLatin1(name)); }
+    static QPushButton *button(QWidget *w, const char *name) { return find<QPushButton>(w, QString::fromLatin1(name)); }
     static QList<SpreadGrid *> grids(QWidget *w)
     {
         QList<SpreadGrid *> all;
@@ -125,7 +125,7 @@ protected:
     qint64 m_account = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EventSelections, AnEventWithoutLinesShowsFiveBlankGridsAndNothingToMoveOrDelete)
 {
@@ -140,7 +140,8 @@ TEST_F(EventSelections, AnEventWithoutLinesShowsFiveBlankGridsAndNothingToMoveOr
             EXPECT_TRUE(g->ColHidden(1));
             EXPECT_EQ(g->ColHidden(9), g->objectName() == "spsFood" || g->objectName() == "spsLabor");
         }
-        EXPECT_EQ(find<SpreadGrid>(w, QStringLiteral("spsLabor"))->TypeComboBoxList(6, 1), QStringLiteral("Hour\tDay\tWeek"));
+        EXPECT_EQ(find<SpreadGrid>(w, QStringLiteral("spsLabor"))->TypeComboBoxList(6, 1),
+                  QStringLiteral("Hour\tDay\tWeek"));
         EXPECT_TRUE(find<SpreadGrid>(w, QStringLiteral("spsRental"))
                         ->TypeComboBoxList(6, 1)
                         .startsWith(QStringLiteral("<None>\tPer Person\tEach")));
@@ -343,9 +344,12 @@ TEST_F(EventSelections, DeleteItemTakesTheLineWhoseRowNumberWasClicked)
         SCOPED_TRACE(c.clicked);
         auto event = storedEvent([](clsEvent &e) {
             e.setUseDefaultPricing(1);
-            e.FoodItems().Add(QStringLiteral("Grilled Salmon"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(24.95), 125, 0);
-            e.FoodItems().Add(QStringLiteral("Cheese Platter"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(19.99), 2.5, 0);
-            e.FoodItems().Add(QStringLiteral("Dessert"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(3.10), 125, 0);
+            e.FoodItems().Add(QStringLiteral("Grilled Salmon"), QStringLiteral("az"), {}, {}, {},
+                              Currency::fromDouble(24.95), 125, 0);
+            e.FoodItems().Add(QStringLiteral("Cheese Platter"), QStringLiteral("az"), {}, {}, {},
+                              Currency::fromDouble(19.99), 2.5, 0);
+            e.FoodItems().Add(QStringLiteral("Dessert"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(3.10),
+                              125, 0);
         });
         open(event, [&](QWidget *w) {
             SpreadGrid *grid = showGrid(w, 0, "spsFood");
@@ -568,8 +572,11 @@ TEST_F(EventSelections, TheCostingProgramFixesTheUnitsOfFoodAndBeverageLines)
     const QString program = folders.programFile(QStringLiteral("interfaces/costing"));
     testkit::TempFolders::writeFile(program, "#!/bin/sh\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"), QStringLiteral("clsApplication"),
-                            com::ProviderKind::Program, program, {}});
+    com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"),
+                            QStringLiteral("clsApplication"),
+                            com::ProviderKind::Program,
+                            program,
+                            {}});
     auto event = storedEvent();
     open(event, [&](QWidget *w) {
         for (SpreadGrid *g : grids(w)) {
@@ -601,10 +608,10 @@ TEST_F(EventSelections, ARateOrPriceTooLargeForTheAmountsIsRefusedInItsBox)
         const char *box;
         std::function<void(clsEvent &)> fill;
         const char *keys;
-        const char *kept;   // the box afterwards
+        const char *kept;  // the box afterwards
         const char *sentence;
         const char *serviceCharge, *salesTax, *totalCharges;
-        bool summaryShown;   // totals past $900,000,000,000,000 are not shown by the boxes
+        bool summaryShown;  // totals past $900,000,000,000,000 are not shown by the boxes
     } cases[] = {
         {"adblServiceChgPercent", tentAtServiceRate(9000), "9500", "950.0",
          "The service-charge rate is too large for the amounts of this event. Enter a smaller one.",
@@ -616,8 +623,8 @@ TEST_F(EventSelections, ARateOrPriceTooLargeForTheAmountsIsRefusedInItsBox)
         {"acurPerPerson",
          [](clsEvent &e) {
              e.setEstCount(30000);
-             e.FoodItems().Add(QStringLiteral("Banquet"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(100000),
-                               99999999.99, 0);
+             e.FoodItems().Add(QStringLiteral("Banquet"), QStringLiteral("az"), {}, {}, {},
+                               Currency::fromDouble(100000), 99999999.99, 0);
              e.setServiceChgOnFood(1);
              e.setServiceChgRate(Currency::fromString(QStringLiteral("9123.3")));
          },
@@ -649,7 +656,8 @@ TEST_F(EventSelections, ARateOrPriceTooLargeForTheAmountsIsRefusedInItsBox)
             return QString::fromLatin1(shown).remove(QLatin1Char('$')).remove(QLatin1Char(',')).toStdString();
         };
         EXPECT_EQ(sql(QStringLiteral("SELECT printf('%.2f|%.2f', ServiceCharge, SubTotal + SalesTax) FROM Events WHERE "
-                                     "EventNum = %1").arg(event->EventNum())),
+                                     "EventNum = %1")
+                          .arg(event->EventNum())),
                   plain(c.serviceCharge) + "|" + plain(c.totalCharges));
     }
 }

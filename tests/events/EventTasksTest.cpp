@@ -71,7 +71,10 @@ protected:
             texts << (sub == 0 ? l->ItemText(row) : l->SubItem(row, sub));
         return texts;
     }
-    static bool enabled(QWidget *w, const char *name) { return find<QWidget>(w, QString::fromLatin1(name))->isEnabled(); }
+    static bool enabled(QWidget *w, const char *name)
+    {
+        return find<QWidget>(w, QString::fromLatin1(name))->isEnabled();
+    }
     static void clickRow(KeyedListView *view, int row)
     {
         QWidget *vp = view->treeWidget()->viewport();
@@ -97,13 +100,14 @@ protected:
 
 TEST_F(EventTasksTest, ThePageListsTheTasksWhenItIsSelected)
 {
-    auto event = storedEvent({{"Call florist", "3/1/2027", "14:05", "Not Started"},
-                              {"Order linen", "3/2/2027", "9:30 AM", "Completed"}});
+    auto event = storedEvent(
+        {{"Call florist", "3/1/2027", "14:05", "Not Started"}, {"Order linen", "3/2/2027", "9:30 AM", "Completed"}});
     open(event, [&](QWidget *w) {
         auto *l = list(w);
-        EXPECT_EQ(l->ListItemCount(), 0);   // filled when the page is chosen
+        EXPECT_EQ(l->ListItemCount(), 0);  // filled when the page is chosen
         EXPECT_EQ(l->ColumnHeaderCount(), 4);
-        EXPECT_EQ(QStringList({l->ColumnHeaderText(1), l->ColumnHeaderText(2), l->ColumnHeaderText(3), l->ColumnHeaderText(4)}),
+        EXPECT_EQ(QStringList(
+                      {l->ColumnHeaderText(1), l->ColumnHeaderText(2), l->ColumnHeaderText(3), l->ColumnHeaderText(4)}),
                   (QStringList{"Description", "Task Date", "Task Time", "Status"}));
         showTasks(w);
         ASSERT_EQ(l->ListItemCount(), 2);
@@ -115,7 +119,7 @@ TEST_F(EventTasksTest, ThePageListsTheTasksWhenItIsSelected)
         EXPECT_TRUE(enabled(w, "cmdAddTask"));
         EXPECT_FALSE(enabled(w, "cmdEditTask"));
         EXPECT_EQ(find<QPushButton>(w, QStringLiteral("cmdAddTask"))->toolTip(), QStringLiteral("Add Item"));
-        showTasks(w);   // chosen again: read again, not doubled
+        showTasks(w);  // chosen again: read again, not doubled
         EXPECT_EQ(l->ListItemCount(), 2);
         click(w, QStringLiteral("mnuFileClose"));
     });
@@ -137,11 +141,11 @@ TEST_F(EventTasksTest, AddingATaskSavesItThroughTheTaskEditorAndReloadsTheRemind
     open(event, [&](QWidget *w) {
         showTasks(w);
         auto marker = markReminders();
-        click(w, QStringLiteral("cmdAddTask"));   // cancelled
+        click(w, QStringLiteral("cmdAddTask"));  // cancelled
         EXPECT_EQ(list(w)->ListItemCount(), 0);
         EXPECT_EQ(event->Tasks().Count(), 0);
         EXPECT_EQ(modCommon::g_colAlarms, marker);
-        click(w, QStringLiteral("cmdAddTask"));   // saved
+        click(w, QStringLiteral("cmdAddTask"));  // saved
         auto *l = list(w);
         ASSERT_EQ(l->ListItemCount(), 1);
         EXPECT_EQ(l->ItemText(1), QStringLiteral("Confirm menu"));
@@ -173,14 +177,14 @@ TEST_F(EventTasksTest, SortedRowsStillEditAndDeleteTheirOwnTask)
     open(event, [&](QWidget *w) {
         showTasks(w);
         auto *l = list(w);
-        clickHeading(l, 2);   // "Task Date", descending (compared as text)
+        clickHeading(l, 2);  // "Task Date", descending (compared as text)
         EXPECT_EQ(column(l, 1), (QStringList{"3/2/2027", "3/1/2027", "2/20/2027"}));
         clickHeading(l, 2);
         EXPECT_EQ(column(l, 1), (QStringList{"2/20/2027", "3/1/2027", "3/2/2027"}));
-        clickHeading(l, 4);   // "Status", descending
+        clickHeading(l, 4);  // "Status", descending
         EXPECT_EQ(column(l, 3), (QStringList{"Not Started", "In Progress", "Completed"}));
 
-        clickRow(l, 3);   // "Order linen"
+        clickRow(l, 3);  // "Order linen"
         EXPECT_TRUE(enabled(w, "cmdEditTask"));
         auto marker = markReminders();
         click(w, QStringLiteral("cmdEditTask"));
@@ -189,7 +193,7 @@ TEST_F(EventTasksTest, SortedRowsStillEditAndDeleteTheirOwnTask)
         EXPECT_EQ(event->Tasks().Item(2)->Description(), QStringLiteral("Order white linen"));
         EXPECT_NE(modCommon::g_colAlarms, marker);
 
-        clickRow(l, 2);   // "Book band"
+        clickRow(l, 2);  // "Book band"
         boxes.expect(QStringLiteral("Delete the selected Task?")).buttons(vb::vbYesNo).answer(vb::vbNo);
         click(w, QStringLiteral("cmdDeleteTask"));
         EXPECT_EQ(event->Tasks().Count(), 3);
@@ -216,7 +220,7 @@ TEST_F(EventTasksTest, ADoubleClickBelowTheRowsOpensNothing)
         const QPoint below(l->itemCenter(1).x(), l->height() - 5);
         ASSERT_EQ(l->HitTest(below), 0);
         QTest::mousePress(vp, Qt::LeftButton, {}, vp->mapFrom(l, below));
-        QTest::mouseDClick(vp, Qt::LeftButton, {}, vp->mapFrom(l, below));   // an unexpected editor would fail the test
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, vp->mapFrom(l, below));  // an unexpected editor would fail the test
         modals.expect(QStringLiteral("frmTask"), [](QWidget *t) { click(t, QStringLiteral("mnuFileCloseNoSave")); });
         const QPoint row = vp->mapFrom(l, l->itemCenter(1));
         QTest::mousePress(vp, Qt::LeftButton, {}, row);
@@ -238,7 +242,7 @@ TEST_F(EventTasksTest, TheColumnsShareTheWidthTheListHasOnceItShowsAndStatusShow
 {
     auto event = storedEvent({{"Call florist", "3/1/2027", "14:05", "Not Started"}});
     open(event, [&](QWidget *w) {
-        w->resize(1100, 700);   // wider than any guess made while the editor was prepared
+        w->resize(1100, 700);  // wider than any guess made while the editor was prepared
         showTasks(w);
         auto *l = list(w);
         QTreeWidget *tree = l->treeWidget();
@@ -260,4 +264,4 @@ TEST_F(EventTasksTest, TheColumnsShareTheWidthTheListHasOnceItShowsAndStatusShow
     });
 }
 
-} // namespace
+}  // namespace

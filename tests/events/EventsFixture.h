@@ -3,23 +3,23 @@
 // Event windows on a fresh database: g_objApp signed in as the built-in administrator (or
 // a user a test signs in) and the event windows registered.
 
+#include "common/modCommon.h"
+#include "common/modForms.h"
+#include "dao/Database.h"
 #include "events/modEvents.h"
-#include "ftora700/clsApplication.h"
 #include "ftora700/Passwords.h"
+#include "ftora700/clsApplication.h"
 #include "ftora700/clsPermissions.h"
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
 #include "ftora700/clsUsers.h"
-#include "dao/Database.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/runtime/AppError.h"
-#include "common/modCommon.h"
-#include "common/modForms.h"
-#include "tests/support/SignIn.h"
 #include "tests/support/SampleDatabase.h"
+#include "tests/support/SignIn.h"
 #include "tests/support/TestKit.h"
 #include "tests/support/Typing.h"
 
@@ -67,7 +67,8 @@ protected:
     }
     void addSalesperson(const QString &id, const QString &last, const QString &first)
     {
-        exec(QStringLiteral("INSERT INTO Employees (EmployeeID, LastName, FirstName, IsSalesperson) VALUES (?, ?, ?, 1)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Employees (EmployeeID, LastName, FirstName, IsSalesperson) VALUES (?, ?, ?, 1)"),
              {id, last, first});
     }
     // The database as the sqlite3 shell reads it.
@@ -82,8 +83,8 @@ protected:
         exec(QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES (?, ?, ?)"),
              {parent, key, description});
     }
-    qint64 addItem(const QString &category, const QString &description, const QVariant &uom, double cost,
-                   double price, int taxable = 0)
+    qint64 addItem(const QString &category, const QString &description, const QVariant &uom, double cost, double price,
+                   int taxable = 0)
     {
         return exec(QStringLiteral("INSERT INTO Items (CategoryCode, Description, UOM, Cost, Price, Taxable, "
                                    "DetailDescription, Department, ItemCode, PrepNotes) "
@@ -95,4 +96,3 @@ protected:
 
     void signInWith(const QHash<QString, int> &levels) { testkit::signInWith(levels, QStringLiteral("Bob")); }
 };
-

@@ -48,7 +48,10 @@ protected:
     {
         typing::clickNode(testkit::find<KeyedTree>(p, QStringLiteral("tvwCategories")), key);
     }
-    static KeyedListView *items(frmSelectItems *p) { return testkit::find<KeyedListView>(p, QStringLiteral("lvwItems")); }
+    static KeyedListView *items(frmSelectItems *p)
+    {
+        return testkit::find<KeyedListView>(p, QStringLiteral("lvwItems"));
+    }
     static QStringList texts(KeyedListView *list)
     {
         QStringList t;
@@ -62,7 +65,7 @@ protected:
     QString failOn;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ItemPicker, TheTreeHoldsTheCategoriesUnderTheirParents)
 {
@@ -173,8 +176,10 @@ TEST_F(ItemPicker, AHeadingClickSortsAndTheNextTurnsTheOrder)
         const QStringList first = texts(list);
         typing::clickColumn(list, 2);
         const QStringList second = texts(list);
-        EXPECT_TRUE((first == QStringList{"Crab Cakes", "Dates", "Brie"} && second == QStringList{"Brie", "Dates", "Crab Cakes"}) ||
-                    (second == QStringList{"Crab Cakes", "Dates", "Brie"} && first == QStringList{"Brie", "Dates", "Crab Cakes"}))
+        EXPECT_TRUE((first == QStringList{"Crab Cakes", "Dates", "Brie"}
+                     && second == QStringList{"Brie", "Dates", "Crab Cakes"})
+                    || (second == QStringList{"Crab Cakes", "Dates", "Brie"}
+                        && first == QStringList{"Brie", "Dates", "Crab Cakes"}))
             << first.join(',').toStdString() << " / " << second.join(',').toStdString();
         testkit::click(p, "cmdClose");
     });
@@ -192,7 +197,8 @@ TEST_F(ItemPicker, MoneyColumnsSortByAmount)
         };
         // The first click turns the list's ascending order to descending. As text, "$9.00" would
         // come before "$30.00" and "$1,200.00" after "$12.00".
-        const Case cases[] = {{4, {"Figs", "Brie", "Dates", "Crab Cakes"}}, {3, {"Figs", "Brie", "Dates", "Crab Cakes"}}};
+        const Case cases[] = {{4, {"Figs", "Brie", "Dates", "Crab Cakes"}},
+                              {3, {"Figs", "Brie", "Dates", "Crab Cakes"}}};
         for (const Case &c : cases) {
             typing::clickColumn(list, c.column);
             EXPECT_EQ(texts(list), c.firstClick) << c.column;

@@ -59,9 +59,8 @@ protected:
         addSalesperson(QStringLiteral("JD"), QStringLiteral("Doe"), QStringLiteral("Jane"));
         addSalesperson(QStringLiteral("RR"), QStringLiteral("Roe"), QStringLiteral("Rick"));
         atrium = addVenue(QStringLiteral("Atrium"));
-        modForms::RegisterForm(QStringLiteral("frmAccount"), [](QWidget *parent) -> QWidget * {
-            return new FakeAccountEditor(parent);
-        });
+        modForms::RegisterForm(QStringLiteral("frmAccount"),
+                               [](QWidget *parent) -> QWidget * { return new FakeAccountEditor(parent); });
     }
     void TearDown() override
     {
@@ -141,7 +140,7 @@ TEST_F(NewEventWizardTest, PagesFollowTheOpenerAndThePlace)
                 seen << page(w);
                 EXPECT_TRUE(enabled(w, "cmdBack"));
                 if (page(w) == 1) {
-                    EXPECT_FALSE(enabled(w, "cmdNext"));   // the venue and block times come first
+                    EXPECT_FALSE(enabled(w, "cmdNext"));  // the venue and block times come first
                     typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Atrium"));
                     typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("5:00 pm"));
                     typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("11:00 pm"));
@@ -173,7 +172,7 @@ TEST_F(NewEventWizardTest, AnUnknownAccountNameOpensTheAccountEditorWithoutItsNe
         EXPECT_EQ(editor->account->AccountName(), QStringLiteral("Zenith Partners"));
         EXPECT_EQ(editor->account->AccountType(), 1);
         EXPECT_TRUE(editor->account->IsNew());
-        w->close();   // cancelled: the wizard stays where it was
+        w->close();  // cancelled: the wizard stays where it was
     });
     modals.expect(QStringLiteral("frmAccount"), [&](QWidget *w) {
         auto *e = dynamic_cast<FakeAccountEditor *>(w);
@@ -229,8 +228,8 @@ TEST_F(NewEventWizardTest, FinishWithReturnToMainMenuGivesAnEventTheOpenerStores
         &proceed);
     EXPECT_EQ(result, 1);
     EXPECT_FALSE(proceed);
-    EXPECT_TRUE(event->IsNew());   // the wizard stores nothing
-    event->ApplyEdit();             // "Return to Main Menu": the events view stores it
+    EXPECT_TRUE(event->IsNew());  // the wizard stores nothing
+    event->ApplyEdit();  // "Return to Main Menu": the events view stores it
     EXPECT_EQ(sql(QStringLiteral("SELECT AccountID, EventName, EventDate, Status, EmployeeID, EstCount, Time1, Time4, "
                                  "OnPremise FROM Events")),
               "ACM|Spring Gala|2027-04-18 00:00:00|2|RR|140|1899-12-30 18:00:00|1899-12-30 23:30:00|0");
@@ -318,7 +317,7 @@ TEST_F(NewEventWizardTest, TypingCompletesTheFirstMatchingAccountButNotAfterBack
         QTest::keyClick(line, Qt::Key_O);
         EXPECT_EQ(accounts->Text(), QStringLiteral("Acorn Bank"));
         EXPECT_EQ(accounts->SelText(), QStringLiteral("rn Bank"));
-        QTest::keyClick(line, Qt::Key_Backspace);   // takes the completed part away
+        QTest::keyClick(line, Qt::Key_Backspace);  // takes the completed part away
         EXPECT_EQ(accounts->Text(), QStringLiteral("Aco"));
         EXPECT_EQ(accounts->ListIndex(), -1);
         QTest::keyClick(line, Qt::Key_Backspace);
@@ -336,4 +335,4 @@ TEST_F(NewEventWizardTest, TheMainProgramCreatesBothWindowsByName)
     }
 }
 
-} // namespace
+}  // namespace

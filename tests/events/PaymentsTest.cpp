@@ -56,7 +56,7 @@ protected:
     static void typeCell(SpreadGrid *grid, int col, int row, const QString &keys)
     {
         grid->SetActiveCell(col, row);
-        QTest::keyClick(grid->view(), keys.at(0).toLatin1());   // opens the editor and goes into it
+        QTest::keyClick(grid->view(), keys.at(0).toLatin1());  // opens the editor and goes into it
         auto *editor = grid->view()->findChild<QWidget *>(QStringLiteral("cellEditor"));
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, keys.mid(1));
@@ -67,11 +67,14 @@ protected:
     // Payments of 10 and 20 and a credit of 5 on the event, in that order.
     void addThreePayments()
     {
-        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/1/2026#, 10)"),
              {eventNum});
-        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/2/2026#, 20)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Payment', #12/2/2026#, 20)"),
              {eventNum});
-        exec(QStringLiteral("INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Credit', #12/3/2026#, 5)"),
+        exec(QStringLiteral(
+                 "INSERT INTO Payments (EventNum, Type, [Date], Amount) VALUES (?, 'Credit', #12/3/2026#, 5)"),
              {eventNum});
     }
 
@@ -79,15 +82,15 @@ protected:
 
     int storedPayments()
     {
-        return testkit::sqlite(databaseFile(), QStringLiteral("SELECT COUNT(*) FROM Payments WHERE EventNum = %1")
-                                                   .arg(eventNum))
+        return testkit::sqlite(databaseFile(),
+                               QStringLiteral("SELECT COUNT(*) FROM Payments WHERE EventNum = %1").arg(eventNum))
             .toInt();
     }
 
     qint64 eventNum = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PaymentsTest, TwoNewRowsMakeTwoPaymentsAndTheBalanceFollowsTheMoney)
 {
@@ -148,24 +151,28 @@ TEST_F(PaymentsTest, TwoNewRowsMakeTwoPaymentsAndTheBalanceFollowsTheMoney)
     EXPECT_EQ(storedPayments(), 2);
     EXPECT_EQ(testkit::sqlite(databaseFile(),
                               QStringLiteral("SELECT PostedBy, Amount FROM Payments WHERE EventNum = %1 ORDER BY "
-                                             "PaymentNum LIMIT 1").arg(eventNum)),
+                                             "PaymentNum LIMIT 1")
+                                  .arg(eventNum)),
               QStringLiteral("AB|1000.0"));
 }
 
 TEST_F(PaymentsTest, CancellingAfterAnEarlierSaveKeepsTheFirstPayments)
 {
     auto event = loadEvent(eventNum);
-    EXPECT_EQ(runFromEditor(event, [&](frmPayments *w) {
-                  typePayment(w, 1, QDate(2026, 12, 1), "300");
-                  saveAndClose(w);
-              }),
+    EXPECT_EQ(runFromEditor(event,
+                            [&](frmPayments *w) {
+                                typePayment(w, 1, QDate(2026, 12, 1), "300");
+                                saveAndClose(w);
+                            }),
               1);
-    EXPECT_EQ(runFromEditor(event, [&](frmPayments *w) {
-                  EXPECT_EQ(w->spsPayments->MaxRows(), 2);
-                  typePayment(w, 2, QDate(2026, 12, 3), "50");
-                  editCell(w->spsPayments, 7, 1, QVariant::fromValue(Currency::fromString(QStringLiteral("10"))));
-                  testkit::click(w, QStringLiteral("mnuFileCloseNoSave"));
-              }),
+    EXPECT_EQ(runFromEditor(event,
+                            [&](frmPayments *w) {
+                                EXPECT_EQ(w->spsPayments->MaxRows(), 2);
+                                typePayment(w, 2, QDate(2026, 12, 3), "50");
+                                editCell(w->spsPayments, 7, 1,
+                                         QVariant::fromValue(Currency::fromString(QStringLiteral("10"))));
+                                testkit::click(w, QStringLiteral("mnuFileCloseNoSave"));
+                            }),
               2);
     ASSERT_EQ(event->Payments().Count(), 1);
     EXPECT_EQ(event->Payments().Item(1)->Amount(), Currency::fromString(QStringLiteral("300")));
@@ -281,21 +288,19 @@ TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheEventsAndReceivablesRight
         signInAs(QStringLiteral("Clerk"), kPassword);
 
         auto event = loadEvent(eventNum);
-        const int result = run(
-            event,
-            [&](frmPayments *w) {
-                SpreadGrid *g = w->spsPayments;
-                EXPECT_EQ(w->mnuFileSaveClose->isEnabled(), c.writable);
-                EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("Save"))->isEnabled(), c.writable);
-                EXPECT_EQ(g->Lock(7, 1), !c.writable);
-                g->SetActiveCell(3, 1);
-                EXPECT_EQ(w->cmdDelete->isEnabled(), c.writable);
-                // A locked grid writes nothing into the payments.
-                editCell(g, 7, 2, QVariant::fromValue(Currency::fromString(QStringLiteral("5"))));
-                EXPECT_EQ(event->Payments().Count(), c.writable ? 2 : 1);
-                editCell(g, 3, 2, QDate(2026, 12, 9));
-                testkit::click(w, QString::fromLatin1(c.writable ? "mnuFileSaveClose" : "mnuFileCloseNoSave"));
-            });
+        const int result = run(event, [&](frmPayments *w) {
+            SpreadGrid *g = w->spsPayments;
+            EXPECT_EQ(w->mnuFileSaveClose->isEnabled(), c.writable);
+            EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("Save"))->isEnabled(), c.writable);
+            EXPECT_EQ(g->Lock(7, 1), !c.writable);
+            g->SetActiveCell(3, 1);
+            EXPECT_EQ(w->cmdDelete->isEnabled(), c.writable);
+            // A locked grid writes nothing into the payments.
+            editCell(g, 7, 2, QVariant::fromValue(Currency::fromString(QStringLiteral("5"))));
+            EXPECT_EQ(event->Payments().Count(), c.writable ? 2 : 1);
+            editCell(g, 3, 2, QDate(2026, 12, 9));
+            testkit::click(w, QString::fromLatin1(c.writable ? "mnuFileSaveClose" : "mnuFileCloseNoSave"));
+        });
         EXPECT_EQ(result, c.writable ? 1 : 2);
         if (result == 1) {
             event->Payments().ApplyEdit();
@@ -326,7 +331,7 @@ TEST_F(PaymentsTest, TypingAListedTypeOrMethodPicksItAndAnUnlistedOneChangesNoth
 
         typeCell(g, 5, 1, QStringLiteral("check"));
         EXPECT_EQ(payment->Method(), QStringLiteral("Check"));
-        typeCell(g, 5, 1, QStringLiteral("Master"));   // completed from the list
+        typeCell(g, 5, 1, QStringLiteral("Master"));  // completed from the list
         EXPECT_EQ(payment->Method(), QStringLiteral("Master Card"));
 
         typeCell(g, 2, 1, QStringLiteral("Check"));
@@ -357,7 +362,7 @@ TEST_F(PaymentsTest, AnUnlistedTypeIsRefusedWithABeepAndTheCellShowsTheStoredTyp
     const struct {
         const char *name;
         int row;
-        const char *shown;   // the Type cell after "Credit" was typed
+        const char *shown;  // the Type cell after "Credit" was typed
     } cases[] = {{"the blank row", 2, ""}, {"a stored deposit", 1, "Deposit"}};
     auto event = loadEvent(eventNum);
     const int result = runFromEditor(event, [&](frmPayments *w) {
@@ -383,7 +388,9 @@ TEST_F(PaymentsTest, AnUnlistedTypeIsRefusedWithABeepAndTheCellShowsTheStoredTyp
     });
     EXPECT_EQ(result, 1);
     event->ApplyEdit();
-    EXPECT_EQ(testkit::sqlite(databaseFile(), QStringLiteral("SELECT Type FROM Payments WHERE EventNum = %1 ORDER BY "
-                                                             "PaymentNum").arg(eventNum)),
+    EXPECT_EQ(testkit::sqlite(databaseFile(),
+                              QStringLiteral("SELECT Type FROM Payments WHERE EventNum = %1 ORDER BY "
+                                             "PaymentNum")
+                                  .arg(eventNum)),
               QStringLiteral("Deposit\nPayment"));
 }

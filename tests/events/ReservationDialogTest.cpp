@@ -45,28 +45,32 @@ protected:
 
 TEST_F(ReservationDialogTest, NewModeChecksVenueAndTimesBeforeItAddsOneReservation)
 {
-    const int result = run([&](frmReservation &d) { d.SetReservations(&event.Reservations()); }, [&](QWidget *w) {
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("New Reservation"));
-        EXPECT_EQ(find<QGroupBox>(w, QStringLiteral("Frame1"))->title(), QStringLiteral("General"));
-        auto *venues = find<ListCombo>(w, QStringLiteral("acboVenues"));
-        EXPECT_EQ(venues->ListCount(), 2);
-        EXPECT_EQ(venues->ListIndex(), -1);
-        EXPECT_TRUE(find<DateTimeEdit>(w, QStringLiteral("adatBlockFrom"))->IsEmpty());
-        EXPECT_TRUE(find<DateTimeEdit>(w, QStringLiteral("adatBlockTo"))->IsEmpty());
+    const int result =
+        run([&](frmReservation &d) { d.SetReservations(&event.Reservations()); },
+            [&](QWidget *w) {
+                EXPECT_EQ(w->windowTitle(), QStringLiteral("New Reservation"));
+                EXPECT_EQ(find<QGroupBox>(w, QStringLiteral("Frame1"))->title(), QStringLiteral("General"));
+                auto *venues = find<ListCombo>(w, QStringLiteral("acboVenues"));
+                EXPECT_EQ(venues->ListCount(), 2);
+                EXPECT_EQ(venues->ListIndex(), -1);
+                EXPECT_TRUE(find<DateTimeEdit>(w, QStringLiteral("adatBlockFrom"))->IsEmpty());
+                EXPECT_TRUE(find<DateTimeEdit>(w, QStringLiteral("adatBlockTo"))->IsEmpty());
 
-        boxes.expect(QStringLiteral("Please choose a venue.")).title(QStringLiteral("FEASTORA")).icon(vb::vbInformation);
-        click(w, QStringLiteral("cmdOK"));
-        typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
-        typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("18:30"));
-        boxes.expect(QStringLiteral("Please enter the block times.")).icon(vb::vbInformation);
-        click(w, QStringLiteral("cmdOK"));
-        EXPECT_EQ(event.Reservations().Count(), 0);
-        EXPECT_TRUE(w->isVisible());
-        // A block may run past midnight.
-        typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("1:15 am"));
-        click(w, QStringLiteral("cmdOK"));
-        EXPECT_FALSE(w->isVisible());
-    });
+                boxes.expect(QStringLiteral("Please choose a venue."))
+                    .title(QStringLiteral("FEASTORA"))
+                    .icon(vb::vbInformation);
+                click(w, QStringLiteral("cmdOK"));
+                typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
+                typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("18:30"));
+                boxes.expect(QStringLiteral("Please enter the block times.")).icon(vb::vbInformation);
+                click(w, QStringLiteral("cmdOK"));
+                EXPECT_EQ(event.Reservations().Count(), 0);
+                EXPECT_TRUE(w->isVisible());
+                // A block may run past midnight.
+                typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("1:15 am"));
+                click(w, QStringLiteral("cmdOK"));
+                EXPECT_FALSE(w->isVisible());
+            });
     EXPECT_EQ(result, 1);
     ASSERT_EQ(event.Reservations().Count(), 1);
     ASSERT_TRUE(lastAdded);
@@ -82,18 +86,20 @@ TEST_F(ReservationDialogTest, EditModeShowsTheReservationAndCancelOrCloseWritesN
     auto r = event.Reservations().Add(atrium, QStringLiteral("5:00 PM"), QStringLiteral("9:00 PM"));
     for (const char *leave : {"cmdCancel", "close box"}) {
         SCOPED_TRACE(leave);
-        const int result = run([&](frmReservation &d) { d.SetReservation(r); }, [&](QWidget *w) {
-            EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Reservation"));
-            EXPECT_EQ(find<ListCombo>(w, QStringLiteral("acboVenues"))->Text(), QStringLiteral("Atrium"));
-            EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatBlockFrom"))->Text(), QStringLiteral("5:00 pm"));
-            EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatBlockTo"))->Text(), QStringLiteral("9:00 pm"));
-            typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
-            typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("11:45 pm"));
-            if (QLatin1String(leave) == QLatin1String("cmdCancel"))
-                click(w, QStringLiteral("cmdCancel"));
-            else
-                w->close();
-        });
+        const int result = run(
+            [&](frmReservation &d) { d.SetReservation(r); },
+            [&](QWidget *w) {
+                EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Reservation"));
+                EXPECT_EQ(find<ListCombo>(w, QStringLiteral("acboVenues"))->Text(), QStringLiteral("Atrium"));
+                EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatBlockFrom"))->Text(), QStringLiteral("5:00 pm"));
+                EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatBlockTo"))->Text(), QStringLiteral("9:00 pm"));
+                typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
+                typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("11:45 pm"));
+                if (QLatin1String(leave) == QLatin1String("cmdCancel"))
+                    click(w, QStringLiteral("cmdCancel"));
+                else
+                    w->close();
+            });
         EXPECT_EQ(result, 2);
         EXPECT_EQ(r->VenueNum(), atrium);
         EXPECT_EQ(r->BlockTo(), QStringLiteral("9:00 PM"));
@@ -104,12 +110,13 @@ TEST_F(ReservationDialogTest, EditModeShowsTheReservationAndCancelOrCloseWritesN
 TEST_F(ReservationDialogTest, EditModeOkWritesAllThreeValues)
 {
     auto r = event.Reservations().Add(atrium, QStringLiteral("5:00 PM"), QStringLiteral("9:00 PM"));
-    const int result = run([&](frmReservation &d) { d.SetReservation(r); }, [&](QWidget *w) {
-        typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
-        typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("10:00 pm"));
-        typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("2:00 am"));
-        click(w, QStringLiteral("cmdOK"));
-    });
+    const int result = run([&](frmReservation &d) { d.SetReservation(r); },
+                           [&](QWidget *w) {
+                               typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
+                               typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("10:00 pm"));
+                               typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("2:00 am"));
+                               click(w, QStringLiteral("cmdOK"));
+                           });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(r->VenueNum(), barn);
     EXPECT_EQ(r->VenueName(), QStringLiteral("Barn"));
@@ -121,17 +128,19 @@ TEST_F(ReservationDialogTest, EditModeOkWritesAllThreeValues)
 TEST_F(ReservationDialogTest, AVenueGoneWhileTheDialogWasOpenWritesNothingAndKeepsItOpen)
 {
     auto r = event.Reservations().Add(atrium, QStringLiteral("5:00 PM"), QStringLiteral("9:00 PM"));
-    const int result = run([&](frmReservation &d) { d.SetReservation(r); }, [&](QWidget *w) {
-        typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
-        typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("7:00 pm"));
-        exec(QStringLiteral("DELETE FROM Venues WHERE VenueNum = ?"), {barn});
-        boxes.expectContaining(QStringLiteral("does not exist")).title(QStringLiteral("Validation Failure"));
-        click(w, QStringLiteral("cmdOK"));
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(r->VenueNum(), atrium);
-        EXPECT_EQ(r->BlockFrom(), QStringLiteral("5:00 PM"));
-        click(w, QStringLiteral("cmdCancel"));
-    });
+    const int result =
+        run([&](frmReservation &d) { d.SetReservation(r); },
+            [&](QWidget *w) {
+                typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
+                typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("7:00 pm"));
+                exec(QStringLiteral("DELETE FROM Venues WHERE VenueNum = ?"), {barn});
+                boxes.expectContaining(QStringLiteral("does not exist")).title(QStringLiteral("Validation Failure"));
+                click(w, QStringLiteral("cmdOK"));
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_EQ(r->VenueNum(), atrium);
+                EXPECT_EQ(r->BlockFrom(), QStringLiteral("5:00 PM"));
+                click(w, QStringLiteral("cmdCancel"));
+            });
     EXPECT_EQ(result, 2);
     EXPECT_EQ(r->VenueNum(), atrium);
     EXPECT_EQ(r->VenueName(), QStringLiteral("Atrium"));
@@ -141,13 +150,14 @@ TEST_F(ReservationDialogTest, AVenueGoneWhileTheDialogWasOpenWritesNothingAndKee
 
 TEST_F(ReservationDialogTest, NewModeClosedByItsCloseBoxAddsNothing)
 {
-    const int result = run([&](frmReservation &d) { d.SetReservations(&event.Reservations()); }, [](QWidget *w) {
-        typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Atrium"));
-        w->close();
-    });
+    const int result = run([&](frmReservation &d) { d.SetReservations(&event.Reservations()); },
+                           [](QWidget *w) {
+                               typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Atrium"));
+                               w->close();
+                           });
     EXPECT_EQ(result, 2);
     EXPECT_EQ(event.Reservations().Count(), 0);
     EXPECT_FALSE(lastAdded);
 }
 
-} // namespace
+}  // namespace

@@ -73,7 +73,9 @@ protected:
         EXPECT_TRUE(e.ChangeAccount(acme));
         e.setOnPremise(onPremise);
         if (onPremise) {
-            e.Reservations().Add(venues[0], QStringLiteral("5:00 PM"), QStringLiteral("9:00 PM"))->setRoomViewerFile(file);
+            e.Reservations()
+                .Add(venues[0], QStringLiteral("5:00 PM"), QStringLiteral("9:00 PM"))
+                ->setRoomViewerFile(file);
             e.Reservations().Add(venues[1], QStringLiteral("6:00 PM"), QStringLiteral("8:00 PM"));
         } else {
             e.setRoomViewerFile(file);
@@ -123,7 +125,7 @@ protected:
     qint64 acme = 0;
 };
 
-}
+}  // namespace
 
 TEST_F(RoomDiagramsTest, MenuStatesFollowPremiseLevelFileAndRow)
 {
@@ -315,7 +317,8 @@ TEST_F(RoomDiagramsTest, RightClickOnTheReservationsShowsTheMenuOnlyWhenRoomView
         click(w, QStringLiteral("mnuFileClose"));
     });
 
-    MachineRegistry().setValue(QStringLiteral("Programs\\RoomViewer"), QStringLiteral("Installed"), QStringLiteral("0"));
+    MachineRegistry().setValue(QStringLiteral("Programs\\RoomViewer"), QStringLiteral("Installed"),
+                               QStringLiteral("0"));
     open(storedEvent(true), [&](QWidget *w) {
         EXPECT_FALSE(menu(w)->menuAction()->isEnabled());
         showLocation(w);

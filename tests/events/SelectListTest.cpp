@@ -3,11 +3,11 @@
 #include "events/frmSelectList.h"
 #include "events/modEvents.h"
 
-#include "ftora700/clsApplication.h"
+#include "common/modForms.h"
 #include "dao/Database.h"
 #include "dao/schema/NewDatabase.h"
+#include "ftora700/clsApplication.h"
 #include "platform/controls/KeyedListView.h"
-#include "common/modForms.h"
 #include "tests/support/TestKit.h"
 
 #include <QDir>
@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<clsApplication> app;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SelectList, AccountsShowTheirPrimaryContactAndOkHandsBackTheNumber)
 {
@@ -88,8 +88,9 @@ TEST_F(SelectList, TheContactPhoneShowsAsTheAccountListsShowIt)
     };
     QList<qint64> accounts;
     for (const auto &c : cases) {
-        accounts << exec(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES (?, ?)"),
-                         {QStringLiteral("A%1").arg(accounts.size()), QStringLiteral("Account %1").arg(accounts.size())});
+        accounts << exec(
+            QStringLiteral("INSERT INTO Accounts (AccountID, AccountName) VALUES (?, ?)"),
+            {QStringLiteral("A%1").arg(accounts.size()), QStringLiteral("Account %1").arg(accounts.size())});
         exec(QStringLiteral("INSERT INTO Contacts (AccountNum, FirstName, LastName, Phone1, [Default]) "
                             "VALUES (?, 'Ann', 'Archer', ?, -1)"),
              {accounts.last(), c.stored});
@@ -155,8 +156,9 @@ TEST_F(SelectList, TheEventContactShowsOnlyTheNamePartsThatExist)
     };
     QList<qint64> events;
     for (const auto &c : cases)
-        events << exec(QStringLiteral("INSERT INTO Events (EventName, ContactLastName, ContactFirstName) VALUES (?, ?, ?)"),
-                       {QStringLiteral("Event %1").arg(events.size()), c.last, c.first});
+        events << exec(
+            QStringLiteral("INSERT INTO Events (EventName, ContactLastName, ContactFirstName) VALUES (?, ?, ?)"),
+            {QStringLiteral("Event %1").arg(events.size()), c.last, c.first});
     frmSelectList dlg;
     run(dlg, frmSelectList::Events, [&](QWidget *w) {
         auto *list = testkit::find<KeyedListView>(w, "lvwSelect");
@@ -191,11 +193,12 @@ TEST_F(SelectList, VenuesAreAllOfferedAndAHeadingSortsBothWays)
 TEST_F(SelectList, AnUnknownKindShowsTheDesignCaptionAndNoRows)
 {
     frmSelectList dlg;
-    EXPECT_EQ(run(dlg, 7, [](QWidget *w) {
-                  EXPECT_EQ(w->windowTitle(), QStringLiteral("Generic Select List"));
-                  EXPECT_FALSE(testkit::find<QPushButton>(w, "cmdOK")->isEnabled());
-                  testkit::click(w, "cmdCancel");
-              }),
+    EXPECT_EQ(run(dlg, 7,
+                  [](QWidget *w) {
+                      EXPECT_EQ(w->windowTitle(), QStringLiteral("Generic Select List"));
+                      EXPECT_FALSE(testkit::find<QPushButton>(w, "cmdOK")->isEnabled());
+                      testkit::click(w, "cmdCancel");
+                  }),
               2);
 }
 

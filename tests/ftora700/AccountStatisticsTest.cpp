@@ -20,15 +20,17 @@ protected:
     qint64 event(const QDate &date, int status, double subTotal, double discount, int gty, int est)
     {
         auto &db = ftora::database();
-        db.execute(QStringLiteral("INSERT INTO Events (AccountID, EventName, EventDate, Status, SubTotal, DiscountRate, "
-                                  "GtyCount, EstCount) VALUES ('ACME', 'E', ?, ?, ?, ?, ?, ?)"),
-                   {QDateTime(date, QTime(0, 0)), status, subTotal, discount, gty, est});
+        db.execute(
+            QStringLiteral("INSERT INTO Events (AccountID, EventName, EventDate, Status, SubTotal, DiscountRate, "
+                           "GtyCount, EstCount) VALUES ('ACME', 'E', ?, ?, ?, ?, ?, ?)"),
+            {QDateTime(date, QTime(0, 0)), status, subTotal, discount, gty, est});
         return db.lastAutoNumber();
     }
     void payment(qint64 eventNum, const QDate &date, double amount, const char *type)
     {
-        ftora::database().execute(QStringLiteral("INSERT INTO Payments (EventNum, [Date], Amount, Type) VALUES (?, ?, ?, ?)"),
-                                  {eventNum, QDateTime(date, QTime(0, 0)), amount, QString::fromLatin1(type)});
+        ftora::database().execute(
+            QStringLiteral("INSERT INTO Payments (EventNum, [Date], Amount, Type) VALUES (?, ?, ?, ?)"),
+            {eventNum, QDateTime(date, QTime(0, 0)), amount, QString::fromLatin1(type)});
     }
 };
 
@@ -37,11 +39,11 @@ TEST_F(AccountStatisticsTest, ExecutedEventsOfThisAndLastYearPaymentsAndTheEvent
     const qint64 e1 = event(QDate(2026, 2, 10), 4, 1000, 10, 50, 0);
     const qint64 e2 = event(QDate(2026, 5, 1), 4, 500, 0, 0, 20);
     event(QDate(2026, 7, 1), 1, 300, 0, 10, 0);
-    event(QDate(2026, 6, 20), 3, 300, 0, 10, 0);    // cancelled: not the next event
-    event(QDate(2025, 11, 11), 4, 2000, 0, 0, 0);   // no count: one guest
-    event(QDate(2026, 6, 1), 2, 800, 0, 10, 0);     // booked, not executed: no sales
-    event(QDate(2026, 6, 10), 3, 100, 0, 10, 0);    // cancelled: not the previous event
-    event(QDate(2026, 6, 15), 4, 100, 0, 0, 4);     // today counts to this year
+    event(QDate(2026, 6, 20), 3, 300, 0, 10, 0);  // cancelled: not the next event
+    event(QDate(2025, 11, 11), 4, 2000, 0, 0, 0);  // no count: one guest
+    event(QDate(2026, 6, 1), 2, 800, 0, 10, 0);  // booked, not executed: no sales
+    event(QDate(2026, 6, 10), 3, 100, 0, 10, 0);  // cancelled: not the previous event
+    event(QDate(2026, 6, 15), 4, 100, 0, 0, 4);  // today counts to this year
     payment(e1, QDate(2026, 3, 1), 150000, "Check");
     payment(e2, QDate(2026, 4, 1), 50, "Credit");
 
@@ -77,14 +79,14 @@ TEST_F(AccountStatisticsTest, AnAccountWithoutEventsHasZerosAndNoDates)
     EXPECT_EQ(s.NextEventDate(), QString());
 }
 
-} // namespace
+}  // namespace
 
 // A database that still stores the first text of qryStatisticsForPeriod (unrounded discounts)
 // counts the same sales: each event's subtotal less its discount rounded to the cent.
 TEST_F(AccountStatisticsTest, SalesTakeEachDiscountToTheCentWhateverTextTheDatabaseStores)
 {
-    event(QDate(2026, 2, 10), 4, 1230.15, 3.3, 10, 0);   // discount 40.59495 -> 40.59
-    event(QDate(2026, 3, 10), 4, 1.07, 8.875, 10, 0);    // discount 0.0949625 -> 0.09
+    event(QDate(2026, 2, 10), 4, 1230.15, 3.3, 10, 0);  // discount 40.59495 -> 40.59
+    event(QDate(2026, 3, 10), 4, 1.07, 8.875, 10, 0);  // discount 0.0949625 -> 0.09
     const QString firstText = QStringLiteral(
         " PARAMETERS datStart DateTime, datEnd DateTime, strAccountId Text; "
         " SELECT (Sum(SubTotal) - Sum(IIF(IsNull(DiscountRate), 0, (DiscountRate/100) * SubTotal))) AS SalesYTD,"

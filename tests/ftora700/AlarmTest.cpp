@@ -3,15 +3,18 @@
 #include "ftora700/clsAlarms.h"
 #include "ftora700/clsTask.h"
 
-
 namespace {
 
 class Reminders : public LibraryDb {
 protected:
     qint64 task(const char *description, const QVariant &date, const QVariant &time)
     {
-        return insert("Tasks", {{"Description", description}, {"AlarmDate", date}, {"AlarmTime", time},
-                                {"AlarmFile", "/sounds/chime.wav"}, {"TaskDate", day(2026, 12, 15)}});
+        return insert("Tasks",
+                      {{"Description", description},
+                       {"AlarmDate", date},
+                       {"AlarmTime", time},
+                       {"AlarmFile", "/sounds/chime.wav"},
+                       {"TaskDate", day(2026, 12, 15)}});
     }
     QVariant stored(qint64 taskNum, const char *field)
     {
@@ -47,8 +50,9 @@ TEST_F(Reminders, RemindersStillToComeArePendingInDateAndTimeOrder)
     QStringList seen;
     for (const auto &alarm : alarms)
         seen << alarm->Description();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Order linen"), QStringLiteral("Call caterer"),
-                                 QStringLiteral("Pick up cake")}));
+    EXPECT_EQ(
+        seen,
+        (QStringList{QStringLiteral("Order linen"), QStringLiteral("Call caterer"), QStringLiteral("Pick up cake")}));
 }
 
 TEST_F(Reminders, AListKeptPastMidnightFiresTheNextDaysReminders)
@@ -198,9 +202,9 @@ TEST_F(LibraryDb, StatusChangesKeepTheWorkDatesAndTheCompletedFlag)
         int completed;
     } steps[] = {
         {"Started", 15, "12/15/2026", "", 0},
-        {"50%", 16, "12/15/2026", "", 0},          // work began on the first day
+        {"50%", 16, "12/15/2026", "", 0},  // work began on the first day
         {"Completed", 17, "12/15/2026", "12/17/2026", 1},
-        {"On Hold", 18, "12/15/2026", "", 0},      // put back: no longer done
+        {"On Hold", 18, "12/15/2026", "", 0},  // put back: no longer done
         {"Not Started", 19, "", "", 0},
     };
     for (const auto &s : steps) {
@@ -211,7 +215,7 @@ TEST_F(LibraryDb, StatusChangesKeepTheWorkDatesAndTheCompletedFlag)
         EXPECT_EQ(task.Completed(), s.completed) << s.status;
     }
     EXPECT_EQ(notices, 5);
-    task.setStatus(QStringLiteral("Not Started"));   // the same status again changes nothing
+    task.setStatus(QStringLiteral("Not Started"));  // the same status again changes nothing
     EXPECT_EQ(notices, 5);
     task.CancelEdit();
     EXPECT_EQ(task.Status(), QStringLiteral("Open"));
@@ -280,4 +284,4 @@ TEST_F(Reminders, SavingAnOlderTaskObjectKeepsADismissedOrSnoozedReminder)
     EXPECT_NE(snoozedTo, QVariant(timeOfDay(9, 0)));
 }
 
-} // namespace
+}  // namespace

@@ -78,7 +78,8 @@ TEST_F(ApplicationTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
     } restore{readOnly};
 
     FilePermissionsApply permissions;
-    for (const QString &path : {readOnly + QStringLiteral("/ftora700.mdb"), readOnly + QStringLiteral("/empty/ftora700.mdb")}) {
+    for (const QString &path :
+         {readOnly + QStringLiteral("/ftora700.mdb"), readOnly + QStringLiteral("/empty/ftora700.mdb")}) {
         SCOPED_TRACE(path.toStdString());
         app = std::make_unique<clsApplication>();
         const AppError e = libraryError([&] { app->Initialize(path); }, ftora::kErrDatabaseOpen);
@@ -153,7 +154,7 @@ TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveInAReadOnlyFolderIsNam
         SCOPED_TRACE(c.what);
         app.reset();
         QFile::remove(dbPath());
-        startApp();   // a new database, closed cleanly
+        startApp();  // a new database, closed cleanly
         app.reset();
         if (!c.readOnlyFolder) {
             QFile f(dbPath());
@@ -279,4 +280,4 @@ TEST_F(ApplicationTest, OptionsAreStoredAndReadBackInTheNextRun)
               QStringLiteral("The sales tax rate must lie between 0 and 100 percent."));
 }
 
-} // namespace
+}  // namespace

@@ -6,7 +6,6 @@
 #include "ftora700/clsQuery.h"
 #include "ftora700/clsSelectionCategories.h"
 
-
 namespace {
 
 class CalendarAndCategoriesTest : public LibraryDb {
@@ -44,7 +43,7 @@ protected:
     }
 };
 
-}
+}  // namespace
 
 TEST_F(CalendarAndCategoriesTest, SummaryCountsTheEventsOfEachDayAsTheDayListShowsThem)
 {
@@ -139,8 +138,9 @@ TEST_F(CalendarAndCategoriesTest, RulesOfACategory)
 
 TEST_F(CalendarAndCategoriesTest, CopyOfAnItemKeepsItsValuesButNotItsCode)
 {
-    db().execute(QStringLiteral("UPDATE [Items] SET [ItemCode] = 'OL1', [DetailDescription] = 'Green' WHERE [ItemNum] = ?"),
-                 {olives});
+    db().execute(
+        QStringLiteral("UPDATE [Items] SET [ItemCode] = 'OL1', [DetailDescription] = 'Green' WHERE [ItemNum] = ?"),
+        {olives});
     clsItem item;
     item.Load(olives);
     const qint64 copy = item.Copy();

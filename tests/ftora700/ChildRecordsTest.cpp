@@ -33,9 +33,10 @@ private:
 
 class Client : public clsRecord {
 public:
-    Client() : clsRecord(QStringLiteral("Accounts"), QStringLiteral("AccountNum"), QStringLiteral("account"),
-                         QStringLiteral("Accounts")),
-               m_contacts(std::make_shared<ftora::ChildRecords<Person>>(QStringLiteral("AccountNum")))
+    Client()
+        : clsRecord(QStringLiteral("Accounts"), QStringLiteral("AccountNum"), QStringLiteral("account"),
+                    QStringLiteral("Accounts")),
+          m_contacts(std::make_shared<ftora::ChildRecords<Person>>(QStringLiteral("AccountNum")))
     {
         defineFields({{QStringLiteral("AccountNum"), ftora::FieldKind::Long, 0, {}},
                       {QStringLiteral("AccountName"), ftora::FieldKind::Text, 50, QStringLiteral("account name")}});
@@ -86,7 +87,7 @@ TEST_F(ChildRecordsTest, ChildrenAreSavedWithTheParentAndKeepTheirKeys)
 
     EXPECT_FALSE(a.IsDirty());
     EXPECT_FALSE(ann->IsNew());
-    EXPECT_EQ(a.Contacts()->Item(annKey), ann);   // the key given at Add holds after the save
+    EXPECT_EQ(a.Contacts()->Item(annKey), ann);  // the key given at Add holds after the save
     EXPECT_EQ(contactRows(dbPath()), 2);
 
     Client r;
@@ -134,7 +135,7 @@ TEST_F(ChildRecordsTest, CancelEditTakesBackAddedRemovedAndChangedChildren)
     a.CancelEdit();
     ASSERT_EQ(a.Contacts()->Count(), 3);
     EXPECT_EQ(a.Contacts()->Item(3)->Company(), QStringLiteral("three"));
-    EXPECT_TRUE(a.IsDirty());   // "three" was added before BeginEdit and is not stored yet
+    EXPECT_TRUE(a.IsDirty());  // "three" was added before BeginEdit and is not stored yet
 }
 
 TEST_F(ChildRecordsTest, ABrokenChildRuleStopsTheWholeSave)
@@ -222,4 +223,4 @@ TEST_F(ChildRecordsTest, AChildDeletedMeanwhileFailsTheSaveAndStaysChanged)
               QStringLiteral("Acme"));
 }
 
-} // namespace
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include "ftora700/clsDeleter.h"
 
-
 namespace {
 
 TEST_F(LibraryDb, DeletingAnEventTakesItsLinesPaymentsReservationsAndTasks)
@@ -59,10 +58,11 @@ TEST_F(LibraryDb, AVenueWithReservationsIsRefusedAFreeOneIsDeleted)
 
 TEST_F(LibraryDb, CategoriesAreRefusedWhenTopLevelOrHoldingItems)
 {
-    EXPECT_FALSE(libraryError([&] { clsDeleter().Delete(clsDeleter::SelectionCategory, QStringLiteral("a")); })
-                     .isEmpty());
-    EXPECT_TRUE(libraryError([&] { clsDeleter().Delete(clsDeleter::SelectionCategory, QStringLiteral("aa")); })
-                    .contains(QStringLiteral("items")));
+    EXPECT_FALSE(
+        libraryError([&] { clsDeleter().Delete(clsDeleter::SelectionCategory, QStringLiteral("a")); }).isEmpty());
+    EXPECT_TRUE(libraryError([&] {
+                    clsDeleter().Delete(clsDeleter::SelectionCategory, QStringLiteral("aa"));
+                }).contains(QStringLiteral("items")));
     EXPECT_EQ(count("ItemCategories", "[Key] IN ('a', 'aa')"), 2);
     clsDeleter().Delete(clsDeleter::SelectionCategory, QStringLiteral("ab"));
     EXPECT_EQ(count("ItemCategories", "[Key] = 'ab'"), 0);
@@ -114,8 +114,8 @@ TEST_F(LibraryDb, UnknownTypesAndKeysAreRefused)
 TEST_F(LibraryDb, DeletingNeedsLevelOneInTheAreaExceptForTasks)
 {
     signInClerk({{QStringLiteral("Events"), 2}, {QStringLiteral("Venues"), 1}});
-    EXPECT_TRUE(libraryError([&] { clsDeleter().Delete(clsDeleter::Event, brunch); })
-                    .contains(QStringLiteral("permission")));
+    EXPECT_TRUE(
+        libraryError([&] { clsDeleter().Delete(clsDeleter::Event, brunch); }).contains(QStringLiteral("permission")));
     EXPECT_FALSE(libraryError([&] { clsDeleter().Delete(clsDeleter::Reservation, galaHall); }).isEmpty());
     EXPECT_FALSE(libraryError([&] { clsDeleter().Delete(clsDeleter::Contact, cy); }).isEmpty());
     EXPECT_EQ(count("Events", "EventNum = ?", {brunch}), 1);
@@ -144,4 +144,4 @@ TEST_F(LibraryDb, AnEmployeeNamedAsSalespersonIsRefusedAFreeOneIsDeleted)
     EXPECT_EQ(count("Employees", "EmployeeNum = ?", {kl}), 0);
 }
 
-} // namespace
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include "ftora700/clsDocuments.h"
 
-
 namespace {
 
 // One line of a document information file: columns 12-14 type, 15-54 file name, 55-74
@@ -11,7 +10,7 @@ QByteArray line(const QByteArray &type, const QByteArray &file, const QByteArray
                 const QByteArray &details)
 {
     QByteArray l = QByteArray(11, ' ') + type.rightJustified(3, ' ') + file.leftJustified(40, ' ')
-                   + description.leftJustified(20, ' ') + details.leftJustified(255, ' ');
+        + description.leftJustified(20, ' ') + details.leftJustified(255, ' ');
     EXPECT_EQ(l.size(), 329);
     return l + "\r\n";
 }
@@ -102,12 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Documents, InstallNeedsASystemAdministratorAndAReadableFile)
 {
-    EXPECT_FALSE(libraryError([&] { clsDocuments().Install(folders.root() + QStringLiteral("/none.dif")); })
-                     .isEmpty());
+    EXPECT_FALSE(libraryError([&] { clsDocuments().Install(folders.root() + QStringLiteral("/none.dif")); }).isEmpty());
     const QString file = writeFile(line("1", "new.rpt", "New", ""));
     signInClerk({{QStringLiteral("Reporting"), 1}});
     EXPECT_TRUE(libraryError([&] { clsDocuments().Install(file); }).contains(QStringLiteral("administrator")));
     EXPECT_EQ(count("Documents"), 3);
 }
 
-} // namespace
+}  // namespace

@@ -18,15 +18,14 @@
 #include <functional>
 #include <limits>
 
-
 namespace {
 
-using moneycases::MoneyCase;
 using moneycases::money;
+using moneycases::MoneyCase;
 
 class EventMoney : public LibraryDb, public ::testing::WithParamInterface<MoneyCase> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(EventMoney, TotalsOfTheObjectAndOfTheBalanceQueryAgreeToTheCent)
 {
@@ -38,8 +37,8 @@ TEST_P(EventMoney, TotalsOfTheObjectAndOfTheBalanceQueryAgreeToTheCent)
     ev.setEventName(QStringLiteral("Money"));
     ev.setEventDate(QStringLiteral("11/1/2026"));
     ev.setStatus(4);
-    ASSERT_TRUE(ev.ChangeAccount(scalar(QStringLiteral("SELECT AccountNum FROM Accounts WHERE AccountID = 'MONEY'"))
-                                     .toLongLong()));
+    ASSERT_TRUE(ev.ChangeAccount(
+        scalar(QStringLiteral("SELECT AccountNum FROM Accounts WHERE AccountID = 'MONEY'")).toLongLong()));
     moneycases::fill(ev, c);
 
     EXPECT_EQ(ev.FoodTotal(), money(c.food));
@@ -94,14 +93,15 @@ TEST(EventMoneyRounding, HalvesGoAwayFromZeroFromTheExactValue)
         double qty;
         const char *price;
         const char *extended;
-    } lines[] = {{1, "0.005", "0.01"}, {1, "-0.005", "-0.01"}, {1, "0.0049", "0"}, {3, "0.335", "1.01"},
-                 {0.01, "50", "0.5"}, {99999999.99, "100000", "9999999999000"}, {2.5, "0.01", "0.03"}};
+    } lines[] = {{1, "0.005", "0.01"}, {1, "-0.005", "-0.01"}, {1, "0.0049", "0"},
+                 {3, "0.335", "1.01"}, {0.01, "50", "0.5"},    {99999999.99, "100000", "9999999999000"},
+                 {2.5, "0.01", "0.03"}};
     for (const auto &l : lines)
         EXPECT_EQ(m::extended(l.qty, money(l.price)), money(l.extended)) << l.qty << " x " << l.price;
     struct {
         const char *amount, *rate, *result;
-    } rates[] = {{"1.005", "100", "1.01"}, {"10.05", "10", "1.01"}, {"-10.05", "10", "-1.01"},
-                 {"0.01", "50", "0.01"}, {"0.01", "49.9999", "0"}, {"1979", "10", "197.9"}};
+    } rates[] = {{"1.005", "100", "1.01"}, {"10.05", "10", "1.01"},  {"-10.05", "10", "-1.01"},
+                 {"0.01", "50", "0.01"},   {"0.01", "49.9999", "0"}, {"1979", "10", "197.9"}};
     for (const auto &r : rates)
         EXPECT_EQ(m::percentOf(money(r.amount), money(r.rate)), money(r.result)) << r.amount << " @ " << r.rate;
     EXPECT_EQ(m::times(money("0.125"), 3), money("0.38"));
@@ -175,9 +175,9 @@ TEST_F(LibraryDb, EventMoneyBeyondTheRangeIsAnOverflowAndNothingWrappedIsStored)
             EXPECT_EQ(scalar(QStringLiteral("SELECT PaidInFull FROM Events WHERE EventNum = ?"), {num}).toInt(), 0);
             continue;
         }
-        for (const auto &figure : std::vector<std::function<Currency()>>{
-                 [&] { return again.Subtotal(); }, [&] { return again.TotalCharges(); },
-                 [&] { return again.Balance(); }}) {
+        for (const auto &figure : std::vector<std::function<Currency()>>{[&] { return again.Subtotal(); },
+                                                                         [&] { return again.TotalCharges(); },
+                                                                         [&] { return again.Balance(); }}) {
             try {
                 const Currency r = figure();
                 ADD_FAILURE() << "shown " << r.raw();

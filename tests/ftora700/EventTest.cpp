@@ -13,7 +13,6 @@
 
 #include <functional>
 
-
 namespace {
 
 Currency dollars(int n)
@@ -34,7 +33,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EventTest, ChildrenAreNumberedWhenAddedAndKeepTheirNumbersThroughTheSave)
 {
@@ -55,7 +54,8 @@ TEST_F(EventTest, ChildrenAreNumberedWhenAddedAndKeepTheirNumbersThroughTheSave)
     ev->ApplyEdit();
     EXPECT_EQ(soup->ItemID(), soupNum);
     EXPECT_EQ(count(QStringLiteral("EventItems"), QStringLiteral("EventItemNum = ? AND EventNum = ?"),
-                    {soupNum, ev->EventNum()}), 1);
+                    {soupNum, ev->EventNum()}),
+              1);
     EXPECT_EQ(count(QStringLiteral("Payments"), QStringLiteral("PaymentNum = ?"), {payNum}), 1);
     EXPECT_EQ(count(QStringLiteral("Reservations"), QStringLiteral("ReservationNum = ?"), {resNum}), 1);
     // The number of the line never stored is not handed out again.
@@ -114,7 +114,7 @@ TEST_F(EventTest, RoundTripThroughTheDatabaseKeepsEveryPartAndTheLineOrder)
     // Stored totals are there for the lists and reports.
     const QVariant stored = scalar(QStringLiteral("SELECT SubTotal FROM Events WHERE EventNum = ?"), {ev->EventNum()});
     EXPECT_EQ(stored.metaType() == QMetaType::fromType<Currency>() ? stored.value<Currency>()
-                                                                    : Currency::fromDouble(stored.toDouble()),
+                                                                   : Currency::fromDouble(stored.toDouble()),
               dollars(3));
 }
 
@@ -151,7 +151,7 @@ TEST_F(EventTest, PaymentsKeepOrDropTheirChangesOnTheEventsEditLevel)
     EXPECT_EQ(summary.count(), 1);
     EXPECT_EQ(ev.Payments().Count(), 1);
     EXPECT_EQ(ev.TotalPayments(), dollars(100));
-    EXPECT_EQ(ev.EventName(), QStringLiteral("Gala Night"));   // only the payments went back
+    EXPECT_EQ(ev.EventName(), QStringLiteral("Gala Night"));  // only the payments went back
 
     ev.Payments().Add(QStringLiteral("Credit"), QStringLiteral("12/3/2026"), {}, {}, {}, dollars(40));
     summary.clear();
@@ -243,7 +243,7 @@ TEST_F(EventTest, ChangeAccountTakesTheAccountsDefaults)
     EXPECT_EQ(ev.TaxExempt(), 1);
     EXPECT_EQ(ev.SalesTaxRate(), dollars(7));
     EXPECT_EQ(ev.DiscountRate(), dollars(5));
-    EXPECT_EQ(ev.SalespersonID(), QStringLiteral("JS"));   // the event had one
+    EXPECT_EQ(ev.SalespersonID(), QStringLiteral("JS"));  // the event had one
     EXPECT_EQ(ev.Account()->AccountName(), QStringLiteral("bistro"));
 }
 
@@ -261,7 +261,8 @@ TEST_F(EventTest, ChangeAccountCopiesAStreetStoredEarlierWithOneCharacterBreaksA
     EXPECT_EQ(ev.DeliverTo().Address().Street(), street);
     EXPECT_NO_THROW(ev.ApplyEdit());
     EXPECT_EQ(scalar(QStringLiteral("SELECT ContactStreet FROM Events WHERE EventNum = ?"), {gala}).toString(), street);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT DeliverToStreet FROM Events WHERE EventNum = ?"), {gala}).toString(), street);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DeliverToStreet FROM Events WHERE EventNum = ?"), {gala}).toString(),
+              street);
 }
 
 TEST_F(EventTest, ARealLocationChangeClearsTheSideLeft)
@@ -270,7 +271,7 @@ TEST_F(EventTest, ARealLocationChangeClearsTheSideLeft)
     ev.Load(gala);
     ASSERT_TRUE(ev.OnPremise());
     ASSERT_EQ(ev.Reservations().Count(), 2);
-    ev.setOnPremise(true);   // no change
+    ev.setOnPremise(true);  // no change
     EXPECT_EQ(ev.Reservations().Count(), 2);
     ev.setOnPremise(false);
     EXPECT_EQ(ev.Reservations().Count(), 0);
@@ -308,7 +309,7 @@ TEST_F(EventTest, SummaryChangedFollowsWritesThatChangeATotalAndNeverTheLoad)
 TEST_F(EventTest, AGuestCountChangeOffersToUpdateThePerPersonLines)
 {
     clsEvent ev;
-    ev.Load(gala);   // estimated 100, guaranteed 90
+    ev.Load(gala);  // estimated 100, guaranteed 90
     auto pp = ev.FoodItems().Add(QStringLiteral("Buffet"), QStringLiteral("aa"), {}, QStringLiteral("Per Person"), {},
                                  dollars(20), 90, 0);
     auto each = ev.FoodItems().Add(QStringLiteral("Cake"), QStringLiteral("aa"), {}, QStringLiteral("Each"), {},
@@ -322,7 +323,7 @@ TEST_F(EventTest, AGuestCountChangeOffersToUpdateThePerPersonLines)
     QObject::connect(&ev, &clsEvent::QuantitiesChanged, &ev, [&] { order << QStringLiteral("quantities"); });
     QObject::connect(&ev, &clsEvent::SummaryChanged, &ev, [&] { order << QStringLiteral("summary"); });
 
-    ev.setEstCount(150);   // the guaranteed count still rules: nothing asked
+    ev.setEstCount(150);  // the guaranteed count still rules: nothing asked
     EXPECT_TRUE(order.isEmpty());
     ev.setGtyCount(80);
     EXPECT_EQ(order, (QList<QString>{QStringLiteral("guests"), QStringLiteral("summary")}));
@@ -330,11 +331,12 @@ TEST_F(EventTest, AGuestCountChangeOffersToUpdateThePerPersonLines)
     order.clear();
     answer = true;
     ev.setGtyCount(70);
-    EXPECT_EQ(order, (QList<QString>{QStringLiteral("guests"), QStringLiteral("quantities"), QStringLiteral("summary")}));
+    EXPECT_EQ(order,
+              (QList<QString>{QStringLiteral("guests"), QStringLiteral("quantities"), QStringLiteral("summary")}));
     EXPECT_EQ(pp->Qty(), 70);
     EXPECT_EQ(each->Qty(), 1);
     order.clear();
-    ev.setGtyCount(0);   // back to the estimated count, 150
+    ev.setGtyCount(0);  // back to the estimated count, 150
     EXPECT_EQ(pp->Qty(), 150);
 }
 
@@ -387,7 +389,13 @@ TEST_F(EventTest, SavingNeedsEventsFullUnlessOnlyPaymentsChangedAndReceivablesIs
 
 namespace {
 
-enum class Change { Name, AddPayment, PaymentAmount, RemovePayment, NameAndPayment };
+enum class Change {
+    Name,
+    AddPayment,
+    PaymentAmount,
+    RemovePayment,
+    NameAndPayment
+};
 
 struct RightsCase {
     int events, receivables;
@@ -402,7 +410,7 @@ void PrintTo(const RightsCase &c, std::ostream *os)
 
 class EventSaveRights : public EventTest, public ::testing::WithParamInterface<RightsCase> {};
 
-} // namespace
+}  // namespace
 
 // Payments take the right to receivables, whoever else may save the event; a refused save
 // stores nothing and keeps every change in the object.
@@ -424,8 +432,11 @@ TEST_P(EventSaveRights, PaymentsNeedReceivablesAndTheRestNeedsEvents)
         ev.Payments().Item(1)->setPaymentDate(QStringLiteral("12/1/2026"));
         ev.Payments().Item(1)->setAmount(dollars(75));
         break;
-    case Change::RemovePayment: ev.Payments().Remove(1); break;
-    case Change::Name: break;
+    case Change::RemovePayment:
+        ev.Payments().Remove(1);
+        break;
+    case Change::Name:
+        break;
     }
     const int payments = ev.Payments().Count();
     const Currency total = ev.TotalPayments();
@@ -448,27 +459,30 @@ TEST_P(EventSaveRights, PaymentsNeedReceivablesAndTheRestNeedsEvents)
     EXPECT_EQ(stored.Payments().Count(), c.saved ? payments : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EventSaveRights,
-    ::testing::Values(RightsCase{1, 3, Change::Name, true},                 //
-                      RightsCase{1, 3, Change::AddPayment, false},          //
-                      RightsCase{1, 2, Change::AddPayment, false},          //
-                      RightsCase{1, 3, Change::PaymentAmount, false},       //
-                      RightsCase{1, 3, Change::RemovePayment, false},       //
-                      RightsCase{1, 3, Change::NameAndPayment, false},      //
-                      RightsCase{1, 1, Change::NameAndPayment, true},       //
-                      RightsCase{2, 1, Change::AddPayment, true},           //
-                      RightsCase{2, 1, Change::RemovePayment, true},        //
-                      RightsCase{2, 1, Change::NameAndPayment, false},      //
-                      RightsCase{3, 1, Change::PaymentAmount, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, EventSaveRights,
+                         ::testing::Values(RightsCase{1, 3, Change::Name, true},  //
+                                           RightsCase{1, 3, Change::AddPayment, false},  //
+                                           RightsCase{1, 2, Change::AddPayment, false},  //
+                                           RightsCase{1, 3, Change::PaymentAmount, false},  //
+                                           RightsCase{1, 3, Change::RemovePayment, false},  //
+                                           RightsCase{1, 3, Change::NameAndPayment, false},  //
+                                           RightsCase{1, 1, Change::NameAndPayment, true},  //
+                                           RightsCase{2, 1, Change::AddPayment, true},  //
+                                           RightsCase{2, 1, Change::RemovePayment, true},  //
+                                           RightsCase{2, 1, Change::NameAndPayment, false},  //
+                                           RightsCase{3, 1, Change::PaymentAmount, true}));
 
 namespace {
 
-enum class OwnSave { ChangedPayment, PaymentOfNoEvent, ChangedLine };
+enum class OwnSave {
+    ChangedPayment,
+    PaymentOfNoEvent,
+    ChangedLine
+};
 
 struct OwnSaveCase {
     OwnSave what;
-    bool throughRecord;   // ApplyEdit called through the record base class
+    bool throughRecord;  // ApplyEdit called through the record base class
 };
 
 void PrintTo(const OwnSaveCase &c, std::ostream *os)
@@ -478,7 +492,7 @@ void PrintTo(const OwnSaveCase &c, std::ostream *os)
 
 class ChildSavedOnItsOwn : public EventTest, public ::testing::WithParamInterface<OwnSaveCase> {};
 
-} // namespace
+}  // namespace
 
 // A payment or a line is stored only by its event's save, which checks the event's rights and
 // works out its totals: on its own it is kept for that save (or refused) and nothing is written.
@@ -510,7 +524,7 @@ TEST_P(ChildSavedOnItsOwn, StoresNothingAndLeavesTheEventsSaveToDecide)
     }
     case OwnSave::ChangedLine: {
         auto line = ev.FoodItems().Item(1);
-        line->setCategoryCode(QStringLiteral("az"));   // typed by hand: counts beside per-person pricing
+        line->setCategoryCode(QStringLiteral("az"));  // typed by hand: counts beside per-person pricing
         line->setQty(2);
         line->setPrice(dollars(25));
         child = line;
@@ -537,23 +551,22 @@ TEST_P(ChildSavedOnItsOwn, StoresNothingAndLeavesTheEventsSaveToDecide)
         libraryError([&] { ev.ApplyEdit(); }, ftora::kErrNoPermission);
         EXPECT_EQ(stored("SELECT Sum(Amount) AS S FROM Payments WHERE EventNum = ?"), 100.0);
         break;
-    case OwnSave::PaymentOfNoEvent: break;
+    case OwnSave::PaymentOfNoEvent:
+        break;
     case OwnSave::ChangedLine:
         ev.ApplyEdit();
         EXPECT_EQ(stored("SELECT Sum(Qty * Price) AS S FROM EventItems WHERE EventNum = ?"), 50.0);
         EXPECT_EQ(stored("SELECT FoodTotal FROM Events WHERE EventNum = ?"), 50.0);
-        EXPECT_NE(stored("SELECT PaidInFull FROM Events WHERE EventNum = ?"), 0.0);   // 100 paid
+        EXPECT_NE(stored("SELECT PaidInFull FROM Events WHERE EventNum = ?"), 0.0);  // 100 paid
         break;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChildSavedOnItsOwn,
-                         ::testing::Values(OwnSaveCase{OwnSave::ChangedPayment, false},
-                                           OwnSaveCase{OwnSave::ChangedPayment, true},
-                                           OwnSaveCase{OwnSave::PaymentOfNoEvent, false},
-                                           OwnSaveCase{OwnSave::PaymentOfNoEvent, true},
-                                           OwnSaveCase{OwnSave::ChangedLine, false},
-                                           OwnSaveCase{OwnSave::ChangedLine, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChildSavedOnItsOwn,
+    ::testing::Values(OwnSaveCase{OwnSave::ChangedPayment, false}, OwnSaveCase{OwnSave::ChangedPayment, true},
+                      OwnSaveCase{OwnSave::PaymentOfNoEvent, false}, OwnSaveCase{OwnSave::PaymentOfNoEvent, true},
+                      OwnSaveCase{OwnSave::ChangedLine, false}, OwnSaveCase{OwnSave::ChangedLine, true}));
 
 TEST_F(EventTest, ApplyEditKeepsAnInvoiceNumberGivenMeanwhile)
 {
@@ -576,14 +589,16 @@ TEST_F(EventTest, TasksOfANewEventWaitForItsFirstSave)
     task->ApplyEdit();
     EXPECT_EQ(count(QStringLiteral("Tasks"), QStringLiteral("Description = 'Book band'")), 0);
     ev->ApplyEdit();
-    EXPECT_EQ(count(QStringLiteral("Tasks"), QStringLiteral("Description = 'Book band' AND EventNum = ?"),
-                    {ev->EventNum()}), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("Tasks"), QStringLiteral("Description = 'Book band' AND EventNum = ?"), {ev->EventNum()}),
+        1);
     // Of a stored event, a task is stored by its own save.
     auto second = ev->Tasks().Add();
     second->setDescription(QStringLiteral("Order flowers"));
     second->ApplyEdit();
     EXPECT_EQ(count(QStringLiteral("Tasks"), QStringLiteral("Description = 'Order flowers' AND EventNum = ?"),
-                    {ev->EventNum()}), 1);
+                    {ev->EventNum()}),
+              1);
     ev->Tasks().Remove(1);
     ev->ApplyEdit();
     EXPECT_EQ(count(QStringLiteral("Tasks"), QStringLiteral("EventNum = ?"), {ev->EventNum()}), 1);
@@ -675,7 +690,7 @@ TEST_F(EventTest, MenuItemsKeepEveryFieldAndRefuseATakenCode)
 TEST_F(EventTest, EveryChangeOfTheLinesAndPaymentsIsToldOnceAndReachesTheirTotals)
 {
     clsEvent ev;
-    ev.Load(gala);   // one food line and one deposit of 100
+    ev.Load(gala);  // one food line and one deposit of 100
     QSignalSpy summary(&ev, &clsEvent::SummaryChanged);
     const auto foodKey = [&] { return ev.FoodItems().KeyAt(1); };
     const auto paymentKey = [&] { return ev.Payments().KeyAt(1); };
@@ -687,7 +702,8 @@ TEST_F(EventTest, EveryChangeOfTheLinesAndPaymentsIsToldOnceAndReachesTheirTotal
     const Case cases[] = {
         {"a line's price", [&] { ev.FoodItems().Item(1)->setPrice(dollars(2)); }, dollars(0), dollars(100)},
         {"a line's quantity", [&] { ev.FoodItems().Item(1)->setQty(5); }, dollars(10), dollars(100)},
-        {"a line added", [&] { ev.FoodItems().Add(QStringLiteral("Bread"), QStringLiteral("az"), {}, {}, {}, dollars(1), 3, 0); },
+        {"a line added",
+         [&] { ev.FoodItems().Add(QStringLiteral("Bread"), QStringLiteral("az"), {}, {}, {}, dollars(1), 3, 0); },
          dollars(13), dollars(100)},
         {"a line removed by key", [&] { ev.FoodItems().Remove(foodKey()); }, dollars(3), dollars(100)},
         {"a line removed by position", [&] { ev.FoodItems().Remove(1); }, dollars(0), dollars(100)},

@@ -4,7 +4,6 @@
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsItem.h"
 
-
 namespace {
 
 TEST_F(LibraryDb, InvoiceNumbersAreConsecutiveAndAReprintKeepsItsNumber)
@@ -127,12 +126,14 @@ TEST_F(LibraryDb, AnEventWithoutASalespersonIsStoredWithNone)
     EXPECT_EQ(event.BrokenRules()->Item(1)->Rule(), QStringLiteral("AccountID"));
     event.setAccountID(QStringLiteral("ACM"));
     event.ApplyEdit();
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT EmployeeID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT EmployeeID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
     event.setSalespersonID(QStringLiteral("JS"));
     event.ApplyEdit();
     event.setSalespersonID(QString());
     event.ApplyEdit();
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT EmployeeID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT EmployeeID FROM Events WHERE EventNum = ?"), {event.EventNum()}).isNull());
 }
 
 TEST_F(LibraryDb, AnEventStatusOutsideZeroToFourIsABrokenRule)
@@ -163,4 +164,4 @@ TEST_F(LibraryDb, AnEventStatusOutsideZeroToFourIsABrokenRule)
     }
 }
 
-} // namespace
+}  // namespace

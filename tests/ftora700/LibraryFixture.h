@@ -9,8 +9,8 @@
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
-#include "platform/runtime/AppError.h"
 #include "ftora700/Passwords.h"
+#include "platform/runtime/AppError.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/TestKit.h"
 
@@ -119,7 +119,6 @@ inline QString libraryError(const std::function<void()> &f)
     return {};
 }
 
-
 // The library on a new database holding a handful of sample rows: accounts, contacts,
 // employees, venues, events with reservations, items and payments, tasks, item categories
 // and documents (the members below hold their numbers). The clock stands at 12/15/2026 10:30.
@@ -153,9 +152,11 @@ protected:
     void signInClerk(const QHash<QString, int> &levels)
     {
         auto security = app->Security();
-        auto boss = security->Users()->Add(QStringLiteral("boss"), QStringLiteral("b0ss-pw"), QStringLiteral("b0ss-pw"));
+        auto boss =
+            security->Users()->Add(QStringLiteral("boss"), QStringLiteral("b0ss-pw"), QStringLiteral("b0ss-pw"));
         boss->setSysAdmin(1);
-        auto clerk = security->Users()->Add(QStringLiteral("clerk"), QStringLiteral("cl3rk-pw"), QStringLiteral("cl3rk-pw"));
+        auto clerk =
+            security->Users()->Add(QStringLiteral("clerk"), QStringLiteral("cl3rk-pw"), QStringLiteral("cl3rk-pw"));
         for (auto it = levels.begin(); it != levels.end(); ++it)
             clerk->Permissions()->setLevel(it.key(), it.value());
         security->setEnabled(true);
@@ -173,43 +174,84 @@ protected:
         catering = insert("Accounts", {{"AccountID", "123"}, {"AccountName", "123 Catering"}, {"Type", 0}});
         zeta = insert("Accounts", {{"AccountID", "ZET"}, {"AccountName", "Zeta"}, {"Type", 1}});
 
-        ann = insert("Contacts", {{"AccountNum", acme}, {"FirstName", "Ann"}, {"LastName", "Archer"},
-                                  {"Phone1", "5551111"}, {"Default", -1}});
-        bob = insert("Contacts", {{"AccountNum", acme}, {"FirstName", "Bob"}, {"LastName", "Baker"},
-                                  {"Phone1", "5552222"}, {"Default", -1}});
+        ann = insert("Contacts",
+                     {{"AccountNum", acme},
+                      {"FirstName", "Ann"},
+                      {"LastName", "Archer"},
+                      {"Phone1", "5551111"},
+                      {"Default", -1}});
+        bob = insert("Contacts",
+                     {{"AccountNum", acme},
+                      {"FirstName", "Bob"},
+                      {"LastName", "Baker"},
+                      {"Phone1", "5552222"},
+                      {"Default", -1}});
         cy = insert("Contacts", {{"AccountNum", acme}, {"FirstName", "Cy"}, {"LastName", "cole"}, {"Default", 0}});
-        dee = insert("Contacts", {{"AccountNum", bistro}, {"FirstName", "Dee"}, {"LastName", "Dunn"},
-                                  {"Phone1", "5554444"}, {"Default", -1}});
+        dee = insert("Contacts",
+                     {{"AccountNum", bistro},
+                      {"FirstName", "Dee"},
+                      {"LastName", "Dunn"},
+                      {"Phone1", "5554444"},
+                      {"Default", -1}});
         twoGo = insert("Contacts", {{"AccountNum", bistro}, {"FirstName", "Al"}, {"LastName", "2Go"}, {"Default", 0}});
 
         insert("Employees", {{"EmployeeId", "JS"}, {"LastName", "Smith"}, {"FirstName", "Jo"}, {"IsSalesperson", 1}});
-        kl = insert("Employees", {{"EmployeeId", "KL"}, {"LastName", "Lee"}, {"FirstName", "Kim"}, {"IsSalesperson", 0}});
+        kl = insert("Employees",
+                    {{"EmployeeId", "KL"}, {"LastName", "Lee"}, {"FirstName", "Kim"}, {"IsSalesperson", 0}});
 
         hall = insert("Venues", {{"VenueName", "Grand Hall"}});
         garden = insert("Venues", {{"VenueName", "Garden"}});
         cellar = insert("Venues", {{"VenueName", "Cellar"}});
 
-        gala = insert("Events", {{"EventName", "Gala"}, {"AccountID", "ACM"}, {"EventDate", day(2026, 12, 15)},
-                                 {"Time1", timeOfDay(18, 30)}, {"Status", 1}, {"DueDate", day(2026, 12, 10)},
-                                 {"PaidInFull", 0}, {"OnPremise", 1}, {"EstCount", 100}, {"GtyCount", 90},
-                                 {"ContactFirstName", "Ann"}, {"ContactLastName", "Archer"}});
-        lunch = insert("Events", {{"EventName", "Lunch"}, {"AccountID", "ACM"}, {"EventDate", day(2026, 12, 15)},
-                                  {"Time1", timeOfDay(12, 0)}, {"Status", 3}});
-        brunch = insert("Events", {{"EventName", "Brunch"}, {"AccountID", "BIS"}, {"EventDate", day(2026, 12, 16)},
-                                   {"Status", 0}});
-        wedding = insert("Events", {{"EventName", "Wedding"}, {"AccountID", "BIS"}, {"EventDate", day(2026, 11, 1)},
-                                    {"Status", 4}, {"DueDate", day(2026, 11, 10)}, {"PaidInFull", 0}});
-        breakfast = insert("Events", {{"EventName", "Breakfast"}, {"AccountID", "ACM"},
-                                      {"EventDate", day(2026, 12, 15)}, {"Time1", timeOfDay(9, 0)}, {"Status", 2},
-                                      {"DueDate", day(2026, 12, 20)}, {"PaidInFull", 0}});
-        reunion = insert("Events", {{"EventName", "Reunion"}, {"EventDate", day(2026, 10, 1)}, {"Status", 4},
-                                    {"PaidInFull", 0}});
-        paid = insert("Events", {{"EventName", "Paid Party"}, {"EventDate", day(2026, 10, 2)}, {"Status", 4},
-                                 {"DueDate", day(2026, 10, 20)}, {"PaidInFull", -1}});
+        gala = insert("Events",
+                      {{"EventName", "Gala"},
+                       {"AccountID", "ACM"},
+                       {"EventDate", day(2026, 12, 15)},
+                       {"Time1", timeOfDay(18, 30)},
+                       {"Status", 1},
+                       {"DueDate", day(2026, 12, 10)},
+                       {"PaidInFull", 0},
+                       {"OnPremise", 1},
+                       {"EstCount", 100},
+                       {"GtyCount", 90},
+                       {"ContactFirstName", "Ann"},
+                       {"ContactLastName", "Archer"}});
+        lunch = insert("Events",
+                       {{"EventName", "Lunch"},
+                        {"AccountID", "ACM"},
+                        {"EventDate", day(2026, 12, 15)},
+                        {"Time1", timeOfDay(12, 0)},
+                        {"Status", 3}});
+        brunch = insert(
+            "Events", {{"EventName", "Brunch"}, {"AccountID", "BIS"}, {"EventDate", day(2026, 12, 16)}, {"Status", 0}});
+        wedding = insert("Events",
+                         {{"EventName", "Wedding"},
+                          {"AccountID", "BIS"},
+                          {"EventDate", day(2026, 11, 1)},
+                          {"Status", 4},
+                          {"DueDate", day(2026, 11, 10)},
+                          {"PaidInFull", 0}});
+        breakfast = insert("Events",
+                           {{"EventName", "Breakfast"},
+                            {"AccountID", "ACM"},
+                            {"EventDate", day(2026, 12, 15)},
+                            {"Time1", timeOfDay(9, 0)},
+                            {"Status", 2},
+                            {"DueDate", day(2026, 12, 20)},
+                            {"PaidInFull", 0}});
+        reunion = insert("Events",
+                         {{"EventName", "Reunion"}, {"EventDate", day(2026, 10, 1)}, {"Status", 4}, {"PaidInFull", 0}});
+        paid = insert("Events",
+                      {{"EventName", "Paid Party"},
+                       {"EventDate", day(2026, 10, 2)},
+                       {"Status", 4},
+                       {"DueDate", day(2026, 10, 20)},
+                       {"PaidInFull", -1}});
         obrien = insert("Events", {{"EventName", "O'Brien's"}, {"EventDate", day(2027, 1, 5)}, {"Status", 0}});
 
-        galaHall = insert("Reservations", {{"EventNum", gala}, {"VenueNum", hall}, {"BlockFrom", timeOfDay(17, 0)},
-                                           {"BlockTo", timeOfDay(23, 0)}});
+        galaHall = insert(
+            "Reservations",
+            {{"EventNum", gala}, {"VenueNum", hall}, {"BlockFrom", timeOfDay(17, 0)}, {"BlockTo", timeOfDay(23, 0)}});
         insert("Reservations", {{"EventNum", gala}, {"VenueNum", garden}});
         breakfastHall = insert("Reservations", {{"EventNum", breakfast}, {"VenueNum", hall}});
 
@@ -218,21 +260,37 @@ protected:
         insert("Payments", {{"EventNum", gala}, {"Type", "Deposit"}, {"Amount", 100}});
         insert("Payments", {{"EventNum", breakfast}, {"Type", "Deposit"}, {"Amount", 50}});
 
-        call = insert("Tasks", {{"TaskDate", day(2026, 12, 15)}, {"TaskTime", timeOfDay(9, 0)},
-                                {"Description", "Call florist"}, {"Type", "PhoneCall"}, {"Priority", "High"},
-                                {"Status", "Open"}, {"EventNum", gala}});
-        meet = insert("Tasks", {{"TaskDate", day(2026, 12, 15)}, {"TaskTime", timeOfDay(8, 0)},
-                                {"Description", "Meet chef"}, {"Type", "Meeting"}, {"Priority", "Low"},
-                                {"Status", "Completed"}, {"ContactNum", ann}});
-        later = insert("Tasks", {{"TaskDate", day(2026, 12, 17)}, {"Description", "Order wine"}, {"Type", "ToDo"},
-                                 {"Priority", "Medium"}, {"Status", "Open"}, {"ContactNum", dee}});
+        call = insert("Tasks",
+                      {{"TaskDate", day(2026, 12, 15)},
+                       {"TaskTime", timeOfDay(9, 0)},
+                       {"Description", "Call florist"},
+                       {"Type", "PhoneCall"},
+                       {"Priority", "High"},
+                       {"Status", "Open"},
+                       {"EventNum", gala}});
+        meet = insert("Tasks",
+                      {{"TaskDate", day(2026, 12, 15)},
+                       {"TaskTime", timeOfDay(8, 0)},
+                       {"Description", "Meet chef"},
+                       {"Type", "Meeting"},
+                       {"Priority", "Low"},
+                       {"Status", "Completed"},
+                       {"ContactNum", ann}});
+        later = insert("Tasks",
+                       {{"TaskDate", day(2026, 12, 17)},
+                        {"Description", "Order wine"},
+                        {"Type", "ToDo"},
+                        {"Priority", "Medium"},
+                        {"Status", "Open"},
+                        {"ContactNum", dee}});
 
         insert("ItemCategories", {{"ParentKey", "a"}, {"Key", "aa"}, {"Description", "Appetizers"}});
         insert("ItemCategories", {{"ParentKey", "a"}, {"Key", "ab"}, {"Description", "Soups"}});
-        bruschetta = insert("Items", {{"CategoryCode", "aa"}, {"Description", "Bruschetta"}, {"UOM", "Each"},
-                                      {"Cost", 1.5}, {"Price", 4.25}});
-        olives = insert("Items", {{"CategoryCode", "aa"}, {"Description", "Olives"}, {"UOM", "Bowl"},
-                                  {"Cost", 2}, {"Price", 6}});
+        bruschetta = insert(
+            "Items",
+            {{"CategoryCode", "aa"}, {"Description", "Bruschetta"}, {"UOM", "Each"}, {"Cost", 1.5}, {"Price", 4.25}});
+        olives = insert(
+            "Items", {{"CategoryCode", "aa"}, {"Description", "Olives"}, {"UOM", "Bowl"}, {"Cost", 2}, {"Price", 6}});
 
         insert("Documents", {{"DocumentType", 4}, {"FileName", "sales.rpt"}, {"Description", "Sales"}});
         insert("Documents", {{"DocumentType", 2}, {"FileName", "invoice.rpt"}, {"Description", "Invoice"}});

@@ -8,7 +8,6 @@
 
 #include <QProcess>
 
-
 namespace {
 
 class MergeDataTest : public LibraryDb {
@@ -37,15 +36,25 @@ protected:
 
 TEST_F(MergeDataTest, AnEventsMergeDataIsAHeaderAndOneRecordOfItsStoredValues)
 {
-    insert("Events", {{"EventNum", 1042}, {"EventName", "Harbour \"Gala\", 2026"}, {"AccountID", "ACM"},
-                      {"EventDate", day(2026, 12, 24)}, {"Time1", timeOfDay(18, 30)}, {"GtyCount", 80},
-                      {"ContactFirstName", "Zoë"}, {"ContactLastName", "Archer"}, {"ContactStreet", "1 Dock Rd\r\nUnit 4"},
-                      {"ContactCity", "Portsmouth"}, {"ContactState", "NH"}, {"ContactZip", "03801"},
-                      {"UseDefaultPricing", 1}});
-    insert("EventItems", {{"EventNum", 1042}, {"Description", "Soup"}, {"CategoryCode", "az"}, {"Qty", 80}, {"Price", 5}});
+    insert("Events",
+           {{"EventNum", 1042},
+            {"EventName", "Harbour \"Gala\", 2026"},
+            {"AccountID", "ACM"},
+            {"EventDate", day(2026, 12, 24)},
+            {"Time1", timeOfDay(18, 30)},
+            {"GtyCount", 80},
+            {"ContactFirstName", "Zoë"},
+            {"ContactLastName", "Archer"},
+            {"ContactStreet", "1 Dock Rd\r\nUnit 4"},
+            {"ContactCity", "Portsmouth"},
+            {"ContactState", "NH"},
+            {"ContactZip", "03801"},
+            {"UseDefaultPricing", 1}});
+    insert("EventItems",
+           {{"EventNum", 1042}, {"Description", "Soup"}, {"CategoryCode", "az"}, {"Qty", 80}, {"Price", 5}});
     insert("Payments", {{"EventNum", 1042}, {"Type", "Deposit"}, {"Amount", 150}});
 
-    clsEvent other;   // the criterion chooses the event, not the object it is called on
+    clsEvent other;  // the criterion chooses the event, not the object it is called on
     other.Load(gala);
     const QString file = folders.programFile(QStringLiteral("Documents/Party.dat"));
     other.CreateMergeData(file, 1, true, true, QString(), QStringLiteral("EventNum = 1042"));
@@ -79,8 +88,8 @@ TEST_F(MergeDataTest, OnlyTheKeyEqualToANumberIsTakenAsCriterion)
     for (const char *criterion : {"EventNum = 1 OR 1=1", "EventNum = -1", "EventNum = '1'", "EventNum > 1",
                                   "AccountNum = 1", "EventNum = 1; DROP TABLE Events", "EventNum = 1.5", "1 = 1"}) {
         SCOPED_TRACE(criterion);
-        const QString sentence = libraryError(
-            [&] { e.CreateMergeData(file, 1, true, true, QString(), QString::fromLatin1(criterion)); });
+        const QString sentence =
+            libraryError([&] { e.CreateMergeData(file, 1, true, true, QString(), QString::fromLatin1(criterion)); });
         EXPECT_TRUE(sentence.contains(QStringLiteral("EventNum"))) << sentence.toStdString();
     }
     libraryError([&] { e.CreateMergeData(file, 1, true, true, QStringLiteral("other")); });
@@ -91,4 +100,4 @@ TEST_F(MergeDataTest, OnlyTheKeyEqualToANumberIsTakenAsCriterion)
     EXPECT_EQ(testkit::TempFolders::readFile(file), before);
 }
 
-} // namespace
+}  // namespace

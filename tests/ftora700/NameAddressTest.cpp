@@ -14,7 +14,7 @@ namespace {
 struct NameCase {
     const char *typed;
     const char *prefix, *first, *middle, *last, *suffix;
-    const char *full;   // what FullName gives back afterwards
+    const char *full;  // what FullName gives back afterwards
 };
 
 class NameParse : public ::testing::TestWithParam<NameCase> {};
@@ -34,16 +34,14 @@ TEST_P(NameParse, SplitsTypedTextAndComposesItAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameParse,
-    ::testing::Values(
-        NameCase{"John Smith", "", "John", "", "Smith", "", "John Smith"},
-        NameCase{"  Dr.  Ann   B.  Lee  ", "Dr.", "Ann", "B.", "Lee", "", "Dr. Ann B. Lee"},
-        NameCase{"Mr. & Mrs. Tom Jones", "Mr. & Mrs.", "Tom", "", "Jones", "", "Mr. & Mrs. Tom Jones"},
-        NameCase{"Sam Parker, Jr.", "", "Sam", "", "Parker", "Jr.", "Sam Parker Jr."},
-        NameCase{"mary anne lou smith III", "", "mary", "anne lou", "smith", "III",
-                 "mary anne lou smith III"},
-        NameCase{"Cher", "", "", "", "Cher", "", "Cher"},
-        NameCase{"Pastor", "Pastor", "", "", "", "", "Pastor"},
-        NameCase{"", "", "", "", "", "", ""}));
+    ::testing::Values(NameCase{"John Smith", "", "John", "", "Smith", "", "John Smith"},
+                      NameCase{"  Dr.  Ann   B.  Lee  ", "Dr.", "Ann", "B.", "Lee", "", "Dr. Ann B. Lee"},
+                      NameCase{"Mr. & Mrs. Tom Jones", "Mr. & Mrs.", "Tom", "", "Jones", "", "Mr. & Mrs. Tom Jones"},
+                      NameCase{"Sam Parker, Jr.", "", "Sam", "", "Parker", "Jr.", "Sam Parker Jr."},
+                      NameCase{"mary anne lou smith III", "", "mary", "anne lou", "smith", "III",
+                               "mary anne lou smith III"},
+                      NameCase{"Cher", "", "", "", "Cher", "", "Cher"},
+                      NameCase{"Pastor", "Pastor", "", "", "", "", "Pastor"}, NameCase{"", "", "", "", "", "", ""}));
 
 TEST(Name, WritingBackTheComposedTextKeepsTheParts)
 {
@@ -76,8 +74,7 @@ TEST(Name, ValidReportsWhetherEveryPartFits)
     clsBrokenRules rules;
     name.checkRules(rules, QStringLiteral("contact"));
     ASSERT_EQ(rules.Count(), 1);
-    EXPECT_EQ(rules.Item(1)->Description(),
-              QStringLiteral("The contact last name can have at most 20 characters."));
+    EXPECT_EQ(rules.Item(1)->Description(), QStringLiteral("The contact last name can have at most 20 characters."));
 }
 
 // Writes the parts of a name or an address at once and tells whether it was refused.
@@ -113,12 +110,12 @@ TEST(Name, AllPartsAreWrittenOrNone)
                          QStringLiteral("Jr."));
         QSignalSpy valid(&name, &clsName::Valid);
         EXPECT_EQ(refused(name, c.prefix, c.first, c.middle, c.last, c.suffix), c.refused) << c.what;
-        const QString expected = c.refused ? QStringLiteral("Prof. Ada Byron Jr.")
-                                           : QStringList{QString::fromUtf8(c.prefix), QString::fromUtf8(c.first),
-                                                         QString::fromUtf8(c.middle), QString::fromUtf8(c.last),
-                                                         QString::fromUtf8(c.suffix)}
-                                                 .filter(QRegularExpression(QStringLiteral("\\S")))
-                                                 .join(QLatin1Char(' '));
+        const QString expected = c.refused
+            ? QStringLiteral("Prof. Ada Byron Jr.")
+            : QStringList{QString::fromUtf8(c.prefix), QString::fromUtf8(c.first), QString::fromUtf8(c.middle),
+                          QString::fromUtf8(c.last), QString::fromUtf8(c.suffix)}
+                  .filter(QRegularExpression(QStringLiteral("\\S")))
+                  .join(QLatin1Char(' '));
         EXPECT_EQ(name.FullName(), expected) << c.what;
         EXPECT_TRUE(name.IsValid()) << c.what;
         // One report for a write, none for a refusal.
@@ -129,7 +126,7 @@ TEST(Name, AllPartsAreWrittenOrNone)
 TEST(Name, ARecordWithoutOneOfTheFieldsGetsNoPartWritten)
 {
     QList<ftora::FieldDef> defs = clsName::fieldDefs(QStringLiteral("Contact"), QStringLiteral("contact"));
-    defs.removeLast();   // no ContactSuffix
+    defs.removeLast();  // no ContactSuffix
     auto store = std::make_shared<ftora::FieldStore>(defs);
     clsName name(store, QStringLiteral("Contact"));
     store->set(QStringLiteral("ContactFirstName"), QStringLiteral("Ada"));
@@ -185,7 +182,7 @@ TEST(Address, AllPartsAreWrittenOrNone)
 TEST(Address, ARecordWithoutOneOfTheFieldsGetsNoPartWritten)
 {
     QList<ftora::FieldDef> defs = clsAddress::fieldDefs(QStringLiteral("Ship"), QStringLiteral("shipping"));
-    defs.removeLast();   // no ShipZip
+    defs.removeLast();  // no ShipZip
     auto store = std::make_shared<ftora::FieldStore>(defs);
     clsAddress address(store, QStringLiteral("Ship"));
     address.setCity(QStringLiteral("Bath"));
@@ -197,8 +194,8 @@ TEST(Address, ARecordWithoutOneOfTheFieldsGetsNoPartWritten)
 
 TEST(Address, StoresLinesWithLineFeedThenCarriageReturn)
 {
-    auto store = std::make_shared<ftora::FieldStore>(clsAddress::fieldDefs(QStringLiteral("BillTo"),
-                                                                           QStringLiteral("billing")));
+    auto store =
+        std::make_shared<ftora::FieldStore>(clsAddress::fieldDefs(QStringLiteral("BillTo"), QStringLiteral("billing")));
     clsAddress address(store, QStringLiteral("BillTo"));
     address.setFullAddress(QStringLiteral("12 Main St\r\nSuite 4\r\nSpringfield, IL 62701"));
     EXPECT_EQ(store->get(QStringLiteral("BillToStreet")).toString(), QStringLiteral("12 Main St\n\rSuite 4"));
@@ -269,12 +266,10 @@ TEST_P(AddressParse, SplitsTheLastLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddressParse,
-    ::testing::Values(
-        AddressCase{"5 Oak Rd\nNew York, New York 10001", "5 Oak Rd", "New York", "New York", "10001"},
-        AddressCase{"5 Oak Rd\nBoston MA 02110", "5 Oak Rd", "Boston", "MA", "02110"},
-        AddressCase{"5 Oak Rd\nParis", "5 Oak Rd", "Paris", "", ""},
-        AddressCase{"PO Box 9", "PO Box 9", "", "", ""},
-        AddressCase{"", "", "", "", ""}));
+    ::testing::Values(AddressCase{"5 Oak Rd\nNew York, New York 10001", "5 Oak Rd", "New York", "New York", "10001"},
+                      AddressCase{"5 Oak Rd\nBoston MA 02110", "5 Oak Rd", "Boston", "MA", "02110"},
+                      AddressCase{"5 Oak Rd\nParis", "5 Oak Rd", "Paris", "", ""},
+                      AddressCase{"PO Box 9", "PO Box 9", "", "", ""}, AddressCase{"", "", "", "", ""}));
 
 TEST(Address, WritingBackTheComposedTextKeepsTheParts)
 {
@@ -303,7 +298,7 @@ TEST(Collection, ItemsByPositionAndKeyRemoveAndEnumeration)
     EXPECT_EQ(c.Count(), 3);
     EXPECT_EQ(*c.Item(1), QStringLiteral("a"));
     EXPECT_EQ(*c.Item(QStringLiteral("7*")), QStringLiteral("a"));
-    EXPECT_EQ(*c.Item(QStringLiteral("KEY")), QStringLiteral("b"));   // keys ignore case
+    EXPECT_EQ(*c.Item(QStringLiteral("KEY")), QStringLiteral("b"));  // keys ignore case
     QStringList seen;
     for (const auto &s : c)
         seen << *s;
@@ -315,11 +310,13 @@ TEST(Collection, ItemsByPositionAndKeyRemoveAndEnumeration)
     c.Remove(2);
     EXPECT_EQ(c.Count(), 1);
 
-    struct Bad { std::function<void()> f; };
-    for (const auto &bad : {Bad{[&] { c.Item(0); }}, Bad{[&] { c.Item(2); }},
-                            Bad{[&] { c.Item(QStringLiteral("nope")); }},
-                            Bad{[&] { c.Add(std::make_shared<QString>(), QStringLiteral("KEY")); }},
-                            Bad{[&] { c.Remove(QStringLiteral("gone")); }}}) {
+    struct Bad {
+        std::function<void()> f;
+    };
+    for (const auto &bad :
+         {Bad{[&] { c.Item(0); }}, Bad{[&] { c.Item(2); }}, Bad{[&] { c.Item(QStringLiteral("nope")); }},
+          Bad{[&] { c.Add(std::make_shared<QString>(), QStringLiteral("KEY")); }},
+          Bad{[&] { c.Remove(QStringLiteral("gone")); }}}) {
         try {
             bad.f();
             ADD_FAILURE() << "no error raised";
@@ -330,7 +327,7 @@ TEST(Collection, ItemsByPositionAndKeyRemoveAndEnumeration)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 TEST(Collection, NewRecordKeysAreNegativeAndUnique)
@@ -340,4 +337,4 @@ TEST(Collection, NewRecordKeysAreNegativeAndUnique)
     EXPECT_TRUE(a.endsWith(QLatin1Char('*')));
     EXPECT_LT(a.chopped(1).toLongLong(), 0);
 }
-} // namespace
+}  // namespace

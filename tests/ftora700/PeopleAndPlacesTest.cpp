@@ -32,7 +32,8 @@ TEST_F(PeopleAndPlacesTest, AnEmployeeIsStoredWithItsNameAddressDatesAndFlags)
     e.ApplyEdit();
     const QString key = QString::number(e.EmployeeNum());
     EXPECT_EQ(row("SELECT EmployeeId, FirstName, LastName, City, IsSalesperson, Phone1, DOB, DateHired, PayRate, "
-                  "Strength FROM Employees WHERE EmployeeNum = " + key),
+                  "Strength FROM Employees WHERE EmployeeNum = "
+                  + key),
               "AL|Ann|Lee|Springfield|1|2175550100|1970-03-05 00:00:00|2001-12-01 00:00:00|12.5|1");
 
     clsEmployee back;
@@ -81,8 +82,9 @@ TEST_F(PeopleAndPlacesTest, ASalespersonNeedsAnEmployeeID)
         e.setIsSalesperson(c.salesperson);
         if (c.saved) {
             e.ApplyEdit();
-            EXPECT_EQ(row(QStringLiteral("SELECT IsSalesperson FROM Employees WHERE EmployeeNum = %1").arg(e.EmployeeNum())),
-                      std::to_string(c.salesperson));
+            EXPECT_EQ(
+                row(QStringLiteral("SELECT IsSalesperson FROM Employees WHERE EmployeeNum = %1").arg(e.EmployeeNum())),
+                std::to_string(c.salesperson));
             continue;
         }
         try {
@@ -109,7 +111,8 @@ TEST_F(PeopleAndPlacesTest, AContactStoresItsOwnFieldsAtOnceAndReadsItsDefaultMa
     c.ApplyEdit();
     const QString key = QString::number(c.ContactNum());
     EXPECT_EQ(row("SELECT Prefix, FirstName, MiddleName, LastName, Suffix, Company, email, Website, Phone1, "
-                  "AccountNum, [Default] FROM Contacts WHERE ContactNum = " + key),
+                  "AccountNum, [Default] FROM Contacts WHERE ContactNum = "
+                  + key),
               "Mr.|John|Q|Public|Jr.|Acme|jq@acme.example|www.acme.example|5551234567|NULL|0");
     ftora::database().execute(QStringLiteral("UPDATE Contacts SET [Default] = -1 WHERE ContactNum = ?"),
                               {c.ContactNum()});
@@ -133,12 +136,8 @@ TEST_F(PeopleAndPlacesTest, VenueRulesCapacitiesAndFeeAndCopyStoresANewVenue)
         int broken;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},
-        {10000, 10000, 100000, 0},
-        {10001, 0, 0, 1},
-        {0, -1, 0, 1},
-        {0, 0, 100000.01, 1},
-        {20000, 20000, -1, 3},
+        {0, 0, 0, 0},  {10000, 10000, 100000, 0}, {10001, 0, 0, 1},
+        {0, -1, 0, 1}, {0, 0, 100000.01, 1},      {20000, 20000, -1, 3},
     };
     for (const Case &c : cases) {
         v.setSeatedCapacity(c.seated);
@@ -153,7 +152,8 @@ TEST_F(PeopleAndPlacesTest, VenueRulesCapacitiesAndFeeAndCopyStoresANewVenue)
     const qint64 copy = v.Copy();
     EXPECT_NE(copy, v.VenueNum());
     EXPECT_EQ(row("SELECT VenueName, SeatedCapacity, StandingCapacity, RentalFee, Street, City, Phone FROM Venues "
-                  "WHERE VenueNum = " + QString::number(copy)),
+                  "WHERE VenueNum = "
+                  + QString::number(copy)),
               "Grand Hall|120|200|750.0|2 Hall Rd|Riverton|3075550100");
 }
 
@@ -183,8 +183,9 @@ TEST_F(PeopleAndPlacesTest, AContactsMergeDataIsItsStoredRowAsCommaSeparatedText
     libraryError([&] { other.CreateMergeData(file, 2, true, true); }, ftora::kErrInvalidArgument);
     libraryError([&] { other.CreateMergeData(file, 1, false, true); }, ftora::kErrInvalidArgument);
     libraryError([&] { other.CreateMergeData(file, 1, true, true, QStringLiteral("x")); }, ftora::kErrInvalidArgument);
-    libraryError([&] { other.CreateMergeData(file, 1, true, true, QString(), QStringLiteral("ContactNum = 1 OR 1=1")); },
-                 ftora::kErrInvalidArgument);
+    libraryError(
+        [&] { other.CreateMergeData(file, 1, true, true, QString(), QStringLiteral("ContactNum = 1 OR 1=1")); },
+        ftora::kErrInvalidArgument);
     EXPECT_EQ(testkit::TempFolders::readFile(file), data);
 }
 
@@ -203,13 +204,15 @@ TEST_F(PeopleAndPlacesTest, AnAccountsMergeDataTakesOnlyItsKeyEqualToANumber)
     a.Load(acme);
     const QString file = folder() + QStringLiteral("/Documents/acme.dat");
     a.CreateMergeData(file, 1, true, true);
-    EXPECT_TRUE(testkit::TempFolders::readFile(file).contains("\nAcme,ACME,")) << testkit::TempFolders::readFile(file).toStdString();
+    EXPECT_TRUE(testkit::TempFolders::readFile(file).contains("\nAcme,ACME,"))
+        << testkit::TempFolders::readFile(file).toStdString();
     // The editor's criterion names another stored account by its number.
     a.CreateMergeData(file, 1, true, true, QString(), QStringLiteral(" A.AccountNum = %1").arg(bolt));
     const QByteArray data = testkit::TempFolders::readFile(file);
     EXPECT_TRUE(data.contains("\nBolt Works,BOLT,")) << data.toStdString();
-    for (const char *criterion : {"AccountNum = 1 OR 1=1", "AccountNum = -1", "AccountNum = '1'", "AccountNum > 1",
-                                  "ContactNum = 1", "AccountNum = 1; DROP TABLE Accounts", "AccountName = 1", "1 = 1"}) {
+    for (const char *criterion :
+         {"AccountNum = 1 OR 1=1", "AccountNum = -1", "AccountNum = '1'", "AccountNum > 1", "ContactNum = 1",
+          "AccountNum = 1; DROP TABLE Accounts", "AccountName = 1", "1 = 1"}) {
         SCOPED_TRACE(criterion);
         libraryError([&] { a.CreateMergeData(file, 1, true, true, QString(), QString::fromLatin1(criterion)); },
                      ftora::kErrInvalidArgument);
@@ -237,8 +240,9 @@ TEST_F(PeopleAndPlacesTest, AccountContactsAreLinkedWithTheAccountAndRemovingUnl
     EXPECT_EQ(a.DefaultContact(), ann);
     a.ApplyEdit();
     const QString key = QString::number(a.AccountNum());
-    EXPECT_EQ(row("SELECT FirstName || ':' || [Default] FROM Contacts WHERE AccountNum = " + key + " ORDER BY ContactNum"),
-              "Ann:-1\nBo:0\nCy:0");
+    EXPECT_EQ(
+        row("SELECT FirstName || ':' || [Default] FROM Contacts WHERE AccountNum = " + key + " ORDER BY ContactNum"),
+        "Ann:-1\nBo:0\nCy:0");
     EXPECT_EQ(a.Contacts().KeyAt(2), ftora::recordKey(bo->ContactNum()));
 
     clsAccount back;
@@ -249,7 +253,8 @@ TEST_F(PeopleAndPlacesTest, AccountContactsAreLinkedWithTheAccountAndRemovingUnl
     back.Contacts().Remove(ftora::recordKey(bo->ContactNum()));
     EXPECT_EQ(back.DefaultContact()->ContactNum(), ann->ContactNum());
     back.ApplyEdit();
-    EXPECT_EQ(row("SELECT FirstName || ':' || IFNULL(AccountNum, 'none') || ':' || [Default] FROM Contacts ORDER BY ContactNum"),
+    EXPECT_EQ(row("SELECT FirstName || ':' || IFNULL(AccountNum, 'none') || ':' || [Default] FROM Contacts ORDER BY "
+                  "ContactNum"),
               "Ann:" + key.toStdString() + ":-1\nBo:none:0\nCy:" + key.toStdString() + ":0");
 
     // A discarded removal changes nothing.
@@ -304,4 +309,4 @@ TEST_F(PeopleAndPlacesTest, AContactsTasksAreStoredByThemselvesAndLinkedByTheCon
     EXPECT_EQ(row("SELECT Count(*) FROM Tasks WHERE Description = 'Call back'"), "0");
 }
 
-} // namespace
+}  // namespace

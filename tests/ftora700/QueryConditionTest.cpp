@@ -28,10 +28,14 @@ TEST_F(LibraryDb, MarkedConditionsBindTheirValues)
         {"EventName = ?", {QStringLiteral("O'Brien's")}, {QStringLiteral("O'Brien's")}},
         {"EventName = ?", {QStringLiteral("x' OR 'a' = 'a")}, {}},
         {"EventName = ?", {QStringLiteral("#12/15/2026#")}, {}},
-        {"EventDate BETWEEN ? AND ?", {QDate(2026, 12, 15), QDate(2026, 12, 16)},
+        {"EventDate BETWEEN ? AND ?",
+         {QDate(2026, 12, 15), QDate(2026, 12, 16)},
          {QStringLiteral("Gala"), QStringLiteral("Lunch"), QStringLiteral("Brunch"), QStringLiteral("Breakfast")}},
-        {"EventDate = ? AND Status IN (1, 2)", {day(2026, 12, 15)}, {QStringLiteral("Gala"), QStringLiteral("Breakfast")}},
-        {"Status = ? OR EventName Like ?", {4, QStringLiteral("B*")},
+        {"EventDate = ? AND Status IN (1, 2)",
+         {day(2026, 12, 15)},
+         {QStringLiteral("Gala"), QStringLiteral("Breakfast")}},
+        {"Status = ? OR EventName Like ?",
+         {4, QStringLiteral("B*")},
          {QStringLiteral("Brunch"), QStringLiteral("Wedding"), QStringLiteral("Breakfast"), QStringLiteral("Reunion"),
           QStringLiteral("Paid Party")}},
     };
@@ -68,4 +72,4 @@ TEST_F(LibraryDb, MarkersAndValuesMustPairUp)
     EXPECT_TRUE(query.Open());
 }
 
-}
+}  // namespace

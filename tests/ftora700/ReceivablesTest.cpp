@@ -64,7 +64,7 @@ TEST_F(ReceivablesTest, BookedEventsUpToTodayBecomeExecutedOthersStay)
 
 TEST_F(ReceivablesTest, PaidInFullWhenPaymentsLessCreditsCoverTheTotalDue)
 {
-    const qint64 exact = addEvent(4, QDate(2026, 1, 1), 100, 10, 8);   // due 98
+    const qint64 exact = addEvent(4, QDate(2026, 1, 1), 100, 10, 8);  // due 98
     pay(exact, 50);
     pay(exact, 48);
     const qint64 credited = addEvent(4, QDate(2026, 1, 1), 100, 10, 8);
@@ -93,10 +93,14 @@ TEST_F(ReceivablesTest, PaidInFullWhenPaymentsLessCreditsCoverTheTotalDue)
 TEST_F(ReceivablesTest, NeedsReceivablesLevelOneOrTwo)
 {
     auto s = app->Security();
-    s->Users()->Add(QStringLiteral("Anna"), QStringLiteral("Tulip#Garden9"), QStringLiteral("Tulip#Garden9"))
+    s->Users()
+        ->Add(QStringLiteral("Anna"), QStringLiteral("Tulip#Garden9"), QStringLiteral("Tulip#Garden9"))
         ->setSysAdmin(1);
-    s->Users()->Add(QStringLiteral("Reader"), QStringLiteral("Violet*Road4"), QStringLiteral("Violet*Road4"))
-        ->Permissions()->Item(QStringLiteral("Receivables"))->setLevel(2);
+    s->Users()
+        ->Add(QStringLiteral("Reader"), QStringLiteral("Violet*Road4"), QStringLiteral("Violet*Road4"))
+        ->Permissions()
+        ->Item(QStringLiteral("Receivables"))
+        ->setLevel(2);
     s->Users()->Add(QStringLiteral("Nobody"), QStringLiteral("Violet*Road4"), QStringLiteral("Violet*Road4"));
     s->setEnabled(true);
     s->Save();

@@ -15,8 +15,9 @@ namespace {
 
 class StaffMember : public clsRecord {
 public:
-    StaffMember() : clsRecord(QStringLiteral("Employees"), QStringLiteral("EmployeeNum"),
-                              QStringLiteral("employee"), QStringLiteral("Employees"))
+    StaffMember()
+        : clsRecord(QStringLiteral("Employees"), QStringLiteral("EmployeeNum"), QStringLiteral("employee"),
+                    QStringLiteral("Employees"))
     {
         QList<ftora::FieldDef> defs = {
             {QStringLiteral("EmployeeNum"), ftora::FieldKind::Long, 0, QStringLiteral("number")},
@@ -106,7 +107,7 @@ TEST_F(RecordBaseTest, AFailedSaveLeavesTheRecordNewAndTheTableUntouched)
     first.ApplyEdit();
 
     StaffMember dup;
-    dup.setEmployeeId(QStringLiteral("ab"));   // the unique index compares without case
+    dup.setEmployeeId(QStringLiteral("ab"));  // the unique index compares without case
     libraryError([&] { dup.ApplyEdit(); }, ftora::kErrDuplicate);
     EXPECT_TRUE(dup.IsNew());
     EXPECT_EQ(dup.RecordKey(), 0);
@@ -188,10 +189,10 @@ class Booking : public clsRecord {
 public:
     Booking() : clsRecord(QStringLiteral("Events"), QStringLiteral("EventNum"), QStringLiteral("event"), {})
     {
-        defineFields({{QStringLiteral("EventNum"), ftora::FieldKind::Long, 0, {}},
-                      {QStringLiteral("AccountID"), ftora::FieldKind::Text, 10, QStringLiteral("account I.D."), true},
-                      {QStringLiteral("EventName"), ftora::FieldKind::Text, 50, QStringLiteral("event name"), false,
-                       true}});
+        defineFields(
+            {{QStringLiteral("EventNum"), ftora::FieldKind::Long, 0, {}},
+             {QStringLiteral("AccountID"), ftora::FieldKind::Text, 10, QStringLiteral("account I.D."), true},
+             {QStringLiteral("EventName"), ftora::FieldKind::Text, 50, QStringLiteral("event name"), false, true}});
     }
     void setAccountID(const QString &v) { setText(QStringLiteral("AccountID"), v); }
     void setEventName(const QString &v) { setText(QStringLiteral("EventName"), v); }
@@ -208,7 +209,7 @@ TEST_F(RecordBaseTest, AnEmptyOptionalCodeIsStoredAsNullAndAnEmptyRequiredFieldI
     EXPECT_TRUE(b.IsNew());
 
     b.setEventName(QStringLiteral("Picnic"));
-    b.ApplyEdit();   // no account: nothing to refer to, so no related-record refusal
+    b.ApplyEdit();  // no account: nothing to refer to, so no related-record refusal
     auto db = dao::Database::open(dbPath());
     EXPECT_TRUE(db->openRecordset(QStringLiteral("SELECT AccountID FROM Events WHERE EventNum = ?"), {b.RecordKey()})
                     ->value(0)
@@ -227,4 +228,4 @@ TEST_F(RecordBaseTest, AFieldNameTheRecordDidNotDeclareRaises)
     EXPECT_FALSE(b.IsDirty());
 }
 
-} // namespace
+}  // namespace

@@ -72,13 +72,20 @@ class RecordFieldsTest : public LibraryTest {};
 TEST_F(RecordFieldsTest, EveryRecordClassMatchesTheSchema)
 {
     const RecordFields records[] = {
-        declared<clsAccount>("clsAccount"),         declared<clsCompany>("clsCompany"),
-        declared<clsContact>("clsContact"),         declared<clsDocument>("clsDocument"),
-        declared<clsEmployee>("clsEmployee"),       declared<clsEvent>("clsEvent"),
-        declared<clsEventItem>("clsEventItem"),     declared<clsItem>("clsItem"),
-        declared<clsOptions>("clsOptions"),         declared<clsPacket>("clsPacket"),
-        declared<clsPayment>("clsPayment"),         declared<clsReservation>("clsReservation"),
-        declared<clsSelectionCategory>("clsSelectionCategory"), declared<clsTask>("clsTask"),
+        declared<clsAccount>("clsAccount"),
+        declared<clsCompany>("clsCompany"),
+        declared<clsContact>("clsContact"),
+        declared<clsDocument>("clsDocument"),
+        declared<clsEmployee>("clsEmployee"),
+        declared<clsEvent>("clsEvent"),
+        declared<clsEventItem>("clsEventItem"),
+        declared<clsItem>("clsItem"),
+        declared<clsOptions>("clsOptions"),
+        declared<clsPacket>("clsPacket"),
+        declared<clsPayment>("clsPayment"),
+        declared<clsReservation>("clsReservation"),
+        declared<clsSelectionCategory>("clsSelectionCategory"),
+        declared<clsTask>("clsTask"),
         declared<clsVenue>("clsVenue"),
     };
     const auto &schema = dao::schema::schema700();
@@ -98,4 +105,4 @@ TEST_F(RecordFieldsTest, EveryRecordClassMatchesTheSchema)
     }
 }
 
-}
+}  // namespace

@@ -58,12 +58,12 @@ TEST_F(RecordTest, WritingEqualValuesLeavesTheRecordClean)
     c.Address()->setFullAddress(c.Address()->FullAddress());
     c.Address()->setStreet(c.Address()->Street());
     c.setNextInvoice(c.NextInvoice());
-    c.setPhone2(QString());   // stored empty already
+    c.setPhone2(QString());  // stored empty already
     EXPECT_FALSE(c.IsDirty());
 
     c.setCompanyName(QStringLiteral("Red Plate"));
     EXPECT_TRUE(c.IsDirty());
-    c.setCompanyName(QStringLiteral("Blue Plate"));   // back to the stored text
+    c.setCompanyName(QStringLiteral("Blue Plate"));  // back to the stored text
     EXPECT_FALSE(c.IsDirty());
 }
 
@@ -89,7 +89,7 @@ TEST_F(RecordTest, CancelEditWithAndWithoutBeginEdit)
     c.CancelEdit();
     EXPECT_EQ(c.Website(), QStringLiteral("www.before.example"));
     EXPECT_FALSE(c.IsEditing());
-    c.CancelEdit();   // no edit open any more: the stored state
+    c.CancelEdit();  // no edit open any more: the stored state
     EXPECT_EQ(c.Website(), QString());
 
     // A new object that was never loaded goes back to its created state.
@@ -117,7 +117,7 @@ TEST_F(RecordTest, BrokenRulesRaise445WithTheirTextsAndStoreNothing)
               "The company name can have at most 50 characters.|"
               "The company zip can have at most 10 characters.|"
               "The next invoice number must lie between 1 and 99999.");
-    EXPECT_TRUE(c.IsDirty());   // the values stay for the user to correct
+    EXPECT_TRUE(c.IsDirty());  // the values stay for the user to correct
 
     EXPECT_EQ(masterValue(dbPath(), QStringLiteral("Phone1")).toString(), QString());
     EXPECT_EQ(masterValue(dbPath(), QStringLiteral("NextInvoice")).toInt(), 1);
@@ -169,13 +169,14 @@ TEST_P(SystemCodeRules, ApplyEditRefusesAndNothingIsAdded)
     EXPECT_EQ(codes.Count(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SystemCodeRules,
-    ::testing::Values(CodeRuleCase{"", "Visit", "Please enter a code."},
-                      CodeRuleCase{"   ", "Visit", "Please enter a code."},
-                      CodeRuleCase{"meeting", "Another meeting", "The code \"meeting\" is in the list already."},
-                      CodeRuleCase{"Visit", "", "Please enter a value."},
-                      CodeRuleCase{"Visit", "a value that is far too long", "The value can have at most 25 characters."}));
+INSTANTIATE_TEST_SUITE_P(Cases, SystemCodeRules,
+                         ::testing::Values(CodeRuleCase{"", "Visit", "Please enter a code."},
+                                           CodeRuleCase{"   ", "Visit", "Please enter a code."},
+                                           CodeRuleCase{"meeting", "Another meeting",
+                                                        "The code \"meeting\" is in the list already."},
+                                           CodeRuleCase{"Visit", "", "Please enter a value."},
+                                           CodeRuleCase{"Visit", "a value that is far too long",
+                                                        "The value can have at most 25 characters."}));
 
 TEST_F(RecordTest, SystemCodesAddEditCancelDeleteAndSave)
 {
@@ -263,7 +264,7 @@ TEST_F(RecordTest, CodesAreStoredUnderTheTypesOwnSpellingAndValuesDoNotRepeat)
     EXPECT_TRUE(codes.UserModify());
     auto twin = codes.NewItem();
     twin->setCode(QStringLiteral("Meet2"));
-    twin->setValue(QStringLiteral("meeting"));   // the value "Meeting" is shown already
+    twin->setValue(QStringLiteral("meeting"));  // the value "Meeting" is shown already
     brokenRules([&] { twin->ApplyEdit(); });
     EXPECT_EQ(twin->BrokenRules()->Item(1)->Rule(), QStringLiteral("Value"));
     twin->setValue(QStringLiteral("Lunch Meeting"));
@@ -274,7 +275,7 @@ TEST_F(RecordTest, CodesAreStoredUnderTheTypesOwnSpellingAndValuesDoNotRepeat)
     auto db = dao::Database::open(dbPath());
     auto rs = db->openRecordset(QStringLiteral("SELECT [Type] FROM SystemCodes WHERE Code = 'Meet2'"));
     ASSERT_FALSE(rs->eof());
-    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("TaskType"));   // exactly, not only without case
+    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("TaskType"));  // exactly, not only without case
 
     // Another program stored the same code meanwhile: the second save is refused.
     clsSystemCodes first, second;
@@ -291,4 +292,4 @@ TEST_F(RecordTest, CodesAreStoredUnderTheTypesOwnSpellingAndValuesDoNotRepeat)
     libraryError([&] { second.Save(); }, ftora::kErrDuplicate);
 }
 
-} // namespace
+}  // namespace

@@ -4,7 +4,6 @@
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/clsSearch.h"
 
-
 namespace {
 
 class SearchTest : public LibraryDb {
@@ -58,7 +57,8 @@ TEST_F(SearchTest, ComparisonsFindTheMatchingKeys)
     EXPECT_EQ(run("A", "EventDate", 4, QStringLiteral("11/01/2026")), nums({reunion, paid}));
     EXPECT_EQ(run("A", "EventDate", 5, QStringLiteral("12/16/2026")), nums({brunch, obrien}));
     EXPECT_EQ(run("A", "EventDate", 6, QStringLiteral("10/1/2026")), nums({reunion}));
-    EXPECT_EQ(run("A", "EventDate", 7, QStringLiteral("10/2/2026"), QStringLiteral("11/1/2026")), nums({wedding, paid}));
+    EXPECT_EQ(run("A", "EventDate", 7, QStringLiteral("10/2/2026"), QStringLiteral("11/1/2026")),
+              nums({wedding, paid}));
     EXPECT_EQ(run("A", "Status", 1, QStringLiteral("4")), nums({wedding, reunion, paid}));
     EXPECT_EQ(run("A", "GtyCount", 3, QStringLiteral(" 89 ")), nums({gala}));
     // Text compares without regard to case; a quote in the value is only a value.
@@ -79,14 +79,25 @@ TEST_F(SearchTest, ValuesThatDoNotConvertAreRefusedWithASentence)
     const Case cases[] = {
         {"GtyCount", 1, QStringLiteral("abc"), {}, "Guarantee Count must be a whole number; \"abc\" is not one."},
         {"GtyCount", 1, QStringLiteral("1.5"), {}, "Guarantee Count must be a whole number; \"1.5\" is not one."},
-        {"GtyCount", 1, QStringLiteral("99999999999"), {}, "Guarantee Count must be a whole number; \"99999999999\" is not one."},
+        {"GtyCount",
+         1,
+         QStringLiteral("99999999999"),
+         {},
+         "Guarantee Count must be a whole number; \"99999999999\" is not one."},
         {"Status", 1, QStringLiteral("40000"), {}, "Status must be a whole number; \"40000\" is not one."},
-        {"EventDate", 1, QStringLiteral("2/30/2026"), {},
+        {"EventDate",
+         1,
+         QStringLiteral("2/30/2026"),
+         {},
          "Event Date must be a date written as month/day/year; \"2/30/2026\" is not one."},
-        {"EventDate", 1, QStringLiteral("2026-12-15"), {},
+        {"EventDate",
+         1,
+         QStringLiteral("2026-12-15"),
+         {},
          "Event Date must be a date written as month/day/year; \"2026-12-15\" is not one."},
         {"EventDate", 1, QVariant(), {}, "Please enter a value to search Event Date for."},
-        {"EventDate", 7, QStringLiteral("1/1/2026"), QStringLiteral(""), "Please enter both values to search Event Date between."},
+        {"EventDate", 7, QStringLiteral("1/1/2026"), QStringLiteral(""),
+         "Please enter both values to search Event Date between."},
         {"EventDate", 8, QStringLiteral("1/1/2026"), {}, "Please choose how to compare the values."},
     };
     for (const Case &c : cases) {
@@ -107,7 +118,9 @@ TEST_F(SearchTest, OnlyItsOwnVisibleFieldsCanBeSearched)
     clsSearch s;
     s.Load(QStringLiteral("A"));
     libraryError([&] { s.setField(s.Fields().Item(QStringLiteral("EventNum"))); });
-    libraryError([&] { s.setField(std::make_shared<clsSearchField>(QStringLiteral("Password"), QString(), QString(), 8, false)); });
+    libraryError([&] {
+        s.setField(std::make_shared<clsSearchField>(QStringLiteral("Password"), QString(), QString(), 8, false));
+    });
     // A field of another search is taken only by the name this search knows.
     clsSearch accounts;
     accounts.Load(QStringLiteral("E"));
@@ -117,7 +130,8 @@ TEST_F(SearchTest, OnlyItsOwnVisibleFieldsCanBeSearched)
     contacts.Load(QStringLiteral("C"));
     contacts.setField(contacts.Fields().Item(QStringLiteral("ContactLastName")));
     contacts.setValue1(QStringLiteral("Archer"));
-    EXPECT_EQ(libraryError([&] { contacts.Execute(); }), QStringLiteral("Contact Last Name cannot be searched on in the contacts."));
+    EXPECT_EQ(libraryError([&] { contacts.Execute(); }),
+              QStringLiteral("Contact Last Name cannot be searched on in the contacts."));
 }
 
 TEST_F(SearchTest, ARestrictedUserIsToldHeMayNotSearchAnAreaHeMayNotRead)
@@ -139,4 +153,4 @@ TEST_F(SearchTest, ARestrictedUserIsToldHeMayNotSearchAnAreaHeMayNotRead)
     EXPECT_TRUE(s.Results().isEmpty());
 }
 
-} // namespace
+}  // namespace

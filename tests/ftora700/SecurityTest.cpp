@@ -48,7 +48,7 @@ TEST_F(SecurityTest, SignInIsRequiredOnceSwitchedOnAndInitializeSucceedsAfterLog
     // Still nobody: a second try without Login stops again.
     EXPECT_THROW(app->Initialize(QString()), AppError);
 
-    app->CurrentUser()->Login(QStringLiteral("anna"), kAnnaPassword);   // names ignore case
+    app->CurrentUser()->Login(QStringLiteral("anna"), kAnnaPassword);  // names ignore case
     EXPECT_TRUE(app->Initialize(QString()));
     EXPECT_EQ(app->CurrentUser()->UserName(), QStringLiteral("Anna"));
     EXPECT_EQ(app->CurrentUser()->SysAdmin(), 1);
@@ -59,13 +59,13 @@ TEST_F(SecurityTest, RefusedLoginsSayTheSameAndNeverShowThePassword)
 {
     addUsersAndSwitchOn();
     startAppExpectingSignIn();
-    const AppError wrong = libraryError(
-        [&] { app->CurrentUser()->Login(QStringLiteral("Anna"), QStringLiteral("Tulip#Garden8")); },
-        ftora::kErrLoginRefused);
-    const AppError unknown = libraryError(
-        [&] { app->CurrentUser()->Login(QStringLiteral("Zed"), kAnnaPassword); }, ftora::kErrLoginRefused);
-    const AppError empty = libraryError(
-        [&] { app->CurrentUser()->Login(QString(), QString()); }, ftora::kErrLoginRefused);
+    const AppError wrong =
+        libraryError([&] { app->CurrentUser()->Login(QStringLiteral("Anna"), QStringLiteral("Tulip#Garden8")); },
+                     ftora::kErrLoginRefused);
+    const AppError unknown =
+        libraryError([&] { app->CurrentUser()->Login(QStringLiteral("Zed"), kAnnaPassword); }, ftora::kErrLoginRefused);
+    const AppError empty =
+        libraryError([&] { app->CurrentUser()->Login(QString(), QString()); }, ftora::kErrLoginRefused);
     EXPECT_EQ(wrong.description(), unknown.description());
     EXPECT_EQ(wrong.description(), empty.description());
     EXPECT_FALSE(wrong.description().contains(QStringLiteral("Tulip")));
@@ -83,8 +83,9 @@ TEST_F(SecurityTest, NoPasswordTextAnywhereInTheDatabaseFiles)
     addUsersAndSwitchOn();
     signInAs(QStringLiteral("Anna"), kAnnaPassword);
     auto s = app->Security();
-    s->Users()->Item(QStringLiteral("Bob"))->ChangePassword(QString(), QStringLiteral("Changed*Pw77"),
-                                                             QStringLiteral("Changed*Pw77"));
+    s->Users()
+        ->Item(QStringLiteral("Bob"))
+        ->ChangePassword(QString(), QStringLiteral("Changed*Pw77"), QStringLiteral("Changed*Pw77"));
     s->Save();
     app.reset();
 
@@ -111,11 +112,11 @@ TEST_F(SecurityTest, SwitchingSignInOnNeedsAnAdministratorWithAPassword)
 {
     auto s = app->Security();
     libraryError([&] { s->setEnabled(true); }, ftora::kErrSignInNeedsAdmin);
-    s->Users()->Add(QStringLiteral("Bob"), kBobPassword, kBobPassword);   // not an administrator
+    s->Users()->Add(QStringLiteral("Bob"), kBobPassword, kBobPassword);  // not an administrator
     libraryError([&] { s->setEnabled(true); }, ftora::kErrSignInNeedsAdmin);
     EXPECT_FALSE(s->Enabled());
     s->Save();
-    startApp();   // still switched off: nobody has to sign in
+    startApp();  // still switched off: nobody has to sign in
     EXPECT_TRUE(app->CurrentUser()->IsBuiltIn());
 }
 
@@ -130,15 +131,16 @@ TEST_F(SecurityTest, NewUsersStartWithNoRightsAndBadEntriesAreRefused)
         EXPECT_EQ(p->Level(), 3) << p->AreaName().toStdString();
     EXPECT_EQ(users->Item(users->Count()), u);
 
-    struct Bad { const char *name, *pw, *verify; int n; };
-    for (const Bad &b : {Bad{"", "x", "x", ftora::kErrUserName},
-                         Bad{"carla", "x", "x", ftora::kErrUserName},
-                         Bad{"abcdefghijklmnopqrstu", "x", "x", ftora::kErrUserName},
-                         Bad{"Dora", "secret1", "secret2", ftora::kErrPasswordMismatch},
-                         Bad{"Dora", "", "", ftora::kErrPassword}}) {
+    struct Bad {
+        const char *name, *pw, *verify;
+        int n;
+    };
+    for (const Bad &b :
+         {Bad{"", "x", "x", ftora::kErrUserName}, Bad{"carla", "x", "x", ftora::kErrUserName},
+          Bad{"abcdefghijklmnopqrstu", "x", "x", ftora::kErrUserName},
+          Bad{"Dora", "secret1", "secret2", ftora::kErrPasswordMismatch}, Bad{"Dora", "", "", ftora::kErrPassword}}) {
         const AppError e = libraryError(
-            [&] { users->Add(QString::fromUtf8(b.name), QString::fromUtf8(b.pw), QString::fromUtf8(b.verify)); },
-            b.n);
+            [&] { users->Add(QString::fromUtf8(b.name), QString::fromUtf8(b.pw), QString::fromUtf8(b.verify)); }, b.n);
         if (qstrlen(b.pw) > 0) {
             EXPECT_FALSE(e.description().contains(QString::fromUtf8(b.pw))) << e.description().toStdString();
         }
@@ -172,10 +174,10 @@ TEST_F(SecurityTest, TheLastAdministratorIsKeptEvenWhileSignInIsOff)
     s->Users()->Add(QStringLiteral("Bob"), kBobPassword, kBobPassword);
     libraryError([&] { s->Users()->Remove(QStringLiteral("Carl")); }, ftora::kErrUserLockOut);
     libraryError([&] { carl->setSysAdmin(0); }, ftora::kErrUserLockOut);
-    s->Users()->Remove(QStringLiteral("Bob"));   // a plain user may go
+    s->Users()->Remove(QStringLiteral("Bob"));  // a plain user may go
     auto dan = s->Users()->Add(QStringLiteral("Dan"), QStringLiteral("pw-d"), QStringLiteral("pw-d"));
     dan->setSysAdmin(1);
-    carl->setSysAdmin(0);   // another administrator exists now
+    carl->setSysAdmin(0);  // another administrator exists now
     libraryError([&] { s->Users()->Remove(QStringLiteral("Dan")); }, ftora::kErrUserLockOut);
 }
 
@@ -198,7 +200,7 @@ TEST_F(SecurityTest, AnAdministratorWhoseStoredLevelsAreNoneStillHasFullRights)
 {
     auto s = app->Security();
     auto eve = s->Users()->Add(QStringLiteral("Eve"), QStringLiteral("pw-e"), QStringLiteral("pw-e"));
-    eve->setSysAdmin(1);   // the permissions dialog leaves the stored levels at 3
+    eve->setSysAdmin(1);  // the permissions dialog leaves the stored levels at 3
     s->setEnabled(true);
     s->Save();
     signInAs(QStringLiteral("Eve"), QStringLiteral("pw-e"));
@@ -211,9 +213,9 @@ TEST_F(SecurityTest, ChangingOnesOwnPasswordNeedsTheOldOne)
     addUsersAndSwitchOn();
     signInAs(QStringLiteral("Bob"), kBobPassword);
     auto me = app->CurrentUser();
-    const AppError e = libraryError(
-        [&] { me->ChangePassword(QStringLiteral("guess"), QStringLiteral("n3w"), QStringLiteral("n3w")); },
-        ftora::kErrOldPassword);
+    const AppError e =
+        libraryError([&] { me->ChangePassword(QStringLiteral("guess"), QStringLiteral("n3w"), QStringLiteral("n3w")); },
+                     ftora::kErrOldPassword);
     EXPECT_FALSE(e.description().contains(QStringLiteral("guess")));
     libraryError([&] { me->ChangePassword(kBobPassword, QStringLiteral("n3w"), QStringLiteral("n3x")); },
                  ftora::kErrPasswordMismatch);
@@ -344,7 +346,12 @@ TEST_F(SecurityTest, TwoSecurityObjectsCannotTogetherLeaveNoAdministrator)
         auto second = app->Security();
         first->Users()->Remove(QStringLiteral("A1"));
         first->Save();
-        libraryError([&] { c.second(*second); second->Save(); }, c.error);
+        libraryError(
+            [&] {
+                c.second(*second);
+                second->Save();
+            },
+            c.error);
 
         auto now = app->Security();
         EXPECT_FALSE(now->Enabled());
@@ -380,4 +387,4 @@ TEST_F(SecurityTest, PasswordsAreHashedAtTheRealCost)
     EXPECT_FALSE(ftora::verifyPassword(hash, kBobPassword));
 }
 
-} // namespace
+}  // namespace

@@ -21,7 +21,6 @@
 
 #include <QSet>
 
-
 namespace {
 
 Currency dollars(int n)
@@ -79,7 +78,8 @@ public:
     Currency storedMoney(const QString &field, qint64 event)
     {
         const QVariant v = scalar(QStringLiteral("SELECT [%1] FROM Events WHERE EventNum = ?").arg(field), {event});
-        return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromDouble(v.toDouble());
+        return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
+                                                               : Currency::fromDouble(v.toDouble());
     }
 
     // Every stored total of the event equals what a fresh load computes from the rows.
@@ -95,7 +95,8 @@ public:
         EXPECT_EQ(storedMoney(QStringLiteral("ServiceCharge"), event), fresh.ServiceCharge()) << where;
         EXPECT_EQ(storedMoney(QStringLiteral("SubTotal"), event), fresh.Subtotal()) << where;
         EXPECT_EQ(storedMoney(QStringLiteral("SalesTax"), event), fresh.SalesTax()) << where;
-        const bool paid = scalar(QStringLiteral("SELECT PaidInFull FROM Events WHERE EventNum = ?"), {event}).toInt() != 0;
+        const bool paid =
+            scalar(QStringLiteral("SELECT PaidInFull FROM Events WHERE EventNum = ?"), {event}).toInt() != 0;
         EXPECT_EQ(paid, fresh.Balance() <= Currency()) << where;
     }
 
@@ -107,7 +108,7 @@ clsEventItem &firstFood(clsEvent &ev)
     return *ev.FoodItems().Item(1);
 }
 
-} // namespace
+}  // namespace
 
 // Each case: both programs hold the event as it was; B saves first, then A. A's save goes
 // through, or is refused with the error given (and A's copy stays as the user left it).
@@ -117,7 +118,7 @@ TEST_F(TwoUsersTest, InterleavedEventSavesKeepTotalsRightAndReportEveryConflict)
         const char *name;
         std::function<void(clsEvent &)> b;
         std::function<void(clsEvent &)> a;
-        int error;   // 0: A's save goes through
+        int error;  // 0: A's save goes through
         std::function<void(TwoUsersTest &, qint64)> check;
     };
     const auto addFood = [](int price) {
@@ -137,10 +138,16 @@ TEST_F(TwoUsersTest, InterleavedEventSavesKeepTotalsRightAndReportEveryConflict)
              EXPECT_EQ(t.scalar(QStringLiteral("SELECT EventName FROM Events WHERE EventNum = ?"), {ev}).toString(),
                        QStringLiteral("B's gala"));
          }},
-        {"the name differs only in case", [](clsEvent &ev) { ev.setEventName(QStringLiteral("GALA")); },
-         [](clsEvent &ev) { ev.setEventName(QStringLiteral("Gala Night")); }, ftora::kErrChangedMeanwhile, {}},
-        {"both choose the same value", [](clsEvent &ev) { ev.setGtyCount(80); },
-         [](clsEvent &ev) { ev.setGtyCount(80); }, 0, {}},
+        {"the name differs only in case",
+         [](clsEvent &ev) { ev.setEventName(QStringLiteral("GALA")); },
+         [](clsEvent &ev) { ev.setEventName(QStringLiteral("Gala Night")); },
+         ftora::kErrChangedMeanwhile,
+         {}},
+        {"both choose the same value",
+         [](clsEvent &ev) { ev.setGtyCount(80); },
+         [](clsEvent &ev) { ev.setGtyCount(80); },
+         0,
+         {}},
         {"each changes another field",
          [](clsEvent &ev) {
              ev.setEventName(QStringLiteral("Winter gala"));
@@ -159,15 +166,21 @@ TEST_F(TwoUsersTest, InterleavedEventSavesKeepTotalsRightAndReportEveryConflict)
              EXPECT_EQ(fresh.KitchenNotes(), QStringLiteral("No nuts"));
              EXPECT_EQ(fresh.SalesTaxRate(), dollars(10));
          }},
-        {"both change the same line", [](clsEvent &ev) { firstFood(ev).setPrice(dollars(3)); },
-         [](clsEvent &ev) { firstFood(ev).setPrice(dollars(4)); }, ftora::kErrChangedMeanwhile, {}},
+        {"both change the same line",
+         [](clsEvent &ev) { firstFood(ev).setPrice(dollars(3)); },
+         [](clsEvent &ev) { firstFood(ev).setPrice(dollars(4)); },
+         ftora::kErrChangedMeanwhile,
+         {}},
         {"one edits a line the other deletes", [](clsEvent &ev) { firstFood(ev).setQty(4); },
          [](clsEvent &ev) { ev.FoodItems().Remove(1); }, ftora::kErrChangedMeanwhile,
          [](TwoUsersTest &t, qint64 ev) {
              EXPECT_EQ(t.count(QStringLiteral("EventItems"), QStringLiteral("EventNum = ? AND Qty = 4"), {ev}), 1);
          }},
-        {"one deletes a line the other edits", [](clsEvent &ev) { ev.FoodItems().Remove(1); },
-         [](clsEvent &ev) { firstFood(ev).setQty(4); }, ftora::kErrDeletedMeanwhile, {}},
+        {"one deletes a line the other edits",
+         [](clsEvent &ev) { ev.FoodItems().Remove(1); },
+         [](clsEvent &ev) { firstFood(ev).setQty(4); },
+         ftora::kErrDeletedMeanwhile,
+         {}},
         {"one adds a payment, the other changes a rate",
          [](clsEvent &ev) {
              ev.Payments().Add(QStringLiteral("Payment"), QStringLiteral("12/14/2026"), {}, {}, {}, dollars(20));
@@ -264,32 +277,62 @@ TEST_F(TwoUsersTest, EveryRecordKindRefusesToOverwriteAndKeepsOtherFields)
         // Loads the record into a new object and returns it with two setters (same field,
         // other field) and the save.
         std::function<std::shared_ptr<void>()> load;
-        std::function<void(void *, int)> setSame;   // a value by number
+        std::function<void(void *, int)> setSame;  // a value by number
         std::function<void(void *)> setOther;
         std::function<void(void *)> save;
     };
     const std::vector<Kind> kinds = {
-        {"account", [this] { auto r = std::make_shared<clsAccount>(); r->Load(acme); return std::shared_ptr<void>(r); },
+        {"account",
+         [this] {
+             auto r = std::make_shared<clsAccount>();
+             r->Load(acme);
+             return std::shared_ptr<void>(r);
+         },
          [](void *r, int n) { static_cast<clsAccount *>(r)->setAccountName(QStringLiteral("Acme %1").arg(n)); },
          [](void *r) { static_cast<clsAccount *>(r)->setBillToDepartment(QStringLiteral("Billing")); },
          [](void *r) { static_cast<clsAccount *>(r)->ApplyEdit(); }},
-        {"contact", [this] { auto r = std::make_shared<clsContact>(); r->Load(cy); return std::shared_ptr<void>(r); },
+        {"contact",
+         [this] {
+             auto r = std::make_shared<clsContact>();
+             r->Load(cy);
+             return std::shared_ptr<void>(r);
+         },
          [](void *r, int n) { static_cast<clsContact *>(r)->setPosition(QStringLiteral("Chef %1").arg(n)); },
          [](void *r) { static_cast<clsContact *>(r)->setEMail(QStringLiteral("cy@example.com")); },
          [](void *r) { static_cast<clsContact *>(r)->ApplyEdit(); }},
-        {"employee", [this] { auto r = std::make_shared<clsEmployee>(); r->Load(kl); return std::shared_ptr<void>(r); },
+        {"employee",
+         [this] {
+             auto r = std::make_shared<clsEmployee>();
+             r->Load(kl);
+             return std::shared_ptr<void>(r);
+         },
          [](void *r, int n) { static_cast<clsEmployee *>(r)->setPosition(QStringLiteral("Cook %1").arg(n)); },
          [](void *r) { static_cast<clsEmployee *>(r)->setDepartment(QStringLiteral("Kitchen")); },
          [](void *r) { static_cast<clsEmployee *>(r)->ApplyEdit(); }},
-        {"menu item", [this] { auto r = std::make_shared<clsItem>(); r->Load(olives); return std::shared_ptr<void>(r); },
+        {"menu item",
+         [this] {
+             auto r = std::make_shared<clsItem>();
+             r->Load(olives);
+             return std::shared_ptr<void>(r);
+         },
          [](void *r, int n) { static_cast<clsItem *>(r)->setPrice(dollars(6 + n)); },
          [](void *r) { static_cast<clsItem *>(r)->setUOM(QStringLiteral("Jar")); },
          [](void *r) { static_cast<clsItem *>(r)->ApplyEdit(); }},
-        {"venue", [this] { auto r = std::make_shared<clsVenue>(); r->Load(cellar); return std::shared_ptr<void>(r); },
+        {"venue",
+         [this] {
+             auto r = std::make_shared<clsVenue>();
+             r->Load(cellar);
+             return std::shared_ptr<void>(r);
+         },
          [](void *r, int n) { static_cast<clsVenue *>(r)->setVenueName(QStringLiteral("Cellar %1").arg(n)); },
          [](void *r) { static_cast<clsVenue *>(r)->setSeatedCapacity(40); },
          [](void *r) { static_cast<clsVenue *>(r)->ApplyEdit(); }},
-        {"task", [this] { auto r = std::make_shared<clsTask>(); r->Load(later); return std::shared_ptr<void>(r); },
+        {"task",
+         [this] {
+             auto r = std::make_shared<clsTask>();
+             r->Load(later);
+             return std::shared_ptr<void>(r);
+         },
          [](void *r, int n) { static_cast<clsTask *>(r)->setDescription(QStringLiteral("Order wine %1").arg(n)); },
          [](void *r) { static_cast<clsTask *>(r)->setNotes(QStringLiteral("Red")); },
          [](void *r) { static_cast<clsTask *>(r)->ApplyEdit(); }},
@@ -299,9 +342,10 @@ TEST_F(TwoUsersTest, EveryRecordKindRefusesToOverwriteAndKeepsOtherFields)
              r->Load(QStringLiteral("ab"));
              return std::shared_ptr<void>(r);
          },
-         [](void *r, int n) { static_cast<clsSelectionCategory *>(r)->setDescription(QStringLiteral("Soups %1").arg(n)); },
-         [](void *r) { Q_UNUSED(r); },
-         [](void *r) { static_cast<clsSelectionCategory *>(r)->ApplyEdit(); }},
+         [](void *r, int n) {
+             static_cast<clsSelectionCategory *>(r)->setDescription(QStringLiteral("Soups %1").arg(n));
+         },
+         [](void *r) { Q_UNUSED(r); }, [](void *r) { static_cast<clsSelectionCategory *>(r)->ApplyEdit(); }},
         {"company information",
          [] {
              auto r = std::make_shared<clsCompany>();
@@ -405,7 +449,8 @@ TEST_F(TwoUsersTest, LinesNumberedByTwoProgramsNeverShareANumber)
     for (int i = 0; i < 40; ++i) {
         numbers << a.FoodItems().Add(QStringLiteral("A"), QStringLiteral("az"), {}, {}, {}, dollars(1), 1, 0)->ItemID();
         asB([&] {
-            numbers << b.FoodItems().Add(QStringLiteral("B"), QStringLiteral("az"), {}, {}, {}, dollars(1), 1, 0)->ItemID();
+            numbers
+                << b.FoodItems().Add(QStringLiteral("B"), QStringLiteral("az"), {}, {}, {}, dollars(1), 1, 0)->ItemID();
         });
     }
     EXPECT_EQ(numbers.size(), 80);
@@ -436,10 +481,11 @@ TEST_F(TwoUsersTest, BringingTheReceivablesUpToDateOverwritesNoUsersChange)
     setup.ApplyEdit();
     const qint64 ev = setup.EventNum();
     const auto state = [&] {
-        return scalar(QStringLiteral("SELECT Status FROM Events WHERE EventNum = ?"), {ev}).toString() + QLatin1Char('|') +
-               (scalar(QStringLiteral("SELECT PaidInFull FROM Events WHERE EventNum = ?"), {ev}).toInt() != 0
-                    ? QStringLiteral("paid")
-                    : QStringLiteral("owing"));
+        return scalar(QStringLiteral("SELECT Status FROM Events WHERE EventNum = ?"), {ev}).toString()
+            + QLatin1Char('|')
+            + (scalar(QStringLiteral("SELECT PaidInFull FROM Events WHERE EventNum = ?"), {ev}).toInt() != 0
+                   ? QStringLiteral("paid")
+                   : QStringLiteral("owing"));
     };
     clsEvent statusCopy, nameCopy;
     statusCopy.Load(ev);

@@ -148,7 +148,10 @@ protected:
         modals.expect(QStringLiteral("frmReports"), std::move(hook));
         EXPECT_EQ(dialog->DoModal(), 0);
     }
-    static DateTimeEdit *date(QWidget *w, const char *name) { return testkit::find<DateTimeEdit>(w, QString::fromLatin1(name)); }
+    static DateTimeEdit *date(QWidget *w, const char *name)
+    {
+        return testkit::find<DateTimeEdit>(w, QString::fromLatin1(name));
+    }
 };
 
 TEST_F(ReportsDialogTest, ALabelsReportHasNoDateRangeAndRunsForToday)
@@ -190,15 +193,19 @@ protected:
     QStringList storedPackets()
     {
         QStringList out;
-        auto rs = db().openRecordset(QStringLiteral(
-            "SELECT p.Name, d.FileName, pd.SortOrder FROM (Packets AS p INNER JOIN PacketDocuments AS pd ON p.PacketId = pd.PacketId) "
-            "INNER JOIN Documents AS d ON pd.DocumentId = d.DocumentId ORDER BY p.Name, pd.SortOrder"));
+        auto rs = db().openRecordset(
+            QStringLiteral("SELECT p.Name, d.FileName, pd.SortOrder FROM (Packets AS p INNER JOIN PacketDocuments AS "
+                           "pd ON p.PacketId = pd.PacketId) "
+                           "INNER JOIN Documents AS d ON pd.DocumentId = d.DocumentId ORDER BY p.Name, pd.SortOrder"));
         for (; !rs->eof(); rs->moveNext())
             out << rs->value(0).toString() + QLatin1Char(':') + rs->value(1).toString() + QLatin1Char('=')
-                       + rs->value(2).toString();
+                    + rs->value(2).toString();
         return out;
     }
-    static ColumnList *list(QWidget *w, const char *name) { return testkit::find<ColumnList>(w, QString::fromLatin1(name)); }
+    static ColumnList *list(QWidget *w, const char *name)
+    {
+        return testkit::find<ColumnList>(w, QString::fromLatin1(name));
+    }
     static void highlight(ColumnList *l, const QStringList &descriptions)
     {
         for (int i = 0; i < l->ListCount(); ++i)
@@ -247,14 +254,16 @@ TEST_F(PacketsTest, ANewPacketKeepsItsDocumentsInTheOrderTheyWereAdded)
         EXPECT_FALSE(testkit::find<QPushButton>(w, QStringLiteral("cmdEdit"))->isEnabled());
         testkit::click(w, QStringLiteral("cmdNew"));
         EXPECT_EQ(list(w, "alstPackets")->ListIndex(), 0);
-        EXPECT_EQ(testkit::find<QLabel>(w, QStringLiteral("lblDescription"))->text(), QStringLiteral("Everything for a wedding"));
+        EXPECT_EQ(testkit::find<QLabel>(w, QStringLiteral("lblDescription"))->text(),
+                  QStringLiteral("Everything for a wedding"));
         EXPECT_TRUE(testkit::find<QPushButton>(w, QStringLiteral("cmdDelete"))->isEnabled());
         testkit::click(w, QStringLiteral("cmdClose"));
     });
     EXPECT_EQ(storedPackets(), (QStringList{"Wedding:proposal.fad=1", "Wedding:fsheet6.fad=2"}));
     QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {folders.programFile(QStringLiteral("ftora700.mdb")),
-                                             QStringLiteral("SELECT SortOrder FROM PacketDocuments ORDER BY PacketDocumentId")});
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {folders.programFile(QStringLiteral("ftora700.mdb")),
+                  QStringLiteral("SELECT SortOrder FROM PacketDocuments ORDER BY PacketDocumentId")});
     ASSERT_TRUE(sqlite.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               (QStringList{"1", "2"}));
@@ -376,4 +385,4 @@ TEST_F(PrintDialogTest, CancellingTheFileNameOfThePdfPrinterPrintsNothingAndSays
     EXPECT_TRUE(report::fakeJobs().isEmpty());
 }
 
-}
+}  // namespace

@@ -123,8 +123,10 @@ TEST_F(MailTest, TwoSendsSignOnOnceAndAFailedHandOffIsReportedKeepingTheFile)
 
 TEST_F(MailTest, ACancelledChooserOrOkWithoutARowSendsNothing)
 {
-    modals.expect(QStringLiteral("frmSelectDocument"), [](QWidget *w) { testkit::click(w, QStringLiteral("cmdCancel")); });
-    modMAPI::SendEventDocument(eventNums.at(0), QStringLiteral("a@b.c"), nullptr, QStringLiteral("frmEvent.mnuFileSendMail"));
+    modals.expect(QStringLiteral("frmSelectDocument"),
+                  [](QWidget *w) { testkit::click(w, QStringLiteral("cmdCancel")); });
+    modMAPI::SendEventDocument(eventNums.at(0), QStringLiteral("a@b.c"), nullptr,
+                               QStringLiteral("frmEvent.mnuFileSendMail"));
     modals.expect(QStringLiteral("frmSelectDocument"), [](QWidget *w) {
         auto *types = testkit::find<ListCombo>(w, QStringLiteral("acboTypes"));
         types->SetListIndex(types->FindRow(1, QStringLiteral("Invoices")));
@@ -133,7 +135,8 @@ TEST_F(MailTest, ACancelledChooserOrOkWithoutARowSendsNothing)
         EXPECT_TRUE(w->isVisible());
         testkit::click(w, QStringLiteral("cmdCancel"));
     });
-    modMAPI::SendEventDocument(eventNums.at(0), QStringLiteral("a@b.c"), nullptr, QStringLiteral("frmEvent.mnuFileSendMail"));
+    modMAPI::SendEventDocument(eventNums.at(0), QStringLiteral("a@b.c"), nullptr,
+                               QStringLiteral("frmEvent.mnuFileSendMail"));
     EXPECT_TRUE(fake.files.isEmpty());
     EXPECT_EQ(fake.signOns, 0);
     EXPECT_FALSE(QFileInfo::exists(QDir(modCommon::GetUserAppDataDir()).filePath(QStringLiteral("mail.pdf"))));
@@ -238,7 +241,10 @@ TEST_F(DesktopMailTest, OnlyOptionsWithValuesGoToXdgEmail)
     const Case cases[] = {
         {"ann@example.com", "", false, {"--utf8", "ann@example.com"}},
         {"", "", false, {"--utf8"}},
-        {"ann@example.com", "Catering", true, {"--utf8", "--subject", "Catering", "--attach", "@copy", "ann@example.com"}},
+        {"ann@example.com",
+         "Catering",
+         true,
+         {"--utf8", "--subject", "Catering", "--attach", "@copy", "ann@example.com"}},
         {"", "Catering", false, {"--utf8", "--subject", "Catering"}},
     };
     int n = 0;
@@ -288,4 +294,4 @@ TEST_F(DesktopMailTest, AHandOffThatFailsIsToldToTheUser)
     EXPECT_EQ(outbox.entryList({QStringLiteral("*.eml")}, QDir::Files).size(), 3);
 }
 
-}
+}  // namespace

@@ -67,11 +67,12 @@ void expectLine(const QString &text, const QString &caption, const QString &figu
 {
     const QRegularExpression line(QStringLiteral("(^|\\n)[^\\n]*%1[^\\n]* %2($|\\n)")
                                       .arg(QRegularExpression::escape(caption), QRegularExpression::escape(figure)));
-    EXPECT_TRUE(line.match(text).hasMatch()) << document << ": \"" << caption.toStdString() << "\" with "
-                                             << figure.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(line.match(text).hasMatch())
+        << document << ": \"" << caption.toStdString() << "\" with " << figure.toStdString() << "\n"
+        << text.toStdString();
 }
 
-} // namespace
+}  // namespace
 
 TEST_P(MoneyDocuments, EveryDocumentPrintsTheEventsFiguresToTheCent)
 {
@@ -80,8 +81,10 @@ TEST_P(MoneyDocuments, EveryDocumentPrintsTheEventsFiguresToTheCent)
     ev.setEventName(QStringLiteral("Money"));
     ev.setEventDate(QStringLiteral("12/15/2026"));
     ev.setStatus(2);
-    ASSERT_TRUE(ev.ChangeAccount(
-        db().openRecordset(QStringLiteral("SELECT AccountNum FROM Accounts WHERE AccountID = 'MONEY'"))->value(0).toLongLong()));
+    ASSERT_TRUE(
+        ev.ChangeAccount(db().openRecordset(QStringLiteral("SELECT AccountNum FROM Accounts WHERE AccountID = 'MONEY'"))
+                             ->value(0)
+                             .toLongLong()));
     moneycases::fill(ev, c);
     ev.ApplyEdit();
     // Two reservations in one venue and one in another: the sales count once per venue and
@@ -92,11 +95,11 @@ TEST_P(MoneyDocuments, EveryDocumentPrintsTheEventsFiguresToTheCent)
     const struct {
         const char *caption;
         Currency figure;
-    } summary[] = {{"Food", ev.FoodTotal()},       {"Beverage", ev.BeverageTotal()},
-                   {"Rental", ev.RentalTotal()},   {"Miscellaneous", ev.MiscTotal()},
-                   {"Labor", ev.LaborTotal()},     {"Service charge", ev.ServiceCharge()},
-                   {"Subtotal", ev.Subtotal()},    {"Less discount", ev.DiscountAmt()},
-                   {"Sales tax", ev.SalesTax()},   {"Total", ev.TotalCharges()}};
+    } summary[] = {{"Food", ev.FoodTotal()},     {"Beverage", ev.BeverageTotal()},
+                   {"Rental", ev.RentalTotal()}, {"Miscellaneous", ev.MiscTotal()},
+                   {"Labor", ev.LaborTotal()},   {"Service charge", ev.ServiceCharge()},
+                   {"Subtotal", ev.Subtotal()},  {"Less discount", ev.DiscountAmt()},
+                   {"Sales tax", ev.SalesTax()}, {"Total", ev.TotalCharges()}};
     const struct {
         char letter;
         const char *category;
@@ -112,9 +115,11 @@ TEST_P(MoneyDocuments, EveryDocumentPrintsTheEventsFiguresToTheCent)
         const QString text = exported(file, ev.EventNum());
         for (const auto &s : summary)
             expectLine(text, QString::fromLatin1(s.caption), dollars(s.figure), file);
-        EXPECT_TRUE(text.contains(QStringLiteral("Less discount (%1%)")
-                                      .arg(vb::Format(QVariant::fromValue(ev.DiscountRate()), QStringLiteral("0.0##")))))
-            << file << "\n" << text.toStdString();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("Less discount (%1%)")
+                              .arg(vb::Format(QVariant::fromValue(ev.DiscountRate()), QStringLiteral("0.0##")))))
+            << file << "\n"
+            << text.toStdString();
         // A category's footer is the figure of the summary, never a second charge.
         for (const auto &f : footers) {
             bool hasLines = false;
@@ -144,16 +149,19 @@ TEST_P(MoneyDocuments, EveryDocumentPrintsTheEventsFiguresToTheCent)
     }
 
     const Currency sales = ev.Subtotal() - ev.DiscountAmt();
-    expectLine(exported("cogspi.fad", ev.EventNum()), QStringLiteral("Sales (the event's subtotal less its discount, before tax):"),
-               dollars(sales), "cogspi.fad");
+    expectLine(exported("cogspi.fad", ev.EventNum()),
+               QStringLiteral("Sales (the event's subtotal less its discount, before tax):"), dollars(sales),
+               "cogspi.fad");
 
     QString path;
-    ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("byvenue.far"), QString(), QStringLiteral("venues.pdf"), &path));
+    ASSERT_TRUE(
+        modPrint::ExportReportPDF(QStringLiteral("byvenue.far"), QString(), QStringLiteral("venues.pdf"), &path));
     const QString venues = flat(pdfText(path));
     EXPECT_EQ(venues.count(QStringLiteral("Money (#%1) %2").arg(ev.EventNum()).arg(dollars(sales))), 2)
         << venues.toStdString();
     expectLine(venues, QStringLiteral("Venue total"), dollars(sales), "byvenue.far");
-    EXPECT_TRUE(venues.contains(QStringLiteral("All venues: %1 (1 events)").arg(dollars(sales)))) << venues.toStdString();
+    EXPECT_TRUE(venues.contains(QStringLiteral("All venues: %1 (1 events)").arg(dollars(sales))))
+        << venues.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MoneyDocuments, ::testing::ValuesIn(moneycases::cases()));
@@ -163,12 +171,13 @@ INSTANTIATE_TEST_SUITE_P(Table, MoneyDocuments, ::testing::ValuesIn(moneycases::
 TEST_F(OutputTest, DocumentsFormatTheContactPhoneAsTheListsDo)
 {
     clock.set(2003, 3, 7, 9, 0);
-    db().execute(QStringLiteral("UPDATE Events SET ContactPhone1 = '2075550199' WHERE EventNum = ?"), {eventNums.at(0)});
+    db().execute(QStringLiteral("UPDATE Events SET ContactPhone1 = '2075550199' WHERE EventNum = ?"),
+                 {eventNums.at(0)});
     for (const char *file : {"fsheet6.fad", "proposal.fad", "cogspi.fad", "delivery.far"}) {
         QString path;
         const QString formula = QLatin1String(file).endsWith(QLatin1String(".far"))
-                                    ? QString()
-                                    : modPrint::EventSelectionFormula(eventNums.at(0));
+            ? QString()
+            : modPrint::EventSelectionFormula(eventNums.at(0));
         ASSERT_TRUE(modPrint::ExportReportPDF(QString::fromLatin1(file), formula, QStringLiteral("phone.pdf"), &path));
         const QString text = pdfText(path);
         EXPECT_TRUE(text.contains(QStringLiteral("(207) 555 - 0199 ext."))) << file << "\n" << text.toStdString();
@@ -177,7 +186,8 @@ TEST_F(OutputTest, DocumentsFormatTheContactPhoneAsTheListsDo)
     // Without a phone the pattern's punctuation stays off the paper.
     db().execute(QStringLiteral("UPDATE Events SET ContactPhone1 = '' WHERE EventNum = ?"), {eventNums.at(0)});
     QString path;
-    ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("fsheet6.fad"), modPrint::EventSelectionFormula(eventNums.at(0)),
-                                          QStringLiteral("phone.pdf"), &path));
+    ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("fsheet6.fad"),
+                                          modPrint::EventSelectionFormula(eventNums.at(0)), QStringLiteral("phone.pdf"),
+                                          &path));
     EXPECT_FALSE(pdfText(path).contains(QStringLiteral("ext."))) << pdfText(path).toStdString();
 }

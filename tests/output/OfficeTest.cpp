@@ -20,11 +20,12 @@ protected:
         const QString out = folders.root() + QStringLiteral("/txt");
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("soffice"),
-                QStringList{QStringLiteral("-env:UserInstallation=file://") + folders.root() + QStringLiteral("/office"),
-                            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                            QStringLiteral("txt:Text"), QStringLiteral("--outdir"), out}
-                    + files);
+        p.start(
+            QStringLiteral("soffice"),
+            QStringList{QStringLiteral("-env:UserInstallation=file://") + folders.root() + QStringLiteral("/office"),
+                        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                        QStringLiteral("txt:Text"), QStringLiteral("--outdir"), out}
+                + files);
         EXPECT_TRUE(p.waitForStarted(30000)) << "soffice (package libreoffice-writer-nogui) cannot be started";
         EXPECT_TRUE(p.waitForFinished(300000));
         const QString log = QString::fromUtf8(p.readAll());
@@ -83,4 +84,4 @@ TEST_F(OfficeTest, LettersTemplatesAndMergedDocumentsOpenInTheWordProcessor)
     EXPECT_GT(bo, ann);
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,7 @@ QString schemora()
     const QByteArray bin = qgetenv("FEASTORA_BIN_DIR");
     return (bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
                           : QString::fromLocal8Bit(bin))
-           + QStringLiteral("/schemora");
+        + QStringLiteral("/schemora");
 }
 
 class OldDatabaseTest : public OutputTest, public ::testing::WithParamInterface<OldFile> {
@@ -119,5 +119,5 @@ INSTANTIATE_TEST_SUITE_P(Versions, OldDatabaseTest,
                                            OldFile{Version::V330, false}, OldFile{Version::V500, false}),
                          [](const ::testing::TestParamInfo<OldFile> &info) {
                              return versionText(info.param.version).remove(QLatin1Char('.')).toStdString()
-                                    + (info.param.chainOnly ? "_chain_only" : "_with_main_program_parts");
+                                 + (info.param.chainOnly ? "_chain_only" : "_with_main_program_parts");
                          });

@@ -53,29 +53,36 @@ protected:
 
     void addEvents()
     {
-        db().execute(QStringLiteral("INSERT INTO Accounts (AccountID, AccountName, BillToStreet, BillToCity, BillToState, BillToZip) "
-                                    "VALUES ('ACME', 'Acme Shipping', '1 Dock Road', 'Portsmouth', 'NH', '03801')"));
+        db().execute(QStringLiteral(
+            "INSERT INTO Accounts (AccountID, AccountName, BillToStreet, BillToCity, BillToState, BillToZip) "
+            "VALUES ('ACME', 'Acme Shipping', '1 Dock Road', 'Portsmouth', 'NH', '03801')"));
         const char *events[][6] = {
             {"Harbour Gala", "2003-03-07 00:00:00", "2400", "180", "Ann", "Lee"},
             {"Board Breakfast", "2003-03-09 00:00:00", "300", "20", "Bob", "Ray"},
         };
         for (const auto &e : events) {
-            db().execute(QStringLiteral("INSERT INTO Events (AccountID, EventName, EventDate, SubTotal, SalesTax, FoodTotal, "
-                                        "GtyCount, ContactFirstName, ContactLastName, UseDefaultPricing) VALUES ('ACME', ?, ?, ?, 0, ?, ?, ?, ?, 1)"),
-                         {QString::fromLatin1(e[0]), QDateTime::fromString(QString::fromLatin1(e[1]), Qt::ISODate),
-                          QString::fromLatin1(e[2]).toDouble(), QString::fromLatin1(e[2]).toDouble(),
-                          QString::fromLatin1(e[3]).toInt(), QString::fromLatin1(e[4]), QString::fromLatin1(e[5])});
+            db().execute(
+                QStringLiteral("INSERT INTO Events (AccountID, EventName, EventDate, SubTotal, SalesTax, FoodTotal, "
+                               "GtyCount, ContactFirstName, ContactLastName, UseDefaultPricing) VALUES ('ACME', ?, ?, "
+                               "?, 0, ?, ?, ?, ?, 1)"),
+                {QString::fromLatin1(e[0]), QDateTime::fromString(QString::fromLatin1(e[1]), Qt::ISODate),
+                 QString::fromLatin1(e[2]).toDouble(), QString::fromLatin1(e[2]).toDouble(),
+                 QString::fromLatin1(e[3]).toInt(), QString::fromLatin1(e[4]), QString::fromLatin1(e[5])});
             eventNums << db().lastAutoNumber();
         }
         const QVariant gala = eventNums.at(0);
         db().execute(QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price) "
-                                    "VALUES (?, 'a01', 'Grilled salmon', 120, 'plate', 15)"), {gala});
+                                    "VALUES (?, 'a01', 'Grilled salmon', 120, 'plate', 15)"),
+                     {gala});
         db().execute(QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price) "
-                                    "VALUES (?, 'b01', 'House wine', 50, 'bottle', 12)"), {gala});
+                                    "VALUES (?, 'b01', 'House wine', 50, 'bottle', 12)"),
+                     {gala});
         db().execute(QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price) "
-                                    "VALUES (?, 'a02', 'Oatmeal bar', 20, 'bowl', 15)"), {eventNums.at(1)});
+                                    "VALUES (?, 'a02', 'Oatmeal bar', 20, 'bowl', 15)"),
+                     {eventNums.at(1)});
         db().execute(QStringLiteral("INSERT INTO Payments (EventNum, Method, ReferenceNum, Amount, [Date]) "
-                                    "VALUES (?, 'Check', '4471', 1000, #3/1/2003#)"), {gala});
+                                    "VALUES (?, 'Check', '4471', 1000, #3/1/2003#)"),
+                     {gala});
     }
 
     qint64 documentId(const char *fileName)

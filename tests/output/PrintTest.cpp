@@ -28,17 +28,18 @@ TEST_F(OutputTest, AnExportedInvoiceShowsItsEventOnly)
     ASSERT_TRUE(modPrint::PrintDocument(eventNums.at(0), *document(documentId("invoice.fad")), modPrint::kPreview, 1));
     EXPECT_EQ(previews, QStringList{QStringLiteral("Invoice")});
     QString path;
-    ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("invoice.fad"), modPrint::EventSelectionFormula(eventNums.at(0)),
-                                          QStringLiteral("mail.pdf"), &path));
+    ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("invoice.fad"),
+                                          modPrint::EventSelectionFormula(eventNums.at(0)), QStringLiteral("mail.pdf"),
+                                          &path));
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(modCommon::GetUserAppDataDir()).absolutePath());
     const QString text = pdfText(path);
     auto rs = db().openRecordset(QStringLiteral("SELECT InvoiceNum FROM Events WHERE EventNum = ?"), {eventNums.at(0)});
     const QString invoiceNum = rs->value(0).toString();
     ASSERT_FALSE(invoiceNum.isEmpty());
-    for (const QString &expected : {QStringLiteral("Invoice ") + invoiceNum, QStringLiteral("Harbour Gala"),
-                                    QStringLiteral("Grilled salmon"), QStringLiteral("House wine"), QStringLiteral("$1,800.00"),
-                                    QStringLiteral("$2,400.00"), QStringLiteral("Balance due: $1,400.00"),
-                                    QStringLiteral("Acme Shipping")})
+    for (const QString &expected :
+         {QStringLiteral("Invoice ") + invoiceNum, QStringLiteral("Harbour Gala"), QStringLiteral("Grilled salmon"),
+          QStringLiteral("House wine"), QStringLiteral("$1,800.00"), QStringLiteral("$2,400.00"),
+          QStringLiteral("Balance due: $1,400.00"), QStringLiteral("Acme Shipping")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Board Breakfast")));
     EXPECT_FALSE(text.contains(QStringLiteral("Oatmeal")));
@@ -61,7 +62,8 @@ TEST_F(OutputTest, AnExportThatCannotBeMadeSaysSoOnceAndReturnsFalse)
         SCOPED_TRACE(c.file);
         boxes.expect(QStringLiteral("The document could not be created for sending."));
         QString path;
-        EXPECT_FALSE(modPrint::ExportReportPDF(QString::fromLatin1(c.file), c.formula, QString::fromLatin1(c.output), &path));
+        EXPECT_FALSE(
+            modPrint::ExportReportPDF(QString::fromLatin1(c.file), c.formula, QString::fromLatin1(c.output), &path));
         boxes.verify();
         EXPECT_TRUE(path.isEmpty());
     }
@@ -79,7 +81,8 @@ TEST_F(OutputTest, ARelativeDocumentFolderLiesInsideTheProgramFolder)
         SCOPED_TRACE(folder);
         modCommon::g_objApp->Options()->setDocumentPath(QString::fromLatin1(folder));
         previews.clear();
-        EXPECT_TRUE(modPrint::PrintDocument(eventNums.at(0), *document(documentId("invoice.fad")), modPrint::kPreview, 1));
+        EXPECT_TRUE(
+            modPrint::PrintDocument(eventNums.at(0), *document(documentId("invoice.fad")), modPrint::kPreview, 1));
         EXPECT_EQ(previews, QStringList{QStringLiteral("Invoice")});
     }
 }
@@ -110,7 +113,8 @@ TEST_F(OutputTest, APacketPrintsEventByEventAndAFailureSkipsOnlyThatEventsRest)
     QStringList printed;
     for (const report::FakeJob &job : report::fakeJobs()) {
         const QString text = pdfText(job.pdfPath);
-        printed << job.title + (text.contains(QStringLiteral("Board Breakfast")) ? QStringLiteral("@2") : QStringLiteral("@1"));
+        printed << job.title
+                + (text.contains(QStringLiteral("Board Breakfast")) ? QStringLiteral("@2") : QStringLiteral("@1"));
         EXPECT_EQ(job.copies, 2);
     }
     EXPECT_EQ(printed, (QStringList{"Function Sheet@1", "Function Sheet@2", "Invoice@2", "Proposal@2"}));
@@ -134,7 +138,8 @@ TEST_F(OutputTest, EveryShippedReportRendersToAValidPdf)
         const QString out = d->FileName() + QStringLiteral(".pdf");
         QString path;
         if (event) {
-            ASSERT_TRUE(modPrint::ExportReportPDF(d->FileName(), modPrint::EventSelectionFormula(eventNums.at(0)), out, &path));
+            ASSERT_TRUE(
+                modPrint::ExportReportPDF(d->FileName(), modPrint::EventSelectionFormula(eventNums.at(0)), out, &path));
         } else {
             ASSERT_TRUE(modPrint::ExecutePrint(QString(), d->FileName(), modPrint::kPrinter, QDate(2003, 3, 1),
                                                QDate(2003, 3, 31), 1));
@@ -148,4 +153,4 @@ TEST_F(OutputTest, EveryShippedReportRendersToAValidPdf)
     }
 }
 
-}
+}  // namespace

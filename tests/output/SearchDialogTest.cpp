@@ -104,7 +104,8 @@ TEST_F(SearchDialogTest, ADateFindsThatDaysEventsAndBetweenTakesBothValues)
 TEST_F(SearchDialogTest, AValueThatDoesNotConvertShowsTheSentenceAndTheDialogStaysOpen)
 {
     // A number field stored without an input mask takes any typing.
-    db().execute(QStringLiteral("UPDATE FilterFields SET EntryMask = '' WHERE SourceID = 1 AND FieldName = 'GtyCount'"));
+    db().execute(
+        QStringLiteral("UPDATE FilterFields SET EntryMask = '' WHERE SourceID = 1 AND FieldName = 'GtyCount'"));
     search->Load(QStringLiteral("A"));
     boxes.expect(QStringLiteral("Guarantee Count must be a whole number; \"abc\" is not one."));
     boxes.expect(QStringLiteral("Please enter both values to search Event Date between."));
@@ -126,4 +127,4 @@ TEST_F(SearchDialogTest, AValueThatDoesNotConvertShowsTheSentenceAndTheDialogSta
     EXPECT_TRUE(search->Results().isEmpty());
 }
 
-} // namespace
+}  // namespace

@@ -85,7 +85,7 @@ report::RowSource documentRows(int lines)
     };
 }
 
-} // namespace
+}  // namespace
 
 // However many lines push them down the page, the charge summary's heading prints on the page
 // of its rows, and the figures from the subtotal to the balance due print on one page.
@@ -94,7 +94,7 @@ TEST(ShippedDocuments, PageBreaksKeepTheChargeSummaryWithItsHeadingAndTheBalance
     QTemporaryDir dir;
     const struct {
         const char *file;
-        QStringList together; // the starts of lines that must stand on one page
+        QStringList together;  // the starts of lines that must stand on one page
     } documents[] = {
         {"fsheet6.fad",
          {QStringLiteral("Charge summary"), QStringLiteral("Food $"), QStringLiteral("Subtotal"),
@@ -144,7 +144,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 // The header of every event document prints the parts of the company's address and contacts
 // that are stored, and no separator or caption for a part that is not.
@@ -152,7 +152,7 @@ TEST_F(ShippedDocumentsDb, TheCompanyHeaderPrintsOnlyThePartsThatAreStored)
 {
     const struct {
         const char *street, *city, *state, *zip, *phone, *email;
-        QStringList shown; // pieces of the header, each within one line
+        QStringList shown;  // pieces of the header, each within one line
     } companies[] = {
         {"", "", "", "", "", "", {QStringLiteral("Harbour Feasts")}},
         {"1 Quay Street",

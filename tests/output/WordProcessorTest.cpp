@@ -16,10 +16,7 @@ namespace {
 class WordProcessorTest : public OutputTest {
 protected:
     QString documents(const QString &name) const { return folders.programFile(QStringLiteral("Documents/") + name); }
-    QStringList letters() const
-    {
-        return QDir(modMSWord::LettersFolder()).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList letters() const { return QDir(modMSWord::LettersFolder()).entryList(QDir::Files, QDir::Name); }
     // The event's merge data, as the event editor writes it.
     QString eventData(const QString &name)
     {
@@ -33,7 +30,8 @@ protected:
 
 TEST_F(WordProcessorTest, TemplateNamesWithAForbiddenCharacterAreAskedAgain)
 {
-    const char *const invalid[] = {"Thanks.2003", "a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\tb"};
+    const char *const invalid[] = {"Thanks.2003", "a\\b", "a/b", "a:b", "a*b", "a?b",
+                                   "a\"b",        "a<b",  "a>b", "a|b", "a\tb"};
     for (const char *name : invalid) {
         SCOPED_TRACE(name);
         inputs.answer(QString::fromLatin1(name));
@@ -77,13 +75,17 @@ TEST_F(WordProcessorTest, CancelOrAnEmptyNameGivesFalseAndNoFile)
     EXPECT_FALSE(modMSWord::GetTemplateFileNames(templateFile, dataFile));
     inputs.answer(QString());
     EXPECT_FALSE(modMSWord::GetTemplateFileNames(templateFile, dataFile));
-    EXPECT_TRUE(QDir(folders.programFile(QStringLiteral("Documents"))).entryList({QStringLiteral("*.do?"), QStringLiteral("*.dat")}).isEmpty());
+    EXPECT_TRUE(QDir(folders.programFile(QStringLiteral("Documents")))
+                    .entryList({QStringLiteral("*.do?"), QStringLiteral("*.dat")})
+                    .isEmpty());
 }
 
 TEST_F(WordProcessorTest, TheDataFileIsTheTemplateNameUpToItsFirstFullStop)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"Party.Letter.dot", "Party.dat"}, {"Letter.dot", "Letter.dat"}, {"Plain", "Plain.dat"}, {"Thanks 2003.dot", "Thanks 2003.dat"}};
+    const std::pair<const char *, const char *> cases[] = {{"Party.Letter.dot", "Party.dat"},
+                                                           {"Letter.dot", "Letter.dat"},
+                                                           {"Plain", "Plain.dat"},
+                                                           {"Thanks 2003.dot", "Thanks 2003.dat"}};
     for (const auto &[title, data] : cases) {
         EXPECT_EQ(modMSWord::GetMergeDataFileName(QString::fromLatin1(title)), documents(QString::fromLatin1(data)));
         // The editors reach it through the registration.
@@ -101,7 +103,8 @@ TEST_F(WordProcessorTest, ALetterIsANewDocumentEachTimeOpenedByTheDesktop)
     EXPECT_EQ(files.at(0), QStringLiteral("Letter 2003-03-05 09.30.00 2.fodt"));
     EXPECT_EQ(files.at(1), QStringLiteral("Letter 2003-03-05 09.30.00.fodt"));
     ASSERT_EQ(shell.opened().size(), 2);
-    EXPECT_TRUE(shell.opened().at(0).endsWith(QStringLiteral("/Letter 2003-03-05 09.30.00.fodt"))) << shell.opened().at(0).toStdString();
+    EXPECT_TRUE(shell.opened().at(0).endsWith(QStringLiteral("/Letter 2003-03-05 09.30.00.fodt")))
+        << shell.opened().at(0).toStdString();
     const QByteArray first = testkit::TempFolders::readFile(QDir(modMSWord::LettersFolder()).filePath(files.at(1)));
     EXPECT_TRUE(first.contains("<text:p>Ann Lee</text:p>")) << first.toStdString();
 }
@@ -152,4 +155,4 @@ TEST_F(WordProcessorTest, AMergeThatCannotBeReadIsFalseAfterAMessageAndOneNotSho
     EXPECT_EQ(letters().size(), 1);
 }
 
-} // namespace
+}  // namespace

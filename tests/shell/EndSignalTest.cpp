@@ -49,7 +49,7 @@ bool waitFor(const std::function<bool()> &done, int ms = kStepMs)
 struct EndCase {
     const char *name;
     int signal;
-    bool editorOpen;   // the event editor open (modal) with a new name typed, not saved
+    bool editorOpen;  // the event editor open (modal) with a new name typed, not saved
 };
 
 void PrintTo(const EndCase &c, std::ostream *os)
@@ -63,7 +63,8 @@ protected:
     {
         for (const char *needed : {"Xvfb", "xdotool", "openbox"})
             if (tool(needed).isEmpty())
-                GTEST_SKIP() << needed << " is not installed (scripts/packages.txt lists it); the program needs a display";
+                GTEST_SKIP() << needed
+                             << " is not installed (scripts/packages.txt lists it); the program needs a display";
         bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
         ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra"))) << "the program is not built";
         QDir().mkpath(folders.programFolder());
@@ -71,7 +72,8 @@ protected:
         testkit::copyNewDatabase(database);
         auto db = dao::Database::open(database);
         testkit::insertRow(*db, QStringLiteral("Accounts"),
-                           {{QStringLiteral("AccountID"), QStringLiteral("ACM")}, {QStringLiteral("AccountName"), QStringLiteral("Acme")}});
+                           {{QStringLiteral("AccountID"), QStringLiteral("ACM")},
+                            {QStringLiteral("AccountName"), QStringLiteral("Acme")}});
         event = testkit::insertRow(*db, QStringLiteral("Events"),
                                    {{QStringLiteral("EventName"), QStringLiteral("Spring Gala")},
                                     {QStringLiteral("AccountID"), QStringLiteral("ACM")},
@@ -91,10 +93,13 @@ protected:
 
     void startDisplay()
     {
-        xserver.start(tool("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        xserver.start(tool("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
         ASSERT_TRUE(xserver.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return xserver.canReadLine() || xserver.waitForReadyRead(200); })) << "Xvfb named no display";
+        ASSERT_TRUE(waitFor([&] { return xserver.canReadLine() || xserver.waitForReadyRead(200); }))
+            << "Xvfb named no display";
         display = QLatin1Char(':') + QString::fromLatin1(xserver.readLine()).trimmed();
         windowManager.setProcessEnvironment(displayEnvironment());
         windowManager.start(tool("openbox"), {});
@@ -128,7 +133,8 @@ protected:
                 if (program.state() != QProcess::Running)
                     return true;
                 found = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"), title})
+                                 QStringLiteral("--pid"), QString::number(program.processId()),
+                                 QStringLiteral("--name"), title})
                             .section(QLatin1Char('\n'), 0, 0);
                 return !found.isEmpty();
             },
@@ -175,7 +181,7 @@ protected:
     QProcess xserver, windowManager, program;
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(EndSignal, EndsAsFileExitDoesAskingNothingAndStoringNothingHalf)
 {
@@ -190,8 +196,9 @@ TEST_P(EndSignal, EndsAsFileExitDoesAskingNothingAndStoringNothingHalf)
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
         ASSERT_TRUE(waitFor([&] { return xdotool({QStringLiteral("getactivewindow")}) == editor; }));
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")});
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Half Typed")});
-        QThread::msleep(1000);   // the program takes in the typed keys
+        xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Half Typed")});
+        QThread::msleep(1000);  // the program takes in the typed keys
     }
     const QString layout = home + QStringLiteral("/.local/share/FEASTORA/shortcuts.dat");
     EXPECT_FALSE(QFileInfo::exists(layout));

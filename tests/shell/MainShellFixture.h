@@ -1,5 +1,10 @@
 #pragma once
 
+#include "common/clsIChildForm.h"
+#include "common/clsIObjectDialog.h"
+#include "common/modCommon.h"
+#include "common/modForms.h"
+#include "ftora700/Passwords.h"
 #include "ftora700/clsApplication.h"
 #include "ftora700/clsOptions.h"
 #include "ftora700/clsSecurity.h"
@@ -9,22 +14,17 @@
 #include "platform/runtime/AppError.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/ShellForms.h"
-#include "common/clsIChildForm.h"
-#include "common/clsIObjectDialog.h"
 #include "shell/frmMain.h"
-#include "common/modCommon.h"
-#include "common/modForms.h"
-#include "ftora700/Passwords.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/SignIn.h"
 #include "tests/support/TestKit.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QPushButton>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -33,7 +33,8 @@
 // "frmEvents.EnableGrouping(1)", "frmEvents.unloaded") and turns its command tools on.
 class RecordingView : public QWidget, public clsIChildForm {
 public:
-    RecordingView(QString name, QStringList *log, QWidget *parent) : QWidget(parent), m_name(std::move(name)), m_log(log)
+    RecordingView(QString name, QStringList *log, QWidget *parent)
+        : QWidget(parent), m_name(std::move(name)), m_log(log)
     {
         m_log->append(m_name + QStringLiteral(".loaded"));
     }
@@ -84,8 +85,8 @@ public:
     using QWidget::QWidget;
     void Display(ViewHost *host) override
     {
-        for (const char *name : {"New", "Edit", "Copy", "Delete", "Print", "Refresh", "Grouping", "Filtering",
-                                 "AutoPreview", "Customize"})
+        for (const char *name :
+             {"New", "Edit", "Copy", "Delete", "Print", "Refresh", "Grouping", "Filtering", "AutoPreview", "Customize"})
             host->SetMenuItemStates(QString::fromLatin1(name), false, true);
         for (const char *name : {"PopupSeparator2", "CreateAccount", "PopupSeparator3", "ComposeMail", "GoToWeb",
                                  "PopupSeparator4", "WriteLetter"})
@@ -171,9 +172,8 @@ protected:
     void record(const QStringList &formNames)
     {
         for (const QString &name : formNames) {
-            modForms::RegisterForm(name, [this, name](QWidget *parent) -> QWidget * {
-                return new RecordingView(name, &log, parent);
-            });
+            modForms::RegisterForm(
+                name, [this, name](QWidget *parent) -> QWidget * { return new RecordingView(name, &log, parent); });
             m_registered.append(name);
         }
     }
@@ -182,9 +182,8 @@ protected:
     template <class T>
     void standIn(const QString &formName, std::function<QString(const T &)> describe = {})
     {
-        modForms::RegisterForm(formName, [describe](QWidget *parent) -> QWidget * {
-            return new StandInDialog<T>(describe, parent);
-        });
+        modForms::RegisterForm(
+            formName, [describe](QWidget *parent) -> QWidget * { return new StandInDialog<T>(describe, parent); });
         m_registered.append(formName);
     }
 

@@ -1,24 +1,24 @@
 // The options dialog driven by control names: company data, defaults and the default documents.
 #include "MainShellFixture.h"
 
+#include "common/clsIObjectDialog.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "ftora700/clsAddress.h"
 #include "ftora700/clsCompany.h"
-#include "platform/runtime/Currency.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
-#include "common/clsIObjectDialog.h"
+#include "platform/runtime/Currency.h"
 #include "shell/frmOptions.h"
 
 #include <QDialog>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace vb;
 
@@ -228,4 +228,4 @@ TEST_F(OptionsDialogTest, TheAddressButtonHandsTheTypedTextToTheAddressDialog)
     EXPECT_EQ(seen, QStringList{QStringLiteral("1 Main St\nSalem, MA 01970")});
 }
 
-}
+}  // namespace

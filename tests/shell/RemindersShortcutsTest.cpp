@@ -5,15 +5,15 @@
 #include "ftora700/clsAlarms.h"
 #include "shell/ShortcutsFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QMimeData>
-#include <QPushButton>
-#include <QUrl>
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
 
 using namespace vb;
 
@@ -25,9 +25,8 @@ protected:
     {
         MainShellTest::SetUp();
         modCommon::ResetAlarmCheck();
-        standIn<clsAlarm>(QStringLiteral("frmAlarm"), [](const clsAlarm &a) {
-            return a.AlarmTime() + QStringLiteral("  ") + a.Description();
-        });
+        standIn<clsAlarm>(QStringLiteral("frmAlarm"),
+                          [](const clsAlarm &a) { return a.AlarmTime() + QStringLiteral("  ") + a.Description(); });
     }
     void TearDown() override
     {
@@ -93,8 +92,8 @@ TEST_F(RemindersTest, AMinuteWithoutATickIsStillChecked)
 
 TEST_F(RemindersTest, DueRemindersOpenOneAfterTheOtherAndALaterTickWaits)
 {
-    modCommon::g_colAlarms = alarmsAt({QStringLiteral("02:05 PM"), QStringLiteral("02:07 PM"),
-                                       QStringLiteral("02:05 PM")});
+    modCommon::g_colAlarms =
+        alarmsAt({QStringLiteral("02:05 PM"), QStringLiteral("02:07 PM"), QStringLiteral("02:05 PM")});
     int depth = 0;
     int deepest = 0;
     recordReminders([&] {
@@ -149,7 +148,8 @@ TEST_F(ShortcutsTest, ThreeShortcutsGive765BytesPaddedWithBlanksAndComeBackAtThe
     EXPECT_EQ(tools.at(2)->id(), 1002);
     EXPECT_EQ(tools.at(0)->caption(), QStringLiteral("a.txt"));
 
-    ASSERT_FALSE(QDir(folders.dataHome() + QStringLiteral("/FEASTORA")).exists());  // the per-user folder is made on the way
+    ASSERT_FALSE(
+        QDir(folders.dataHome() + QStringLiteral("/FEASTORA")).exists());  // the per-user folder is made on the way
     window->close();
     flushUnloads();
     const QByteArray bytes = testkit::TempFolders::readFile(dataFile());
@@ -173,8 +173,7 @@ TEST(ShortcutsFile, RecordsAreCutPaddedReplacedAndReadWholeOnly)
         {QStringLiteral("/a"), QString(), QStringLiteral("/x/\u4e2d.txt"), QString(300, QLatin1Char('q'))});
     ASSERT_EQ(bytes.size(), 4 * 255);
     EXPECT_FALSE(bytes.contains('\0'));
-    EXPECT_EQ(ShortcutsFile::parse(bytes),
-              (QStringList{"/a", "", "/x/?.txt", QString(255, QLatin1Char('q'))}));
+    EXPECT_EQ(ShortcutsFile::parse(bytes), (QStringList{"/a", "", "/x/?.txt", QString(255, QLatin1Char('q'))}));
     // A torn last record is not used.
     EXPECT_EQ(ShortcutsFile::parse(bytes.left(2 * 255 + 100)), (QStringList{"/a", ""}));
     EXPECT_TRUE(ShortcutsFile::parse(QByteArray(254, ' ')).isEmpty());
@@ -225,9 +224,10 @@ TEST_F(ShortcutsTest, DropsOnTheApplicationsGroupOnlyAddShortcuts)
 TEST_F(ShortcutsTest, ALauncherShortcutStartsItsProgram)
 {
     const QString launcher = folders.programFile(QStringLiteral("Desktop/Costing.desktop"));
-    testkit::TempFolders::writeFile(launcher, "[Desktop Entry]\nType=Application\nName=Costing\n"
-                                              "Exec=costing --db \"Main Hall\" 100%% %U\n"
-                                              "[Desktop Action New]\nExec=costing --new\n");
+    testkit::TempFolders::writeFile(launcher,
+                                    "[Desktop Entry]\nType=Application\nName=Costing\n"
+                                    "Exec=costing --db \"Main Hall\" 100%% %U\n"
+                                    "[Desktop Action New]\nExec=costing --new\n");
     const QString link = folders.programFile(QStringLiteral("Desktop/Link.desktop"));
     testkit::TempFolders::writeFile(link, "[Desktop Entry]\nType=Link\nName=Supplier\nURL=http://example.com/\n");
     loadMainWindow();
@@ -259,4 +259,4 @@ TEST_F(ShortcutsTest, AnUnwritableFolderIsReportedAndLogged)
                     .contains("\"frmMain.SaveShortcutsLayout\""));
 }
 
-}
+}  // namespace

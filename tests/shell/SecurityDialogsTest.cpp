@@ -7,15 +7,15 @@
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/SpreadGrid.h"
-#include "shell/frmPermissions.h"
 #include "shell/frmLogin.h"
+#include "shell/frmPermissions.h"
 #include "shell/frmSecurity.h"
 #include "shell/frmUser.h"
 
 #include <QComboBox>
 #include <QFile>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableView>
@@ -228,8 +228,9 @@ protected:
     int storedLevel(const char *user, const char *area)
     {
         auto rs = modCommon::g_objApp->database().openRecordset(
-            QStringLiteral("SELECT p.[Level] FROM [Permissions] AS p INNER JOIN [Users] AS u ON p.[UserId] = u.[UserId] "
-                           "WHERE u.[UserName] = ? AND p.[AreaName] = ?"),
+            QStringLiteral(
+                "SELECT p.[Level] FROM [Permissions] AS p INNER JOIN [Users] AS u ON p.[UserId] = u.[UserId] "
+                "WHERE u.[UserName] = ? AND p.[AreaName] = ?"),
             {QString::fromLatin1(user), QString::fromLatin1(area)});
         return rs->eof() ? 0 : rs->value(0).toInt();
     }
@@ -378,4 +379,4 @@ TEST_F(StoredUsersTest, SetPasswordChangesTheHashAndADoubleClickOnEmptySpaceDoes
     signInAs(QStringLiteral("Clerk"), newPassword);
 }
 
-}
+}  // namespace

@@ -4,8 +4,8 @@
 #include "dao/schema/NewDatabase.h"
 #include "platform/runtime/Paths.h"
 #include "platform/settings/Settings.h"
-#include "shell/frmAbout.h"
 #include "shell/ShortcutsFile.h"
+#include "shell/frmAbout.h"
 #include "shell/frmTips.h"
 #include "shell/modMain.h"
 
@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 
@@ -122,7 +122,7 @@ TEST_F(SignInTest, NeitherTheSplashNorTheSignInDialogIsKeptOnTop)
             if (top->isVisible()) {
                 EXPECT_FALSE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << top->objectName().toStdString();
             }
-        EXPECT_FALSE(modMain::SplashGeometry().isEmpty());   // the splash stays up beside the dialog
+        EXPECT_FALSE(modMain::SplashGeometry().isEmpty());  // the splash stays up beside the dialog
         testkit::click(w, QStringLiteral("cmdCancel"));
     });
     EXPECT_FALSE(modMain::Main());
@@ -301,8 +301,9 @@ TEST_F(TipsTest, AMissingFileExplainsItself)
 {
     modCommon::g_objApp->Options()->setShowTips(1);
     modals.expect(QStringLiteral("frmTips"), [](QWidget *w) {
-        EXPECT_TRUE(testkit::text(w, QStringLiteral("lblTipText"))
-                        .startsWith(QStringLiteral("That the TIPOFDAY.TXT file was not found? \n\nCreate a text file")));
+        EXPECT_TRUE(
+            testkit::text(w, QStringLiteral("lblTipText"))
+                .startsWith(QStringLiteral("That the TIPOFDAY.TXT file was not found? \n\nCreate a text file")));
         testkit::click(w, QStringLiteral("cmdNextTip"));
         EXPECT_TRUE(testkit::text(w, QStringLiteral("lblTipText")).startsWith(QStringLiteral("That the")));
     });
@@ -345,4 +346,4 @@ TEST_F(AboutTest, StartsTheConfiguredSystemInformationProgram)
     about.StartSysInfo();
 }
 
-}
+}  // namespace

@@ -48,7 +48,7 @@ protected:
         KeyedListView *lvw = list(w);
         for (int i = 1; i <= lvw->ListItemCount(); ++i)
             out << lvw->ItemKey(i) + QLatin1Char('|') + lvw->ItemText(i) + QLatin1Char('|') + lvw->SubItem(i, 1)
-                       + QLatin1Char('|') + lvw->SubItem(i, 2);
+                    + QLatin1Char('|') + lvw->SubItem(i, 2);
         return out;
     }
     static bool enabled(QWidget *w, const char *name)
@@ -223,4 +223,4 @@ TEST_F(SystemCodesDialogTest, TheMainWindowSavesAfterOkOnlyAndCancelKeepsTheData
     EXPECT_EQ(storedCodes().size(), before.size() + 1);
 }
 
-}
+}  // namespace

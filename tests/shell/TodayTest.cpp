@@ -88,25 +88,40 @@ protected:
 
     qint64 gala()
     {
-        const qint64 event = insert("Events", {{"EventName", "Gala"}, {"EventDate", day(2026, 12, 15)},
-                                               {"Time1", timeOfDay(18, 30)}, {"Status", 1}, {"DueDate", day(2026, 12, 10)},
-                                               {"PaidInFull", 0}, {"OnPremise", -1}, {"EstCount", 120},
-                                               {"GtyCount", 110}});
+        const qint64 event = insert("Events",
+                                    {{"EventName", "Gala"},
+                                     {"EventDate", day(2026, 12, 15)},
+                                     {"Time1", timeOfDay(18, 30)},
+                                     {"Status", 1},
+                                     {"DueDate", day(2026, 12, 10)},
+                                     {"PaidInFull", 0},
+                                     {"OnPremise", -1},
+                                     {"EstCount", 120},
+                                     {"GtyCount", 110}});
         const qint64 hall = insert("Venues", {{"VenueName", "Grand Hall"}});
         insert("Reservations", {{"EventNum", event}, {"VenueNum", hall}});
         return event;
     }
     qint64 picnic()
     {
-        return insert("Events", {{"EventName", "Picnic"}, {"EventDate", day(2026, 12, 15)}, {"Time1", timeOfDay(11, 15)},
-                                 {"Status", 0}, {"OnPremise", 0}, {"DeliverToLocation", "Riverside Park"},
-                                 {"EstCount", 40}});
+        return insert("Events",
+                      {{"EventName", "Picnic"},
+                       {"EventDate", day(2026, 12, 15)},
+                       {"Time1", timeOfDay(11, 15)},
+                       {"Status", 0},
+                       {"OnPremise", 0},
+                       {"DeliverToLocation", "Riverside Park"},
+                       {"EstCount", 40}});
     }
     qint64 task()
     {
-        return insert("Tasks", {{"TaskDate", day(2026, 12, 15)}, {"TaskTime", timeOfDay(9, 0)},
-                                {"Description", "Call florist"}, {"Type", "PhoneCall"}, {"Priority", "High"},
-                                {"Status", "Completed"}});
+        return insert("Tasks",
+                      {{"TaskDate", day(2026, 12, 15)},
+                       {"TaskTime", timeOfDay(9, 0)},
+                       {"Description", "Call florist"},
+                       {"Type", "PhoneCall"},
+                       {"Priority", "High"},
+                       {"Status", "Completed"}});
     }
 
     QString head(const QString &greeting = QStringLiteral("Morning"), const QString &logo = QString()) const
@@ -151,9 +166,9 @@ TEST_F(TodayTest, TheEventsAreLookedUpByTheirDates)
     modToday::PrepareEventsQuery(query, 3);
     const QString sql = ftora::database().translate(query.StatementText());
     sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ftora::database().path()).constData(), &raw, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(ftora::database().path()).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
     // Stand-ins for the engine's functions: a plan depends on their names and their being
     // deterministic, not on what they compute.
     static const QRegularExpression call(QStringLiteral("\\b(dao_\\w+)\\("));
@@ -173,7 +188,8 @@ TEST_F(TodayTest, TheEventsAreLookedUpByTheirDates)
         plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
     sqlite3_finalize(st);
     sqlite3_close(raw);
-    EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("USING INDEX Events.EventDate (EventDate>? AND EventDate<?)")))
+    EXPECT_TRUE(plan.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("USING INDEX Events.EventDate (EventDate>? AND EventDate<?)")))
         << plan.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -231,11 +247,19 @@ TEST_F(TodayTest, AnEventElsewhereListsItsDeliveryLocation)
 TEST_F(TodayTest, AnEventWithNoPlaceHasAnEmptyLocationsElement)
 {
     // On the premises with no room reserved; elsewhere with no delivery location.
-    const qint64 inHouse = insert("Events", {{"EventName", "Tasting"}, {"EventDate", day(2026, 12, 15)},
-                                             {"Time1", timeOfDay(9, 0)}, {"Status", 2}, {"OnPremise", -1}});
-    const qint64 away = insert("Events", {{"EventName", "Drop-off"}, {"EventDate", day(2026, 12, 15)},
-                                          {"Time1", timeOfDay(10, 0)}, {"Status", 0}, {"OnPremise", 0},
-                                          {"DeliverToLocation", ""}});
+    const qint64 inHouse = insert("Events",
+                                  {{"EventName", "Tasting"},
+                                   {"EventDate", day(2026, 12, 15)},
+                                   {"Time1", timeOfDay(9, 0)},
+                                   {"Status", 2},
+                                   {"OnPremise", -1}});
+    const qint64 away = insert("Events",
+                               {{"EventName", "Drop-off"},
+                                {"EventDate", day(2026, 12, 15)},
+                                {"Time1", timeOfDay(10, 0)},
+                                {"Status", 0},
+                                {"OnPremise", 0},
+                                {"DeliverToLocation", ""}});
     const QByteArray bytes = written();
     for (const qint64 id : {inHouse, away}) {
         const QByteArray event = QStringLiteral("<event id=\"%1\"").arg(id).toUtf8();
@@ -251,11 +275,12 @@ TEST_F(TodayTest, TasksOfTheWindowAreListedWhateverTheirStatus)
     const qint64 id = task();
     insert("Tasks", {{"TaskDate", day(2026, 12, 17)}, {"Description", "Later"}, {"Type", "ToDo"}});
     QString expected = head()
-        + QStringLiteral("<tasks>\r\n"
-                         "<task id=\"%1\" date=\"12/15/2026\" time=\"9:00:00 AM\" type=\"PhoneCall\" priority=\"High\">\r\n"
-                         "<![CDATA[Call florist]]>\r\n"
-                         "</task>\r\n"
-                         "</tasks>\r\n")
+        + QStringLiteral(
+              "<tasks>\r\n"
+              "<task id=\"%1\" date=\"12/15/2026\" time=\"9:00:00 AM\" type=\"PhoneCall\" priority=\"High\">\r\n"
+              "<![CDATA[Call florist]]>\r\n"
+              "</task>\r\n"
+              "</tasks>\r\n")
               .arg(id)
         + tail();
     EXPECT_EQ(written(), expected.toUtf8()) << show(written());
@@ -270,8 +295,8 @@ TEST_F(TodayTest, TheGreetingFollowsTheHour)
     const struct {
         int hour, minute;
         const char *greeting;
-    } cases[] = {{0, 0, "Morning"}, {11, 59, "Morning"}, {12, 0, "Afternoon"}, {17, 59, "Afternoon"},
-                 {18, 0, "Evening"}, {23, 59, "Evening"}};
+    } cases[] = {{0, 0, "Morning"},     {11, 59, "Morning"}, {12, 0, "Afternoon"},
+                 {17, 59, "Afternoon"}, {18, 0, "Evening"},  {23, 59, "Evening"}};
     for (const auto &c : cases) {
         clock.set(2026, 12, 15, c.hour, c.minute);
         EXPECT_EQ(modToday::GetGreeting(), QLatin1String(c.greeting)) << c.hour << ":" << c.minute;
@@ -285,7 +310,9 @@ TEST_F(TodayTest, TheLogoIsTheFirstPictureFoundInItsOrder)
     const struct {
         const char *file;
         const char *expected;
-    } cases[] = {{"ftora.bmp", "/ftora.bmp"}, {"falogo.JPG", "/falogo.JPG"}, {"falogo.GIF", "/falogo.GIF"},
+    } cases[] = {{"ftora.bmp", "/ftora.bmp"},
+                 {"falogo.JPG", "/falogo.JPG"},
+                 {"falogo.GIF", "/falogo.GIF"},
                  {"falogo.BMP", "/falogo.BMP"}};
     for (const auto &c : cases) {
         // An empty file counts.
@@ -301,17 +328,22 @@ TEST_F(TodayTest, AnyTextGivesAWellFormedDocument)
     const QString odd = folders.root() + QStringLiteral("/A&B \"q\" <x?>");
     ASSERT_TRUE(QDir().mkpath(odd));
     for (const char *name : {"today.xsl", "Default Today.css"})
-        ASSERT_TRUE(QFile::copy(folders.programFile(QLatin1String(name)), odd + QLatin1Char('/') + QLatin1String(name)));
+        ASSERT_TRUE(
+            QFile::copy(folders.programFile(QLatin1String(name)), odd + QLatin1Char('/') + QLatin1String(name)));
     testkit::ScopedEnv home("FEASTORA_HOME", odd);
     modCommon::g_objApp = std::make_shared<clsApplication>();
     ASSERT_TRUE(modCommon::g_objApp->Initialize(folders.programFile(QStringLiteral("ftora700.mdb"))));
     testkit::TempFolders::writeFile(odd + QStringLiteral("/falogo.JPG"), QByteArray());
 
     const QString name = QStringLiteral("Fish ]]> & Chips <Café> \"Zoë\"\x01");
-    insert("Events", {{"EventName", name}, {"EventDate", day(2026, 12, 15)}, {"Status", 1}, {"OnPremise", 0},
-                      {"DeliverToLocation", "Pier ]]]]> 9"}});
-    insert("Tasks", {{"TaskDate", day(2026, 12, 15)}, {"Description", "Order ]]> crème & <brûlée>"},
-                     {"Type", "A&\"B\""}});
+    insert("Events",
+           {{"EventName", name},
+            {"EventDate", day(2026, 12, 15)},
+            {"Status", 1},
+            {"OnPremise", 0},
+            {"DeliverToLocation", "Pier ]]]]> 9"}});
+    insert("Tasks",
+           {{"TaskDate", day(2026, 12, 15)}, {"Description", "Order ]]> crème & <brûlée>"}, {"Type", "A&\"B\""}});
     const QByteArray bytes = written();
     EXPECT_TRUE(bytes.contains("<name><![CDATA[Fish ]]]]><![CDATA[> & Chips <Caf\xc3\xa9> \"Zo\xc3\xab\"]]></name>"))
         << show(bytes);
@@ -339,7 +371,8 @@ TEST_F(TodayTest, XsltprocShowsTheSamePageAsTheView)
     EXPECT_EQ(xmllint(modToday::TodayFile()), QString());
 
     QProcess xsltproc;
-    xsltproc.start(QStringLiteral("xsltproc"), {folders.programFile(QStringLiteral("today.xsl")), modToday::TodayFile()});
+    xsltproc.start(QStringLiteral("xsltproc"),
+                   {folders.programFile(QStringLiteral("today.xsl")), modToday::TodayFile()});
     ASSERT_TRUE(xsltproc.waitForFinished(30000));
     ASSERT_EQ(xsltproc.exitCode(), 0) << xsltproc.readAllStandardError().toStdString();
     const QByteArray html = xsltproc.readAllStandardOutput();
@@ -369,7 +402,8 @@ TEST_F(TodayTest, AFailedWriteIsReportedAndTheBrowserStaysWhereItWas)
     modToday::ShowToday(&browser);
     EXPECT_EQ(browser.LocationURL(), QStringLiteral("about:blank"));
     EXPECT_TRUE(QFileInfo(modToday::TodayFile()).isDir());
-    EXPECT_TRUE(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log"))).contains("modToday.ShowToday"));
+    EXPECT_TRUE(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log")))
+                    .contains("modToday.ShowToday"));
 }
 
 class TodayLinks : public TodayTest {
@@ -385,7 +419,10 @@ protected:
         modToday::ShowToday(&browser);
         ASSERT_EQ(browser.LocationURL(), modToday::TodayFile());
     }
-    QString page(const char *word) const { return QUrl::fromLocalFile(folders.programFile(QLatin1String(word))).toString(); }
+    QString page(const char *word) const
+    {
+        return QUrl::fromLocalFile(folders.programFile(QLatin1String(word))).toString();
+    }
 
     WebBrowser browser;
     FakeHost host;
@@ -455,8 +492,9 @@ TEST_F(TodayLinks, OnlyBlankAndTheGeneratedPageLoad)
 
 TEST_F(TodayLinks, RefreshRebuildsThePage)
 {
-    insert("Events", {{"EventName", "Late Supper"}, {"EventDate", day(2026, 12, 15)}, {"Time1", timeOfDay(21, 0)},
-                      {"Status", 1}});
+    insert(
+        "Events",
+        {{"EventName", "Late Supper"}, {"EventDate", day(2026, 12, 15)}, {"Time1", timeOfDay(21, 0)}, {"Status", 1}});
     EXPECT_FALSE(browser.documentText().contains(QStringLiteral("Late Supper")));
     EXPECT_FALSE(browser.followLink(QStringLiteral("fRefresh")));
     EXPECT_TRUE(browser.documentText().contains(QStringLiteral("Late Supper")));
@@ -495,10 +533,10 @@ TEST(TodayParse, LinkIds)
     const struct {
         const char *url, *prefix;
         int expected;
-    } cases[] = {{"event:12", "event:", 12},       {"x-event:7", "event:", 7},   {"event:abc", "event:", 0},
-                 {"event:", "event:", 0},           {"event:0", "event:", 0},     {"task:3", "event:", 0},
-                 {"event: 5 ", "event:", 5},        {"event:99999999999", "event:", 0},
-                 {"EVENT:4", "event:", 0},          {"event:2.5", "event:", 2}};
+    } cases[] = {{"event:12", "event:", 12}, {"x-event:7", "event:", 7},         {"event:abc", "event:", 0},
+                 {"event:", "event:", 0},    {"event:0", "event:", 0},           {"task:3", "event:", 0},
+                 {"event: 5 ", "event:", 5}, {"event:99999999999", "event:", 0}, {"EVENT:4", "event:", 0},
+                 {"event:2.5", "event:", 2}};
     for (const auto &c : cases)
         EXPECT_EQ(modToday::ParseLinkId(QLatin1String(c.url), QLatin1String(c.prefix)), c.expected) << c.url;
 }
@@ -507,8 +545,14 @@ TEST(TodayParse, LinkIds)
 
 class TodayOptions : public testkit::AppTest {
 protected:
-    static QString get(const char *key) { return modCommon::GetRegistryEntry(QStringLiteral("Options\\Today"), QLatin1String(key)).toString(); }
-    static void set(const char *key, const QVariant &v) { modCommon::SetRegistryEntry(QStringLiteral("Options\\Today"), QLatin1String(key), v); }
+    static QString get(const char *key)
+    {
+        return modCommon::GetRegistryEntry(QStringLiteral("Options\\Today"), QLatin1String(key)).toString();
+    }
+    static void set(const char *key, const QVariant &v)
+    {
+        modCommon::SetRegistryEntry(QStringLiteral("Options\\Today"), QLatin1String(key), v);
+    }
 
     struct Shown {
         QString eventDays, taskDays, style;
@@ -556,7 +600,8 @@ TEST_F(TodayOptions, DayCountsOutsideTheListShowAndSaveAsOne)
     // A stored 0 leaves no entry selected, and OK stores 0 again.
     const struct {
         const char *stored, *shown, *saved;
-    } cases[] = {{"9", "1", "1"}, {"0", "", "0"}, {"-2", "1", "1"}, {"abc", "1", "1"}, {"7", "7", "7"}, {"3", "3", "3"}};
+    } cases[] = {{"9", "1", "1"},   {"0", "", "0"},  {"-2", "1", "1"},
+                 {"abc", "1", "1"}, {"7", "7", "7"}, {"3", "3", "3"}};
     for (const auto &c : cases) {
         set("Event Days", QLatin1String(c.stored));
         set("Task Days", QLatin1String(c.stored));
@@ -584,7 +629,8 @@ TEST_F(TodayOptions, SchemesComeFromTheAvailableListInItsOrder)
 
     // Empty pieces stay entries.
     set("CSSAvailable", QStringLiteral("A||B|"));
-    EXPECT_EQ(run(QStringLiteral("cmdCancel")).styles, (QStringList{QStringLiteral("A"), QString(), QStringLiteral("B")}));
+    EXPECT_EQ(run(QStringLiteral("cmdCancel")).styles,
+              (QStringList{QStringLiteral("A"), QString(), QStringLiteral("B")}));
 }
 
 TEST_F(TodayOptions, CancelChangesNothing)
@@ -606,7 +652,7 @@ TEST_F(TodayOptions, CancelChangesNothing)
     EXPECT_EQ(get("Task Days"), QString());
 }
 
-}
+}  // namespace
 
 namespace {
 
@@ -627,7 +673,8 @@ TEST_F(TodayTest, TheHomePageRendersInEveryOfferedScheme)
         ASSERT_TRUE(QFile::copy(data + css, folders.programFile(css)));
         const QString rules = QString::fromUtf8(testkit::TempFolders::readFile(data + css));
         auto colourOf = [&](const char *selector) {
-            const QRegularExpression re(QLatin1String(selector) + QStringLiteral(R"( \{[^}]*background-color: (#[0-9a-f]{6}))"));
+            const QRegularExpression re(QLatin1String(selector)
+                                        + QStringLiteral(R"( \{[^}]*background-color: (#[0-9a-f]{6}))"));
             return QColor(re.match(rules).captured(1));
         };
         modCommon::SetRegistryEntry(QStringLiteral("Options\\Today"), QStringLiteral("CSS"), scheme);
@@ -648,4 +695,4 @@ TEST_F(TodayTest, TheHomePageRendersInEveryOfferedScheme)
     }
 }
 
-}
+}  // namespace

@@ -90,9 +90,10 @@ protected:
     void startDisplay()
     {
         // Xvfb picks a free display number itself and writes it to the descriptor named.
-        xserver.start(tool("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                     QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                     QStringLiteral("tcp")});
+        xserver.start(tool("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
         ASSERT_TRUE(xserver.waitForStarted());
         ASSERT_TRUE(waitFor([&] { return xserver.canReadLine() || xserver.waitForReadyRead(200); }))
             << "Xvfb named no display";
@@ -132,7 +133,10 @@ protected:
         ASSERT_TRUE(desk.waitForStarted());
     }
 
-    QString journal(const QString &user) const { return folders.root() + QLatin1Char('/') + user + QStringLiteral(".jsonl"); }
+    QString journal(const QString &user) const
+    {
+        return folders.root() + QLatin1Char('/') + user + QStringLiteral(".jsonl");
+    }
 
     QProcessEnvironment displayEnvironment() const
     {
@@ -164,8 +168,9 @@ protected:
             [&] {
                 if (desk.state() != QProcess::Running)
                     return true;
-                found = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                 QString::number(desk.processId()), QStringLiteral("--name"), title})
+                found = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(desk.processId()), QStringLiteral("--name"),
+                                 title})
                             .section(QLatin1Char('\n'), 0, 0);
                 return !found.isEmpty();
             },
@@ -230,7 +235,8 @@ protected:
             << shown.value(QStringLiteral("text")).toString().toStdString();
         EXPECT_EQ(shown.value(QStringLiteral("buttons")).toString(), QStringLiteral("YesNo"));
         EXPECT_EQ(shown.value(QStringLiteral("defaultButton")).toInt(), 2);  // No: nothing dropped unasked
-        EXPECT_EQ(shown.value(QStringLiteral("answer")).toString(), key == QLatin1String("y") ? QStringLiteral("Yes") : QStringLiteral("No"));
+        EXPECT_EQ(shown.value(QStringLiteral("answer")).toString(),
+                  key == QLatin1String("y") ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
     // With FEASTORA_TEST_SHOTS naming a folder, a picture of the whole display goes there.
     void keepScreenshot(const QString &name) const
@@ -251,7 +257,7 @@ protected:
     QProcess xserver, windowManager, deskA, deskB;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TwoDesks, TheEventEditorRefusesASaveOverTheOtherDesksChangeAndReloadsOnlyWhenAsked)
 {
@@ -269,8 +275,9 @@ TEST_F(TwoDesks, TheEventEditorRefusesASaveOverTheOtherDesksChangeAndReloadsOnly
     rename(editorA, QStringLiteral("Autumn Gala"));
     // A is told and chooses to reload: B's name comes into A's editor, nothing of A's is stored.
     answerConflict(deskA, ann, QStringLiteral("y"), QStringLiteral("conflict-a.png"));
-    EXPECT_TRUE(waitFor([&] { return title(editorA).startsWith(QStringLiteral("Edit Event - Winter Gala - Order #")); }))
-        << title(editorA).toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return title(editorA).startsWith(QStringLiteral("Edit Event - Winter Gala - Order #"));
+    })) << title(editorA).toStdString();
     EXPECT_EQ(storedName(), QStringLiteral("Winter Gala"));
 
     // B renames it again; A's next rename is refused again, and A goes on editing.

@@ -22,17 +22,16 @@ protected:
         for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
             QFile::copy(data + QLatin1String(name), folders.programFile(QLatin1String(name)));
         record({QStringLiteral("frmEvents"), QStringLiteral("frmTasks")});
-        modForms::RegisterForm(QStringLiteral("frmLogo"), [](QWidget *parent) -> QWidget * { return new frmLogo(parent); });
+        modForms::RegisterForm(QStringLiteral("frmLogo"),
+                               [](QWidget *parent) -> QWidget * { return new frmLogo(parent); });
     }
-    void TearDown() override
-    {
-        MainShellTest::TearDown();
-    }
+    void TearDown() override { MainShellTest::TearDown(); }
 
     qint64 addEvent(const QString &name)
     {
         dao::Database &db = modCommon::g_objApp->database();
-        db.execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, Time1, Status, EstCount) VALUES (?, ?, ?, 1, 80)"),
+        db.execute(QStringLiteral(
+                       "INSERT INTO Events (EventName, EventDate, Time1, Status, EstCount) VALUES (?, ?, ?, 1, 80)"),
                    {name, QDateTime(QDate(2026, 12, 15), QTime(0, 0)), QDateTime(QDate(1899, 12, 30), QTime(19, 0))});
         return db.lastAutoNumber();
     }
@@ -49,7 +48,8 @@ TEST_F(frmLogoTest, DisplayShowsTheTodayPageAndSetsTheCommands)
     ASSERT_TRUE(view);
     EXPECT_EQ(browser(view)->LocationURL(), modToday::TodayFile());
     EXPECT_TRUE(browser(view)->documentText().contains(QStringLiteral("Winter Gala")));
-    for (const char *name : {"New", "Edit", "Copy", "Delete", "Print", "Grouping", "Filtering", "AutoPreview", "Customize"}) {
+    for (const char *name :
+         {"New", "Edit", "Copy", "Delete", "Print", "Grouping", "Filtering", "AutoPreview", "Customize"}) {
         EXPECT_FALSE(tool(QLatin1String(name))->enabled()) << name;
         EXPECT_TRUE(tool(QLatin1String(name))->visible()) << name;
     }
@@ -115,4 +115,4 @@ TEST_F(frmLogoTest, TheHomeViewInTheMainWindow)
     EXPECT_TRUE(browser(home())->documentText().contains(QStringLiteral("Confirm flowers")));
 }
 
-}
+}  // namespace

@@ -18,12 +18,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QStyle>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 
 using namespace vb;
 
@@ -50,8 +50,8 @@ TEST_F(MainShellTest, StartsOnANewDatabaseWithTheCompanyCaptionNavigatorAndHome)
     for (BarTool *t : nav->group(QStringLiteral("Sales"))->tools())
         if (t->visible())
             sales << t->caption();
-    EXPECT_EQ(sales, (QStringList{"Home", "Events", "Calendar", "Receivables", "Accounts", "Contacts", "Tasks",
-                                  "Reports"}));
+    EXPECT_EQ(sales,
+              (QStringList{"Home", "Events", "Calendar", "Receivables", "Accounts", "Contacts", "Tasks", "Reports"}));
     EXPECT_FALSE(nav->group(QStringLiteral("Maintenance"))->findTool(QStringLiteral("Venues"))->visible());
     EXPECT_TRUE(tool(QStringLiteral("mnuTools"))->visible());
     EXPECT_EQ(captionsOf(QStringLiteral("mnuMainTools")).last(), QStringLiteral("System Conguration"));
@@ -70,7 +70,7 @@ TEST_F(MainShellTest, TheMachineRegistrationsSwitchReservationsAndVenuesOn)
         const char *installed;  // nullptr: no value
         bool shown;
     };
-    const Case cases[] = {{nullptr, false}, {"0", false}, {"No", false}, {"", false},
+    const Case cases[] = {{nullptr, false}, {"0", false},  {"No", false},  {"", false},
                           {"1", true},      {"Yes", true}, {"true", true}, {"-1", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.installed ? c.installed : "(none)");
@@ -112,8 +112,10 @@ TEST_F(MainShellTest, IconsAreOfOneSizeSayWhatTheyDoAndLookDisabledWhenDisabled)
     const QIcon computer = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
     EXPECT_NE(image(nav->group(QStringLiteral("Sales"))->findTool(QStringLiteral("Receivables"))->icon()),
               image(ProgramIcons::SameSize(floppy, 32)));
-    EXPECT_EQ(image(bar()->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()), image(ProgramIcons::Printer()));
-    EXPECT_NE(image(bar()->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()), image(computer));
+    EXPECT_EQ(image(bar()->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()),
+              image(ProgramIcons::Printer()));
+    EXPECT_NE(image(bar()->band(QStringLiteral("tlbMain"))->findTool(QStringLiteral("Print"))->icon()),
+              image(computer));
     // A disabled tool of the toolbar is faded: far less opaque than when enabled.
     auto opacity = [](const QImage &img) {
         qint64 sum = 0;
@@ -297,8 +299,11 @@ TEST_F(PermissionsTest, ToolsCommandsRefuseUsersWhoAreNotAdministrators)
     const QString program = folders.programFile(QStringLiteral("interfaces/costing"));
     testkit::TempFolders::writeFile(program, "#!/bin/sh\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"), QStringLiteral("clsApplication"),
-                            com::ProviderKind::Program, program, {}});
+    com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"),
+                            QStringLiteral("clsApplication"),
+                            com::ProviderKind::Program,
+                            program,
+                            {}});
     signInAs(QStringLiteral("Bob"), kUserPassword);
     loadMainWindow();
     for (const char *name : {"Security", "Options", "InstallDocuments", "DocumentPackets"}) {
@@ -356,8 +361,8 @@ protected:
         const QString program = folders.programFile(QStringLiteral("interfaces/") + QString::fromLatin1(progId));
         testkit::TempFolders::writeFile(program, "#!/bin/sh\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        com::registerComponent({QString::fromLatin1(progId), QStringLiteral("clsApplication"),
-                                com::ProviderKind::Program, program, {}});
+        com::registerComponent(
+            {QString::fromLatin1(progId), QStringLiteral("clsApplication"), com::ProviderKind::Program, program, {}});
     }
 };
 
@@ -366,12 +371,15 @@ TEST_F(InterfacesTest, AComponentCountsAsInstalledOnlyWhenAnObjectCanBeMade)
     install("bvIfaceA.clsApplication");
     // A class whose factory makes nothing, and a library file that does not load.
     com::registerBuiltInFactory(QStringLiteral("NoObject"), [](QObject *) -> QObject * { return nullptr; });
-    com::registerComponent({QStringLiteral("bvIfaceB.clsApplication"), QStringLiteral("NoObject"),
-                            com::ProviderKind::BuiltIn, {}, {}});
+    com::registerComponent(
+        {QStringLiteral("bvIfaceB.clsApplication"), QStringLiteral("NoObject"), com::ProviderKind::BuiltIn, {}, {}});
     const QString damaged = folders.programFile(QStringLiteral("interfaces/damaged.so"));
     testkit::TempFolders::writeFile(damaged, "not a library");
-    com::registerComponent({QStringLiteral("bvIfaceC.clsApplication"), QStringLiteral("clsApplication"),
-                            com::ProviderKind::Library, damaged, {}});
+    com::registerComponent({QStringLiteral("bvIfaceC.clsApplication"),
+                            QStringLiteral("clsApplication"),
+                            com::ProviderKind::Library,
+                            damaged,
+                            {}});
     struct Case {
         const char *progId;
         bool registered, installed;
@@ -436,13 +444,15 @@ TEST_F(MainShellTest, GroupingClickedTwiceSendsTrueThenFalse)
     log.clear();
     window->ClickTool(QStringLiteral("Grouping"));
     EXPECT_TRUE(tool(QStringLiteral("Grouping"))->checked());
-    EXPECT_TRUE(bar()->band(QStringLiteral("mnuMainView"))->findTool(QStringLiteral("Grouping"))->action()->isChecked());
+    EXPECT_TRUE(
+        bar()->band(QStringLiteral("mnuMainView"))->findTool(QStringLiteral("Grouping"))->action()->isChecked());
     window->ClickTool(QStringLiteral("Grouping"));
     EXPECT_FALSE(tool(QStringLiteral("Grouping"))->checked());
     window->ClickTool(QStringLiteral("AutoPreview"));
     window->ClickTool(QStringLiteral("Filtering"));
-    EXPECT_EQ(log, (QStringList{"frmLogo.EnableGrouping(1)", "frmLogo.EnableGrouping(0)", "frmLogo.EnableAutoPreview(1)",
-                                "frmLogo.EnableFiltering(1)"}));
+    EXPECT_EQ(log,
+              (QStringList{"frmLogo.EnableGrouping(1)", "frmLogo.EnableGrouping(0)", "frmLogo.EnableAutoPreview(1)",
+                           "frmLogo.EnableFiltering(1)"}));
 }
 
 TEST_F(MainShellTest, DeleteAsksOnlyWhenAViewIsActiveAndDeletesOnlyOnYes)
@@ -493,15 +503,17 @@ TEST_F(MainShellTest, ShowChildKeepsHomeLoadedAndUnloadsReplacedViewsAfterTheNew
     window->ClickTool(QStringLiteral("Home"));
     flushUnloads();
     // Home is displayed again without a reload; it gets no EnableGrouping(False) when it gives way.
-    EXPECT_EQ(log, (QStringList{"frmLogo.EnableGrouping(1)", "frmEvents.loaded", "frmEvents.Display",
-                                "frmLogo.Display", "frmEvents.EnableGrouping(0)", "frmEvents.unloaded"}));
+    EXPECT_EQ(log,
+              (QStringList{"frmLogo.EnableGrouping(1)", "frmEvents.loaded", "frmEvents.Display", "frmLogo.Display",
+                           "frmEvents.EnableGrouping(0)", "frmEvents.unloaded"}));
 
     log.clear();
     window->ClickTool(QStringLiteral("Events"));
     window->ClickTool(QStringLiteral("Contacts"));
     flushUnloads();
-    EXPECT_EQ(log, (QStringList{"frmEvents.loaded", "frmEvents.Display", "frmContacts.loaded", "frmContacts.Display",
-                                "frmEvents.EnableGrouping(0)", "frmEvents.unloaded"}));
+    EXPECT_EQ(log,
+              (QStringList{"frmEvents.loaded", "frmEvents.Display", "frmContacts.loaded", "frmContacts.Display",
+                           "frmEvents.EnableGrouping(0)", "frmEvents.unloaded"}));
     EXPECT_EQ(window->ActiveChild()->objectName(), QStringLiteral("frmContacts"));
     QStringList loaded;
     for (QWidget *w : window->LoadedChildren())
@@ -535,8 +547,7 @@ TEST_F(MainShellTest, ExitClosesTheMainWindowAndTheHelpWindow)
 TEST_F(MainShellTest, TheCustomizeBandNeverOpens)
 {
     loadMainWindow();
-    BarBand *custom = bar()->addBand(QStringLiteral("SysCustomize"), QStringLiteral("Customize"),
-                                               BarBand::Kind::Popup);
+    BarBand *custom = bar()->addBand(QStringLiteral("SysCustomize"), QStringLiteral("Customize"), BarBand::Kind::Popup);
     // The user opens each menu: the customize band closes again at once, the File menu stays.
     const auto opened = [](BarBand *band) {
         QMenu *menu = band->menu();
@@ -550,7 +561,7 @@ TEST_F(MainShellTest, TheCustomizeBandNeverOpens)
     EXPECT_TRUE(opened(bar()->band(QStringLiteral("mnuMainFile"))));
 }
 
-}
+}  // namespace
 
 namespace {
 
@@ -569,7 +580,7 @@ TEST_F(MainShellTest, TodayItemsOpenTheirEditorAndReturnItsResult)
     EXPECT_TRUE(window->findChildren<QDialog *>().isEmpty());  // the editor was unloaded
 }
 
-}
+}  // namespace
 
 namespace {
 
@@ -587,7 +598,8 @@ TEST_F(MainShellTest, InstallDocumentsReportsWhatTheLibrarySays)
     window->ClickTool(QStringLiteral("InstallDocuments"));  // cancelled: nothing more
 
     const QString good = folders.programFile(QStringLiteral("new.dif"));
-    testkit::TempFolders::writeFile(good, difLine(1, QStringLiteral("FUNCSHT2.RPT"), QStringLiteral("Function Sheet 2")));
+    testkit::TempFolders::writeFile(good,
+                                    difLine(1, QStringLiteral("FUNCSHT2.RPT"), QStringLiteral("Function Sheet 2")));
     files.choose(good);
     boxes.expect(QStringLiteral("Documents installed successfully.")).icon(vbInformation);
     window->ClickTool(QStringLiteral("InstallDocuments"));
@@ -603,7 +615,7 @@ TEST_F(MainShellTest, InstallDocumentsReportsWhatTheLibrarySays)
     EXPECT_TRUE(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("fa300Err.log"))).isEmpty());
 }
 
-}
+}  // namespace
 
 namespace {
 
@@ -625,7 +637,8 @@ protected:
     template <class T>
     void script(const QString &form, std::function<int(T &)> body)
     {
-        modForms::RegisterForm(form, [body](QWidget *parent) -> QWidget * { return new ScriptedDialog<T>(body, parent); });
+        modForms::RegisterForm(form,
+                               [body](QWidget *parent) -> QWidget * { return new ScriptedDialog<T>(body, parent); });
         m_forms << form;
     }
     void TearDown() override
@@ -677,4 +690,4 @@ TEST_F(DialogContractsTest, SecurityIsSavedOnlyWhenConfirmedAndRefusalsAreReport
     EXPECT_FALSE(modCommon::g_objApp->Security()->Enabled());
 }
 
-}
+}  // namespace

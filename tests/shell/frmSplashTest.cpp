@@ -9,7 +9,10 @@
 
 namespace {
 
-QLabel *label(frmSplash &splash, const char *name) { return testkit::find<QLabel>(&splash, QLatin1String(name)); }
+QLabel *label(frmSplash &splash, const char *name)
+{
+    return testkit::find<QLabel>(&splash, QLatin1String(name));
+}
 
 TEST(frmSplash, Texts)
 {
@@ -32,4 +35,4 @@ TEST(frmSplash, AnyKeyClosesIt)
     EXPECT_FALSE(splash.isVisible());
 }
 
-}
+}  // namespace

@@ -66,7 +66,7 @@ QByteArray programStamp()
     // Not QCoreApplication: benchmarks use the cache without one.
     const QFileInfo program(QStringLiteral("/proc/self/exe"));
     return program.canonicalFilePath().toUtf8() + '\n' + QByteArray::number(program.size()) + '\n'
-           + QByteArray::number(program.lastModified().toMSecsSinceEpoch());
+        + QByteArray::number(program.lastModified().toMSecsSinceEpoch());
 }
 
 QString programName()
@@ -83,8 +83,8 @@ QString cachedFile(const QString &folder, const QString &name, const QByteArray 
                    const std::function<void(const QString &path)> &make)
 {
     const QFileInfo info(name);
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
     const QString stem = info.completeBaseName() + QLatin1Char('-');
     const QString final = folder + QLatin1Char('/') + stem + digest + QLatin1Char('.') + info.suffix();
     if (QFileInfo::exists(final))
@@ -99,8 +99,9 @@ QString cachedFile(const QString &folder, const QString &name, const QByteArray 
         return final;  // made by another process while this one waited
 
     // Left-overs of older keys and of processes killed while making.
-    const QRegularExpression ours(QStringLiteral("^\\.?%1[0-9a-f]{16}\\.%2(\\..*)?$")
-                                      .arg(QRegularExpression::escape(stem), QRegularExpression::escape(info.suffix())));
+    const QRegularExpression ours(
+        QStringLiteral("^\\.?%1[0-9a-f]{16}\\.%2(\\..*)?$")
+            .arg(QRegularExpression::escape(stem), QRegularExpression::escape(info.suffix())));
     QDir dir(folder);
     for (const QString &old : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (ours.match(old).hasMatch())

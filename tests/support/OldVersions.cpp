@@ -34,11 +34,26 @@ FieldSpec field(const char *name, int type, int size = 0, const char *def = null
         f.defaultValue = QString::fromLatin1(def);
     return f;
 }
-FieldSpec text(const char *name, int size) { return field(name, kText, size); }
-FieldSpec memo(const char *name) { return field(name, kMemo); }
-FieldSpec lng(const char *name, const char *def = nullptr) { return field(name, kLong, 0, def); }
-FieldSpec cur(const char *name) { return field(name, kCurrency, 0, "0"); }
-FieldSpec date(const char *name) { return field(name, kDate); }
+FieldSpec text(const char *name, int size)
+{
+    return field(name, kText, size);
+}
+FieldSpec memo(const char *name)
+{
+    return field(name, kMemo);
+}
+FieldSpec lng(const char *name, const char *def = nullptr)
+{
+    return field(name, kLong, 0, def);
+}
+FieldSpec cur(const char *name)
+{
+    return field(name, kCurrency, 0, "0");
+}
+FieldSpec date(const char *name)
+{
+    return field(name, kDate);
+}
 FieldSpec key(const char *name)
 {
     FieldSpec f = field(name, kLong);
@@ -88,54 +103,154 @@ RelationSpec relation(const char *name, const char *table, const char *field, co
 SchemaSpec schema300(bool qtyAt5)
 {
     SchemaSpec s;
-    s.tables.push_back(table("Master", {
-        text("Version", 10), text("CompanyName", 50), text("Address1", 35), text("Address2", 35),
-        text("City", 40), text("State", 40), text("Zip", 5), text("Phone", 10), text("Fax", 10),
-        lng("NextInvoice", "1"),
-    }));
-    s.tables.push_back(table("Accounts", {
-        key("AccountNum"), text("AccountID", 8), text("AccountName", 50), lng("AccountType", "0"), lng("Active", "1"),
-        text("ContactFirstName", 20), text("ContactLastName", 20), text("ContactAddress1", 35),
-        text("ContactAddress2", 35), text("ContactCity", 30), text("ContactState", 2), text("ContactZip", 9),
-        text("ContactPhone1", 15), text("ContactPhone2", 15), text("ContactFax", 10),
-        cur("Discount"), text("BillToFirstName", 20), text("BillToLastName", 20), text("BillToAddress1", 35),
-        text("BillToAddress2", 35), text("BillToCity", 30), text("BillToState", 2), text("BillToZip", 9),
-        text("BillToPhone", 15), text("BillToFax", 10), text("DeliverToLocation", 40), text("DeliverToName", 40),
-        text("DeliverToAddress1", 35), text("DeliverToAddress2", 35), text("DeliverToCity", 30),
-        text("DeliverToState", 2), text("DeliverToZip", 9), text("DeliverToPhone", 15), text("DeliverToFax", 10),
-        text("Terms", 50),
-    }, {primary("AccountNum"), index("AccountID", {"AccountID"}, true), index("AccountName", {"AccountName"})}));
-    s.tables.push_back(table("Employees", {
-        key("EmployeeNum"), text("EmployeeID", 3), text("FirstName", 20), text("LastName", 20), text("Position", 30),
-        cur("PayRate"), lng("Active", "1"), text("Address1", 35), text("Address2", 35), text("City", 30),
-        text("State", 2), text("Zip", 9), lng("IsSalesperson", "0"), text("Phone1", 15), text("Phone2", 15),
-        text("Fax", 10), text("SocialSecurityNum", 9), date("DOB"), date("DateHired"), lng("Strength", "1"),
-    }, {primary("EmployeeNum"), index("EmployeeId", {"EmployeeID"}, true)}));
-    s.tables.push_back(table("EventHeader", {
-        key("EvNmbr"), text("AccountID", 8), text("EvName", 50), date("EvDate"), date("Created"), date("LastModified"),
-        date("Starts"), date("SetBy"), date("ServeAt"), date("BarAt"), date("Ends"),
-        lng("EstCnt", "0"), lng("GtyCnt", "0"), lng("Status", "0"), lng("InvoiceNumber"),
-        date("InvoiceDate"), date("DueDate"), lng("PaidInFull", "0"), text("InvoiceTerms", 50), text("InvoiceMsg", 255),
-        text("PONmbr", 20), text("EmployeeID", 3),
-        text("ContactFirstName", 20), text("ContactLastName", 20), text("ContactAddress1", 35),
-        text("ContactAddress2", 35), text("ContactCity", 30), text("ContactState", 2), text("ContactZip", 9),
-        text("ContactPhone1", 15), text("ContactPhone2", 15), text("ContactFax", 10),
-        text("DeliverToLocation", 40), lng("OnPremise", "0"), text("DeliverToName", 40),
-        text("DeliverToAddress1", 35), text("DeliverToAddress2", 35), text("DeliverToCity", 30),
-        text("DeliverToState", 2), text("DeliverToZip", 9), text("DeliverToPhone", 15), text("DeliverToFax", 10),
-        cur("PricePerPerson"), lng("UseDefaultPricing", "0"), cur("GratuityPercent"), lng("GratuityOnFood", "0"),
-        lng("GratuityOnBeverages", "0"), lng("GratuityOnRental", "0"), lng("GratuityOnMiscellaneous", "0"),
-        lng("GratuityOnService", "0"), cur("SalesTaxPercent"), lng("TaxOnFood", "0"), lng("TaxOnGratuity", "0"),
-        lng("TaxOnService", "0"), lng("TaxExempt", "0"), cur("DiscountPercent"),
-        cur("BevTotal"), cur("RentalTotal"), cur("MiscTotal"), cur("GratuityTotal"), cur("SubTotal"), cur("SalesTax"),
-        cur("TaxableAmt"), cur("Deposit"), field("OtherFood", kCurrency),
-        text("LaborDescription1", 50), field("LaborHours1", kDouble, 0, "0"), cur("LaborRate1"),
-        text("LaborDescription2", 50), field("LaborHours2", kDouble, 0, "0"), cur("LaborRate2"),
-        text("LaborDescription3", 50), field("LaborHours3", kDouble, 0, "0"), cur("LaborRate3"),
-        text("TaxExNmbr", 20),
-        memo("ClientNotes"), memo("SalesNotes"), memo("ServiceNotes"), memo("SetupNotes"), memo("KitchenNotes"),
-    }, {primary("EvNmbr"), index("AccountID", {"AccountID"}), index("EventDate", {"EvDate"}),
-        index("Status", {"Status"})}));
+    s.tables.push_back(table("Master",
+                             {
+                                 text("Version", 10),
+                                 text("CompanyName", 50),
+                                 text("Address1", 35),
+                                 text("Address2", 35),
+                                 text("City", 40),
+                                 text("State", 40),
+                                 text("Zip", 5),
+                                 text("Phone", 10),
+                                 text("Fax", 10),
+                                 lng("NextInvoice", "1"),
+                             }));
+    s.tables.push_back(
+        table("Accounts",
+              {
+                  key("AccountNum"),
+                  text("AccountID", 8),
+                  text("AccountName", 50),
+                  lng("AccountType", "0"),
+                  lng("Active", "1"),
+                  text("ContactFirstName", 20),
+                  text("ContactLastName", 20),
+                  text("ContactAddress1", 35),
+                  text("ContactAddress2", 35),
+                  text("ContactCity", 30),
+                  text("ContactState", 2),
+                  text("ContactZip", 9),
+                  text("ContactPhone1", 15),
+                  text("ContactPhone2", 15),
+                  text("ContactFax", 10),
+                  cur("Discount"),
+                  text("BillToFirstName", 20),
+                  text("BillToLastName", 20),
+                  text("BillToAddress1", 35),
+                  text("BillToAddress2", 35),
+                  text("BillToCity", 30),
+                  text("BillToState", 2),
+                  text("BillToZip", 9),
+                  text("BillToPhone", 15),
+                  text("BillToFax", 10),
+                  text("DeliverToLocation", 40),
+                  text("DeliverToName", 40),
+                  text("DeliverToAddress1", 35),
+                  text("DeliverToAddress2", 35),
+                  text("DeliverToCity", 30),
+                  text("DeliverToState", 2),
+                  text("DeliverToZip", 9),
+                  text("DeliverToPhone", 15),
+                  text("DeliverToFax", 10),
+                  text("Terms", 50),
+              },
+              {primary("AccountNum"), index("AccountID", {"AccountID"}, true), index("AccountName", {"AccountName"})}));
+    s.tables.push_back(
+        table("Employees",
+              {
+                  key("EmployeeNum"),           text("EmployeeID", 3), text("FirstName", 20), text("LastName", 20),
+                  text("Position", 30),         cur("PayRate"),        lng("Active", "1"),    text("Address1", 35),
+                  text("Address2", 35),         text("City", 30),      text("State", 2),      text("Zip", 9),
+                  lng("IsSalesperson", "0"),    text("Phone1", 15),    text("Phone2", 15),    text("Fax", 10),
+                  text("SocialSecurityNum", 9), date("DOB"),           date("DateHired"),     lng("Strength", "1"),
+              },
+              {primary("EmployeeNum"), index("EmployeeId", {"EmployeeID"}, true)}));
+    s.tables.push_back(table("EventHeader",
+                             {
+                                 key("EvNmbr"),
+                                 text("AccountID", 8),
+                                 text("EvName", 50),
+                                 date("EvDate"),
+                                 date("Created"),
+                                 date("LastModified"),
+                                 date("Starts"),
+                                 date("SetBy"),
+                                 date("ServeAt"),
+                                 date("BarAt"),
+                                 date("Ends"),
+                                 lng("EstCnt", "0"),
+                                 lng("GtyCnt", "0"),
+                                 lng("Status", "0"),
+                                 lng("InvoiceNumber"),
+                                 date("InvoiceDate"),
+                                 date("DueDate"),
+                                 lng("PaidInFull", "0"),
+                                 text("InvoiceTerms", 50),
+                                 text("InvoiceMsg", 255),
+                                 text("PONmbr", 20),
+                                 text("EmployeeID", 3),
+                                 text("ContactFirstName", 20),
+                                 text("ContactLastName", 20),
+                                 text("ContactAddress1", 35),
+                                 text("ContactAddress2", 35),
+                                 text("ContactCity", 30),
+                                 text("ContactState", 2),
+                                 text("ContactZip", 9),
+                                 text("ContactPhone1", 15),
+                                 text("ContactPhone2", 15),
+                                 text("ContactFax", 10),
+                                 text("DeliverToLocation", 40),
+                                 lng("OnPremise", "0"),
+                                 text("DeliverToName", 40),
+                                 text("DeliverToAddress1", 35),
+                                 text("DeliverToAddress2", 35),
+                                 text("DeliverToCity", 30),
+                                 text("DeliverToState", 2),
+                                 text("DeliverToZip", 9),
+                                 text("DeliverToPhone", 15),
+                                 text("DeliverToFax", 10),
+                                 cur("PricePerPerson"),
+                                 lng("UseDefaultPricing", "0"),
+                                 cur("GratuityPercent"),
+                                 lng("GratuityOnFood", "0"),
+                                 lng("GratuityOnBeverages", "0"),
+                                 lng("GratuityOnRental", "0"),
+                                 lng("GratuityOnMiscellaneous", "0"),
+                                 lng("GratuityOnService", "0"),
+                                 cur("SalesTaxPercent"),
+                                 lng("TaxOnFood", "0"),
+                                 lng("TaxOnGratuity", "0"),
+                                 lng("TaxOnService", "0"),
+                                 lng("TaxExempt", "0"),
+                                 cur("DiscountPercent"),
+                                 cur("BevTotal"),
+                                 cur("RentalTotal"),
+                                 cur("MiscTotal"),
+                                 cur("GratuityTotal"),
+                                 cur("SubTotal"),
+                                 cur("SalesTax"),
+                                 cur("TaxableAmt"),
+                                 cur("Deposit"),
+                                 field("OtherFood", kCurrency),
+                                 text("LaborDescription1", 50),
+                                 field("LaborHours1", kDouble, 0, "0"),
+                                 cur("LaborRate1"),
+                                 text("LaborDescription2", 50),
+                                 field("LaborHours2", kDouble, 0, "0"),
+                                 cur("LaborRate2"),
+                                 text("LaborDescription3", 50),
+                                 field("LaborHours3", kDouble, 0, "0"),
+                                 cur("LaborRate3"),
+                                 text("TaxExNmbr", 20),
+                                 memo("ClientNotes"),
+                                 memo("SalesNotes"),
+                                 memo("ServiceNotes"),
+                                 memo("SetupNotes"),
+                                 memo("KitchenNotes"),
+                             },
+                             {primary("EvNmbr"), index("AccountID", {"AccountID"}), index("EventDate", {"EvDate"}),
+                              index("Status", {"Status"})}));
     std::vector<FieldSpec> items = {key("RecNum"), lng("EvNmbr"), text("CategoryCode", 50), text("Description", 80)};
     if (qtyAt5) {
         items.push_back(lng("Qty", "0"));
@@ -147,44 +262,109 @@ SchemaSpec schema300(bool qtyAt5)
     for (FieldSpec f : {text("UOM", 15), cur("Cost"), cur("Price"), lng("Taxable", "0"), lng("LineNum", "0")})
         items.push_back(f);
     s.tables.push_back(table("EventItems", items,
-        {primary("RecNum"), index("EventNum", {"EvNmbr"}), index("CategoryCode", {"CategoryCode"}),
-         index("EventLine", {"EvNmbr", "LineNum"})}));
-    s.tables.push_back(table("ItemSelections", {
-        key("RecNum"), text("CategoryCode", 50), text("Description", 80), memo("Details"), text("UOM", 15),
-        cur("Cost"), cur("Price"),
-    }, {primary("RecNum"), index("CategoryCode", {"CategoryCode"})}));
-    s.tables.push_back(table("SelectionCategories", {
-        key("RecNum"), text("ParentKey", 50), text("Key", 10), text("Description", 50),
-    }, {primary("RecNum"), index("Key", {"Key"}, true), index("ParentKey", {"ParentKey"})}));
-    s.tables.push_back(table("SelectionSubCategories", {
-        key("RecNum"), text("ParentKey", 50), text("Key", 50), text("Description", 50),
-    }, {primary("RecNum"), index("Key", {"Key"}, true), index("ParentKey", {"ParentKey"})}));
-    s.tables.push_back(table("EventPayments", {
-        key("RecNum"), lng("EvNmbr"), date("Date"), text("PostedBy", 3), text("Method", 25), text("ReferenceNum", 20),
-        cur("Amount"),
-    }, {primary("RecNum"), index("EventNum", {"EvNmbr"})}));
-    s.tables.push_back(table("VenueReservations", {
-        key("ReservationID"), lng("EventID"), lng("VenueID"), date("BlockFrom"), date("BlockTo"),
-    }, {primary("ReservationID"), index("EventNum", {"EventID"}), index("VenueNum", {"VenueID"})}));
-    s.tables.push_back(table("Venues", {
-        key("VenueID"), text("VenueName", 50), text("ContactName", 50), lng("SeatedCapacity", "0"),
-        lng("StandingCapacity", "0"), cur("RentalFee"), lng("Active", "1"), text("Address1", 35),
-        text("Address2", 35), text("City", 30), text("State", 2), text("Zip", 9), text("Phone", 15),
-        text("Fax", 10), memo("Notes"),
-    }, {primary("VenueID")}));
-    s.tables.push_back(table("Tasks", {
-        key("TaskNum"), date("TaskDate"), date("TaskTime"), text("Task", 50), lng("Completed", "0"), memo("Notes"),
-    }, {primary("TaskNum")}));
-    s.tables.push_back(table("Documents", {
-        key("DocumentId"), lng("DocumentType", "0"), text("FileName", 12), text("Description", 50),
-        text("Details", 100),
-    }, {primary("DocumentId"), index("DocumentType", {"DocumentType"})}));
-    s.tables.push_back(table("NavigatorHeadings", {
-        key("RecNum"), text("Key", 10), text("Description", 50),
-    }, {primary("RecNum")}));
-    s.tables.push_back(table("NavigatorSubHeadings", {
-        key("RecNum"), text("ParentKey", 10), text("Key", 10), text("Description", 50),
-    }, {primary("RecNum")}));
+                             {primary("RecNum"), index("EventNum", {"EvNmbr"}), index("CategoryCode", {"CategoryCode"}),
+                              index("EventLine", {"EvNmbr", "LineNum"})}));
+    s.tables.push_back(table("ItemSelections",
+                             {
+                                 key("RecNum"),
+                                 text("CategoryCode", 50),
+                                 text("Description", 80),
+                                 memo("Details"),
+                                 text("UOM", 15),
+                                 cur("Cost"),
+                                 cur("Price"),
+                             },
+                             {primary("RecNum"), index("CategoryCode", {"CategoryCode"})}));
+    s.tables.push_back(table("SelectionCategories",
+                             {
+                                 key("RecNum"),
+                                 text("ParentKey", 50),
+                                 text("Key", 10),
+                                 text("Description", 50),
+                             },
+                             {primary("RecNum"), index("Key", {"Key"}, true), index("ParentKey", {"ParentKey"})}));
+    s.tables.push_back(table("SelectionSubCategories",
+                             {
+                                 key("RecNum"),
+                                 text("ParentKey", 50),
+                                 text("Key", 50),
+                                 text("Description", 50),
+                             },
+                             {primary("RecNum"), index("Key", {"Key"}, true), index("ParentKey", {"ParentKey"})}));
+    s.tables.push_back(table("EventPayments",
+                             {
+                                 key("RecNum"),
+                                 lng("EvNmbr"),
+                                 date("Date"),
+                                 text("PostedBy", 3),
+                                 text("Method", 25),
+                                 text("ReferenceNum", 20),
+                                 cur("Amount"),
+                             },
+                             {primary("RecNum"), index("EventNum", {"EvNmbr"})}));
+    s.tables.push_back(
+        table("VenueReservations",
+              {
+                  key("ReservationID"),
+                  lng("EventID"),
+                  lng("VenueID"),
+                  date("BlockFrom"),
+                  date("BlockTo"),
+              },
+              {primary("ReservationID"), index("EventNum", {"EventID"}), index("VenueNum", {"VenueID"})}));
+    s.tables.push_back(table("Venues",
+                             {
+                                 key("VenueID"),
+                                 text("VenueName", 50),
+                                 text("ContactName", 50),
+                                 lng("SeatedCapacity", "0"),
+                                 lng("StandingCapacity", "0"),
+                                 cur("RentalFee"),
+                                 lng("Active", "1"),
+                                 text("Address1", 35),
+                                 text("Address2", 35),
+                                 text("City", 30),
+                                 text("State", 2),
+                                 text("Zip", 9),
+                                 text("Phone", 15),
+                                 text("Fax", 10),
+                                 memo("Notes"),
+                             },
+                             {primary("VenueID")}));
+    s.tables.push_back(table("Tasks",
+                             {
+                                 key("TaskNum"),
+                                 date("TaskDate"),
+                                 date("TaskTime"),
+                                 text("Task", 50),
+                                 lng("Completed", "0"),
+                                 memo("Notes"),
+                             },
+                             {primary("TaskNum")}));
+    s.tables.push_back(table("Documents",
+                             {
+                                 key("DocumentId"),
+                                 lng("DocumentType", "0"),
+                                 text("FileName", 12),
+                                 text("Description", 50),
+                                 text("Details", 100),
+                             },
+                             {primary("DocumentId"), index("DocumentType", {"DocumentType"})}));
+    s.tables.push_back(table("NavigatorHeadings",
+                             {
+                                 key("RecNum"),
+                                 text("Key", 10),
+                                 text("Description", 50),
+                             },
+                             {primary("RecNum")}));
+    s.tables.push_back(table("NavigatorSubHeadings",
+                             {
+                                 key("RecNum"),
+                                 text("ParentKey", 10),
+                                 text("Key", 10),
+                                 text("Description", 50),
+                             },
+                             {primary("RecNum")}));
     // The main program's own tables, as a version "7.00" database has them.
     for (const TableSpec &t : mainProgramAdditions().tables)
         s.tables.push_back(t);
@@ -287,71 +467,201 @@ void insert(dao::Database &db, const char *tableName, std::initializer_list<cons
 // The sample rows: one of each case the steps treat differently.
 void rows300(dao::Database &db, int extraEvents)
 {
-    insert(db, "Master", {"Version", "CompanyName", "Address1", "Address2", "City", "State", "Zip", "Phone", "Fax",
-                          "NextInvoice"},
+    insert(db, "Master",
+           {"Version", "CompanyName", "Address1", "Address2", "City", "State", "Zip", "Phone", "Fax", "NextInvoice"},
            {{s("3.00"), s("Harbor Feasts"), s("12 Main St"), s("Suite 4"), s("Boston"), s("MA"), s("02110"),
              s("6175550100"), s("6175550199"), 1001}});
-    const char *accountColumns[] = {"AccountID", "AccountName", "AccountType", "Active", "ContactFirstName",
-                                    "ContactLastName", "ContactAddress1", "ContactAddress2", "ContactCity",
-                                    "ContactState", "ContactZip", "ContactPhone1", "ContactPhone2", "ContactFax",
-                                    "Discount", "BillToFirstName", "BillToLastName", "BillToAddress1", "BillToAddress2",
-                                    "BillToCity", "BillToState", "BillToZip", "BillToPhone", "BillToFax",
-                                    "DeliverToLocation", "DeliverToName", "DeliverToAddress1", "DeliverToAddress2",
-                                    "DeliverToCity", "DeliverToState", "DeliverToZip", "DeliverToPhone", "DeliverToFax",
-                                    "Terms"};
+    const char *accountColumns[] = {
+        "AccountID",       "AccountName",       "AccountType",       "Active",         "ContactFirstName",
+        "ContactLastName", "ContactAddress1",   "ContactAddress2",   "ContactCity",    "ContactState",
+        "ContactZip",      "ContactPhone1",     "ContactPhone2",     "ContactFax",     "Discount",
+        "BillToFirstName", "BillToLastName",    "BillToAddress1",    "BillToAddress2", "BillToCity",
+        "BillToState",     "BillToZip",         "BillToPhone",       "BillToFax",      "DeliverToLocation",
+        "DeliverToName",   "DeliverToAddress1", "DeliverToAddress2", "DeliverToCity",  "DeliverToState",
+        "DeliverToZip",    "DeliverToPhone",    "DeliverToFax",      "Terms"};
     RowsSpec accounts;
     accounts.table = QStringLiteral("Accounts");
     for (const char *c : accountColumns)
         accounts.columns << QString::fromLatin1(c);
     accounts.rows = {
-        {s("ACME"), s("Acme Widgets"), 0, 1, s("Jane"), s("Doe"), s("1 Elm St"), s("Floor 2"), s("Boston"), s("MA"),
-         s("02110"), s("6175550101"), s("6175550102"), s("6175550103"), 5, s("Bill"), s("Payer"), s("12 Main St"),
-         s("Suite 4"), s("Boston"), s("MA"), s("02110"), s("6175550104"), s("6175550105"), s("Dock 3"),
-         s("Mary Ann Smith"), s("5 Pier Rd"), s("   "), s("Salem"), s("MA"), s("01970"), s("9785550100"),
-         s("9785550101"), s("Net 30")},
-        {s("SOLO"), s("Solo Social"), 1, 1, null, null, null, null, null, null, null, null, null, null, 0, null,
-         null, s("7 Bay St"), null, null, null, null, null, null, null, s("Cher"), null, null, null, null, null, null,
-         null, null},
-        {s("EMPTY"), s("Empty Name Co"), 0, 0, null, null, null, null, null, null, null, null, null, null, 0, null,
-         null, null, null, null, null, null, null, null, null, s(""), null, null, null, null, null, null, null, null},
-        {s("LEAD"), s("Leading Blanks"), 1, 1, s("Al"), null, null, null, null, null, null, null, null, null, 0, null,
-         null, null, null, null, null, null, null, null, null, s("  Ann Lee"), null, null, null, null, null, null,
-         null, null},
+        {s("ACME"),
+         s("Acme Widgets"),
+         0,
+         1,
+         s("Jane"),
+         s("Doe"),
+         s("1 Elm St"),
+         s("Floor 2"),
+         s("Boston"),
+         s("MA"),
+         s("02110"),
+         s("6175550101"),
+         s("6175550102"),
+         s("6175550103"),
+         5,
+         s("Bill"),
+         s("Payer"),
+         s("12 Main St"),
+         s("Suite 4"),
+         s("Boston"),
+         s("MA"),
+         s("02110"),
+         s("6175550104"),
+         s("6175550105"),
+         s("Dock 3"),
+         s("Mary Ann Smith"),
+         s("5 Pier Rd"),
+         s("   "),
+         s("Salem"),
+         s("MA"),
+         s("01970"),
+         s("9785550100"),
+         s("9785550101"),
+         s("Net 30")},
+        {s("SOLO"), s("Solo Social"),
+         1,         1,
+         null,      null,
+         null,      null,
+         null,      null,
+         null,      null,
+         null,      null,
+         0,         null,
+         null,      s("7 Bay St"),
+         null,      null,
+         null,      null,
+         null,      null,
+         null,      s("Cher"),
+         null,      null,
+         null,      null,
+         null,      null,
+         null,      null},
+        {s("EMPTY"), s("Empty Name Co"),
+         0,          0,
+         null,       null,
+         null,       null,
+         null,       null,
+         null,       null,
+         null,       null,
+         0,          null,
+         null,       null,
+         null,       null,
+         null,       null,
+         null,       null,
+         null,       s(""),
+         null,       null,
+         null,       null,
+         null,       null,
+         null,       null},
+        {s("LEAD"), s("Leading Blanks"),
+         1,         1,
+         s("Al"),   null,
+         null,      null,
+         null,      null,
+         null,      null,
+         null,      null,
+         0,         null,
+         null,      null,
+         null,      null,
+         null,      null,
+         null,      null,
+         null,      s("  Ann Lee"),
+         null,      null,
+         null,      null,
+         null,      null,
+         null,      null},
     };
     insertKnown(db, accounts);
 
-    insert(db, "Employees", {"EmployeeID", "FirstName", "LastName", "Position", "PayRate", "Active", "Address1",
-                             "Address2", "City", "State", "Zip", "IsSalesperson", "Phone1"},
+    insert(db, "Employees",
+           {"EmployeeID", "FirstName", "LastName", "Position", "PayRate", "Active", "Address1", "Address2", "City",
+            "State", "Zip", "IsSalesperson", "Phone1"},
            {{s("JDO"), s("John"), s("Doe"), s("Chef"), 20, 1, s("9 Oak St"), s("Apt 1"), s("Boston"), s("MA"),
              s("02111"), 1, s("6175550110")},
             {s("SKY"), s("Sam"), s("Kay"), s("Server"), 12, 0, s("3 Ash St"), null, s("Quincy"), s("MA"), s("02169"), 0,
              null}});
 
-    insert(db, "Venues", {"VenueName", "ContactName", "SeatedCapacity", "RentalFee", "Active", "Address1",
-                          "Address2", "City", "State", "Zip"},
+    insert(db, "Venues",
+           {"VenueName", "ContactName", "SeatedCapacity", "RentalFee", "Active", "Address1", "Address2", "City",
+            "State", "Zip"},
            {{s("Main Hall"), s("Pat"), 200, 500, 1, s("1 Hall Rd"), s("Rear Entrance"), s("Boston"), s("MA"),
              s("02110")}});
 
     // Events: the food total cases of the "3.00" step, a deposit, other food
     // and labour lines for the "3.30" step.
-    const char *eventColumns[] = {"AccountID", "EvName", "EvDate", "Created", "Starts", "SetBy", "ServeAt", "BarAt",
-                                  "Ends", "EstCnt", "GtyCnt", "Status", "ContactFirstName", "ContactAddress1",
-                                  "ContactAddress2", "DeliverToName", "DeliverToAddress1", "DeliverToAddress2",
-                                  "PricePerPerson", "UseDefaultPricing", "BevTotal", "RentalTotal", "MiscTotal",
-                                  "Deposit", "OtherFood", "LaborDescription1", "LaborHours1", "LaborRate1",
-                                  "LaborDescription2", "LaborHours2", "LaborRate2", "LaborDescription3",
-                                  "LaborHours3", "LaborRate3"};
+    const char *eventColumns[] = {"AccountID",
+                                  "EvName",
+                                  "EvDate",
+                                  "Created",
+                                  "Starts",
+                                  "SetBy",
+                                  "ServeAt",
+                                  "BarAt",
+                                  "Ends",
+                                  "EstCnt",
+                                  "GtyCnt",
+                                  "Status",
+                                  "ContactFirstName",
+                                  "ContactAddress1",
+                                  "ContactAddress2",
+                                  "DeliverToName",
+                                  "DeliverToAddress1",
+                                  "DeliverToAddress2",
+                                  "PricePerPerson",
+                                  "UseDefaultPricing",
+                                  "BevTotal",
+                                  "RentalTotal",
+                                  "MiscTotal",
+                                  "Deposit",
+                                  "OtherFood",
+                                  "LaborDescription1",
+                                  "LaborHours1",
+                                  "LaborRate1",
+                                  "LaborDescription2",
+                                  "LaborHours2",
+                                  "LaborRate2",
+                                  "LaborDescription3",
+                                  "LaborHours3",
+                                  "LaborRate3"};
     RowsSpec events;
     events.table = QStringLiteral("EventHeader");
     for (const char *c : eventColumns)
         events.columns << QString::fromLatin1(c);
     auto event = [](const char *account, const char *name, int estimated, int guaranteed, double pricePerPerson,
                     int itemised, const QVariant &otherFood, double deposit) {
-        return QVariantList{s(account), s(name), d(2002, 7, 20), d(2002, 6, 1, 9, 30), d(1899, 12, 30, 18),
-                            d(1899, 12, 30, 16), d(1899, 12, 30, 19), d(1899, 12, 30, 17), d(1899, 12, 30, 23),
-                            estimated, guaranteed, 1, s("Jane"), s("1 Elm St"), s("Floor 2"), s("Mary Ann Smith"),
-                            s("5 Pier Rd"), null, pricePerPerson, itemised, 0, 0, 0, deposit, otherFood,
-                            null, 0, 0, null, 0, 0, null, 0, 0};
+        return QVariantList{s(account),
+                            s(name),
+                            d(2002, 7, 20),
+                            d(2002, 6, 1, 9, 30),
+                            d(1899, 12, 30, 18),
+                            d(1899, 12, 30, 16),
+                            d(1899, 12, 30, 19),
+                            d(1899, 12, 30, 17),
+                            d(1899, 12, 30, 23),
+                            estimated,
+                            guaranteed,
+                            1,
+                            s("Jane"),
+                            s("1 Elm St"),
+                            s("Floor 2"),
+                            s("Mary Ann Smith"),
+                            s("5 Pier Rd"),
+                            null,
+                            pricePerPerson,
+                            itemised,
+                            0,
+                            0,
+                            0,
+                            deposit,
+                            otherFood,
+                            null,
+                            0,
+                            0,
+                            null,
+                            0,
+                            0,
+                            null,
+                            0,
+                            0};
     };
     QVariantList e1 = event("ACME", "Estimated count", 50, 0, 20, 0, 100, 250);
     QVariantList e2 = event("ACME", "Guaranteed count", 50, 40, 20, 0, 100, 0);
@@ -377,11 +687,17 @@ void rows300(dao::Database &db, int extraEvents)
     insertKnown(db, events);
 
     insert(db, "SelectionCategories", {"ParentKey", "Key", "Description"},
-           {{s("Root"), s("a"), s("Food")}, {s("Root"), s("b"), s("Bar and Beverage")},
-            {s("Root"), s("c"), s("Rental")}, {s("Root"), s("d"), s("Miscellaneous")}});
+           {{s("Root"), s("a"), s("Food")},
+            {s("Root"), s("b"), s("Bar and Beverage")},
+            {s("Root"), s("c"), s("Rental")},
+            {s("Root"), s("d"), s("Miscellaneous")}});
     insert(db, "SelectionSubCategories", {"ParentKey", "Key", "Description"},
-           {{s("a"), s("aa"), s("Entrees")}, {s("a"), s("ab"), s("Desserts")}, {s("b"), s("ba"), s("Wine")},
-            {s("c"), s("ca"), s("Linens")}, {s("d"), s("da"), s("Flowers")}, {s("d"), s("db"), s("Signs")}});
+           {{s("a"), s("aa"), s("Entrees")},
+            {s("a"), s("ab"), s("Desserts")},
+            {s("b"), s("ba"), s("Wine")},
+            {s("c"), s("ca"), s("Linens")},
+            {s("d"), s("da"), s("Flowers")},
+            {s("d"), s("db"), s("Signs")}});
     insert(db, "ItemSelections", {"CategoryCode", "Description", "Details", "UOM", "Cost", "Price"},
            {{s("aa"), s("Roast beef"), s("Sliced"), s("Per Person"), 4, 12},
             {s("ba"), s("House wine"), null, s("Bottle"), 6, 18},
@@ -414,8 +730,8 @@ void rows300(dao::Database &db, int extraEvents)
         db.execute(QStringLiteral("INSERT INTO EventHeader (AccountID, EvName, EvDate, EstCnt, GtyCnt, PricePerPerson,"
                                   " UseDefaultPricing, OtherFood, DeliverToName, ContactAddress1, ContactAddress2)"
                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {s("ACME"), QStringLiteral("Event %1").arg(i), d(2003, 1 + i % 12, 1 + i % 28), 40, 30, 25,
-                    i % 2, 10, s("Lee Ann Park"), s("1 Elm St"), s("Floor 2")});
+                   {s("ACME"), QStringLiteral("Event %1").arg(i), d(2003, 1 + i % 12, 1 + i % 28), 40, 30, 25, i % 2,
+                    10, s("Lee Ann Park"), s("1 Elm St"), s("Floor 2")});
         const qint64 ev = db.lastAutoNumber();
         db.execute(QStringLiteral("INSERT INTO EventItems (EvNmbr, CategoryCode, Description, Qty, UOM, Price)"
                                   " VALUES (?, 'aa', 'Roast beef', 30, 'Per Person', 12)"),
@@ -458,8 +774,8 @@ QByteArray sampleDocumentList()
         return l;
     };
     return line(1, "fsheet6.fad", "Function Sheet 6", "Standard function sheet") + "\r\n"
-           + line(2, "invoice.fad", "Invoice", "Invoice of an event") + "\r\n"
-           + line(4, "byvenue.far", "Sales By Venue", "Sales in each venue") + "\r\n";
+        + line(2, "invoice.fad", "Invoice", "Invoice of an event") + "\r\n"
+        + line(4, "byvenue.far", "Sales By Venue", "Sales in each venue") + "\r\n";
 }
 
 namespace {

@@ -9,8 +9,8 @@
 namespace testkit::oldversions {
 
 enum class Version {
-    V300,         // "3.00", EventItems.Qty at ordinal position 6
-    V300QtyAt5,   // "3.00", EventItems.Qty at ordinal position 5 (before DetailDescription)
+    V300,  // "3.00", EventItems.Qty at ordinal position 6
+    V300QtyAt5,  // "3.00", EventItems.Qty at ordinal position 5 (before DetailDescription)
     V320,
     V330,
     V500,

@@ -21,9 +21,8 @@ namespace testkit {
 // The path of the cached new database; nothing may write to it.
 inline QString newDatabaseTemplate()
 {
-    static const QString made = cachedFile(
-        programName() + QStringLiteral("-new.mdb"), programStamp(),
-        [](const QString &path) { dao::schema::createNewDatabase(path); });
+    static const QString made = cachedFile(programName() + QStringLiteral("-new.mdb"), programStamp(),
+                                           [](const QString &path) { dao::schema::createNewDatabase(path); });
     return made;
 }
 

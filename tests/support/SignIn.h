@@ -60,4 +60,4 @@ inline void signInWith(const QHash<QString, int> &levels, const QString &user)
     signInAs(user, kUserPassword);
 }
 
-}
+}  // namespace testkit

@@ -35,7 +35,7 @@ std::string str(const QString &s)
 std::string describe(const ui::MessageBoxRequest &r)
 {
     return "box \"" + str(r.prompt) + "\" (title \"" + str(r.title) + "\", " + str(ui::buttonGroupName(r.buttonGroup()))
-           + ", " + str(ui::iconName(r.icon())) + ")";
+        + ", " + str(ui::iconName(r.icon())) + ")";
 }
 
 // The answer that does least harm when a box was not expected.
@@ -48,7 +48,7 @@ int safestAnswer(int group)
     return results.first();
 }
 
-}
+}  // namespace
 
 // ---------------------------------------------------------------- ScopedEnv
 
@@ -146,8 +146,8 @@ int MessageBoxScript::answer(const ui::MessageBoxRequest &r)
     if (e.m_icon && *e.m_icon != r.icon())
         ADD_FAILURE() << "icon " << str(ui::iconName(*e.m_icon)) << " expected: " << describe(r);
     if (e.m_default && *e.m_default != r.defaultButtonIndex() + 1)
-        ADD_FAILURE() << "default button " << *e.m_default << " expected, got "
-                      << r.defaultButtonIndex() + 1 << ": " << describe(r);
+        ADD_FAILURE() << "default button " << *e.m_default << " expected, got " << r.defaultButtonIndex() + 1 << ": "
+                      << describe(r);
     const QList<int> allowed = ui::possibleResults(r.buttonGroup());
     if (!e.m_answer)
         return allowed.first();
@@ -425,7 +425,7 @@ bool before(const QRect &b, const QRect &a)
     return sameRow && b.right() < a.left() + 2;
 }
 
-}
+}  // namespace
 
 QStringList tabOrder(QWidget *window)
 {
@@ -452,7 +452,7 @@ QStringList tabOrderFaults(QWidget *window)
         while (common < pathA.size() && common < pathB.size() && pathA.at(common) == pathB.at(common))
             ++common;
         if (common >= pathA.size() || common >= pathB.size())
-            continue;   // one holds the other
+            continue;  // one holds the other
         if (before(rectIn(pathB.at(common), window), rectIn(pathA.at(common), window)))
             faults << a->objectName() + QStringLiteral(" -> ") + b->objectName();
     }
@@ -536,8 +536,9 @@ QString text(QWidget *root, const QString &name)
 QString sqlite(const QString &databaseFile, const QString &sql)
 {
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-nullvalue"), QStringLiteral("NULL"),
-                                        QStringLiteral("-readonly"), databaseFile, sql});
+    p.start(QStringLiteral("sqlite3"),
+            {QStringLiteral("-batch"), QStringLiteral("-nullvalue"), QStringLiteral("NULL"),
+             QStringLiteral("-readonly"), databaseFile, sql});
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         ADD_FAILURE() << "sqlite3 failed on " << str(sql) << ": " << p.readAllStandardError().toStdString();
         return {};
@@ -565,4 +566,4 @@ int errorNumber(const std::function<void()> &f)
     return 0;
 }
 
-}
+}  // namespace testkit

@@ -64,13 +64,33 @@ private:
 
 // One expected message box. Unset parts are not checked.
 struct ExpectedBox {
-    ExpectedBox &title(const QString &t) { m_title = t; return *this; }
+    ExpectedBox &title(const QString &t)
+    {
+        m_title = t;
+        return *this;
+    }
     // A button group: vb::vbYesNo, vb::vbOKOnly ...
-    ExpectedBox &buttons(int group) { m_buttons = group; return *this; }
-    ExpectedBox &icon(int i) { m_icon = i; return *this; }
+    ExpectedBox &buttons(int group)
+    {
+        m_buttons = group;
+        return *this;
+    }
+    ExpectedBox &icon(int i)
+    {
+        m_icon = i;
+        return *this;
+    }
     // 1, 2 or 3.
-    ExpectedBox &defaultButton(int n) { m_default = n; return *this; }
-    ExpectedBox &answer(int result) { m_answer = result; return *this; }
+    ExpectedBox &defaultButton(int n)
+    {
+        m_default = n;
+        return *this;
+    }
+    ExpectedBox &answer(int result)
+    {
+        m_answer = result;
+        return *this;
+    }
 
     std::optional<QString> m_text;
     std::optional<QString> m_contains;
@@ -174,8 +194,7 @@ public:
     ~FakeShell() override;
 
     bool openUrl(const QUrl &url) override;
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory) override;
+    bool startDetached(const QString &program, const QStringList &arguments, const QString &workingDirectory) override;
 
     QList<Call> calls;
     // What the desktop answers.
@@ -239,8 +258,8 @@ T *find(QWidget *root, const QString &name)
     if (!found)
         found = root->findChild<T *>(name);
     if (!found)
-        ADD_FAILURE() << root->objectName().toStdString() << " has no " << T::staticMetaObject.className()
-                      << " named " << name.toStdString();
+        ADD_FAILURE() << root->objectName().toStdString() << " has no " << T::staticMetaObject.className() << " named "
+                      << name.toStdString();
     return found;
 }
 
@@ -284,4 +303,4 @@ protected:
     FailureReports failures;
 };
 
-}
+}  // namespace testkit

@@ -23,7 +23,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
         g_previousHandler(type, context, message);
 }
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -94,4 +94,4 @@ inline void clickColumn(KeyedListView *list, int column)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
-}
+}  // namespace typing

@@ -112,4 +112,4 @@ inline void clickTab(QWidget *root, const QString &name, int index)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
-}
+}  // namespace testkit

@@ -1,5 +1,5 @@
-#include "tests/views/ViewsFixture.h"
 #include "tests/views/FakeCalendar.h"
+#include "tests/views/ViewsFixture.h"
 
 #include "common/modCommonSession.h"
 #include "ftora700/clsAlarms.h"
@@ -37,8 +37,9 @@ protected:
     }
     qint64 addTask(const QString &description, const QDate &date)
     {
-        db().execute(QStringLiteral("INSERT INTO Tasks (Description, TaskDate, Type, Priority) VALUES (?, ?, 'ToDo', 'Low')"),
-                     {description, QDateTime(date, QTime(0, 0))});
+        db().execute(
+            QStringLiteral("INSERT INTO Tasks (Description, TaskDate, Type, Priority) VALUES (?, ?, 'ToDo', 'Low')"),
+            {description, QDateTime(date, QTime(0, 0))});
         return db().lastAutoNumber();
     }
     std::unique_ptr<frmCalendar> open()
@@ -304,4 +305,3 @@ TEST_F(CalendarViewTest, TaskChangesChangeThePendingRemindersAtOnce)
     EXPECT_EQ(view->TasksPane()->RecordCount(), 1);
     EXPECT_EQ(modCommon::g_colAlarms->Count(), 0);
 }
-

@@ -93,7 +93,8 @@ TEST_F(EventsTest, FirstOpeningShowsAMonthFromTodayWithThePanelFolded)
         EXPECT_EQ(part<ElasticPanel>(view.get(), "elaOptions")->HeightTwips(),
                   vb::pixelsToTwips(4 + part<ArrowCheck>(view.get(), "chkOptions")->sizeHint().height()) + 60);
         EXPECT_EQ(part<ElasticPanel>(view.get(), "elaOptions")->BackColor(), view->palette().color(QPalette::Dark));
-        EXPECT_TRUE(part<DateTimeEdit>(view.get(), "adatFromDate")->ReadOnly() && part<DateTimeEdit>(view.get(), "adatToDate")->ReadOnly());
+        EXPECT_TRUE(part<DateTimeEdit>(view.get(), "adatFromDate")->ReadOnly()
+                    && part<DateTimeEdit>(view.get(), "adatToDate")->ReadOnly());
         EXPECT_EQ(part<QLabel>(view.get(), "lblTitle")->text(), QStringLiteral("     Events"));
     }
 }
@@ -109,8 +110,8 @@ TEST_F(EventsTest, TheChosenRangeListsBothEndsAndSurvivesReopening)
     {
         auto view = open();
         pickRange(view.get(), QStringLiteral("3/1/2007"), QStringLiteral("3/31/2007"));
-        EXPECT_EQ(view->BuildWhere(), ListCondition(QStringLiteral("EventDate BETWEEN ? AND ?"),
-                                                    {QDate(2007, 3, 1), QDate(2007, 3, 31)}));
+        EXPECT_EQ(view->BuildWhere(),
+                  ListCondition(QStringLiteral("EventDate BETWEEN ? AND ?"), {QDate(2007, 3, 1), QDate(2007, 3, 31)}));
         EXPECT_EQ(names(view.get()), (QStringList{"Mar 1", "Mar 31"}));
         // A cancelled dialog changes nothing and does not reload.
         addEvent(QStringLiteral("Mar 2"), QDate(2007, 3, 2));
@@ -133,7 +134,8 @@ TEST_F(EventsTest, UnreadableStoredOptionsGiveTheirDefaults)
 {
     clock.set(2007, 3, 15, 9);
     modCommon::SetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("Expanded"), QStringLiteral("x"));
-    modCommon::SetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("FromDate"), QStringLiteral("15.3.2007"));
+    modCommon::SetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("FromDate"),
+                                QStringLiteral("15.3.2007"));
     modCommon::SetRegistryEntry(QStringLiteral("Options\\Events"), QStringLiteral("ToDate"), QString());
     auto view = open();
     EXPECT_EQ(part<ArrowCheck>(view.get(), "chkOptions")->Value(), 0);

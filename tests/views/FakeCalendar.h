@@ -186,7 +186,8 @@ private:
             const QDate start = first.addDays(-(first.dayOfWeek() % 7));
             for (int i = 0; i < 42; ++i) {
                 const QDate date = start.addDays(i);
-                const bool filler = (block == 0 && date > first.addMonths(1).addDays(-1)) || (block == 1 && date < first);
+                const bool filler =
+                    (block == 0 && date > first.addMonths(1).addDays(-1)) || (block == 1 && date < first);
                 m_days->days[size_t(block * 42 + i)]->m_date = filler ? QDate() : date;
             }
         }
@@ -226,8 +227,11 @@ protected:
         com::registerBuiltInFactory(QStringLiteral("FakeCalendar"), [](QObject *parent) -> QObject * {
             return new FakeCalendar(qobject_cast<QWidget *>(parent));
         });
-        com::registerComponent({QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"), QStringLiteral("FakeCalendar"),
-                                com::ProviderKind::BuiltIn, {}, {}});
+        com::registerComponent({QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"),
+                                QStringLiteral("FakeCalendar"),
+                                com::ProviderKind::BuiltIn,
+                                {},
+                                {}});
         registerForm("frmEvent", [](QWidget *) -> QWidget * { return new TestEditor<clsEvent>; });
         registerForm("frmNewEvent", [](QWidget *) -> QWidget * { return new FakeWizard; });
         registerForm("frmPrint", [](QWidget *) -> QWidget * { return new FakePrint; });

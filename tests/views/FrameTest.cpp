@@ -15,13 +15,22 @@ QStringList expected17(const char *newState, const QStringList &rest)
     return QStringList{QStringLiteral("New %1 1").arg(QLatin1String(newState))} + rest;
 }
 
-const QStringList kEmployeeRest = {
-    QStringLiteral("Edit 0 1"),      QStringLiteral("Copy 0 1"),          QStringLiteral("Delete 0 1"),
-    QStringLiteral("Print 0 1"),     QStringLiteral("Refresh 1 1"),       QStringLiteral("Grouping 0 1"),
-    QStringLiteral("Filtering 0 1"), QStringLiteral("AutoPreview 0 1"),   QStringLiteral("Customize 1 1"),
-    QStringLiteral("PopupSeparator2 0 0"), QStringLiteral("CreateAccount 0 0"), QStringLiteral("PopupSeparator3 0 1"),
-    QStringLiteral("ComposeMail 0 1"), QStringLiteral("GoToWeb 0 0"),    QStringLiteral("PopupSeparator4 0 1"),
-    QStringLiteral("WriteLetter 0 1")};
+const QStringList kEmployeeRest = {QStringLiteral("Edit 0 1"),
+                                   QStringLiteral("Copy 0 1"),
+                                   QStringLiteral("Delete 0 1"),
+                                   QStringLiteral("Print 0 1"),
+                                   QStringLiteral("Refresh 1 1"),
+                                   QStringLiteral("Grouping 0 1"),
+                                   QStringLiteral("Filtering 0 1"),
+                                   QStringLiteral("AutoPreview 0 1"),
+                                   QStringLiteral("Customize 1 1"),
+                                   QStringLiteral("PopupSeparator2 0 0"),
+                                   QStringLiteral("CreateAccount 0 0"),
+                                   QStringLiteral("PopupSeparator3 0 1"),
+                                   QStringLiteral("ComposeMail 0 1"),
+                                   QStringLiteral("GoToWeb 0 0"),
+                                   QStringLiteral("PopupSeparator4 0 1"),
+                                   QStringLiteral("WriteLetter 0 1")};
 
 // The employee editor of these tests: shown modally, so the scripts end it.
 struct EmployeeEditor : QDialog, clsIObjectDialog<clsEmployee> {
@@ -35,7 +44,8 @@ protected:
     void SetUp() override
     {
         ViewsTest::SetUp();
-        modForms::RegisterForm(QStringLiteral("frmEmployee"), [](QWidget *) -> QWidget * { return new EmployeeEditor; });
+        modForms::RegisterForm(QStringLiteral("frmEmployee"),
+                               [](QWidget *) -> QWidget * { return new EmployeeEditor; });
     }
     void TearDown() override
     {
@@ -65,9 +75,8 @@ protected:
 TEST_F(EmployeesTest, DisplaySendsTheSeventeenStatesInOrderForEachLevel)
 {
     addUsers({{QStringLiteral("Reader"), {{QStringLiteral("Employees"), 2}}}, {QStringLiteral("Nobody"), {}}});
-    const QList<QPair<QString, const char *>> cases = {{QStringLiteral("Anna"), "1"},
-                                                       {QStringLiteral("Reader"), "0"},
-                                                       {QStringLiteral("Nobody"), "0"}};
+    const QList<QPair<QString, const char *>> cases = {
+        {QStringLiteral("Anna"), "1"}, {QStringLiteral("Reader"), "0"}, {QStringLiteral("Nobody"), "0"}};
     for (const auto &[user, newState] : cases) {
         SCOPED_TRACE(user.toStdString());
         signInAs(user);
@@ -219,7 +228,8 @@ TEST_F(EmployeesTest, DeletingRemovesExactlyTheSelectedRows)
     ASSERT_EQ(pane->RecordCount(), 3);
     QStringList keys;
     for (int r = 0; r < 3; ++r)
-        keys << pane->CacheValue(r, 0).toString() + QLatin1Char('=') + grid(view.get())->model()->index(r, 0).data().toString();
+        keys << pane->CacheValue(r, 0).toString() + QLatin1Char('=')
+                + grid(view.get())->model()->index(r, 0).data().toString();
     EXPECT_EQ(keys, (QStringList{"1=E0", "4=E3", "6=E5"}));
     EXPECT_EQ(db().openRecordset(QStringLiteral("SELECT Count(*) FROM Employees"))->value(0).toInt(), 3);
 }

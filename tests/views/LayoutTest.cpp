@@ -25,7 +25,7 @@ namespace {
 QByteArray record(const QString &field, const QString &caption, qint32 width, bool visible, int alignment = 0)
 {
     QByteArray r = field.toLatin1().leftJustified(80, ' ', true) + caption.toLatin1().leftJustified(20, ' ', true)
-                   + QByteArray(40, ' ');
+        + QByteArray(40, ' ');
     r.append(QByteArray(14, '\0'));
     qToLittleEndian<qint32>(width, r.data() + 140);
     qToLittleEndian<qint32>(alignment, r.data() + 144);
@@ -57,13 +57,15 @@ TEST_F(LayoutTest, TheEmployeesLayoutIsSevenRecordsOfTheDesignedColumns)
 {
     auto view = open();
     // The hidden column is designed narrower than its heading, and so widened.
-    const int idWidth = view->Pane()->grid()->Column(view->Pane()->grid()->ColumnIndex(QStringLiteral("EmployeeId"))).width;
+    const int idWidth =
+        view->Pane()->grid()->Column(view->Pane()->grid()->ColumnIndex(QStringLiteral("EmployeeId"))).width;
     EXPECT_GT(idWidth, 72);
     view->Unload();
     const QByteArray bytes = testkit::TempFolders::readFile(layoutPath(QStringLiteral("employees.glo")));
     ASSERT_EQ(bytes.size(), 1078);
     EXPECT_EQ(bytes.left(154), record(QStringLiteral("FirstName"), QStringLiteral("First Name"), 120, true));
-    EXPECT_EQ(bytes.mid(5 * 154, 154), record(QStringLiteral("EmployeeId"), QStringLiteral("Employee I.D."), idWidth, false));
+    EXPECT_EQ(bytes.mid(5 * 154, 154),
+              record(QStringLiteral("EmployeeId"), QStringLiteral("Employee I.D."), idWidth, false));
     EXPECT_EQ(bytes.mid(6 * 154, 5), QByteArray("Email"));
 }
 
@@ -88,8 +90,9 @@ TEST_F(LayoutTest, ASavedLayoutGivesOrderWidthAndVisibilityBackAndSkipsUnknownFi
 
     auto view = open();
     DataGrid *g = view->Pane()->grid();
-    EXPECT_EQ(visualFields(view.get()),
-              (std::vector<QString>{"Email", "FirstName", "LastName", "Position", "Department", "Phone1", "EmployeeId"}));
+    EXPECT_EQ(
+        visualFields(view.get()),
+        (std::vector<QString>{"Email", "FirstName", "LastName", "Position", "Department", "Phone1", "EmployeeId"}));
     EXPECT_EQ(g->Column(g->ColumnIndex(QStringLiteral("Position"))).width, 211);
     EXPECT_FALSE(g->ColumnVisible(g->ColumnIndex(QStringLiteral("Department"))));
     EXPECT_TRUE(g->ColumnVisible(g->ColumnIndex(QStringLiteral("EmployeeId"))));
@@ -100,7 +103,7 @@ TEST_F(LayoutTest, ASavedLayoutGivesOrderWidthAndVisibilityBackAndSkipsUnknownFi
 TEST_F(LayoutTest, DuplicateDisplayNamesFailTheLoadAndKeepTheDesignedLayout)
 {
     QByteArray bytes = record(QStringLiteral("LastName"), QStringLiteral("Name"), 99, true)
-                       + record(QStringLiteral("FirstName"), QStringLiteral("NAME"), 99, false);
+        + record(QStringLiteral("FirstName"), QStringLiteral("NAME"), 99, false);
     testkit::TempFolders::writeFile(layoutPath(QStringLiteral("employees.glo")), bytes);
     clsView layout;
     EXPECT_FALSE(layout.LoadFromFile(QStringLiteral("employees.glo")));
@@ -193,9 +196,9 @@ TEST(LayoutColumns, IndexMovesClampAndChangedFollowsWidthAndVisibility)
 TEST_F(LayoutTest, EveryListHeadingShowsItsWholeCaptionAndWideEnoughDesignsStay)
 {
     const std::function<ListViewBase *()> views[] = {
-        [] { return new frmAccounts; },  [] { return new frmContacts; },    [] { return new frmEmployees; },
-        [] { return new frmEvents; },    [] { return new frmReceivables; }, [] { return new frmReportsList; },
-        [] { return new frmSelections; }, [] { return new frmTasks; },      [] { return new frmVenues; },
+        [] { return new frmAccounts; },   [] { return new frmContacts; },    [] { return new frmEmployees; },
+        [] { return new frmEvents; },     [] { return new frmReceivables; }, [] { return new frmReportsList; },
+        [] { return new frmSelections; }, [] { return new frmTasks; },       [] { return new frmVenues; },
     };
     for (const auto &make : views) {
         std::unique_ptr<ListViewBase> view(make());

@@ -24,7 +24,8 @@ protected:
         ViewsTest::SetUp();
         views::RegisterForms();
         modCommon::g_objApp->Options()->setShowTips(0);
-        modForms::RegisterForm(QStringLiteral("frmLogo"), [](QWidget *parent) -> QWidget * { return new QuietHome(parent); });
+        modForms::RegisterForm(QStringLiteral("frmLogo"),
+                               [](QWidget *parent) -> QWidget * { return new QuietHome(parent); });
     }
     void TearDown() override
     {
@@ -55,8 +56,9 @@ TEST_F(MainWindowUnloadTest, ExitAndTheCloseBoxUnloadTheOpenView)
         leave(window);
         // Nothing deferred runs after the program's last window closed.
         EXPECT_TRUE(QFile::exists(layoutPath(QStringLiteral("contacts.glo"))));
-        EXPECT_EQ(modCommon::GetRegistryEntry(QStringLiteral("Options\\Contacts"), QStringLiteral("CurrentTab")).toInt(),
-                  tab);
+        EXPECT_EQ(
+            modCommon::GetRegistryEntry(QStringLiteral("Options\\Contacts"), QStringLiteral("CurrentTab")).toInt(),
+            tab);
         delete window.data();
     }
 }

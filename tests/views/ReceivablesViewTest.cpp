@@ -37,7 +37,8 @@ protected:
     {
         // A valid event: it has an account.
         if (!m_account) {
-            db().execute(QStringLiteral("INSERT INTO Accounts (AccountName, AccountID, Type) VALUES ('Acme', 'ACME', 0)"));
+            db().execute(
+                QStringLiteral("INSERT INTO Accounts (AccountName, AccountID, Type) VALUES ('Acme', 'ACME', 0)"));
             m_account = true;
         }
         db().execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, DueDate, Status, SubTotal, AccountID) "
@@ -82,9 +83,9 @@ protected:
 
 TEST_F(ReceivablesViewTest, EachBoxTakesItsAgeOfDebt)
 {
-    const QList<QPair<QString, QVariant>> events = {
-        {"30", daysAgo(30)}, {"31", daysAgo(31)}, {"60", daysAgo(60)}, {"61", daysAgo(61)},
-        {"90", daysAgo(90)}, {"91", daysAgo(91)}, {"future", daysAgo(-5)}, {"none", QVariant()}};
+    const QList<QPair<QString, QVariant>> events = {{"30", daysAgo(30)},     {"31", daysAgo(31)}, {"60", daysAgo(60)},
+                                                    {"61", daysAgo(61)},     {"90", daysAgo(90)}, {"91", daysAgo(91)},
+                                                    {"future", daysAgo(-5)}, {"none", QVariant()}};
     for (const auto &[name, due] : events)
         addEvent(name, due);
     addEvent(QStringLiteral("proposal"), daysAgo(40), 0);
@@ -97,8 +98,9 @@ TEST_F(ReceivablesViewTest, EachBoxTakesItsAgeOfDebt)
         onlyBox(view.get(), box);
         EXPECT_EQ(names(view.get()), expected[box]);
     }
-    EXPECT_EQ(view->BuildWhere(), ListCondition(QStringLiteral("( DueDate < ?) AND  Status = 4 AND  PaidInFull = 0 "),
-                                                {QDate(2026, 9, 16)}));
+    EXPECT_EQ(
+        view->BuildWhere(),
+        ListCondition(QStringLiteral("( DueDate < ?) AND  Status = 4 AND  PaidInFull = 0 "), {QDate(2026, 9, 16)}));
 }
 
 TEST_F(ReceivablesViewTest, TheConditionWithAllBoxesAndTheDueDatesSortAsDates)
@@ -125,20 +127,24 @@ TEST_F(ReceivablesViewTest, NoBoxNoQueryNoRefresh)
         modCommon::SetRegistryEntry(QStringLiteral("Options\\Receivables"), QString::fromLatin1(key), 0);
     auto view = open();
     EXPECT_EQ(view->Pane()->RecordCount(), 0);
-    EXPECT_EQ(db().openRecordset(QStringLiteral("SELECT Status FROM Events WHERE EventNum = ?"), {booked})->value(0).toInt(), 1);
+    EXPECT_EQ(
+        db().openRecordset(QStringLiteral("SELECT Status FROM Events WHERE EventNum = ?"), {booked})->value(0).toInt(),
+        1);
     testkit::tick(view.get(), QStringLiteral("chkDaysPast_1"), true);  // a box ticked: refreshed and listed at once
     EXPECT_EQ(names(view.get()), QStringList{"booked"});
 }
 
 TEST_F(ReceivablesViewTest, FirstUseAndStoredValuesThatCannotBeRead)
 {
-    modCommon::SetRegistryEntry(QStringLiteral("Options\\Receivables"), QStringLiteral("Days31To60"), QStringLiteral("x"));
+    modCommon::SetRegistryEntry(QStringLiteral("Options\\Receivables"), QStringLiteral("Days31To60"),
+                                QStringLiteral("x"));
     auto view = open();
     EXPECT_EQ(part<ArrowCheck>(view.get(), "chkOptions")->Value(), 0);
     EXPECT_FALSE(part<QLabel>(view.get(), "lblOptions")->isHidden());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(testkit::find<CheckEdit>(view.get(), QStringLiteral("chkDaysPast_%1").arg(i))->Value(), 1) << i;
-    EXPECT_EQ(testkit::find<CheckEdit>(view.get(), QStringLiteral("chkDaysPast_%1").arg(2))->text(), QStringLiteral("61 - 90 "));
+    EXPECT_EQ(testkit::find<CheckEdit>(view.get(), QStringLiteral("chkDaysPast_%1").arg(2))->text(),
+              QStringLiteral("61 - 90 "));
     testkit::tick(view.get(), QStringLiteral("chkDaysPast_3"), false);
     testkit::tick(view.get(), QStringLiteral("chkOptions"), true);
     view->Unload();
@@ -203,7 +209,8 @@ TEST_F(ReceivablesViewTest, AnotherUsersChangeMeanwhileBringsTheDialogBackWithTh
     auto view = open();
     view->Pane()->grid()->SelectRecord(view->Pane()->RecordOfKey(e));
     const auto amount = [](clsEvent &event) { return event.Payments().Item(1)->Amount(); };
-    const Currency mine = Currency::fromString(QStringLiteral("60")), theirs = Currency::fromString(QStringLiteral("50"));
+    const Currency mine = Currency::fromString(QStringLiteral("60")),
+                   theirs = Currency::fromString(QStringLiteral("50"));
     QList<Currency> shown;
     payments([&](clsEvent &event) {
         shown << amount(event);
@@ -213,18 +220,26 @@ TEST_F(ReceivablesViewTest, AnotherUsersChangeMeanwhileBringsTheDialogBackWithTh
             // Another desk corrects the same payment meanwhile.
             db().execute(QStringLiteral("UPDATE Payments SET Amount = 50 WHERE EventNum = ?"), {e});
             return 1;
-        case 2: return 1;  // back with the user's amount: saved again, refused again
-        default: return 2;
+        case 2:
+            return 1;  // back with the user's amount: saved again, refused again
+        default:
+            return 2;
         }
     });
     // "No" first: the dialog comes back with the user's payment; "Yes" then: with the stored one.
     boxes.expectContaining(QStringLiteral("This record was changed by another user after you opened it."))
-        .buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbNo);
+        .buttons(vb::vbYesNo)
+        .icon(vb::vbExclamation)
+        .answer(vb::vbNo);
     boxes.expectContaining(QStringLiteral("This record was changed by another user after you opened it."))
-        .buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(vb::vbYes);
+        .buttons(vb::vbYesNo)
+        .icon(vb::vbExclamation)
+        .answer(vb::vbYes);
     view->EditItem();
     EXPECT_EQ(shown, (QList<Currency>{Currency::fromString(QStringLiteral("40")), mine, theirs}));
-    EXPECT_EQ(db().openRecordset(QStringLiteral("SELECT Amount FROM Payments WHERE EventNum = ?"), {e})->value(0).toDouble(), 50.0);
+    EXPECT_EQ(
+        db().openRecordset(QStringLiteral("SELECT Amount FROM Payments WHERE EventNum = ?"), {e})->value(0).toDouble(),
+        50.0);
     EXPECT_EQ(names(view.get()), QStringList{"owing"});
     EXPECT_FALSE(QFile::exists(folders.programFile(QStringLiteral("fa300Err.log"))));
 }

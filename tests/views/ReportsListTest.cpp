@@ -27,9 +27,9 @@ protected:
     {
         ViewsTest::SetUp();
         db().execute(QStringLiteral("DELETE FROM Documents"));
-        const QList<QPair<int, QString>> docs = {{8, "Labels A"}, {4, "Sales B"}, {4, "Sales A"}, {5, "Prep"},
-                                                 {7, "Misc"},     {1, "Sheet"},   {2, "Invoice"}, {3, "Proposal"},
-                                                 {6, "Letter"}};
+        const QList<QPair<int, QString>> docs = {{8, "Labels A"}, {4, "Sales B"},  {4, "Sales A"},
+                                                 {5, "Prep"},     {7, "Misc"},     {1, "Sheet"},
+                                                 {2, "Invoice"},  {3, "Proposal"}, {6, "Letter"}};
         for (const auto &[type, description] : docs)
             db().execute(QStringLiteral("INSERT INTO Documents (DocumentType, FileName, Description, Details) "
                                         "VALUES (?, ?, ?, 'details')"),

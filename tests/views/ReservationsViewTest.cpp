@@ -1,5 +1,5 @@
-#include "tests/views/ViewsFixture.h"
 #include "tests/views/FakeCalendar.h"
+#include "tests/views/ViewsFixture.h"
 
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsReservation.h"
@@ -18,7 +18,10 @@ namespace {
 
 const QDate kToday(2026, 3, 5);
 
-int hm(int h, int m) { return h * 60 + m; }
+int hm(int h, int m)
+{
+    return h * 60 + m;
+}
 
 class ReservationsViewTest : public CalendarHostTest {
 protected:
@@ -43,8 +46,9 @@ protected:
     qint64 addReservation(qint64 event, qint64 venue, int from, int to)
     {
         const QDate zero(1899, 12, 30);
-        db().execute(QStringLiteral("INSERT INTO Reservations (EventNum, VenueNum, BlockFrom, BlockTo) VALUES (?, ?, ?, ?)"),
-                     {event, venue, QDateTime(zero, QTime(from / 60, from % 60)), QDateTime(zero, QTime(to / 60, to % 60))});
+        db().execute(
+            QStringLiteral("INSERT INTO Reservations (EventNum, VenueNum, BlockFrom, BlockTo) VALUES (?, ?, ?, ?)"),
+            {event, venue, QDateTime(zero, QTime(from / 60, from % 60)), QDateTime(zero, QTime(to / 60, to % 60))});
         return db().lastAutoNumber();
     }
     QString sql(const QString &statement)
@@ -63,7 +67,8 @@ protected:
     static int day(const QDate &date) { return frmReservations::GetScheduleDay(date); }
 
     // The user's mouse on the schedule.
-    static void mouse(Schedule *s, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+    static void mouse(Schedule *s, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
     {
         QMouseEvent e(type, QPointF(pos), QPointF(s->viewport()->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(s->viewport(), &e);
@@ -180,8 +185,8 @@ TEST_F(ReservationsViewTest, BarsShowTheDaysReservationsWithStatusColoursAndTheV
 
 TEST_F(ReservationsViewTest, StatusColours)
 {
-    const QList<std::pair<int, uint>> cases = {{0, 0x00FF00u}, {1, 0xFF0000u}, {2, 0xFFFF00u},
-                                              {3, 0x0000FFu}, {4, 0x00FFFFu}, {5, 0u}, {-1, 0u}};
+    const QList<std::pair<int, uint>> cases = {{0, 0x00FF00u}, {1, 0xFF0000u}, {2, 0xFFFF00u}, {3, 0x0000FFu},
+                                               {4, 0x00FFFFu}, {5, 0u},        {-1, 0u}};
     for (const auto &[status, color] : cases)
         EXPECT_EQ(frmReservations::StatusColor(status), color) << status;
 }
@@ -343,7 +348,13 @@ TEST_F(ReservationsViewTest, ADrawnBarStartsANewEventThroughTheWizard)
     const qint64 garden = addVenue(QStringLiteral("Garden"));
     const qint64 e = addEvent(QStringLiteral("Gala"), kToday);
     addReservation(e, hall, hm(10, 0), hm(12, 0));
-    enum Answer { Cancel, ReturnToMenu, ReturnBrokenRule, Proceed, ProceedCancelled };
+    enum Answer {
+        Cancel,
+        ReturnToMenu,
+        ReturnBrokenRule,
+        Proceed,
+        ProceedCancelled
+    };
     struct Case {
         const char *name;
         Answer answer;
@@ -388,7 +399,8 @@ TEST_F(ReservationsViewTest, ADrawnBarStartsANewEventThroughTheWizard)
                 ui::endModal(w, c.answer == Proceed ? 1 : 2);
             });
         if (c.answer == ReturnBrokenRule)
-            boxes.expectContaining(QStringLiteral("The event needs a name.")).title(QStringLiteral("Validation Failure"));
+            boxes.expectContaining(QStringLiteral("The event needs a name."))
+                .title(QStringLiteral("Validation Failure"));
 
         drag(s, s->PointAt(2, day(kToday), hm(14, 5)), s->PointAt(2, day(kToday), hm(15, 35)));
         EXPECT_TRUE(part<QTimer>(view.get(), "timSchedule")->isActive());
@@ -435,8 +447,8 @@ TEST_F(ReservationsViewTest, MovedOrStretchedBarsAreStoredAndARefusedSavePutsThe
         int from, to;
         int minutes, toRow;  // the move
         bool stretchEnd;
-        QString stored;      // event date, venue, block from, block to
-        int barsLeft;        // on the shown day, in the target row
+        QString stored;  // event date, venue, block from, block to
+        int barsLeft;  // on the shown day, in the target row
     };
     const QList<Case> cases = {
         {"to another row", hm(10, 0), hm(12, 0), 60, 2, false,
@@ -446,8 +458,9 @@ TEST_F(ReservationsViewTest, MovedOrStretchedBarsAreStoredAndARefusedSavePutsThe
         {"stretched past midnight", hm(20, 0), hm(23, 0), 180, 1, true,
          QStringLiteral("2026-03-05 00:00:00|%1|1899-12-30 20:00:00|1899-12-30 02:00:00").arg(hall), 1},
     };
-    const QString stored = QStringLiteral("SELECT e.EventDate, r.VenueNum, r.BlockFrom, r.BlockTo FROM Events e "
-                                          "INNER JOIN Reservations r ON e.EventNum = r.EventNum WHERE r.ReservationNum = %1");
+    const QString stored =
+        QStringLiteral("SELECT e.EventDate, r.VenueNum, r.BlockFrom, r.BlockTo FROM Events e "
+                       "INNER JOIN Reservations r ON e.EventNum = r.EventNum WHERE r.ReservationNum = %1");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         db().execute(QStringLiteral("DELETE FROM Events"));

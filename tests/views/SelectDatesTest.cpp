@@ -10,7 +10,7 @@ namespace {
 
 class SelectDatesTest : public ViewsTest {};
 
-}
+}  // namespace
 
 TEST_F(SelectDatesTest, RangesAreComparedAsDays)
 {

@@ -3,10 +3,10 @@
 #include "ftora700/clsItem.h"
 #include "views/frmSelections.h"
 
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QDragEnterEvent>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -41,8 +41,9 @@ protected:
     }
     qint64 addItem(const QString &category, const QString &description)
     {
-        db().execute(QStringLiteral("INSERT INTO Items (CategoryCode, Description, UOM, Cost) VALUES (?, ?, 'Each', 2)"),
-                     {category, description});
+        db().execute(
+            QStringLiteral("INSERT INTO Items (CategoryCode, Description, UOM, Cost) VALUES (?, ?, 'Each', 2)"),
+            {category, description});
         return db().lastAutoNumber();
     }
     std::unique_ptr<frmSelections> open()
@@ -95,7 +96,10 @@ protected:
         return host.LastStates({QStringLiteral("New"), QStringLiteral("Edit"), QStringLiteral("Copy"),
                                 QStringLiteral("Delete"), QStringLiteral("Print")});
     }
-    QString sql(const QString &statement) { return testkit::sqlite(Paths::programFolder() + QStringLiteral("/ftora700.mdb"), statement); }
+    QString sql(const QString &statement)
+    {
+        return testkit::sqlite(Paths::programFolder() + QStringLiteral("/ftora700.mdb"), statement);
+    }
     QStringList listed(frmSelections *view)
     {
         QStringList names;
@@ -229,10 +233,12 @@ TEST_F(SelectionsViewTest, ABlankRenameKeepsTheOldTextAndAGoodOneIsStored)
     boxes.expect(QStringLiteral("A description is required")).icon(vb::vbInformation);
     rename(QStringLiteral("   "));
     EXPECT_EQ(tree(view.get())->Node(QStringLiteral("a1")).Text(), QStringLiteral("Appetizers"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Appetizers"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")),
+              QStringLiteral("Appetizers"));
     rename(QStringLiteral("Starters"));
     EXPECT_EQ(tree(view.get())->Node(QStringLiteral("a1")).Text(), QStringLiteral("Starters"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Starters"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")),
+              QStringLiteral("Starters"));
 }
 
 TEST_F(SelectionsViewTest, ARenameOverAnotherUsersChangeGoesOnEditingOrTakesTheStoredName)
@@ -264,12 +270,14 @@ TEST_F(SelectionsViewTest, ARenameOverAnotherUsersChangeGoesOnEditingOrTakesTheS
     ASSERT_TRUE(QTest::qWaitFor([&] { return openEditor() != nullptr; }));
     editor = openEditor();
     EXPECT_EQ(editor->text(), QStringLiteral("Starters"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Antipasti"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")),
+              QStringLiteral("Antipasti"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_FALSE(openEditor());
     EXPECT_EQ(tree(view.get())->Node(QStringLiteral("a1")).Text(), QStringLiteral("Antipasti"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Antipasti"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")),
+              QStringLiteral("Antipasti"));
     // Reloaded, the next rename is stored.
     view->EditItem();
     editor = openEditor();
@@ -280,7 +288,8 @@ TEST_F(SelectionsViewTest, ARenameOverAnotherUsersChangeGoesOnEditingOrTakesTheS
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(tree(view.get())->Node(QStringLiteral("a1")).Text(), QStringLiteral("Starters"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")), QStringLiteral("Starters"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Description FROM ItemCategories WHERE [Key] = 'a1'")),
+              QStringLiteral("Starters"));
     EXPECT_FALSE(QFile::exists(folders.programFile(QStringLiteral("fa300Err.log"))));
 }
 

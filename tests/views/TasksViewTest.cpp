@@ -9,8 +9,8 @@
 #include "views/frmTasks.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QDialog>
+#include <QGroupBox>
 
 namespace {
 
@@ -20,7 +20,8 @@ protected:
     {
         ViewsTest::SetUp();
         clock.set(2026, 3, 5, 9, 0);
-        modForms::RegisterForm(QStringLiteral("frmTask"), [](QWidget *) -> QWidget * { return new TestEditor<clsTask>; });
+        modForms::RegisterForm(QStringLiteral("frmTask"),
+                               [](QWidget *) -> QWidget * { return new TestEditor<clsTask>; });
     }
     void TearDown() override
     {
@@ -55,9 +56,11 @@ protected:
     void only(frmTasks *view, const QList<int> &types, const QList<int> &priorities)
     {
         for (int i = 0; i < 3; ++i)
-            testkit::tick(view, QStringLiteral("chkTypes_%1").arg(i), std::find(types.begin(), types.end(), i) != types.end());
+            testkit::tick(view, QStringLiteral("chkTypes_%1").arg(i),
+                          std::find(types.begin(), types.end(), i) != types.end());
         for (int i = 0; i < 4; ++i)
-            testkit::tick(view, QStringLiteral("chkPriorities_%1").arg(i), std::find(priorities.begin(), priorities.end(), i) != priorities.end());
+            testkit::tick(view, QStringLiteral("chkPriorities_%1").arg(i),
+                          std::find(priorities.begin(), priorities.end(), i) != priorities.end());
     }
 };
 
@@ -75,10 +78,10 @@ TEST_F(TasksViewTest, FirstOpeningListsEveryTaskOfTheSevenCodesWithTheSeventeenS
     EXPECT_EQ(part<QComboBox>(view.get(), "cboDates")->currentText(), QStringLiteral("All Dates"));
     EXPECT_EQ(listed(view.get()), (QStringList{"Call", "Meet"}));
     EXPECT_EQ(host.calls,
-              (QStringList{"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1", "Refresh 1 1",
-                           "Grouping 1 1", "Filtering 1 1", "AutoPreview 1 1", "Customize 1 1",
-                           "PopupSeparator2 0 0", "CreateAccount 0 0", "PopupSeparator3 0 0", "ComposeMail 0 0",
-                           "GoToWeb 0 0", "PopupSeparator4 0 0", "WriteLetter 0 0"}));
+              (QStringList{"New 1 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1", "Refresh 1 1", "Grouping 1 1",
+                           "Filtering 1 1", "AutoPreview 1 1", "Customize 1 1", "PopupSeparator2 0 0",
+                           "CreateAccount 0 0", "PopupSeparator3 0 0", "ComposeMail 0 0", "GoToWeb 0 0",
+                           "PopupSeparator4 0 0", "WriteLetter 0 0"}));
     host.calls.clear();
     view->Pane()->grid()->SelectRecord(0);
     EXPECT_EQ(host.calls, (QStringList{"Edit 1 1", "Copy 1 1", "Delete 1 1"}));
@@ -96,14 +99,25 @@ TEST_F(TasksViewTest, TheConditionOfTheBoxes)
     };
     const QList<Case> cases = {
         {{1}, {3}, 0, true, {QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' )")}},
-        {{0, 2}, {0, 1}, 0, true,
-         {QStringLiteral("(Type = 'PhoneCall'  OR  Type = 'ToDo' ) AND ( Priority = 'Urgent'  OR  Priority = 'High' )")}},
-        {{1}, {3}, 2, false,
+        {{0, 2},
+         {0, 1},
+         0,
+         true,
+         {QStringLiteral(
+             "(Type = 'PhoneCall'  OR  Type = 'ToDo' ) AND ( Priority = 'Urgent'  OR  Priority = 'High' )")}},
+        {{1},
+         {3},
+         2,
+         false,
          {QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate >= ? AND  (Status <> "
                          "'Completed' OR Status Is Null) "),
           today}},
         {{1}, {3}, 1, true, {QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate = ?"), today}},
-        {{1}, {3}, 3, true, {QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate <= ?"), today}},
+        {{1},
+         {3},
+         3,
+         true,
+         {QStringLiteral("( Type = 'Meeting' ) AND ( Priority = 'Low' ) AND  TaskDate <= ?"), today}},
         {{}, {0, 1, 2, 3}, 0, true, {}},
         {{0, 1, 2}, {}, 0, true, {}},
     };
@@ -165,7 +179,8 @@ TEST_F(TasksViewTest, FiltersAndThePanelSurviveReopeningAndBadStoredValuesGiveTh
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(testkit::find<CheckBox>(view.get(), QStringLiteral("chkTypes_%1").arg(i))->Value(), types[i]);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(testkit::find<CheckBox>(view.get(), QStringLiteral("chkPriorities_%1").arg(i))->Value(), priorities[i]);
+            EXPECT_EQ(testkit::find<CheckBox>(view.get(), QStringLiteral("chkPriorities_%1").arg(i))->Value(),
+                      priorities[i]);
         EXPECT_EQ(part<QComboBox>(view.get(), "cboDates")->currentText(), QStringLiteral("Past Dates"));
         EXPECT_EQ(part<CheckBox>(view.get(), "chkCompleted")->Value(), 0);
     }

@@ -34,18 +34,22 @@ protected:
 TEST_F(VenuesTest, LevelsAgainstTheRowCommandsOfVenuesAndReports)
 {
     addVenue(QStringLiteral("Hall"), QStringLiteral("By the river"));
-    db().execute(QStringLiteral("INSERT INTO Documents (DocumentType, FileName, Description) VALUES (4, 'a.far', 'A')"));
+    db().execute(
+        QStringLiteral("INSERT INTO Documents (DocumentType, FileName, Description) VALUES (4, 'a.far', 'A')"));
     struct Case {
         int level;
-        QStringList venues;   // New, Edit, Copy, Delete, Print with a row selected
+        QStringList venues;  // New, Edit, Copy, Delete, Print with a row selected
         QStringList reports;  // the same five after opening
     };
     const QList<Case> cases = {
-        {1, {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 1 1", "Print 0 1"},
+        {1,
+         {"New 1 1", "Edit 1 1", "Copy 1 1", "Delete 1 1", "Print 0 1"},
          {"New 0 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 1 1"}},
-        {2, {"New 0 1", "Edit 1 1", "Copy 0 1", "Delete 0 1", "Print 0 1"},
+        {2,
+         {"New 0 1", "Edit 1 1", "Copy 0 1", "Delete 0 1", "Print 0 1"},
          {"New 0 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 1 1"}},
-        {3, {"New 0 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"},
+        {3,
+         {"New 0 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"},
          {"New 0 1", "Edit 0 1", "Copy 0 1", "Delete 0 1", "Print 0 1"}},
     };
     QList<QPair<QString, QHash<QString, int>>> users;

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "dao/Database.h"
-#include "ftora700/clsApplication.h"
-#include "ftora700/Passwords.h"
-#include "ftora700/clsOptions.h"
-#include "ftora700/clsSecurity.h"
-#include "ftora700/clsUser.h"
-#include "ftora700/clsUsers.h"
-#include "ftora700/clsPermissions.h"
-#include "platform/runtime/AppError.h"
-#include "platform/runtime/Paths.h"
-#include "platform/ui/ModalRunner.h"
 #include "common/clsIObjectDialog.h"
 #include "common/modCommon.h"
 #include "common/modForms.h"
+#include "dao/Database.h"
+#include "ftora700/Passwords.h"
+#include "ftora700/clsApplication.h"
+#include "ftora700/clsOptions.h"
+#include "ftora700/clsPermissions.h"
+#include "ftora700/clsSecurity.h"
+#include "ftora700/clsUser.h"
+#include "ftora700/clsUsers.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Paths.h"
+#include "platform/ui/ModalRunner.h"
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/SignIn.h"
 #include "tests/support/TestKit.h"
@@ -22,9 +22,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
-#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -74,8 +74,10 @@ protected:
         ftora::usePasswordCostForTests();
         testkit::copyNewDatabase(folders.programFile(QStringLiteral("ftora700.mdb")));
         startApp();
-        modForms::RegisterSendMail([this](const QString &to, const QString &subject, const QString &path,
-                                          const QString &name) { mails << QStringList{to, subject, path, name}; });
+        modForms::RegisterSendMail(
+            [this](const QString &to, const QString &subject, const QString &path, const QString &name) {
+                mails << QStringList{to, subject, path, name};
+            });
         modForms::RegisterWordDocument([this](const QString &text) { letters << text; });
     }
     void TearDown() override

@@ -16,7 +16,7 @@ QByteArray record(const QByteArray &type, const QByteArray &name, const QByteArr
                   const QByteArray &details, int width = 329)
 {
     QByteArray line = QByteArray("xxxxxxxxxxx") + type.rightJustified(3, ' ') + name.leftJustified(40, ' ')
-                      + description.leftJustified(20, ' ') + details;
+        + description.leftJustified(20, ' ') + details;
     return line.leftJustified(width, ' ', true);
 }
 
@@ -40,11 +40,15 @@ TEST(DocumentList, ShortAndLongLines)
     } cases[] = {
         {"ends after column 74", record("2", "inv.fad", "Invoice", "", 74), {2, "inv.fad", "Invoice", ""}},
         {"ends inside the file name", QByteArray("xxxxxxxxxxx  3propos"), {3, "propos", "", ""}},
-        {"blanks around values", QByteArray("           7") + QByteArray("   x.far   ").leftJustified(40) +
-             QByteArray("  Desc ").leftJustified(20) + "  some details  ", {7, "x.far", "Desc", "some details"}},
-        {"past column 329 ignored", record("4", "a.far", "A", QByteArray(260, 'd'), 400),
+        {"blanks around values",
+         QByteArray("           7") + QByteArray("   x.far   ").leftJustified(40)
+             + QByteArray("  Desc ").leftJustified(20) + "  some details  ",
+         {7, "x.far", "Desc", "some details"}},
+        {"past column 329 ignored",
+         record("4", "a.far", "A", QByteArray(260, 'd'), 400),
          {4, "a.far", "A", QString(255, QLatin1Char('d'))}},
-        {"apostrophe and quote kept", record("5", "o'k.far", "Chef's \"best\"", "it's"),
+        {"apostrophe and quote kept",
+         record("5", "o'k.far", "Chef's \"best\"", "it's"),
          {5, "o'k.far", "Chef's \"best\"", "it's"}},
     };
     for (const Case &c : cases) {
@@ -83,8 +87,8 @@ TEST(DocumentList, AnEmptyLineOrAMissingTypeIsRefusedWithItsLineNumber)
 TEST(DocumentList, AFileNameThatLeadsOutOfTheDocumentFolderIsRefusedWithItsLineNumber)
 {
     const QByteArray a = record("1", "a.fad", "A", "x");
-    for (const char *name : {"../ftora700.mdb", "..", ".", "/etc/passwd", "..\\..\\boot.ini", "C:evil.far",
-                             "sub/x.far", ""}) {
+    for (const char *name :
+         {"../ftora700.mdb", "..", ".", "/etc/passwd", "..\\..\\boot.ini", "C:evil.far", "sub/x.far", ""}) {
         try {
             parseDocumentList(a + "\r\n" + record("4", name, "B", "y"));
             ADD_FAILURE() << "accepted " << name;
@@ -94,7 +98,8 @@ TEST(DocumentList, AFileNameThatLeadsOutOfTheDocumentFolderIsRefusedWithItsLineN
         }
     }
     // Dots inside a plain name lead nowhere.
-    EXPECT_EQ(parseDocumentList(record("4", "menu..v2.far", "B", "y")).value(0).fileName, QStringLiteral("menu..v2.far"));
+    EXPECT_EQ(parseDocumentList(record("4", "menu..v2.far", "B", "y")).value(0).fileName,
+              QStringLiteral("menu..v2.far"));
 }
 
 TEST(DocumentList, WindowsCodePageIsDecoded)

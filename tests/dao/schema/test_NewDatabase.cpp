@@ -31,7 +31,7 @@ double num(const QVariant &v)
 QByteArray documentLine(int type, const QByteArray &file, const QByteArray &description, const QByteArray &details)
 {
     return QByteArray(11, ' ') + QByteArray::number(type).rightJustified(3, ' ') + file.leftJustified(40, ' ')
-           + description.leftJustified(20, ' ') + details.leftJustified(255, ' ');
+        + description.leftJustified(20, ' ') + details.leftJustified(255, ' ');
 }
 
 class NewDatabase : public ::testing::Test {
@@ -227,8 +227,9 @@ TEST_F(NewDatabase, TheSqliteShellShowsTheTablesAndFieldsInCatalogOrder)
     createNewDatabase(m_path, m_docs);
     for (const TableSpec &ts : schema700().tables) {
         QProcess p;
-        p.start(shell, {QStringLiteral("-readonly"), m_path,
-                        QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid;").arg(ts.name)});
+        p.start(shell,
+                {QStringLiteral("-readonly"), m_path,
+                 QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid;").arg(ts.name)});
         ASSERT_TRUE(p.waitForFinished(10000));
         const QStringList columns =
             QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -284,8 +285,8 @@ protected:
     }
 
     int addEvent(const QString &account, int status, const QDate &date, const QVariant &subTotal = 0,
-                 const QVariant &discount = QVariant(), const QVariant &salesTax = 0,
-                 const QVariant &gty = 0, const QVariant &est = 0)
+                 const QVariant &discount = QVariant(), const QVariant &salesTax = 0, const QVariant &gty = 0,
+                 const QVariant &est = 0)
     {
         m_db->execute(QStringLiteral("INSERT INTO Events (AccountID, EventName, Status, EventDate, SubTotal, "
                                      "DiscountRate, SalesTax, GtyCount, EstCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -344,12 +345,12 @@ TEST_F(SavedQueries, StatusUpdateExecutesBookedEventsUpToToday)
 
 TEST_F(SavedQueries, StatisticsCountOneGuestWhenBothCountsAreZero)
 {
-    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-10), 1000, QVariant(), 0, 0, 0);   // 1 guest
-    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-5), 500, 10, 0, QVariant(), 20);   // 20 guests
-    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-1), 300, 0, 0, 30, 99);            // 30 guests
-    addEvent(QStringLiteral("ACME"), 2, m_today.addDays(-1), 999, 0, 0, 5, 5);              // not executed
-    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-40), 999, 0, 0, 5, 5);             // outside the period
-    addEvent(QStringLiteral("ZETA"), 4, m_today.addDays(-1), 999, 0, 0, 5, 5);              // other account
+    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-10), 1000, QVariant(), 0, 0, 0);  // 1 guest
+    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-5), 500, 10, 0, QVariant(), 20);  // 20 guests
+    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-1), 300, 0, 0, 30, 99);  // 30 guests
+    addEvent(QStringLiteral("ACME"), 2, m_today.addDays(-1), 999, 0, 0, 5, 5);  // not executed
+    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-40), 999, 0, 0, 5, 5);  // outside the period
+    addEvent(QStringLiteral("ZETA"), 4, m_today.addDays(-1), 999, 0, 0, 5, 5);  // other account
     auto rs = runQuery(Queries::StatisticsForPeriod,
                        {{QStringLiteral("datStart"), QDateTime(m_today.addDays(-30), QTime(0, 0))},
                         {QStringLiteral("datEnd"), QDateTime(m_today, QTime(0, 0))},
@@ -373,10 +374,10 @@ TEST_F(SavedQueries, BalanceDueTreatsANullDiscountAsZero)
 {
     addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-3), 200, QVariant(), 16);
     addEvent(QStringLiteral("ZETA"), 4, m_today.addDays(-3), 200, 0, 16);
-    const double acme = num(runQuery(Queries::BalanceDue, {{QStringLiteral("strAccountId"), "ACME"}})
-                                ->value(QStringLiteral("TotalDue")));
-    const double zeta = num(runQuery(Queries::BalanceDue, {{QStringLiteral("strAccountId"), "ZETA"}})
-                                ->value(QStringLiteral("TotalDue")));
+    const double acme = num(
+        runQuery(Queries::BalanceDue, {{QStringLiteral("strAccountId"), "ACME"}})->value(QStringLiteral("TotalDue")));
+    const double zeta = num(
+        runQuery(Queries::BalanceDue, {{QStringLiteral("strAccountId"), "ZETA"}})->value(QStringLiteral("TotalDue")));
     EXPECT_DOUBLE_EQ(acme, 216);
     EXPECT_DOUBLE_EQ(zeta, acme);
 }
@@ -387,10 +388,10 @@ TEST_F(SavedQueries, BalanceDueCountsAnEventWithSeveralPaymentsOnce)
     addPayment(paid, QStringLiteral("Deposit"), 300);
     addPayment(paid, QStringLiteral("Payment"), 200);
     addPayment(paid, QStringLiteral("Credit"), 50);
-    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-1), 100, QVariant(), 0);   // due 100, no payments
-    const int today = addEvent(QStringLiteral("ACME"), 4, m_today, 5000, 0, 0);    // not due before tomorrow
+    addEvent(QStringLiteral("ACME"), 4, m_today.addDays(-1), 100, QVariant(), 0);  // due 100, no payments
+    const int today = addEvent(QStringLiteral("ACME"), 4, m_today, 5000, 0, 0);  // not due before tomorrow
     addPayment(today, QStringLiteral("Deposit"), 1000);
-    addEvent(QStringLiteral("ACME"), 2, m_today.addDays(-3), 7000, 0, 0);          // not executed
+    addEvent(QStringLiteral("ACME"), 2, m_today.addDays(-3), 7000, 0, 0);  // not executed
 
     auto rs = runQuery(Queries::BalanceDue, {{QStringLiteral("strAccountId"), "ACME"}});
     ASSERT_EQ(rs->recordCount(), 1);
@@ -434,8 +435,7 @@ TEST_F(NewDatabase, DeletesTakeDependantsOrAreRefused)
                 {event, contact});
     db->execute(QStringLiteral("INSERT INTO Users (UserName, SysAdmin) VALUES ('admin', 1)"));
     const int user = int(db->lastAutoNumber());
-    db->execute(QStringLiteral("INSERT INTO Permissions (UserId, AreaName, [Level]) VALUES (?, 'Events', 1)"),
-                {user});
+    db->execute(QStringLiteral("INSERT INTO Permissions (UserId, AreaName, [Level]) VALUES (?, 'Events', 1)"), {user});
     db->execute(QStringLiteral("INSERT INTO Packets (Name) VALUES ('Standard')"));
     const int packet = int(db->lastAutoNumber());
     db->execute(QStringLiteral("INSERT INTO Documents (DocumentType, FileName) VALUES (1, 'x.fad')"));
@@ -454,11 +454,14 @@ TEST_F(NewDatabase, DeletesTakeDependantsOrAreRefused)
         {"INSERT INTO Users (UserName) VALUES ('ADMIN')", {}, dao::errDuplicateKey},
         {"INSERT INTO Users (UserName) VALUES ('')", {}, dao::errZeroLength},
         {"INSERT INTO SystemCodes ([Type], Code, [Value]) VALUES ('TaskType', '', 'x')", {}, dao::errZeroLength},
-        {"INSERT INTO SystemCodes ([Type], Code, [Value]) VALUES ('NoType', 'x', 'x')", {},
+        {"INSERT INTO SystemCodes ([Type], Code, [Value]) VALUES ('NoType', 'x', 'x')",
+         {},
          dao::errRelatedRecordRequired},
-        {"INSERT INTO FilterSources (SourceKey, Source, DisplayName) VALUES ('Z', 'Events', '')", {},
+        {"INSERT INTO FilterSources (SourceKey, Source, DisplayName) VALUES ('Z', 'Events', '')",
+         {},
          dao::errZeroLength},
-        {"INSERT INTO Items (CategoryCode, Description) VALUES ('qq', 'No such category')", {},
+        {"INSERT INTO Items (CategoryCode, Description) VALUES ('qq', 'No such category')",
+         {},
          dao::errRelatedRecordRequired},
     };
     for (const Refusal &r : refusals) {
@@ -483,7 +486,8 @@ TEST_F(NewDatabase, DeletesTakeDependantsOrAreRefused)
     db->execute(QStringLiteral("DELETE FROM Documents WHERE DocumentId = ?"), {document});
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM PacketDocuments")), 0);
     // Renaming a category key carries over to its items.
-    db->execute(QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES ('a', 'ab', 'Soups')"));
+    db->execute(
+        QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES ('a', 'ab', 'Soups')"));
     db->execute(QStringLiteral("INSERT INTO Items (CategoryCode, Description) VALUES ('ab', 'Soup')"));
     db->execute(QStringLiteral("UPDATE ItemCategories SET [Key] = 'ac' WHERE [Key] = 'ab'"));
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Items WHERE CategoryCode = 'ac'")), 1);

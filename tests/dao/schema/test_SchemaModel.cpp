@@ -246,15 +246,16 @@ TEST(Schema700, ReferenceRowsGiveTheDocumentedKeysAndCodes)
     QStringList typeNames;
     for (const QVariantList &r : types)
         typeNames << r[0].toString();
-    EXPECT_EQ(typeNames, QStringList({"TaskType", "TaskStatus", "TaskPriority", "ItemUOM", "LaborUOM", "ItemDept",
-                                      "PaymentMethods"}));
+    EXPECT_EQ(
+        typeNames,
+        QStringList({"TaskType", "TaskStatus", "TaskPriority", "ItemUOM", "LaborUOM", "ItemDept", "PaymentMethods"}));
     for (const QVariantList &r : types)
         EXPECT_EQ(r[2].toInt(), r[0].toString() == QLatin1String("TaskStatus") ? 0 : 1);
 
     const auto &codes = byTable[QStringLiteral("SystemCodes")];
     ASSERT_EQ(codes.size(), 44);
-    EXPECT_EQ(codes[30][0].toString(), QStringLiteral("ItemDept"));   // key 31
-    EXPECT_EQ(codes[36][1].toString(), QStringLiteral("Banquets"));   // key 37
+    EXPECT_EQ(codes[30][0].toString(), QStringLiteral("ItemDept"));  // key 31
+    EXPECT_EQ(codes[36][1].toString(), QStringLiteral("Banquets"));  // key 37
     QStringList methods;
     for (const QVariantList &r : codes) {
         EXPECT_TRUE(typeNames.contains(r[0].toString())) << r[0].toString().toStdString();
@@ -284,8 +285,7 @@ TEST(Schema700, ReferenceRowsGiveTheDocumentedKeysAndCodes)
     EXPECT_EQ(byTable[QStringLiteral("Master")][0][0].toString(), QString::fromLatin1(kVersion700));
     EXPECT_EQ(byTable[QStringLiteral("Options")].size(), 1);
     const QStringList optionColumns = columns[QStringLiteral("Options")];
-    EXPECT_EQ(byTable[QStringLiteral("Options")][0][optionColumns.indexOf(QStringLiteral("SignInEnabled"))].toInt(),
-              0);
+    EXPECT_EQ(byTable[QStringLiteral("Options")][0][optionColumns.indexOf(QStringLiteral("SignInEnabled"))].toInt(), 0);
 }
 
 TEST(Schema700, AdditionsRefuseAnUnknownPlaceOrADuplicateField)

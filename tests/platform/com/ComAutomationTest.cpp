@@ -60,7 +60,7 @@ private:
 
 class ComAutomationTest : public testkit::AppTest {};
 
-}
+}  // namespace
 
 TEST_F(ComAutomationTest, ByReferenceArgumentsComeBack)
 {
@@ -119,7 +119,8 @@ TEST_F(ComAutomationTest, EventsReachHandlersByNameAndTakeAnswersBack)
     seen.clear();
     EXPECT_FALSE(sheet->ask(20));
     EXPECT_TRUE(seen.isEmpty());
-    EXPECT_EQ(testkit::errorNumber([&] { com::connectEvent(sheet.get(), QStringLiteral("Nothing"), nullptr, {}); }), 438);
+    EXPECT_EQ(testkit::errorNumber([&] { com::connectEvent(sheet.get(), QStringLiteral("Nothing"), nullptr, {}); }),
+              438);
 }
 
 TEST_F(ComAutomationTest, AmbientPropertiesHaveHostDefaultsAndNotifyTheControl)
@@ -148,8 +149,9 @@ TEST_F(ComAutomationTest, PropertyExchangeWritesTheStampAndOnlyWhatDiffersFromTh
     save.exchange("Number", number, 1);
     save.exchange("Colour", colour, 0u);
     save.exchange("Text", text, QString());
-    EXPECT_EQ(bag.Names(), (QStringList{QStringLiteral("_Version"), QStringLiteral("Number"),
-                                       QStringLiteral("Colour"), QStringLiteral("Text")}));
+    EXPECT_EQ(bag.Names(),
+              (QStringList{QStringLiteral("_Version"), QStringLiteral("Number"), QStringLiteral("Colour"),
+                           QStringLiteral("Text")}));
     EXPECT_EQ(bag.Read(QStringLiteral("_Version")).toUInt(), 0x10000u);
 
     bool flag2 = false;
@@ -177,8 +179,10 @@ TEST_F(ComAutomationTest, OleColoursAndAutomationDates)
         com::OleColor ole;
         QColor rgb;
     };
-    const Colour colours[] = {{0x000000FFu, QColor(255, 0, 0)}, {0x00FF0000u, QColor(0, 0, 255)},
-                              {0x00C0FFFFu, QColor(255, 255, 192)}, {0x00808080u, QColor(128, 128, 128)}};
+    const Colour colours[] = {{0x000000FFu, QColor(255, 0, 0)},
+                              {0x00FF0000u, QColor(0, 0, 255)},
+                              {0x00C0FFFFu, QColor(255, 255, 192)},
+                              {0x00808080u, QColor(128, 128, 128)}};
     for (const Colour &c : colours) {
         EXPECT_EQ(com::toQColor(c.ole), c.rgb);
         EXPECT_EQ(com::toOleColor(c.rgb), c.ole);

@@ -20,7 +20,11 @@ public:
     int value() const { return m_value; }
     void setValue(int v) { m_value = v; }
     QString name() const { return QStringLiteral("counter"); }
-    Q_INVOKABLE int Add(int a, int b) { m_value += a + b; return m_value; }
+    Q_INVOKABLE int Add(int a, int b)
+    {
+        m_value += a + b;
+        return m_value;
+    }
     Q_INVOKABLE void Reset() { m_value = 0; }
     Q_INVOKABLE QVariant Echo(const QVariant &v) { return v; }
 
@@ -32,8 +36,7 @@ class ComTest : public testkit::AppTest {
 protected:
     void SetUp() override
     {
-        com::registerBuiltInFactory(QStringLiteral("Counter"),
-                                    [](QObject *parent) { return new Counter(parent); });
+        com::registerBuiltInFactory(QStringLiteral("Counter"), [](QObject *parent) { return new Counter(parent); });
     }
     void TearDown() override
     {
@@ -42,13 +45,13 @@ protected:
     }
 };
 
-}
+}  // namespace
 
 TEST_F(ComTest, BuiltInClassIsCreatedAndUsedLateBound)
 {
     EXPECT_FALSE(com::isRegistered(QStringLiteral("Test.Counter")));
-    com::registerComponent({QStringLiteral("Test.Counter"), QStringLiteral("Counter"),
-                            com::ProviderKind::BuiltIn, {}, {}});
+    com::registerComponent(
+        {QStringLiteral("Test.Counter"), QStringLiteral("Counter"), com::ProviderKind::BuiltIn, {}, {}});
     ASSERT_TRUE(com::isRegistered(QStringLiteral("Test.Counter")));
 
     auto object = com::createObject(QStringLiteral("Test.Counter"));
@@ -64,8 +67,13 @@ TEST_F(ComTest, BuiltInClassIsCreatedAndUsedLateBound)
 
     EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Nothing")); }), 438);
     EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Add"), {1}); }), 438);
-    EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(object.get(), QStringLiteral("Add"), {QStringLiteral("x"), 1}); }), 13);
-    EXPECT_EQ(testkit::errorNumber([&] { com::setProperty(object.get(), QStringLiteral("Name"), QStringLiteral("y")); }), 383);
+    EXPECT_EQ(testkit::errorNumber([&] {
+                  com::callMethod(object.get(), QStringLiteral("Add"), {QStringLiteral("x"), 1});
+              }),
+              13);
+    EXPECT_EQ(
+        testkit::errorNumber([&] { com::setProperty(object.get(), QStringLiteral("Name"), QStringLiteral("y")); }),
+        383);
     EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(nullptr, QStringLiteral("Add")); }), 91);
 
     com::unregisterComponent(QStringLiteral("Test.Counter"));
@@ -80,8 +88,8 @@ TEST_F(ComTest, LibrariesLoadOnlyFromAllowedFolders)
     const QString inside = folders.programFile(QStringLiteral("libGreeter.so"));
     ASSERT_TRUE(QFile::copy(built, inside));
 
-    com::registerComponent({QStringLiteral("Test.Greeter"), QStringLiteral("Greeter"),
-                            com::ProviderKind::Library, inside, {}});
+    com::registerComponent(
+        {QStringLiteral("Test.Greeter"), QStringLiteral("Greeter"), com::ProviderKind::Library, inside, {}});
     ASSERT_TRUE(com::isRegistered(QStringLiteral("Test.Greeter")));
     auto greeter = com::createObject(QStringLiteral("Test.Greeter"));
     EXPECT_EQ(com::callMethod(greeter.get(), QStringLiteral("Greet"), {QStringLiteral("Ann")}).toString(),
@@ -90,14 +98,14 @@ TEST_F(ComTest, LibrariesLoadOnlyFromAllowedFolders)
     // The same library outside the program folder and the system folders is never loaded.
     const QString outside = folders.root() + QStringLiteral("/elsewhere/libGreeter.so");
     testkit::TempFolders::writeFile(outside, testkit::TempFolders::readFile(built));
-    com::registerComponent({QStringLiteral("Test.Outside"), QStringLiteral("Greeter"),
-                            com::ProviderKind::Library, outside, {}});
+    com::registerComponent(
+        {QStringLiteral("Test.Outside"), QStringLiteral("Greeter"), com::ProviderKind::Library, outside, {}});
     EXPECT_FALSE(com::isRegistered(QStringLiteral("Test.Outside")));
     EXPECT_EQ(testkit::errorNumber([] { com::createObject(QStringLiteral("Test.Outside")); }), 429);
 
     // A class the library does not have.
-    com::registerComponent({QStringLiteral("Test.Missing"), QStringLiteral("Nobody"),
-                            com::ProviderKind::Library, inside, {}});
+    com::registerComponent(
+        {QStringLiteral("Test.Missing"), QStringLiteral("Nobody"), com::ProviderKind::Library, inside, {}});
     EXPECT_EQ(testkit::errorNumber([] { com::createObject(QStringLiteral("Test.Missing")); }), 429);
 }
 
@@ -110,10 +118,14 @@ TEST_F(ComTest, AComponentInsideTheProgramFolderFollowsACopiedFolder)
     ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
     testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("lib/libGreeter.so")),
                                     testkit::TempFolders::readFile(built));
-    com::registerComponent({QStringLiteral("Test.Greeter"), QStringLiteral("Greeter"), com::ProviderKind::Library,
-                            folders.programFile(QStringLiteral("lib/libGreeter.so")), {}});
-    EXPECT_EQ(MachineRegistry().value(QStringLiteral("Components\\Test.Greeter"), QStringLiteral("Provider")).toString(),
-              QStringLiteral("lib/libGreeter.so"));
+    com::registerComponent({QStringLiteral("Test.Greeter"),
+                            QStringLiteral("Greeter"),
+                            com::ProviderKind::Library,
+                            folders.programFile(QStringLiteral("lib/libGreeter.so")),
+                            {}});
+    EXPECT_EQ(
+        MachineRegistry().value(QStringLiteral("Components\\Test.Greeter"), QStringLiteral("Provider")).toString(),
+        QStringLiteral("lib/libGreeter.so"));
 
     // The folder is copied elsewhere and the original goes.
     const QString copy = folders.root() + QStringLiteral("/copied");
@@ -160,8 +172,11 @@ TEST_F(ComTest, ProgramComponentStartsTheProgramWithArguments)
     const QString program = folders.programFile(QStringLiteral("costing"));
     testkit::TempFolders::writeFile(program, "#!/bin/sh\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"), QStringLiteral("clsApplication"),
-                            com::ProviderKind::Program, program, {}});
+    com::registerComponent({QStringLiteral("bvIfaceA.clsApplication"),
+                            QStringLiteral("clsApplication"),
+                            com::ProviderKind::Program,
+                            program,
+                            {}});
     ASSERT_TRUE(com::isRegistered(QStringLiteral("bvIfaceA.clsApplication")));
     // Testing the registration starts nothing.
     EXPECT_TRUE(shell.calls.isEmpty());
@@ -175,7 +190,9 @@ TEST_F(ComTest, ProgramComponentStartsTheProgramWithArguments)
               (QStringList{QStringLiteral("--Execute"), QStringLiteral("/data/ftora700.mdb; rm -rf /")}));
 
     shell.succeed = false;
-    EXPECT_EQ(testkit::errorNumber([&] { com::callMethod(app.get(), QStringLiteral("Execute"), {QStringLiteral("x")}); }), 429);
+    EXPECT_EQ(
+        testkit::errorNumber([&] { com::callMethod(app.get(), QStringLiteral("Execute"), {QStringLiteral("x")}); }),
+        429);
 
     // A registration whose program is gone is not installed.
     QFile::remove(program);

@@ -9,14 +9,14 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QDropEvent>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QToolButton>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -102,7 +102,8 @@ TEST_F(BarControlTest, FilesDropOnTheNavigatorOnlyWhileItsFlagsAllowIt)
     EXPECT_EQ(nav->currentGroup(), apps);
 
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/menu card.odt")), QUrl::fromLocalFile(QStringLiteral("/usr/bin/gedit"))});
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/menu card.odt")),
+                  QUrl::fromLocalFile(QStringLiteral("/usr/bin/gedit"))});
     const QPoint at = apps->widget()->geometry().center();
     auto drop = [&] {
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -127,7 +128,8 @@ TEST_F(BarControlTest, FilesDropOnTheNavigatorOnlyWhileItsFlagsAllowIt)
 
 TEST_F(BarControlTest, ALongCaptionIsCutToTheBarsWidthAndTheOpenViewIsMarked)
 {
-    const QString longName = QStringLiteral("Quarterly catering contracts of the northern region ") + QString(60, QLatin1Char('x'));
+    const QString longName =
+        QStringLiteral("Quarterly catering contracts of the northern region ") + QString(60, QLatin1Char('x'));
     BarTool *events = sales->addTool(QStringLiteral("Events"), QStringLiteral("Events"));
     BarTool *shortcut = sales->addTool(longName, longName);
     window.setCentralWidget(new QWidget);
@@ -172,4 +174,4 @@ TEST_F(BarControlTest, ALongCaptionIsCutToTheBarsWidthAndTheOpenViewIsMarked)
     EXPECT_TRUE(marked().isEmpty());
 }
 
-}
+}  // namespace

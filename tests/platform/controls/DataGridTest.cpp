@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
-#include <QDropEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -59,8 +59,8 @@ struct GridFixture : ::testing::Test {
         rows = std::make_unique<Rows>(count);
         grid = std::make_unique<DataGrid>();
         grid->AddColumn({QStringLiteral("Name"), QStringLiteral("Name"), 120, true, 0, {}, 20});
-        grid->AddColumn({QStringLiteral("EventDate"), QStringLiteral("Date"), 100, true, 1,
-                         QStringLiteral("mm/dd/yyyy"), 20});
+        grid->AddColumn(
+            {QStringLiteral("EventDate"), QStringLiteral("Date"), 100, true, 1, QStringLiteral("mm/dd/yyyy"), 20});
         grid->AddColumn({QStringLiteral("Amount"), QStringLiteral("Amount"), 90, true, 1, {}, 20});
         grid->AddColumn({QStringLiteral("Status"), QStringLiteral("Status"), 100, true, 0, {}, 20});
         grid->SetProvider(rows.get());
@@ -74,7 +74,11 @@ struct GridFixture : ::testing::Test {
 
 // The model tester's complaints arrive as warnings; any of them fails the test.
 struct TesterWatch {
-    TesterWatch() { s_failures = 0; m_old = qInstallMessageHandler(&TesterWatch::handler); }
+    TesterWatch()
+    {
+        s_failures = 0;
+        m_old = qInstallMessageHandler(&TesterWatch::handler);
+    }
     ~TesterWatch() { qInstallMessageHandler(m_old); }
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
@@ -169,8 +173,9 @@ TEST_F(GridFixture, GroupingMakesUnselectableGroupRowsAndUngroupingGivesTheFlatL
         captions << group.data().toString();
         total += shown->rowCount(group);
     }
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Status: Booked"), QStringLiteral("Status: Executed"),
-                                     QStringLiteral("Status: Proposal")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("Status: Booked"), QStringLiteral("Status: Executed"),
+                           QStringLiteral("Status: Proposal")}));
     EXPECT_EQ(total, 100000);
     EXPECT_TRUE(grid->view()->header()->isSectionHidden(3));  // the grouped column stands in the panel
     EXPECT_TRUE(grid->Column(3).visible);
@@ -263,8 +268,9 @@ TEST_F(GridFixture, FiltersListDistinctValuesAndClear)
     QStringList items;
     for (int i = 0; i < drop->count(); ++i)
         items << drop->item(i)->text();
-    EXPECT_EQ(items, (QStringList{QStringLiteral("(All)"), QStringLiteral("Booked"), QStringLiteral("Executed"),
-                                  QStringLiteral("Proposal")}));
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("(All)"), QStringLiteral("Booked"), QStringLiteral("Executed"),
+                           QStringLiteral("Proposal")}));
     EXPECT_GE(drop->width(), 40);
     drop->itemClicked(drop->item(3));
     EXPECT_EQ(grid->model()->rowCount(), 1000);

@@ -32,11 +32,14 @@ TEST(MaskEdit, ValueIsLaidIntoTheMaskAndReadBackWithoutLiterals)
         {QStringLiteral("###-##-####"), QStringLiteral("_"), QStringLiteral("123456789"), QStringLiteral("123-45-6789"),
          QStringLiteral("123456789")},
         {QStringLiteral("AAA"), QStringLiteral("_"), QStringLiteral("a1"), QStringLiteral("a1_"), QStringLiteral("a1")},
-        {QStringLiteral(">AAA"), QStringLiteral("_"), QStringLiteral("ab"), QStringLiteral("AB_"), QStringLiteral("AB")},
+        {QStringLiteral(">AAA"), QStringLiteral("_"), QStringLiteral("ab"), QStringLiteral("AB_"),
+         QStringLiteral("AB")},
         // Characters a place does not take are skipped.
-        {QStringLiteral("###"), QStringLiteral("_"), QStringLiteral("1x2"), QStringLiteral("12_"), QStringLiteral("12")},
+        {QStringLiteral("###"), QStringLiteral("_"), QStringLiteral("1x2"), QStringLiteral("12_"),
+         QStringLiteral("12")},
         {QStringLiteral("\\##"), QStringLiteral("_"), QStringLiteral("7"), QStringLiteral("#7"), QStringLiteral("7")},
-        {QString(), QStringLiteral("_"), QStringLiteral("free text"), QStringLiteral("free text"), QStringLiteral("free text")},
+        {QString(), QStringLiteral("_"), QStringLiteral("free text"), QStringLiteral("free text"),
+         QStringLiteral("free text")},
         {kPhoneMask, QString(), QString(), QStringLiteral("(   )    -     ext      "), QString()},
     };
     for (const Case &c : cases) {
@@ -87,7 +90,11 @@ TEST(MaskEdit, TypingFillsPlacesSkipsLiteralsAndRefusesWrongCharacters)
 // or leaving blanks in front of it. A click into the filled part keeps its place.
 TEST(MaskEdit, AClickIntoTheEmptyPartStartsTypingAfterWhatIsFilled)
 {
-    enum Where { LeftEdge, InTheBlanks, RightEnd };
+    enum Where {
+        LeftEdge,
+        InTheBlanks,
+        RightEnd
+    };
     const struct {
         const char *mask, *value;
         Where where;
@@ -112,9 +119,15 @@ TEST(MaskEdit, AClickIntoTheEmptyPartStartsTypingAfterWhatIsFilled)
         const int y = line->height() / 2;
         QPoint at;
         switch (c.where) {
-        case LeftEdge: at = {3, y}; break;
-        case InTheBlanks: at = {4 + fm.horizontalAdvance(line->text()) * 3 / 4, y}; break;
-        case RightEnd: at = {line->width() - 4, y}; break;
+        case LeftEdge:
+            at = {3, y};
+            break;
+        case InTheBlanks:
+            at = {4 + fm.horizontalAdvance(line->text()) * 3 / 4, y};
+            break;
+        case RightEnd:
+            at = {line->width() - 4, y};
+            break;
         }
         QTest::mouseClick(line, Qt::LeftButton, {}, at);
         QTest::keyClicks(line, QString::fromLatin1(c.typed));
@@ -177,10 +190,10 @@ TEST(DateTimeEdit, UserEntryNotifiesAndOutOfRangeIsRefused)
     };
     const Case cases[] = {
         {QStringLiteral("12/25/2026"), QStringLiteral("12/25/2026"), 1},
-        {QStringLiteral("1/1/1989"), QStringLiteral("12/25/2026"), 1},   // before the minimum
-        {QStringLiteral("31/31/2026"), QStringLiteral("12/25/2026"), 1}, // no date
-        {QStringLiteral("12/25/2026"), QStringLiteral("12/25/2026"), 1}, // no change
-        {QString(), QString(), 2},                                        // emptied by the user
+        {QStringLiteral("1/1/1989"), QStringLiteral("12/25/2026"), 1},  // before the minimum
+        {QStringLiteral("31/31/2026"), QStringLiteral("12/25/2026"), 1},  // no date
+        {QStringLiteral("12/25/2026"), QStringLiteral("12/25/2026"), 1},  // no change
+        {QString(), QString(), 2},  // emptied by the user
     };
     for (const Case &c : cases) {
         date.lineEdit()->selectAll();
@@ -307,4 +320,4 @@ TEST(CheckEdit, EveryChangeNotifiesByProgramAndUser)
     EXPECT_EQ(edit.Value(), 0);
 }
 
-}
+}  // namespace

@@ -8,7 +8,10 @@
 
 namespace {
 
-QPoint tabCenter(IndexTab &tab, int i) { return tab.tabBar()->tabRect(i).center(); }
+QPoint tabCenter(IndexTab &tab, int i)
+{
+    return tab.tabBar()->tabRect(i).center();
+}
 
 TEST(IndexTab, CaptionsCreateTabsAndPages)
 {
@@ -85,4 +88,4 @@ TEST(IndexTab, SwitchedOffTabsAreNotChosenByTheUserButByTheProgram)
     EXPECT_EQ(click.count(), 1);
 }
 
-}
+}  // namespace

@@ -341,7 +341,6 @@ TEST(KeyedTree, DropsOfRowsReachTheNodeUnderThePointer)
     EXPECT_TRUE(tvw.DropHighlight().isNull());
 }
 
-
 TEST(KeyedTree, AKeyThatMovesTheCurrentNodeActsAsAClick)
 {
     KeyedTree tvw;
@@ -394,9 +393,8 @@ TEST(KeyedTree, RowsEnteringOverANodeThatRefusesThemCanStillDropOnAnother)
     tvw.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tvw));
     tvw.Node(QStringLiteral("a")).SetExpanded(true);
-    QObject::connect(&tvw, &KeyedTree::DragOver, [](TreeNode node, const QMimeData *, bool *accept) {
-        *accept = !node.isNull() && node.Parent();
-    });
+    QObject::connect(&tvw, &KeyedTree::DragOver,
+                     [](TreeNode node, const QMimeData *, bool *accept) { *accept = !node.isNull() && node.Parent(); });
     QMimeData mime;
     mime.setData(KeyedTree::rowsMimeType(), "17");
     QWidget *vp = tvw.treeWidget()->viewport();
@@ -418,4 +416,4 @@ TEST(KeyedTree, RowsEnteringOverANodeThatRefusesThemCanStillDropOnAnother)
     EXPECT_FALSE(foreign.isAccepted());
 }
 
-}
+}  // namespace

@@ -149,7 +149,7 @@ TEST(ListCombo, EditableStyleSearchesWhileTypingAndKeepsTypedText)
     EXPECT_EQ(change.count(), 3);
     EXPECT_EQ(keys.count(), 3);
     EXPECT_EQ(combo.SearchIndex(), 1);  // first row that begins with the text
-    EXPECT_EQ(combo.ListIndex(), -1);   // no row matches exactly
+    EXPECT_EQ(combo.ListIndex(), -1);  // no row matches exactly
 
     // Completion as the wizard does it: select the found row, highlight the rest.
     combo.SetListIndex(combo.SearchIndex());
@@ -268,4 +268,4 @@ TEST(ColumnList, MultiSelectKeepsSeveralRowsAndProgramSelectionRaisesClick)
     EXPECT_EQ(click.count(), 1);
 }
 
-}
+}  // namespace

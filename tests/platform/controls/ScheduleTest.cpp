@@ -13,7 +13,10 @@ namespace {
 
 constexpr int kDay = 40000;  // any day number
 
-int hm(int h, int m) { return h * 60 + m; }
+int hm(int h, int m)
+{
+    return h * 60 + m;
+}
 
 // Day and minute of a bar's start and end, as "day:minute-day:minute".
 QString times(const Schedule &s, int row, int bar)
@@ -25,7 +28,10 @@ QString times(const Schedule &s, int row, int bar)
         .arg(s.BarEndMinute(row, bar));
 }
 
-QString span(int sd, int sm, int ed, int em) { return QStringLiteral("%1:%2-%3:%4").arg(sd).arg(sm).arg(ed).arg(em); }
+QString span(int sd, int sm, int ed, int em)
+{
+    return QStringLiteral("%1:%2-%3:%4").arg(sd).arg(sm).arg(ed).arg(em);
+}
 
 class ScheduleTest : public ::testing::Test {
 protected:
@@ -90,8 +96,10 @@ TEST_F(ScheduleTest, DrawingAddsABarInColumnStepsOnUnlockedRowsOnly)
         SCOPED_TRACE(c.name);
         s.ClearBars();
         QStringList order;
-        QObject::connect(&s, &Schedule::BarAdded, &s, [&](int row, int bar) { order << QStringLiteral("added %1 %2").arg(row).arg(bar); });
-        QObject::connect(&s, &Schedule::BarSelected, &s, [&](int row, int bar) { order << QStringLiteral("selected %1 %2").arg(row).arg(bar); });
+        QObject::connect(&s, &Schedule::BarAdded, &s,
+                         [&](int row, int bar) { order << QStringLiteral("added %1 %2").arg(row).arg(bar); });
+        QObject::connect(&s, &Schedule::BarSelected, &s,
+                         [&](int row, int bar) { order << QStringLiteral("selected %1 %2").arg(row).arg(bar); });
         drag(at(c.row, c.from), at(c.row, c.to));
         QObject::disconnect(&s, nullptr, &s, nullptr);
         if (!c.added) {
@@ -101,7 +109,8 @@ TEST_F(ScheduleTest, DrawingAddsABarInColumnStepsOnUnlockedRowsOnly)
         }
         ASSERT_EQ(s.BarCount(c.row), 1);
         EXPECT_EQ(times(s, c.row, 1), c.expected);
-        EXPECT_EQ(order, (QStringList{QStringLiteral("added %1 1").arg(c.row), QStringLiteral("selected %1 1").arg(c.row)}));
+        EXPECT_EQ(order,
+                  (QStringList{QStringLiteral("added %1 1").arg(c.row), QStringLiteral("selected %1 1").arg(c.row)}));
         EXPECT_EQ(s.SelectedRow(), c.row);
         EXPECT_EQ(s.SelectedBar(), 1);
     }
@@ -145,7 +154,8 @@ TEST_F(ScheduleTest, MovingAndStretchingKeepTheBarVisibleAndUnderADay)
         {"end to the end of the day", d, hm(10, 0), d, hm(12, 0), 2, 1, hm(23, 59), 1, span(d, hm(10, 0), d + 1, 0)},
         {"start earlier", d, hm(10, 0), d, hm(12, 0), 1, 1, hm(8, 0), 1, span(d, hm(8, 0), d, hm(12, 0))},
         {"start past the end", d, hm(10, 0), d, hm(12, 0), 1, 1, hm(20, 0), 1, span(d, hm(11, 30), d, hm(12, 0))},
-        {"start of a night bar", d, hm(22, 0), d + 1, hm(2, 0), 1, 1, hm(21, 0), 1, span(d, hm(21, 0), d + 1, hm(2, 0))},
+        {"start of a night bar", d, hm(22, 0), d + 1, hm(2, 0), 1, 1, hm(21, 0), 1,
+         span(d, hm(21, 0), d + 1, hm(2, 0))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,4 +332,4 @@ TEST_F(ScheduleTest, TopRowScrolls)
     EXPECT_EQ(s.TopRow(), 0);
 }
 
-}
+}  // namespace

@@ -148,8 +148,8 @@ TEST_F(SpreadGridTest, NumberCellsRefuseInputOutsideTheRange)
     const Case cases[] = {
         {QStringLiteral("250.75"), QStringLiteral("250.75")},
         {QStringLiteral("2000000"), QStringLiteral("200000")},  // the last digit is refused
-        {QStringLiteral("-5"), QStringLiteral("5")},            // no sign in a range from 0
-        {QStringLiteral("1.239"), QStringLiteral("1.23")},      // two decimals
+        {QStringLiteral("-5"), QStringLiteral("5")},  // no sign in a range from 0
+        {QStringLiteral("1.239"), QStringLiteral("1.23")},  // two decimals
     };
     for (const Case &c : cases) {
         typeInto(7, 1, c.typed);
@@ -197,15 +197,15 @@ TEST_F(SpreadGridTest, TypingIntoAComboCellPicksTheListedValueItNames)
     struct Case {
         QString typed;
         Qt::Key finish;
-        QString value;   // "Payment": nothing was taken
+        QString value;  // "Payment": nothing was taken
         bool changed;
     };
     const Case cases[] = {
         {QStringLiteral("Deposit"), Qt::Key_Tab, QStringLiteral("Deposit"), true},
         {QStringLiteral("deposit"), Qt::Key_Return, QStringLiteral("Deposit"), true},
-        {QStringLiteral("DEP"), Qt::Key_Tab, QStringLiteral("Deposit"), true},   // completed as the list has it
+        {QStringLiteral("DEP"), Qt::Key_Tab, QStringLiteral("Deposit"), true},  // completed as the list has it
         {QStringLiteral("payment"), Qt::Key_Tab, QStringLiteral("Payment"), false},
-        {QStringLiteral("Check"), Qt::Key_Tab, QStringLiteral("Payment"), false},   // not listed: the value stays
+        {QStringLiteral("Check"), Qt::Key_Tab, QStringLiteral("Payment"), false},  // not listed: the value stays
         {QStringLiteral("Deposits"), Qt::Key_Return, QStringLiteral("Payment"), false},
         {QStringLiteral("Deposit"), Qt::Key_Escape, QStringLiteral("Payment"), false},
     };
@@ -342,7 +342,8 @@ TEST_F(SpreadGridTest, CellSettingsWinOverRowAndColumnSettings)
 TEST_F(SpreadGridTest, AColumnAlignmentWinsOverTheCellTypesOwn)
 {
     const auto align = [this](int col, int row) {
-        return grid.view()->model()->index(row - 1, col - 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+        return grid.view()->model()->index(row - 1, col - 1).data(Qt::TextAlignmentRole).toInt()
+            & Qt::AlignHorizontal_Mask;
     };
     grid.SetTypeStaticText(5, -1);
     EXPECT_EQ(align(5, 1), int(Qt::AlignLeft));
@@ -389,4 +390,4 @@ TEST(SpreadGridSize, StaysVirtualForManyRows)
     EXPECT_LT(grid.findChildren<QWidget *>().size(), 40);
 }
 
-}
+}  // namespace

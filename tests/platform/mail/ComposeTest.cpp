@@ -14,7 +14,10 @@ namespace {
 
 class ComposeTest : public testkit::AppTest {
 protected:
-    QByteArray compose(const mail::Message &m) { return mail::compose(m, QDateTime(QDate(2026, 12, 14), QTime(9, 30))); }
+    QByteArray compose(const mail::Message &m)
+    {
+        return mail::compose(m, QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    }
 
     // The message's headers and attachments as the email package reads them, and every defect it
     // found; "decoded" is the To header as RFC 2047 decodes it (the package's older decoder).
@@ -86,8 +89,10 @@ TEST_F(ComposeTest, RecipientsKeepTheirAddressesWhateverTheirNames)
         {"\"Ray, Zo\xc3\xab\" <zoe@example.com>", "Ray, Zo\xc3\xab", "zoe@example.com",
          "Ray, Zo\xc3\xab <zoe@example.com>"},
         {"Bj\xc3\xb6rk Gu\xc3\xb0mundsd\xc3\xb3ttir de la Caf\xc3\xa9 des Arts et M\xc3\xa9tiers <bjork@example.com>",
-         "Bj\xc3\xb6rk Gu\xc3\xb0mundsd\xc3\xb3ttir de la Caf\xc3\xa9 des Arts et M\xc3\xa9tiers", "bjork@example.com", nullptr},
-        {"Zo\xc3\xab <zoe@caf\xc3\xa9.example>", "Zo\xc3\xab", "zoe@xn--caf-dma.example", "Zo\xc3\xab <zoe@xn--caf-dma.example>"},
+         "Bj\xc3\xb6rk Gu\xc3\xb0mundsd\xc3\xb3ttir de la Caf\xc3\xa9 des Arts et M\xc3\xa9tiers", "bjork@example.com",
+         nullptr},
+        {"Zo\xc3\xab <zoe@caf\xc3\xa9.example>", "Zo\xc3\xab", "zoe@xn--caf-dma.example",
+         "Zo\xc3\xab <zoe@xn--caf-dma.example>"},
         // A name too long for one encoded word: the package's newer parser keeps the blank between
         // two words, against RFC 2047, so only the decoded header is held against it.
         {"\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e\xe7\x8e\x8b\xe5\xb0\x8f"
@@ -108,7 +113,8 @@ TEST_F(ComposeTest, RecipientsKeepTheirAddressesWhateverTheirNames)
         EXPECT_EQ(longLines(bytes).join('\n').toStdString(), "") << c.to;
     }
     // Plain ASCII is written as it is.
-    EXPECT_TRUE(compose({QStringLiteral("Ann Lee <ann@example.com>"), {}, {}, {}}).contains("\r\nTo: Ann Lee <ann@example.com>\r\n"));
+    EXPECT_TRUE(compose({QStringLiteral("Ann Lee <ann@example.com>"), {}, {}, {}})
+                    .contains("\r\nTo: Ann Lee <ann@example.com>\r\n"));
 }
 
 TEST_F(ComposeTest, LongSubjectsFoldAndComeBackWhole)
@@ -128,7 +134,8 @@ TEST_F(ComposeTest, LongSubjectsFoldAndComeBackWhole)
         EXPECT_EQ(defects(m), "") << bytes.toStdString();
         EXPECT_EQ(longLines(bytes).join('\n').toStdString(), "") << bytes.toStdString();
     }
-    EXPECT_TRUE(compose({QStringLiteral("a@b.c"), QStringLiteral("Catering"), {}, {}}).contains("\r\nSubject: Catering\r\n"));
+    EXPECT_TRUE(
+        compose({QStringLiteral("a@b.c"), QStringLiteral("Catering"), {}, {}}).contains("\r\nSubject: Catering\r\n"));
 }
 
 TEST_F(ComposeTest, AttachmentNamesComeBackWhole)
@@ -137,7 +144,8 @@ TEST_F(ComposeTest, AttachmentNamesComeBackWhole)
     const QString names[] = {
         QStringLiteral("Invoice.pdf"),
         QStringLiteral("Men\u00fc f\u00fcr Zo\u00eb.pdf"),
-        QStringLiteral("Rechnung f\u00fcr die Hochzeitsfeier der Familien M\u00fcller und Schr\u00f6der im Gro\u00dfen Saal.pdf"),
+        QStringLiteral(
+            "Rechnung f\u00fcr die Hochzeitsfeier der Familien M\u00fcller und Schr\u00f6der im Gro\u00dfen Saal.pdf"),
         QStringLiteral("\u5a5a\u793c\u83dc\u5355\u5a5a\u793c\u83dc\u5355\u5a5a\u793c\u83dc\u5355\u5a5a\u793c.pdf"),
         QStringLiteral("50% off; \"=?x?=\" (a).pdf"),
     };
@@ -160,11 +168,11 @@ TEST_F(ComposeTest, AttachmentNamesComeBackWhole)
 TEST(MailText, AttachmentNamesLoseFoldersAndControlCharacters)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"Invoice.pdf", "Invoice.pdf"}, {"../../etc/passwd", "passwd"}, {"a\\b\\Menu.pdf", "Menu.pdf"},
-        {"Bad\r\nName.pdf", "BadName.pdf"}, {"..", "attachment"}, {"", "attachment"},
+        {"Invoice.pdf", "Invoice.pdf"},     {"../../etc/passwd", "passwd"}, {"a\\b\\Menu.pdf", "Menu.pdf"},
+        {"Bad\r\nName.pdf", "BadName.pdf"}, {"..", "attachment"},           {"", "attachment"},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(mail::attachmentName(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 }
 
-}
+}  // namespace

@@ -81,7 +81,8 @@ QList<Word> words(const QString &pdf)
     int page = 0;
     static const QRegularExpression word(
         QStringLiteral("xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-    for (const QString &line : run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).split(u'\n')) {
+    for (const QString &line :
+         run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).split(u'\n')) {
         if (line.contains(QStringLiteral("<page ")))
             ++page;
         const QRegularExpressionMatch m = word.match(line);
@@ -103,7 +104,7 @@ protected:
     QTemporaryDir dir;
 };
 
-}
+}  // namespace
 
 TEST_F(ReportLayout, EveryRowOfAMoneyListPrintsOnceWithItsFiguresOnNumberedPages)
 {
@@ -131,10 +132,11 @@ TEST_F(ReportLayout, EveryRowOfAMoneyListPrintsOnceWithItsFiguresOnNumberedPages
         total += row[4].value<Currency>();
     }
     for (auto it = groupTotals.cbegin(); it != groupTotals.cend(); ++it)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*%1 total\\s+%2\\n")
-                                           .arg(it.key(), QRegularExpression::escape(money(it.value()))))
-                        .match(text)
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(
+                QStringLiteral("\\n\\s*%1 total\\s+%2\\n").arg(it.key(), QRegularExpression::escape(money(it.value()))))
+                .match(text)
+                .hasMatch())
             << it.key().toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("All items %1").arg(money(total))));
 
@@ -147,13 +149,14 @@ TEST_F(ReportLayout, EveryRowOfAMoneyListPrintsOnceWithItsFiguresOnNumberedPages
         QStringList lines = pageTexts[p].split(u'\n');
         lines.removeIf([](const QString &l) { return l.trimmed().isEmpty(); });
         const QString end = lines.isEmpty() ? QString() : lines.last().simplified();
-        EXPECT_FALSE(end.startsWith(QStringLiteral("Group ")) && !end.contains(QStringLiteral(" total "))) << end.toStdString();
+        EXPECT_FALSE(end.startsWith(QStringLiteral("Group ")) && !end.contains(QStringLiteral(" total ")))
+            << end.toStdString();
         EXPECT_NE(end, QStringLiteral("Item Qty Price Amount")) << p + 1;
     }
 
     // The money columns are right-aligned: within a group (a table of its own) the price and
     // the amount of every row end where they end on its first row.
-    QMap<QPair<int, double>, QMap<double, QString>> lines;   // words by page and height, by their right end
+    QMap<QPair<int, double>, QMap<double, QString>> lines;  // words by page and height, by their right end
     for (const Word &w : words(pdf))
         lines[{w.page, w.y}].insert(w.xMax, w.text);
     QMap<QString, std::pair<double, double>> ends;
@@ -187,7 +190,8 @@ TEST_F(ReportLayout, AParagraphAtAPageBreakIsInTheFileOnce)
     report::Rows rows;
     rows.columns = {QStringLiteral("Course"), QStringLiteral("Description")};
     for (int i = 1; i <= 150; ++i)
-        rows.rows.append({QStringLiteral("Course %1").arg(1 + i / 10), QStringLiteral("Plate number %1 of the evening").arg(i)});
+        rows.rows.append(
+            {QStringLiteral("Course %1").arg(1 + i / 10), QStringLiteral("Plate number %1 of the evening").arg(i)});
     const QString pdf = write(menu, rows);
     ASSERT_GE(pageCount(pdf), 3);
     const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -204,25 +208,31 @@ TEST_F(ReportLayout, RowsOfEveryKindPrintAllTheirCells)
         const char *name;
     } cases[] = {
         {"<tr><td>{s.Name}</td><td class=\"num\">{s.Amount|$#,##0.00}</td></tr>", "plain cells"},
-        {"<tr><td><b>{s.Name}</b> <i>served</i></td><td class=\"num small\">{s.Amount|$#,##0.00}</td></tr>", "bold, italic, small"},
-        {"<tr><td colspan=\"1\" align=\"center\">{s.Name}</td><td align=\"right\">{s.Amount|$#,##0.00}</td></tr>", "aligned"},
+        {"<tr><td><b>{s.Name}</b> <i>served</i></td><td class=\"num small\">{s.Amount|$#,##0.00}</td></tr>",
+         "bold, italic, small"},
+        {"<tr><td colspan=\"1\" align=\"center\">{s.Name}</td><td align=\"right\">{s.Amount|$#,##0.00}</td></tr>",
+         "aligned"},
         {"<tr><td style=\"color: #800\">{s.Name}</td><td>{s.Amount|$#,##0.00}</td></tr>", "a style of its own"},
         {"<tr><td><font color=\"red\">{s.Name}</font></td><td>{s.Amount|$#,##0.00}</td></tr>", "another tag"},
     };
     for (const auto &c : cases) {
         const QByteArray xml = QByteArray("<report><dataset name=\"s\">SELECT Name, Amount FROM S</dataset>"
-                                          "<band dataset=\"s\"><detail>") + c.detail + "</detail></band></report>";
+                                          "<band dataset=\"s\"><detail>")
+            + c.detail + "</detail></band></report>";
         report::Rows rows;
         rows.columns = {QStringLiteral("Name"), QStringLiteral("Amount")};
         for (int i = 1; i <= 90; ++i)
-            rows.rows.append({i % 10 == 0 ? QStringLiteral("Line one of %1\nline two of %1").arg(i) : QStringLiteral("Name %1").arg(i),
+            rows.rows.append({i % 10 == 0 ? QStringLiteral("Line one of %1\nline two of %1").arg(i)
+                                          : QStringLiteral("Name %1").arg(i),
                               QVariant::fromValue(Currency::fromDouble(i * 101.25))});
         const QString pdf = write(xml.constData(), rows);
         const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         for (const QVariantList &row : rows.rows) {
             for (const QString &part : row[0].toString().split(u'\n'))
-                EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(part))), 1) << c.name << ": " << part.toStdString();
-            EXPECT_TRUE(text.contains(money(row[1].value<Currency>()))) << c.name << ": " << row[0].toString().toStdString();
+                EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(part))), 1)
+                    << c.name << ": " << part.toStdString();
+            EXPECT_TRUE(text.contains(money(row[1].value<Currency>())))
+                << c.name << ": " << row[0].toString().toStdString();
         }
     }
 }

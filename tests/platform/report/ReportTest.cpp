@@ -1,7 +1,7 @@
 // The report engine: the accepted selection formulas and date parameters, the bands filled
 // from rows, and the PDF it writes (read back with pdftotext and pdfinfo).
-#include "platform/report/Printers.h"
 #include "platform/report/Report.h"
+#include "platform/report/Printers.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/ui/FileDialog.h"
@@ -62,9 +62,10 @@ report::RowSource rowsOf(QList<QVariantMap> *asked)
             r.rows = {{QStringLiteral("Gala <b>& Dinner</b>")}};
         } else {
             r.columns = {QStringLiteral("Category"), QStringLiteral("Description"), QStringLiteral("Amount")};
-            r.rows = {{QStringLiteral("Food"), QStringLiteral("Salmon"), QVariant::fromValue(Currency::fromDouble(1200.5))},
-                      {QStringLiteral("Food"), QStringLiteral("Salad"), QVariant::fromValue(Currency::fromDouble(99.5))},
-                      {QStringLiteral("Bar"), QStringLiteral("Wine"), QVariant::fromValue(Currency::fromDouble(300))}};
+            r.rows = {
+                {QStringLiteral("Food"), QStringLiteral("Salmon"), QVariant::fromValue(Currency::fromDouble(1200.5))},
+                {QStringLiteral("Food"), QStringLiteral("Salad"), QVariant::fromValue(Currency::fromDouble(99.5))},
+                {QStringLiteral("Bar"), QStringLiteral("Wine"), QVariant::fromValue(Currency::fromDouble(300))}};
         }
         return r;
     };
@@ -91,9 +92,10 @@ TEST(ReportParameters, DatesAreWrittenWithoutLeadingZerosAndReadBackExactly)
 
 TEST(ReportParameters, AnythingElseIsRefused)
 {
-    for (const char *text : {"FromDate;Date(2003, 03, 05);True", "FromDate;Date(2003,3,5);True", "FromDate;Date(2003, 2, 30);True",
-                             "Other;Date(2003, 3, 5);True", "FromDate;Date(2003, 3, 5);False", "FromDate;Date(2003, 3, 5);True ",
-                             "FromDate;Now();True", ""}) {
+    for (const char *text :
+         {"FromDate;Date(2003, 03, 05);True", "FromDate;Date(2003,3,5);True", "FromDate;Date(2003, 2, 30);True",
+          "Other;Date(2003, 3, 5);True", "FromDate;Date(2003, 3, 5);False", "FromDate;Date(2003, 3, 5);True ",
+          "FromDate;Now();True", ""}) {
         try {
             report::parseDateParameter(QString::fromLatin1(text));
             ADD_FAILURE() << "accepted " << text;
@@ -109,9 +111,9 @@ TEST(ReportFormula, OnlyTheKeyOfTheFileIsAccepted)
     EXPECT_EQ(report::checkSelectionFormula(file, QString()), 0);
     EXPECT_EQ(report::checkSelectionFormula(file, QStringLiteral("{Events.EventNum} = 7")), 7);
     EXPECT_EQ(report::checkSelectionFormula(file, QStringLiteral("{Events.EventNum} = 1042")), 1042);
-    for (const char *formula : {"{Events.EventNum} = 07", "{Events.EventNum}=7", "{Events.EventNum} = 7 OR 1=1",
-                                "{Events.EventNum} = -7", "{Accounts.AccountNum} = 7", "{Events.Status} = 1",
-                                "{Events.EventNum} = 99999999999", "EventNum = 7"}) {
+    for (const char *formula :
+         {"{Events.EventNum} = 07", "{Events.EventNum}=7", "{Events.EventNum} = 7 OR 1=1", "{Events.EventNum} = -7",
+          "{Accounts.AccountNum} = 7", "{Events.Status} = 1", "{Events.EventNum} = 99999999999", "EventNum = 7"}) {
         EXPECT_THROW(report::checkSelectionFormula(file, QString::fromLatin1(formula)), AppError) << formula;
     }
     const report::ReportFile noKey = report::ReportFile::parse("<report><band>x</band></report>");
@@ -120,9 +122,10 @@ TEST(ReportFormula, OnlyTheKeyOfTheFileIsAccepted)
 
 TEST(ReportFile, BrokenFilesAreRefusedWithTheirReason)
 {
-    for (const char *xml : {"<other/>", "<report><band dataset=\"nothing\">x</band></report>",
-                            "<report><dataset name=\"a\"></dataset></report>", "<report><labels dataset=\"a\" columns=\"9\"/></report>",
-                            "<report><unknown/></report>", "<report><band>"}) {
+    for (const char *xml :
+         {"<other/>", "<report><band dataset=\"nothing\">x</band></report>",
+          "<report><dataset name=\"a\"></dataset></report>", "<report><labels dataset=\"a\" columns=\"9\"/></report>",
+          "<report><unknown/></report>", "<report><band>"}) {
         try {
             report::ReportFile::parse(xml, QStringLiteral("/x/bad.far"));
             ADD_FAILURE() << "accepted " << xml;
@@ -160,8 +163,9 @@ TEST(ReportFile, AFileAboveTheSizeLimitIsRefused)
         } catch (const AppError &e) {
             EXPECT_FALSE(c.loads) << c.name;
             EXPECT_EQ(e.number(), 31037) << c.name;
-            EXPECT_EQ(e.description(), QStringLiteral("padded.far is not a report file: at 8.0 MB it is larger than "
-                                                      "the 8 MB a report file may have."));
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("padded.far is not a report file: at 8.0 MB it is larger than "
+                                     "the 8 MB a report file may have."));
         }
     }
 }
@@ -188,8 +192,8 @@ TEST(ReportRender, BandsAreFilledWithEscapedValuesGroupsAndSums)
 
 TEST(ReportRender, LabelsFillAGridRowByRow)
 {
-    report::Report r(report::ReportFile::parse(
-        "<report><dataset name=\"c\">SELECT Name FROM C</dataset><labels dataset=\"c\" columns=\"3\">{c.Name}</labels></report>"));
+    report::Report r(report::ReportFile::parse("<report><dataset name=\"c\">SELECT Name FROM C</dataset><labels "
+                                               "dataset=\"c\" columns=\"3\">{c.Name}</labels></report>"));
     const report::Rendered out = r.render([](const report::DataSet &, const QVariantMap &) {
         report::Rows rows;
         rows.columns = {QStringLiteral("Name")};
@@ -239,7 +243,7 @@ TEST(Printers, FakePrintersAreListedChosenByNameAndWriteTheirJobs)
     report::clearFakePrinters();
 }
 
-}
+}  // namespace
 
 namespace {
 
@@ -267,7 +271,7 @@ T *child(QWidget *w, const char *name)
     return testkit::find<T>(w, QString::fromLatin1(name));
 }
 
-}
+}  // namespace
 
 TEST(PreviewWindow, TurnsThePagesAndZooms)
 {
@@ -371,7 +375,8 @@ public:
     {
         if (geteuid() == 0)
             m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0,
-                                QStringLiteral("size=%1").arg(size).toLatin1().constData()) == 0;
+                                QStringLiteral("size=%1").arg(size).toLatin1().constData())
+                == 0;
     }
     ~SmallDisk()
     {
@@ -386,7 +391,8 @@ public:
     void makeReadOnly()
     {
         if (m_mounted) {
-            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr),
+                      0);
         } else {
             QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
         }
@@ -424,7 +430,7 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-}
+}  // namespace
 
 // A disk that fills while the file is written, and a folder that cannot be written: the PDF
 // that was there stays whole and readable, nothing else is left, and the message names the file.
@@ -432,12 +438,16 @@ TEST(ReportPdf, AFailedWriteKeepsTheFileThatWasThereAndSaysWhichFile)
 {
     const report::Rendered good = longReport(3);
     const report::Rendered large = longReport(2000);
-    enum Failure { FullDisk, CappedFile, ReadOnlyFolder };
+    enum Failure {
+        FullDisk,
+        CappedFile,
+        ReadOnlyFolder
+    };
     for (const Failure failure : {FullDisk, CappedFile, ReadOnlyFolder}) {
         SCOPED_TRACE(int(failure));
         SmallDisk disk(QStringLiteral("96k"));
         if (failure == FullDisk && !disk.mounted())
-            continue;   // only root mounts a small disk; the capped file stands for it then
+            continue;  // only root mounts a small disk; the capped file stands for it then
         const QString path = disk.file("Gala.pdf");
         report::writePdf(good, path);
         const QByteArray before = contents(path);
@@ -446,8 +456,12 @@ TEST(ReportPdf, AFailedWriteKeepsTheFileThatWasThereAndSaysWhichFile)
         QString message;
         try {
             switch (failure) {
-            case FullDisk: report::writePdf(large, path); break;
-            case CappedFile: writeCapped(large, path, rlim_t(before.size())); break;
+            case FullDisk:
+                report::writePdf(large, path);
+                break;
+            case CappedFile:
+                writeCapped(large, path, rlim_t(before.size()));
+                break;
             case ReadOnlyFolder:
                 disk.makeReadOnly();
                 report::writePdf(large, path);
@@ -463,7 +477,8 @@ TEST(ReportPdf, AFailedWriteKeepsTheFileThatWasThereAndSaysWhichFile)
         EXPECT_TRUE(message.contains(failure == ReadOnlyFolder ? QStringLiteral("cannot be written to")
                                                                : QStringLiteral("could not be written in full")))
             << message.toStdString();
-        EXPECT_TRUE(message.endsWith(QStringLiteral("The file that was there is kept as it was."))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("The file that was there is kept as it was.")))
+            << message.toStdString();
         EXPECT_EQ(contents(path), before);
         EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("Gala.pdf")});
         EXPECT_TRUE(tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).contains(QStringLiteral("Dish 3")));

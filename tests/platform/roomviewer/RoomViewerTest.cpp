@@ -1,8 +1,8 @@
 // The Room Viewer stand-in: ".rv4" files (checked by xmllint and read back), making new
 // diagrams without replacing any, whether it counts as installed, its about box, and the
 // diagram window driven by keys and buttons.
-#include "platform/roomviewer/RoomDiagram.h"
 #include "platform/roomviewer/RoomViewer.h"
+#include "platform/roomviewer/RoomDiagram.h"
 #include "platform/roomviewer/frmRoomDiagram.h"
 #include "platform/runtime/AppError.h"
 #include "platform/settings/Settings.h"
@@ -35,8 +35,7 @@ RoomDiagram sample()
     d.roomDepth = 28;
     d.items = {newItem(ItemKind::RoundTable, 10, 8, QStringLiteral("1")),
                newItem(ItemKind::RectTable, 20.25, 12.5, QStringLiteral("Head table")),
-               newItem(ItemKind::Chair, 7.5, 8),
-               newItem(ItemKind::Label, 21, 2, QStringLiteral("Bühne – Stage"))};
+               newItem(ItemKind::Chair, 7.5, 8), newItem(ItemKind::Label, 21, 2, QStringLiteral("Bühne – Stage"))};
     d.items[1].rotation = 90;
     return d;
 }
@@ -71,7 +70,7 @@ protected:
     QList<QPointer<frmRoomDiagram>> m_windows;
 };
 
-}
+}  // namespace
 
 TEST_F(RoomViewerTest, FileKeepsEveryPartAndIsWellFormedUtf8Xml)
 {
@@ -157,10 +156,8 @@ TEST_F(RoomViewerTest, CreateMakesTheFolderAndNeverReplacesAFile)
     EXPECT_EQ(made.diagram.startTime, QStringLiteral("2:00 PM"));
     EXPECT_TRUE(made.diagram.items.isEmpty());
 
-    const QString second =
-        diagram.Create(base, QStringLiteral("Other"), QString(), QString(), QString());
-    const QString third =
-        diagram.Create(base, QStringLiteral("Third"), QString(), QString(), QString());
+    const QString second = diagram.Create(base, QStringLiteral("Other"), QString(), QString(), QString());
+    const QString third = diagram.Create(base, QStringLiteral("Third"), QString(), QString(), QString());
     EXPECT_EQ(second, base + QStringLiteral("-2.rv4"));
     EXPECT_EQ(third, base + QStringLiteral("-3.rv4"));
     EXPECT_EQ(testkit::TempFolders::readFile(first), firstBytes);
@@ -234,9 +231,10 @@ TEST_F(RoomViewerTest, OpeningAFileAboveTheSizeLimitSaysSo)
     const QString big = docs() + QStringLiteral("/big.rv4");
     testkit::TempFolders::writeFile(big, toXml(sample()) + "<!--" + QByteArray(kMaxFileSize, 'x') + "-->");
     EXPECT_EQ(readFile(big).problem, ReadProblem::TooLarge);
-    boxes.expect(QStringLiteral("The room diagram \"%1\" is too large to be opened.\n"
-                                "It is 8.0 MB; a room diagram may have at most 8 MB.")
-                     .arg(big))
+    boxes
+        .expect(QStringLiteral("The room diagram \"%1\" is too large to be opened.\n"
+                               "It is 8.0 MB; a room diagram may have at most 8 MB.")
+                    .arg(big))
         .icon(vb::vbExclamation);
     EXPECT_EQ(openWindow(big), nullptr);
 }

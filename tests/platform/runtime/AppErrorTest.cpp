@@ -6,7 +6,10 @@
 
 TEST(AppError, LibraryBandExcludesItsBounds)
 {
-    struct Case { std::int32_t number; bool library; };
+    struct Case {
+        std::int32_t number;
+        bool library;
+    };
     const Case cases[] = {
         {static_cast<std::int32_t>(0x80040000u), false},
         {static_cast<std::int32_t>(0x80040001u), true},

@@ -14,9 +14,13 @@ TEST(Currency, FromDoubleRoundsHalfToEven)
         std::int64_t raw;
     };
     const Case cases[] = {
-        {0.0, 0},          {1.0, 10000},       {2.675, 26750},     {0.00005, 0},       {0.00015, 2},
-        {0.00025, 2},      {0.00035, 4},       {-0.00015, -2},     {-0.00025, -2},     {1.00005, 10000},
-        {1.00015, 10002},  {0.00004, 0},       {0.00006, 1},       {-1234.56789, -12345679},
+        {0.0, 0},          {1.0, 10000},
+        {2.675, 26750},    {0.00005, 0},
+        {0.00015, 2},      {0.00025, 2},
+        {0.00035, 4},      {-0.00015, -2},
+        {-0.00025, -2},    {1.00005, 10000},
+        {1.00015, 10002},  {0.00004, 0},
+        {0.00006, 1},      {-1234.56789, -12345679},
         {0.1 + 0.2, 3000}, {123456789.1234, 1234567891234},
     };
     for (const Case &c : cases)
@@ -25,7 +29,8 @@ TEST(Currency, FromDoubleRoundsHalfToEven)
 
 TEST(Currency, OutOfRangeIsAnOverflow)
 {
-    for (double bad : {1e20, -1e20, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    for (double bad :
+         {1e20, -1e20, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         try {
             Currency::fromDouble(bad);
             ADD_FAILURE() << "no error for " << bad;
@@ -55,8 +60,20 @@ TEST(Currency, SumsBeyondTheRangeAreAnOverflow)
         {"bottom + cent", [&] { return bottom + cent; }, false},
         {"-bottom", [&] { return -bottom; }, true},
         {"-top", [&] { return -top; }, false},
-        {"top += cent", [&] { Currency c = top; c += cent; return c; }, true},
-        {"bottom -= cent", [&] { Currency c = bottom; c -= cent; return c; }, true},
+        {"top += cent",
+         [&] {
+             Currency c = top;
+             c += cent;
+             return c;
+         },
+         true},
+        {"bottom -= cent",
+         [&] {
+             Currency c = bottom;
+             c -= cent;
+             return c;
+         },
+         true},
         {"half + half", [&] { return Currency::fromRaw(top.raw() / 2) + Currency::fromRaw(top.raw() / 2); }, false},
     };
     for (const auto &c : cases) {
@@ -80,16 +97,33 @@ TEST(Currency, ParsesText)
         std::int64_t raw;
     };
     const Case cases[] = {
-        {"1234.5", true, 12345000},   {"-3", true, -30000},          {"$1,234.56", true, 12345600},
-        {"(12.00)", true, -120000},   {"-$5", true, -50000},          {"$-5", true, -50000},
-        {" 0.0001 ", true, 1},        {"5.", true, 50000},           {".25", true, 2500},
-        {"+7", true, 70000},          {"1.23455", true, 12346},      {"1.23445", true, 12344},
-        {"1.234451", true, 12345},    {"0.99995", true, 10000},      {"", false, 0},
-        {".", false, 0},              {"abc", false, 0},             {"1.2.3", false, 0},
-        {"12a", false, 0},            {"1e5", false, 0},             {"--5", false, 0},
-        {"(-5)", false, 0},           {"-(5)", false, 0},            {"(5", false, 0},
+        {"1234.5", true, 12345000},
+        {"-3", true, -30000},
+        {"$1,234.56", true, 12345600},
+        {"(12.00)", true, -120000},
+        {"-$5", true, -50000},
+        {"$-5", true, -50000},
+        {" 0.0001 ", true, 1},
+        {"5.", true, 50000},
+        {".25", true, 2500},
+        {"+7", true, 70000},
+        {"1.23455", true, 12346},
+        {"1.23445", true, 12344},
+        {"1.234451", true, 12345},
+        {"0.99995", true, 10000},
+        {"", false, 0},
+        {".", false, 0},
+        {"abc", false, 0},
+        {"1.2.3", false, 0},
+        {"12a", false, 0},
+        {"1e5", false, 0},
+        {"--5", false, 0},
+        {"(-5)", false, 0},
+        {"-(5)", false, 0},
+        {"(5", false, 0},
         {"922337203685477.5807", true, std::numeric_limits<std::int64_t>::max()},
-        {"922337203685477.5808", false, 0},                          {"922337203685478", false, 0},
+        {"922337203685477.5808", false, 0},
+        {"922337203685478", false, 0},
         {"1,234,567", true, 12345670000},
     };
     for (const Case &c : cases) {

@@ -9,7 +9,7 @@ QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }
-}
+}  // namespace
 
 TEST(DateTime, ParsesStoredAndUsForms)
 {
@@ -52,9 +52,20 @@ TEST(DateTime, ParsesStoredAndUsForms)
 
 TEST(DateTime, RefusesWhatIsNoDate)
 {
-    const char *const bad[] = {"", "   ", "abc", "2/30/2003", "13/1/2003", "2/29/2003", "3/7/2003 25:00",
-                               "3/7/2003 12:60 PM", "3/7/2003 13:00 PM", "3/7/2003 garbage", "14",
-                               "Smarch 7, 2003", "3/7", "2003-13-01"};
+    const char *const bad[] = {"",
+                               "   ",
+                               "abc",
+                               "2/30/2003",
+                               "13/1/2003",
+                               "2/29/2003",
+                               "3/7/2003 25:00",
+                               "3/7/2003 12:60 PM",
+                               "3/7/2003 13:00 PM",
+                               "3/7/2003 garbage",
+                               "14",
+                               "Smarch 7, 2003",
+                               "3/7",
+                               "2003-13-01"};
     for (const char *text : bad)
         EXPECT_FALSE(vb::parseDateTime(QString::fromUtf8(text)).has_value()) << text;
 }
@@ -66,10 +77,10 @@ TEST(DateTime, ParsesTimes)
         QTime expected;
     };
     const Case cases[] = {
-        {"2:05 PM", QTime(14, 5)},   {"02:05 pm", QTime(14, 5)},   {"2:05PM", QTime(14, 5)},
-        {"12:00 AM", QTime(0, 0)},   {"12:00 PM", QTime(12, 0)},   {"6:30 p", QTime(18, 30)},
-        {"6:30 a", QTime(6, 30)},    {"14:05:09", QTime(14, 5, 9)}, {"0:00", QTime(0, 0)},
-        {"2 PM", QTime(14, 0)},      {"23:59:59", QTime(23, 59, 59)},
+        {"2:05 PM", QTime(14, 5)}, {"02:05 pm", QTime(14, 5)},      {"2:05PM", QTime(14, 5)},
+        {"12:00 AM", QTime(0, 0)}, {"12:00 PM", QTime(12, 0)},      {"6:30 p", QTime(18, 30)},
+        {"6:30 a", QTime(6, 30)},  {"14:05:09", QTime(14, 5, 9)},   {"0:00", QTime(0, 0)},
+        {"2 PM", QTime(14, 0)},    {"23:59:59", QTime(23, 59, 59)},
     };
     for (const Case &c : cases) {
         const auto t = vb::parseTime(QString::fromUtf8(c.text));
@@ -90,16 +101,10 @@ TEST(DateTime, AutomationDates)
         double oa;
     };
     const Case cases[] = {
-        {at(1899, 12, 30), 0.0},
-        {at(1899, 12, 30, 6), 0.25},
-        {at(1899, 12, 31), 1.0},
-        {at(1900, 1, 1), 2.0},
-        {at(2003, 3, 7), 37687.0},
-        {at(2003, 3, 7, 18), 37687.75},
-        {at(1899, 12, 29), -1.0},
-        {at(1899, 12, 29, 6), -1.25},  // the day counts back, the time still runs forward
-        {at(1899, 12, 28, 18), -2.75},
-        {at(1800, 1, 1, 12), -36522.5},
+        {at(1899, 12, 30), 0.0},       {at(1899, 12, 30, 6), 0.25},    {at(1899, 12, 31), 1.0},
+        {at(1900, 1, 1), 2.0},         {at(2003, 3, 7), 37687.0},      {at(2003, 3, 7, 18), 37687.75},
+        {at(1899, 12, 29), -1.0},      {at(1899, 12, 29, 6), -1.25},  // the day counts back, the time still runs forward
+        {at(1899, 12, 28, 18), -2.75}, {at(1800, 1, 1, 12), -36522.5},
     };
     for (const Case &c : cases) {
         EXPECT_DOUBLE_EQ(vb::toOADate(c.when), c.oa) << qPrintable(c.when.toString());
@@ -108,7 +113,8 @@ TEST(DateTime, AutomationDates)
     EXPECT_EQ(vb::fromOADate(-0.25), at(1899, 12, 30, 6));
     // Seconds survive the round trip over a wide range of days.
     for (int day = -40000; day <= 80000; day += 997) {
-        const QDateTime when(vb::zeroDate().addDays(day), QTime::fromMSecsSinceStartOfDay((day * 7919 % 86400 + 86400) % 86400 * 1000));
+        const QDateTime when(vb::zeroDate().addDays(day),
+                             QTime::fromMSecsSinceStartOfDay((day * 7919 % 86400 + 86400) % 86400 * 1000));
         EXPECT_EQ(vb::fromOADate(vb::toOADate(when)), when) << day;
     }
     // A hair below midnight rounds up to the next day rather than giving 24:00.

@@ -31,7 +31,7 @@ struct GermanLocale {
     ~GermanLocale() { QLocale::setDefault(saved); }
 };
 
-}
+}  // namespace
 
 TEST(Format, DateFormats)
 {
@@ -60,9 +60,9 @@ TEST(Format, DateFormats)
         {kAfternoon, "dddd", "Friday"},
         {kAfternoon, "q", "1"},
         {kAfternoon, "y", "66"},
-        {kAfternoon, "w", "6"},              // Sunday = 1
-        {kAfternoon, "ww", "10"},            // week 1 holds January 1
-        {kAfternoon, "hh:mm", "14:05"},      // m after an hour is minutes
+        {kAfternoon, "w", "6"},  // Sunday = 1
+        {kAfternoon, "ww", "10"},  // week 1 holds January 1
+        {kAfternoon, "hh:mm", "14:05"},  // m after an hour is minutes
         {kAfternoon, "m/d \\a\\t h:nn", "3/7 at 14:05"},
         {kAfternoon, "\"Day\" d", "Day 7"},
         {QDate(2003, 3, 7), "mm/dd/yyyy", "03/07/2003"},
@@ -173,8 +173,7 @@ TEST(Format, CurrencyValuesAreExact)
         {QVariant::fromValue(Currency::fromRaw(12345000)), "$#,##0.00", "$1,234.50"},
         {QVariant::fromValue(Currency::fromRaw(26750)), "0.00", "2.68"},
         {QVariant::fromValue(Currency::fromRaw(-12345000)), "currency", "($1,234.50)"},
-        {QVariant::fromValue(Currency::fromRaw(9223372036854775807LL)), "#,##0.0000",
-         "922,337,203,685,477.5807"},
+        {QVariant::fromValue(Currency::fromRaw(9223372036854775807LL)), "#,##0.0000", "922,337,203,685,477.5807"},
         {QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::min())), "#,##0.0000",
          "-922,337,203,685,477.5808"},
         {QVariant::fromValue(Currency::fromRaw(125000)), "", "12.5"},

@@ -30,7 +30,7 @@ protected:
     std::vector<Reported> reports;
 };
 
-}
+}  // namespace
 
 TEST_F(GuardTest, ReportsTheErrorInFlightUnderTheProcedureName)
 {
@@ -100,8 +100,11 @@ TEST_F(GuardTest, GuardsSignalConnections)
 
 namespace {
 QStringList g_warnings;
-void collectWarning(QtMsgType, const QMessageLogContext &, const QString &message) { g_warnings << message; }
+void collectWarning(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_warnings << message;
 }
+}  // namespace
 
 TEST(Guard, AFailingOrMissingReporterDoesNotLetTheErrorOut)
 {

@@ -44,7 +44,7 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-}
+}  // namespace
 
 TEST(Paths, ProgramFolder)
 {

@@ -11,10 +11,10 @@ TEST(Windows1252, EveryByteDecodesAndEncodesBack)
         all.append(char(b));
     const QString text = Windows1252::decode(all);
     ASSERT_EQ(text.size(), 256);
-    EXPECT_EQ(text.at(0x80), QChar(0x20AC));   // euro sign
-    EXPECT_EQ(text.at(0x92), QChar(0x2019));   // right single quote
-    EXPECT_EQ(text.at(0x81), QChar(0x81));     // unassigned: stands for itself
-    EXPECT_EQ(text.at(0xE9), QChar(0xE9));     // Latin-1 above 0x9F
+    EXPECT_EQ(text.at(0x80), QChar(0x20AC));  // euro sign
+    EXPECT_EQ(text.at(0x92), QChar(0x2019));  // right single quote
+    EXPECT_EQ(text.at(0x81), QChar(0x81));  // unassigned: stands for itself
+    EXPECT_EQ(text.at(0xE9), QChar(0xE9));  // Latin-1 above 0x9F
     EXPECT_EQ(Windows1252::encode(text), all);
 }
 
@@ -23,4 +23,4 @@ TEST(Windows1252, ACharacterOutsideTheCodePageBecomesAQuestionMark)
     EXPECT_EQ(Windows1252::encode(QStringLiteral("Caf\u00e9 \u4e2d \u20ac")), QByteArray("Caf\xe9 ? \x80"));
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "platform/settings/IniFile.h"
 #include "platform/settings/Settings.h"
+#include "platform/settings/IniFile.h"
 
 #include "platform/runtime/AppError.h"
 
@@ -58,7 +58,7 @@ protected:
     QByteArray m_savedMachine;
 };
 
-}
+}  // namespace
 
 TEST_F(SettingsTest, RootAndFileFollowTheMajorVersion)
 {
@@ -76,21 +76,26 @@ TEST_F(SettingsTest, KeepsBackslashSectionsAsTheyAre)
     store.setValue(QStringLiteral("Options"), QStringLiteral("Top"), QStringLiteral("1"));
     store.setValue(QStringLiteral("Options/Slash"), QStringLiteral("Key/With/Slash"), QStringLiteral("s"));
 
-    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("StyleSheet")).toString(), QStringLiteral("today.xsl"));
-    EXPECT_EQ(store.value(QStringLiteral("Options\\Events"), QStringLiteral("DefaultStatus")).toString(), QStringLiteral("Tentative"));
+    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("StyleSheet")).toString(),
+              QStringLiteral("today.xsl"));
+    EXPECT_EQ(store.value(QStringLiteral("Options\\Events"), QStringLiteral("DefaultStatus")).toString(),
+              QStringLiteral("Tentative"));
     EXPECT_EQ(store.value(QStringLiteral("Options"), QStringLiteral("Top")).toString(), QStringLiteral("1"));
-    EXPECT_EQ(store.value(QStringLiteral("Options/Slash"), QStringLiteral("Key/With/Slash")).toString(), QStringLiteral("s"));
+    EXPECT_EQ(store.value(QStringLiteral("Options/Slash"), QStringLiteral("Key/With/Slash")).toString(),
+              QStringLiteral("s"));
     // "Options\Today" and "Options/Today" are different sections; the parent does not see the child's keys.
     EXPECT_FALSE(store.contains(QStringLiteral("Options/Today"), QStringLiteral("StyleSheet")));
     EXPECT_FALSE(store.contains(QStringLiteral("Options"), QStringLiteral("StyleSheet")));
     // Names match without regard to case, like the registry.
-    EXPECT_EQ(store.value(QStringLiteral("options\\TODAY"), QStringLiteral("stylesheet")).toString(), QStringLiteral("today.xsl"));
+    EXPECT_EQ(store.value(QStringLiteral("options\\TODAY"), QStringLiteral("stylesheet")).toString(),
+              QStringLiteral("today.xsl"));
 
     const QString text = fileText(store.filePath());
     EXPECT_TRUE(text.contains(QStringLiteral("[Options\\Today]\nStyleSheet=today.xsl\n"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("[Options\\Events]\nDefaultStatus=Tentative\n"))) << qPrintable(text);
-    EXPECT_EQ(store.sections(), (QStringList{QStringLiteral("Options\\Today"), QStringLiteral("Options\\Events"),
-                                            QStringLiteral("Options"), QStringLiteral("Options/Slash")}));
+    EXPECT_EQ(store.sections(),
+              (QStringList{QStringLiteral("Options\\Today"), QStringLiteral("Options\\Events"),
+                           QStringLiteral("Options"), QStringLiteral("Options/Slash")}));
 }
 
 TEST_F(SettingsTest, DefaultsAndRemoval)
@@ -103,7 +108,8 @@ TEST_F(SettingsTest, DefaultsAndRemoval)
 
     store.setValue(QStringLiteral("Options"), QStringLiteral("Empty"), QString());
     EXPECT_TRUE(store.contains(QStringLiteral("Options"), QStringLiteral("Empty")));
-    EXPECT_EQ(store.value(QStringLiteral("Options"), QStringLiteral("Empty"), QStringLiteral("dflt")).toString(), QString());
+    EXPECT_EQ(store.value(QStringLiteral("Options"), QStringLiteral("Empty"), QStringLiteral("dflt")).toString(),
+              QString());
 
     store.setValue(QStringLiteral("Options"), QStringLiteral("Key"), QStringLiteral("one"));
     store.setValue(QStringLiteral("OPTIONS"), QStringLiteral("KEY"), QStringLiteral("two"));
@@ -167,14 +173,17 @@ TEST_F(SettingsTest, ReadsAHandEditedFile)
             "[Options\\Today]\r\n"
             "Later=2\r\n");
     f.close();
-    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("StyleSheet")).toString(), QStringLiteral("today.xsl"));
-    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Quoted")).toString(), QStringLiteral(" kept "));
+    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("StyleSheet")).toString(),
+              QStringLiteral("today.xsl"));
+    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Quoted")).toString(),
+              QStringLiteral(" kept "));
     EXPECT_EQ(store.keys(QStringLiteral("Options\\Today")),
               (QStringList{QStringLiteral("StyleSheet"), QStringLiteral("Quoted"), QStringLiteral("Later")}));
     // Rewriting keeps what was there.
     store.setValue(QStringLiteral("Options\\Today"), QStringLiteral("New"), QStringLiteral("3"));
     EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Later")).toString(), QStringLiteral("2"));
-    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Quoted")).toString(), QStringLiteral(" kept "));
+    EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Quoted")).toString(),
+              QStringLiteral(" kept "));
 }
 
 // Keys and sections are found by name however many there are, and stay found
@@ -212,9 +221,11 @@ TEST(IniFileTest, FindsKeysByAnyCaseInSmallAndLargeSections)
     const struct {
         QString stored, asked, value, written;
     } cases[] = {
-        {QStringLiteral("Gr\u00f6\u00dfe"), QStringLiteral("GR\u00d6\u00dfE"), QStringLiteral("xl"), QStringLiteral("xl")},
+        {QStringLiteral("Gr\u00f6\u00dfe"), QStringLiteral("GR\u00d6\u00dfE"), QStringLiteral("xl"),
+         QStringLiteral("xl")},
         {QStringLiteral("\u00c4pfel"), QStringLiteral("\u00e4PFEL"), QStringLiteral("a\\b"), QStringLiteral("a\\\\b")},
-        {QStringLiteral("\U00010400x"), QStringLiteral("\U00010428X"), QStringLiteral(" edge "), QStringLiteral("\" edge \"")},
+        {QStringLiteral("\U00010400x"), QStringLiteral("\U00010428X"), QStringLiteral(" edge "),
+         QStringLiteral("\" edge \"")},
         {QStringLiteral("100%"), QStringLiteral("100%"), QStringLiteral("line\nbreak"), QStringLiteral("line\\nbreak")},
     };
     for (const int filler : {0, 2000}) {
@@ -223,7 +234,7 @@ TEST(IniFileTest, FindsKeysByAnyCaseInSmallAndLargeSections)
             text += QStringLiteral("f%1=%1\n").arg(i);
         for (const auto &c : cases)
             text += QString(c.stored).replace(QLatin1Char('%'), QLatin1String("%25")) + QLatin1Char('=') + c.written
-                    + QLatin1Char('\n');
+                + QLatin1Char('\n');
         IniFile ini(QString{});
         ini.parse(text.toUtf8());
         for (const auto &c : cases) {
@@ -253,16 +264,20 @@ TEST_F(SettingsTest, ANewMajorVersionStartsEmpty)
 TEST_F(SettingsTest, SurvivesANewProcess)
 {
     SettingsStore store;
-    store.setValue(QStringLiteral("Options\\Today"), QStringLiteral("Written"), QStringLiteral("by the test\nwith two lines"));
-    EXPECT_EQ(probe({QStringLiteral("get"), QStringLiteral("Options\\Today"), QStringLiteral("Written"), QStringLiteral("-")}),
+    store.setValue(QStringLiteral("Options\\Today"), QStringLiteral("Written"),
+                   QStringLiteral("by the test\nwith two lines"));
+    EXPECT_EQ(probe({QStringLiteral("get"), QStringLiteral("Options\\Today"), QStringLiteral("Written"),
+                     QStringLiteral("-")}),
               QStringLiteral("by the test\nwith two lines"));
 
-    probe({QStringLiteral("set"), QStringLiteral("Options\\Events"), QStringLiteral("FromChild"), QStringLiteral(" child value ")});
+    probe({QStringLiteral("set"), QStringLiteral("Options\\Events"), QStringLiteral("FromChild"),
+           QStringLiteral(" child value ")});
     EXPECT_EQ(store.value(QStringLiteral("Options\\Events"), QStringLiteral("FromChild")).toString(),
               QStringLiteral(" child value "));
     EXPECT_EQ(store.value(QStringLiteral("Options\\Today"), QStringLiteral("Written")).toString(),
               QStringLiteral("by the test\nwith two lines"));
-    EXPECT_EQ(probe({QStringLiteral("get"), QStringLiteral("Options"), QStringLiteral("Missing"), QStringLiteral("fallback")}),
+    EXPECT_EQ(probe({QStringLiteral("get"), QStringLiteral("Options"), QStringLiteral("Missing"),
+                     QStringLiteral("fallback")}),
               QStringLiteral("fallback"));
 }
 
@@ -272,8 +287,9 @@ TEST_F(SettingsTest, ConcurrentWritersLoseNothing)
     QList<QProcess *> writers;
     for (int w = 0; w < 3; ++w) {
         auto *p = new QProcess;
-        p->start(QStringLiteral(SETTINGS_PROBE), {QStringLiteral("fill"), QStringLiteral("Load"),
-                                                  QStringLiteral("w%1_").arg(w), QString::number(kPerWriter)});
+        p->start(QStringLiteral(SETTINGS_PROBE),
+                 {QStringLiteral("fill"), QStringLiteral("Load"), QStringLiteral("w%1_").arg(w),
+                  QString::number(kPerWriter)});
         writers << p;
     }
     for (QProcess *p : writers) {
@@ -312,7 +328,8 @@ TEST_F(SettingsTest, AFailedWriteIsAnErrorAndLosesNothing)
     QFile blocker(m_dir.filePath(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_THROW(SettingsStore().setValue(QStringLiteral("Options"), QStringLiteral("New"), QStringLiteral("x")), AppError);
+    EXPECT_THROW(SettingsStore().setValue(QStringLiteral("Options"), QStringLiteral("New"), QStringLiteral("x")),
+                 AppError);
     qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
     EXPECT_EQ(store.value(QStringLiteral("Options"), QStringLiteral("Kept")).toString(), QStringLiteral("yes"));
     QFile after(file);
@@ -327,7 +344,8 @@ TEST_F(SettingsTest, MachineRegistry)
     const QString calendar = QStringLiteral("Components\\ZAZIZEZE2.Calendar");
     machine.setValue(calendar, QStringLiteral("Library"), QStringLiteral("libZAZIZEZE2.so"));
     machine.setValue(calendar, QStringLiteral("Class"), QStringLiteral("Calendar"));
-    machine.setValue(QStringLiteral("Components\\Other.Thing"), QStringLiteral("Library"), QStringLiteral("libOther.so"));
+    machine.setValue(QStringLiteral("Components\\Other.Thing"), QStringLiteral("Library"),
+                     QStringLiteral("libOther.so"));
     machine.setValue(QStringLiteral("Licences"), QStringLiteral("Seat"), QStringLiteral("1"));
 
     EXPECT_EQ(machine.value(calendar, QStringLiteral("Library")).toString(), QStringLiteral("libZAZIZEZE2.so"));

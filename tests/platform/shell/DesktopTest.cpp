@@ -14,10 +14,18 @@ TEST(DesktopScheme, SchemesAndPlainAddresses)
         bool scheme;
     };
     const Case cases[] = {
-        {"http://x.com", true},   {"https://x.com/a?b", true}, {"ftp://files.x.com", true},
-        {"mailto:a@x.com", true}, {"file:///tmp/a", true},     {"www.x.com", false},
-        {"x.com/page", false},    {"localhost:8080", false},   {"c:\\docs\\a.doc", false},
-        {"/home/u/a.odt", false}, {"", false},                 {"  https://x.com", true},
+        {"http://x.com", true},
+        {"https://x.com/a?b", true},
+        {"ftp://files.x.com", true},
+        {"mailto:a@x.com", true},
+        {"file:///tmp/a", true},
+        {"www.x.com", false},
+        {"x.com/page", false},
+        {"localhost:8080", false},
+        {"c:\\docs\\a.doc", false},
+        {"/home/u/a.odt", false},
+        {"", false},
+        {"  https://x.com", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(desktop::hasScheme(QString::fromLatin1(c.text)), c.scheme) << c.text;
@@ -31,7 +39,8 @@ TEST_F(DesktopTest, OpenSendsFilesAsFileUrlsAndRefusesMissingOnes)
     EXPECT_FALSE(desktop::open(folders.programFile(QStringLiteral("missing.odt"))));
     EXPECT_FALSE(desktop::open(QStringLiteral("   ")));
     EXPECT_TRUE(desktop::open(QStringLiteral("https://example.org/menu")));
-    EXPECT_EQ(shell.opened(), (QStringList{QUrl::fromLocalFile(file).toString(), QStringLiteral("https://example.org/menu")}));
+    EXPECT_EQ(shell.opened(),
+              (QStringList{QUrl::fromLocalFile(file).toString(), QStringLiteral("https://example.org/menu")}));
 }
 
 TEST_F(DesktopTest, ProgramsStartWithTheirArgumentListAsGiven)
@@ -47,8 +56,9 @@ TEST_F(DesktopTest, ProgramsStartWithTheirArgumentListAsGiven)
 TEST_F(DesktopTest, DisplayNames)
 {
     const QString launcher = folders.programFile(QStringLiteral("writer.desktop"));
-    testkit::TempFolders::writeFile(launcher, "[Desktop Action New]\nName=New Document\n"
-                                              "[Desktop Entry]\nType=Application\nName=Writer, the word processor\n");
+    testkit::TempFolders::writeFile(launcher,
+                                    "[Desktop Action New]\nName=New Document\n"
+                                    "[Desktop Entry]\nType=Application\nName=Writer, the word processor\n");
     const QString doc = folders.programFile(QStringLiteral("Price List.ods"));
     testkit::TempFolders::writeFile(doc, "x");
     EXPECT_EQ(desktop::fileDisplayName(launcher), QStringLiteral("Writer, the word processor"));
@@ -64,4 +74,4 @@ TEST(SystemBackend, MissingProgramFails)
     EXPECT_FALSE(backend.startDetached(QStringLiteral("/nonexistent/feastora-no-such-program"), {}, QString()));
 }
 
-}
+}  // namespace

@@ -9,20 +9,19 @@
 
 namespace {
 
-const QString kSample = QStringLiteral(
-    "@@title Sample Help\r\n"
-    "@@contents 5\r\n"
-    "text before any topic is ignored\r\n"
-    "@@topic 1 First\r\n"
-    "@@keywords alpha; beta\r\n"
-    "<p>one</p>\r\n"
-    "@@topic 5 Contents Page\r\n"
-    "<p>see <a href=\"topic:2640\">support</a></p>\r\n"
-    "@@topic x Broken header\r\n"
-    "<p>lost</p>\r\n"
-    "@@topic 2640 Technical Support\r\n"
-    "@@keywords support; error log; alphabet soup\r\n"
-    "<p>call us</p>\r\n");
+const QString kSample = QStringLiteral("@@title Sample Help\r\n"
+                                       "@@contents 5\r\n"
+                                       "text before any topic is ignored\r\n"
+                                       "@@topic 1 First\r\n"
+                                       "@@keywords alpha; beta\r\n"
+                                       "<p>one</p>\r\n"
+                                       "@@topic 5 Contents Page\r\n"
+                                       "<p>see <a href=\"topic:2640\">support</a></p>\r\n"
+                                       "@@topic x Broken header\r\n"
+                                       "<p>lost</p>\r\n"
+                                       "@@topic 2640 Technical Support\r\n"
+                                       "@@keywords support; error log; alphabet soup\r\n"
+                                       "<p>call us</p>\r\n");
 
 TEST(HelpFile, ParsesTopicsKeywordsAndContents)
 {
@@ -50,7 +49,8 @@ TEST(HelpFile, SearchPutsKeywordStartsFirstAndIgnoresCase)
         return n;
     };
     EXPECT_EQ(numbers(QStringLiteral("ALPHA")), (QList<int>{1, 2640}));
-    EXPECT_EQ(numbers(QStringLiteral("bet")), (QList<int>{1, 2640}));  // "beta" starts with it, "alphabet" only holds it
+    EXPECT_EQ(numbers(QStringLiteral("bet")),
+              (QList<int>{1, 2640}));  // "beta" starts with it, "alphabet" only holds it
     EXPECT_EQ(numbers(QStringLiteral("soup")), (QList<int>{2640}));
     EXPECT_EQ(numbers(QStringLiteral("page")), (QList<int>{5}));  // titles count too
     EXPECT_EQ(numbers(QStringLiteral("zzz")), (QList<int>{}));
@@ -136,4 +136,4 @@ TEST_F(HelpViewerTest, MissingFileSaysWhereItLooked)
     EXPECT_TRUE(testkit::text(&viewer, QStringLiteral("txtTopic")).contains(QLatin1String("ftora700.hlp")));
 }
 
-}
+}  // namespace

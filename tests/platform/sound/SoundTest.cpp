@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -32,9 +32,10 @@ TEST(SoundTest, NothingAMissingEmptyOrBrokenFileCanDoEndsTheCaller)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("this is not a wave file");
     f.close();
-    for (const QString &path : {QString(), QStringLiteral("   "), dir.filePath(QStringLiteral("missing.wav")), broken, dir.path()})
+    for (const QString &path :
+         {QString(), QStringLiteral("   "), dir.filePath(QStringLiteral("missing.wav")), broken, dir.path()})
         EXPECT_NO_THROW(sound::PlayWaveFile(path)) << path.toStdString();
     QCoreApplication::processEvents();
 }
 
-} // namespace
+}  // namespace

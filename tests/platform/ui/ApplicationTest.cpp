@@ -1,6 +1,6 @@
+#include "platform/ui/Application.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
-#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +94,4 @@ TEST(NotifyNetNames, ProcedureNames)
     EXPECT_EQ(ui::Application::procedureNameFor(nullptr), QStringLiteral("Application.notify"));
 }
 
-}
+}  // namespace

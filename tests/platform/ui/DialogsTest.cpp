@@ -25,7 +25,8 @@ TEST(VbFilter, FiltersAsCallersWriteThem)
     for (const Case &c : cases)
         EXPECT_EQ(ui::qtNameFilters(c.vb), c.qt) << c.vb.toStdString();
 
-    const QList<ui::FileFilter> parsed = ui::parseVbFilter(QStringLiteral("Word Templates (*.dot)| *.dot|All Files (*.*)| *.*"));
+    const QList<ui::FileFilter> parsed =
+        ui::parseVbFilter(QStringLiteral("Word Templates (*.dot)| *.dot|All Files (*.*)| *.*"));
     ASSERT_EQ(parsed.size(), 2);
     EXPECT_EQ(parsed.at(0).label, QStringLiteral("Word Templates (*.dot)"));
     EXPECT_EQ(parsed.at(0).patterns, QStringList{QStringLiteral("*.dot")});
@@ -87,4 +88,4 @@ TEST(WaitCursor, RestoreDefaultEndsEveryWaitAndLaterGuardsStillWork)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-}
+}  // namespace

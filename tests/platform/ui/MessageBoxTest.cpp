@@ -1,5 +1,5 @@
-#include "platform/ui/InputBox.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/InputBox.h"
 #include "tests/support/TestKit.h"
 
 #include <QDir>
@@ -36,11 +36,7 @@ TEST_F(MessageBoxTest, DefaultTitleIsTheApplicationTitle)
 
 TEST_F(MessageBoxTest, ButtonsIconAndDefaultAreSeparatedFromOneWord)
 {
-    boxes.expect(QStringLiteral("Save?"))
-        .buttons(vbYesNoCancel)
-        .icon(vbExclamation)
-        .defaultButton(3)
-        .answer(vbCancel);
+    boxes.expect(QStringLiteral("Save?")).buttons(vbYesNoCancel).icon(vbExclamation).defaultButton(3).answer(vbCancel);
     EXPECT_EQ(MsgBox(QStringLiteral("Save?"), vbYesNoCancel + vbExclamation + vbDefaultButton3), vbCancel);
 }
 
@@ -116,4 +112,4 @@ TEST_F(MessageBoxTest, InputBoxCancelGivesEmptyText)
     EXPECT_EQ(inputs.shown().first().title, QStringLiteral("FEASTORA"));
 }
 
-}
+}  // namespace

@@ -162,4 +162,4 @@ TEST(ModalRunnerLoop, RegisteredHookRunsInsteadOfTheLoop)
     ui::setModalHook(QStringLiteral("frmAsk"), {});
 }
 
-}
+}  // namespace

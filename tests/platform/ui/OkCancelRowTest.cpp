@@ -112,4 +112,4 @@ TEST(OkCancelRow, EnterClicksOK)
     EXPECT_EQ(d.cancels, 0);
 }
 
-}
+}  // namespace

@@ -1,10 +1,10 @@
 // The test kit must catch what it promises to catch.
+#include "tests/support/TestKit.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
 #include "platform/ui/ModalRunner.h"
-#include "tests/support/TestKit.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -87,7 +87,10 @@ TEST(TestKit, ScriptsFailTheTestOnSurprises)
 
 TEST(TestKit, ScriptsUninstallThemselves)
 {
-    { testkit::MessageBoxScript script; EXPECT_TRUE(ui::hasMessageBoxHook()); }
+    {
+        testkit::MessageBoxScript script;
+        EXPECT_TRUE(ui::hasMessageBoxHook());
+    }
     EXPECT_FALSE(ui::hasMessageBoxHook());
 }
 
@@ -121,13 +124,15 @@ TEST_F(TestKitFixture, ExpectedFailuresAreRecorded)
 TEST_F(TestKitFixture, FakeShellRecordsCalls)
 {
     EXPECT_TRUE(desktop::openUrl(QUrl(QStringLiteral("https://example.org/"))));
-    EXPECT_TRUE(desktop::startProgram(QStringLiteral("soffice"), {QStringLiteral("--writer"), QStringLiteral("a b.odt")}));
+    EXPECT_TRUE(
+        desktop::startProgram(QStringLiteral("soffice"), {QStringLiteral("--writer"), QStringLiteral("a b.odt")}));
     shell.succeed = false;
     EXPECT_FALSE(desktop::openUrl(QUrl(QStringLiteral("mailto:x@example.org"))));
     ASSERT_EQ(shell.calls.size(), 3);
     EXPECT_EQ(shell.calls.at(1).kind, QStringLiteral("start"));
     EXPECT_EQ(shell.calls.at(1).arguments, (QStringList{QStringLiteral("--writer"), QStringLiteral("a b.odt")}));
-    EXPECT_EQ(shell.opened(), (QStringList{QStringLiteral("https://example.org/"), QStringLiteral("mailto:x@example.org")}));
+    EXPECT_EQ(shell.opened(),
+              (QStringList{QStringLiteral("https://example.org/"), QStringLiteral("mailto:x@example.org")}));
 }
 
-}
+}  // namespace

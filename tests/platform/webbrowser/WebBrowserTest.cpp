@@ -67,14 +67,14 @@ protected:
 
     void writePage(const QString &title)
     {
-        QString xml = QStringLiteral(
-                          "<?xml version='1.0'?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"page.xsl\" ?>\r\n"
-                          "<page title=\"%1\" css=\"%2\" logo=\"./logo.png\">\r\n"
-                          "<item href=\"fSection\">Section</item>\r\n"
-                          "<item href=\"event:12\">Event twelve</item>\r\n"
-                          "<item href=\"http://example.com/\">Away</item>\r\n"
-                          "</page>\r\n")
-                          .arg(title.toHtmlEscaped(), path(QStringLiteral("Blue Scheme.css")).toHtmlEscaped());
+        QString xml =
+            QStringLiteral("<?xml version='1.0'?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"page.xsl\" ?>\r\n"
+                           "<page title=\"%1\" css=\"%2\" logo=\"./logo.png\">\r\n"
+                           "<item href=\"fSection\">Section</item>\r\n"
+                           "<item href=\"event:12\">Event twelve</item>\r\n"
+                           "<item href=\"http://example.com/\">Away</item>\r\n"
+                           "</page>\r\n")
+                .arg(title.toHtmlEscaped(), path(QStringLiteral("Blue Scheme.css")).toHtmlEscaped());
         write(QStringLiteral("page.xml"), xml.toUtf8());
     }
 
@@ -133,8 +133,8 @@ TEST_F(WebBrowserTest, LinksResolveAgainstThePageAndAskBeforeNavigating)
 
     cancelAll = true;
     asked.clear();
-    for (const QString &href : {QStringLiteral("fSection"), QStringLiteral("event:12"),
-                                QStringLiteral("http://example.com/")})
+    for (const QString &href :
+         {QStringLiteral("fSection"), QStringLiteral("event:12"), QStringLiteral("http://example.com/")})
         EXPECT_FALSE(browser.followLink(href));
     EXPECT_EQ(asked, (QStringList{section, QStringLiteral("event:12"), QStringLiteral("http://example.com/")}));
     // Cancelled navigations leave the page as it was.
@@ -175,7 +175,8 @@ TEST_F(WebBrowserTest, WhatCannotBeShownGivesAFailurePageNotACrash)
 {
     write(QStringLiteral("broken.xml"), "<?xml version='1.0'?>\n<page><open></page>\n");
     write(QStringLiteral("plain.xml"), "<?xml version='1.0'?>\n<page/>\n");
-    write(QStringLiteral("badstyle.xml"), "<?xml version='1.0'?>\n<?xml-stylesheet type=\"text/xsl\" href=\"missing.xsl\"?><page/>\n");
+    write(QStringLiteral("badstyle.xml"),
+          "<?xml version='1.0'?>\n<?xml-stylesheet type=\"text/xsl\" href=\"missing.xsl\"?><page/>\n");
     QSignalSpy errors(&browser, &WebBrowser::NavigateError);
     const struct {
         QString url;
@@ -198,7 +199,7 @@ TEST_F(WebBrowserTest, WhatCannotBeShownGivesAFailurePageNotACrash)
     EXPECT_TRUE(browser.lastError().isEmpty());
 }
 
-}
+}  // namespace
 
 namespace {
 
@@ -219,4 +220,4 @@ TEST_F(WebBrowserTest, TheSchemeIsFoundWhateverTheFolderIsCalled)
     }
 }
 
-}
+}  // namespace

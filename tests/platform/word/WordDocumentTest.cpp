@@ -1,7 +1,7 @@
 // OpenDocument letters, templates and the merge, checked by xmllint and by reading the
 // written XML back.
-#include "platform/runtime/AppError.h"
 #include "platform/word/WordDocument.h"
+#include "platform/runtime/AppError.h"
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +20,16 @@ const char *const kNs = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:of
 // inside spans.
 QByteArray sampleTemplate()
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") + kNs +
-           " office:version=\"1.2\"><office:automatic-styles><style:style style:name=\"P1\" "
-           "style:family=\"paragraph\"/></office:automatic-styles><office:body><office:text>"
-           "<text:sequence-decls><text:sequence-decl text:name=\"Table\"/></text:sequence-decls>"
-           "<text:p text:style-name=\"P1\">Dear <text:span><text:database-display text:table-name=\"Party\" "
-           "text:column-name=\"FirstName\">&lt;FirstName&gt;</text:database-display></text:span>,</text:p>"
-           "<text:p>Your balance is <text:database-display text:column-name=\"balance\">&lt;Balance&gt;"
-           "</text:database-display> for <text:database-display text:column-name=\"Nowhere\">x</text:database-display>.</text:p>"
-           "</office:text></office:body></office:document>";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") + kNs
+        + " office:version=\"1.2\"><office:automatic-styles><style:style style:name=\"P1\" "
+          "style:family=\"paragraph\"/></office:automatic-styles><office:body><office:text>"
+          "<text:sequence-decls><text:sequence-decl text:name=\"Table\"/></text:sequence-decls>"
+          "<text:p text:style-name=\"P1\">Dear <text:span><text:database-display text:table-name=\"Party\" "
+          "text:column-name=\"FirstName\">&lt;FirstName&gt;</text:database-display></text:span>,</text:p>"
+          "<text:p>Your balance is <text:database-display text:column-name=\"balance\">&lt;Balance&gt;"
+          "</text:database-display> for <text:database-display "
+          "text:column-name=\"Nowhere\">x</text:database-display>.</text:p>"
+          "</office:text></office:body></office:document>";
 }
 
 // The paragraphs of a document as plain text: line breaks as "|", tabs as "\t", text:s as blanks.
@@ -79,8 +80,9 @@ TEST(WordDocumentTest, ALetterHasOneParagraphPerLineWithItsBlanksAndTabs)
 {
     const QByteArray doc = word::letter(QStringLiteral("March 5, 2003\r\n\r\nAnn  Lee & <Co>\r\n\tStreet   1\nx\x01y"));
     expectWellFormed(doc);
-    EXPECT_EQ(paragraphs(doc), QStringList({QStringLiteral("March 5, 2003"), QString(), QStringLiteral("Ann  Lee & <Co>"),
-                                            QStringLiteral("\tStreet   1"), QStringLiteral("xy")}));
+    EXPECT_EQ(paragraphs(doc),
+              QStringList({QStringLiteral("March 5, 2003"), QString(), QStringLiteral("Ann  Lee & <Co>"),
+                           QStringLiteral("\tStreet   1"), QStringLiteral("xy")}));
 }
 
 TEST(WordDocumentTest, ANewTemplateListsEveryColumnAsAField)
@@ -137,4 +139,4 @@ TEST(WordDocumentTest, MergeDataIsReadWithItsHeader)
     EXPECT_NE(testkit::errorNumber([&] { word::readMergeData(folders.root() + QStringLiteral("/none.dat")); }), 0);
 }
 
-} // namespace
+}  // namespace
