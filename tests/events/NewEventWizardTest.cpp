@@ -309,7 +309,7 @@ TEST_F(NewEventWizardTest, TypingCompletesTheFirstMatchingAccountButNotAfterBack
 {
     run(std::make_shared<clsEvent>(), false, [&](QWidget *w) {
         auto *accounts = find<ListCombo>(w, QStringLiteral("acboAccounts"));
-        QLineEdit *line = typing::lineOf(accounts);
+        QLineEdit *line = testkit::lineOf(accounts);
         line->setFocus();
         QTest::keyClicks(line, QStringLiteral("Ac"));
         EXPECT_EQ(accounts->Text(), QStringLiteral("Acme Tools"));

@@ -10,6 +10,7 @@
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/UserActions.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,10 @@
 
 namespace typing {
 
-// The line a user types into.
-inline QLineEdit *lineOf(QWidget *w)
-{
-    if (auto *m = qobject_cast<MaskEdit *>(w))
-        return m->lineEdit();
-    if (auto *n = qobject_cast<NumberEdit *>(w))
-        return n->lineEdit();
-    if (auto *d = qobject_cast<DateTimeEdit *>(w))
-        return d->lineEdit();
-    if (auto *c = qobject_cast<ListCombo *>(w))
-        return c->comboBox()->lineEdit();
-    return qobject_cast<QLineEdit *>(w);
-}
-
 inline void into(QWidget *root, const QString &name, const QString &text)
 {
     QWidget *w = testkit::find<QWidget>(root, name);
-    QLineEdit *line = w ? lineOf(w) : nullptr;
+    QLineEdit *line = w ? testkit::lineOf(w) : nullptr;
     ASSERT_TRUE(line) << name.toStdString();
     line->setFocus();
     line->selectAll();
