@@ -30,9 +30,8 @@ public:
     void SetCalledFromEventDetails(bool called) override { m_bCalledFromEventDetails = called; }
     void SetObject(std::shared_ptr<clsEvent> object) override { m_objThis = std::move(object); }
 
-    QLabel *Image1;
-
 private:
+    QLabel *Image1;
     IndexTab *tabWizard;
     QPushButton *cmdBack;
     QPushButton *cmdNext;

@@ -36,6 +36,11 @@ public:
     void SetObject(std::shared_ptr<clsEvent> object) override;
     int DoModal() override;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
     // Controls, by their names.
     QGroupBox *fraGeneral;
     QLineEdit *txtAccountName;
@@ -67,11 +72,6 @@ public:
     QAction *mnuActionsWordLetter;
     QAction *mnuActionsWordMailMerge;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-
-private:
     // Grid columns.
     enum {
         colKey = 1,

@@ -28,9 +28,8 @@ public:
     // The collection must outlive the dialog.
     void SetReservations(clsReservations *reservations);
 
-    QGroupBox *Frame1;
-
 private:
+    QGroupBox *Frame1;
     QLabel *lblVenue;
     ListCombo *acboVenues;
     QLabel *lblBlockFrom;

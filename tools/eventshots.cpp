@@ -25,6 +25,8 @@
 #include <QAction>
 #include <QDir>
 #include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace {
@@ -77,11 +79,15 @@ void itemPicker()
     shotkit::withHook(
         QStringLiteral("frmSelectItems"),
         [](QWidget *w) {
-            auto *tree = w->findChild<KeyedTree *>(QStringLiteral("tvwCategories"));
-            tree->Node(QStringLiteral("a")).SetExpanded(true);
-            tree->SetSelectedItem(tree->Node(QStringLiteral("a1")));
-            emit tree->NodeClick(tree->Node(QStringLiteral("a1")));
-            w->findChild<KeyedListView *>(QStringLiteral("lvwItems"))->SetSelected(2, true);
+            // A category clicked and an item of it clicked, as a user picks them.
+            auto *categories = w->findChild<KeyedTree *>(QStringLiteral("tvwCategories"));
+            QTreeWidget *tree = categories->treeWidget();
+            QTreeWidgetItem *category = categories->Node(QStringLiteral("a1")).item();
+            tree->scrollToItem(category);  // opens the categories above it
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(category).center());
+            auto *items = w->findChild<KeyedListView *>(QStringLiteral("lvwItems"));
+            QWidget *rows = items->treeWidget()->viewport();
+            QTest::mouseClick(rows, Qt::LeftButton, {}, rows->mapFrom(items, items->itemCenter(2)));
             everyPage(w, QStringLiteral("frmSelectItems"));
         },
         [&] { static_cast<frmSelectItems *>(picker.get())->DoModal(); });

@@ -59,6 +59,13 @@ RoomDiagram banquet()
     return d;
 }
 
+// The middle of the window's Chair button on the screen, where a user clicks it.
+QPoint chairButton(QWidget *w)
+{
+    auto *button = w->findChild<QWidget *>(QStringLiteral("cmdChair"));
+    return button->mapToGlobal(button->rect().center());
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -76,9 +83,10 @@ int main(int argc, char **argv)
     w->move(40, 40);
     settle();
     // A table picked and moved with the keys, as a user would.
-    w->picDiagram->setFocus();
-    QTest::keyClick(w->picDiagram, Qt::Key_PageDown);
-    QTest::keyClick(w->picDiagram, Qt::Key_Right);
+    auto *drawing = w->findChild<QWidget *>(QStringLiteral("picDiagram"));
+    drawing->setFocus();
+    QTest::keyClick(drawing, Qt::Key_PageDown);
+    QTest::keyClick(drawing, Qt::Key_Right);
     shoot(QStringLiteral("roomviewer-diagram"));
 
     ui::setModalHook(QStringLiteral("frmRoomViewerAbout"), [](QWidget *about) {
@@ -102,8 +110,7 @@ int main(int argc, char **argv)
         opened->move(100, 100);
         settle();
         before = int(opened->diagram().items.size());
-        const QPoint at = opened->cmdChair->mapToGlobal(opened->cmdChair->rect().center());
-        shotkit::click(at, 1);
+        shotkit::click(chairButton(opened), 1);
         settle();
         after = int(opened->diagram().items.size());
         host.hide();
@@ -122,8 +129,7 @@ int main(int argc, char **argv)
         frmRoomDiagram *again = RoomViewerDiagram().Open(path);
         settle();
         before = int(again->diagram().items.size());
-        const QPoint at = again->cmdChair->mapToGlobal(again->cmdChair->rect().center());
-        shotkit::click(at, 1);
+        shotkit::click(chairButton(again), 1);
         settle();
         after = int(again->diagram().items.size());
         std::printf("second modal owner: same window %s, click %s\n", again == opened ? "yes" : "no",

@@ -55,6 +55,12 @@ public:
     // Asks about unsaved changes; false when the window must stay open.
     bool confirmClose();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QLabel *lblEvent = nullptr;
     QPushButton *cmdRoundTable = nullptr;
     QPushButton *cmdRectTable = nullptr;
@@ -68,12 +74,6 @@ public:
     roomviewer::DiagramView *picDiagram = nullptr;
     QLabel *lblHint = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     friend class roomviewer::DiagramGraphic;
     friend class roomviewer::DiagramView;
     void setDirty(bool dirty);

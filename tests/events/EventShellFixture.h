@@ -8,13 +8,12 @@
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
 #include "ftora700/clsUsers.h"
-#include "platform/controls/SpreadGrid.h"
 
 #include <QHash>
 #include <QPair>
 
 // A program folder with a new database and the shell's services; one account and helpers for
-// events, users with levels, and grid edits made as a user makes them.
+// events and users with levels.
 class EventShellTest : public MainShellTest {
 protected:
     static inline const QString &kPassword = testkit::kUserPassword;
@@ -65,15 +64,6 @@ protected:
     {
         testkit::addUsers({{QStringLiteral("Clerk"), levels}});
         signInAs(QStringLiteral("Clerk"), kPassword);
-    }
-
-    // A cell edit as the user makes it: into edit mode, the value, out of edit mode.
-    static void editCell(SpreadGrid *grid, int col, int row, const QVariant &value)
-    {
-        grid->SetActiveCell(col, row);
-        grid->userEditStarted(col, row);
-        const bool changed = grid->userSetValue(col, row, value);
-        grid->userEditEnded(col, row, changed);
     }
 
 private:

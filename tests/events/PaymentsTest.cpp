@@ -6,15 +6,16 @@
 
 #include "ftora700/clsPayments.h"
 #include "platform/controls/NumberEdit.h"
+#include "platform/controls/SpreadGrid.h"
+#include "tests/support/UserActions.h"
 
 #include <QAction>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QTest>
 
 namespace {
+
+using testkit::clickCell;
+using testkit::find;
 
 class PaymentsTest : public EventShellTest {
 protected:
@@ -26,16 +27,16 @@ protected:
     }
 
     // Runs the dialog on the event; the hook plays the user.
-    int run(const std::shared_ptr<clsEvent> &event, const std::function<void(frmPayments *)> &user)
+    int run(const std::shared_ptr<clsEvent> &event, const std::function<void(QWidget *)> &user)
     {
         frmPayments dialog;
         dialog.SetObject(event);
-        modals.expect(QStringLiteral("frmPayments"), [&](QWidget *w) { user(static_cast<frmPayments *>(w)); });
+        modals.expect(QStringLiteral("frmPayments"), user);
         return dialog.DoModal();
     }
 
     // What the event editor does with the result.
-    int runFromEditor(const std::shared_ptr<clsEvent> &event, const std::function<void(frmPayments *)> &user)
+    int runFromEditor(const std::shared_ptr<clsEvent> &event, const std::function<void(QWidget *)> &user)
     {
         const int result = run(event, user);
         if (result == 1)
@@ -45,23 +46,21 @@ protected:
         return result;
     }
 
-    // One payment typed into a row: date, amount.
-    static void typePayment(frmPayments *w, int row, const QDate &date, const char *amount)
+    static SpreadGrid *grid(QWidget *w) { return find<SpreadGrid>(w, QStringLiteral("spsPayments")); }
+    static QString balance(QWidget *w) { return find<CurrencyEdit>(w, QStringLiteral("acurBalance"))->Text(); }
+    static bool deleteEnabled(QWidget *w) { return find<QPushButton>(w, QStringLiteral("cmdDelete"))->isEnabled(); }
+
+    // Keys typed into a cell, which must take them.
+    static void typeCell(SpreadGrid *g, int col, int row, const QString &keys)
     {
-        editCell(w->spsPayments, 3, row, date);
-        editCell(w->spsPayments, 7, row, QVariant::fromValue(Currency::fromString(QString::fromLatin1(amount))));
+        EXPECT_TRUE(testkit::typeCell(g, col, row, keys)) << "no editor in " << col << ", " << row;
     }
 
-    // Keys as the user types them on a cell of the grid, and Tab to leave it.
-    static void typeCell(SpreadGrid *grid, int col, int row, const QString &keys)
+    // One payment typed into a row: date, amount.
+    static void typePayment(QWidget *w, int row, const char *date, const char *amount)
     {
-        grid->SetActiveCell(col, row);
-        QTest::keyClick(grid->view(), keys.at(0).toLatin1());  // opens the editor and goes into it
-        auto *editor = grid->view()->findChild<QWidget *>(QStringLiteral("cellEditor"));
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClicks(editor, keys.mid(1));
-        QTest::keyClick(editor, Qt::Key_Tab);
-        QTest::qWait(0);
+        typeCell(grid(w), 3, row, QString::fromLatin1(date));
+        typeCell(grid(w), 7, row, QString::fromLatin1(amount));
     }
 
     // Payments of 10 and 20 and a credit of 5 on the event, in that order.
@@ -78,7 +77,7 @@ protected:
              {eventNum});
     }
 
-    static void saveAndClose(frmPayments *w) { testkit::click(w, QStringLiteral("mnuFileSaveClose")); }
+    static void saveAndClose(QWidget *w) { testkit::click(w, QStringLiteral("mnuFileSaveClose")); }
 
     int storedPayments()
     {
@@ -95,36 +94,36 @@ protected:
 TEST_F(PaymentsTest, TwoNewRowsMakeTwoPaymentsAndTheBalanceFollowsTheMoney)
 {
     auto event = loadEvent(eventNum);
-    const int result = runFromEditor(event, [&](frmPayments *w) {
-        SpreadGrid *g = w->spsPayments;
+    const int result = runFromEditor(event, [&](QWidget *w) {
+        SpreadGrid *g = grid(w);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Event Payments"));
-        EXPECT_EQ(w->txtAccountName->text(), QStringLiteral("Acme Catering"));
-        EXPECT_EQ(w->txtBTName->text(), QStringLiteral("Ann Archer"));
+        EXPECT_EQ(testkit::text(w, QStringLiteral("txtAccountName")), QStringLiteral("Acme Catering"));
+        EXPECT_EQ(testkit::text(w, QStringLiteral("txtBTName")), QStringLiteral("Ann Archer"));
         EXPECT_EQ(g->MaxRows(), 1);
-        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$2,000.00"));
+        EXPECT_EQ(balance(w), QStringLiteral("$2,000.00"));
         // At opening the active row is the blank row: nothing to delete.
-        EXPECT_FALSE(w->cmdDelete->isEnabled());
+        EXPECT_FALSE(deleteEnabled(w));
         ASSERT_TRUE(w->focusWidget());
         EXPECT_TRUE(g->isAncestorOf(w->focusWidget())) << w->focusWidget()->objectName().toStdString();
         EXPECT_EQ(g->ActiveRow(), 1);
         EXPECT_EQ(g->ActiveCol(), 2);
 
-        typePayment(w, 1, QDate(2026, 12, 1), "1234.5");
+        typePayment(w, 1, "12/1/2026", "1234.5");
         EXPECT_EQ(g->GetFormattedText(7, 1), QStringLiteral("$1,234.50"));
         EXPECT_EQ(event->Payments().Count(), 1);
         EXPECT_EQ(g->MaxRows(), 2);
         EXPECT_EQ(g->BackColor(2, 2), QColor(192, 255, 192));
-        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$765.50"));
+        EXPECT_EQ(balance(w), QStringLiteral("$765.50"));
 
-        editCell(g, 2, 2, QStringLiteral("Deposit"));
-        editCell(g, 3, 2, QDate(2026, 12, 2));
-        editCell(g, 6, 2, QStringLiteral("CHK-7"));
-        editCell(g, 7, 2, QVariant::fromValue(Currency::fromString(QStringLiteral("100"))));
+        typeCell(g, 2, 2, QStringLiteral("Deposit"));
+        typeCell(g, 3, 2, QStringLiteral("12/2/2026"));
+        typeCell(g, 6, 2, QStringLiteral("CHK-7"));
+        typeCell(g, 7, 2, QStringLiteral("100"));
         EXPECT_EQ(event->Payments().Count(), 2);
         EXPECT_EQ(g->MaxRows(), 3);
-        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$665.50"));
+        EXPECT_EQ(balance(w), QStringLiteral("$665.50"));
         // Leaving a cell unchanged writes nothing.
-        editCell(g, 7, 2, QVariant::fromValue(Currency::fromString(QStringLiteral("100"))));
+        typeCell(g, 7, 2, QStringLiteral("100"));
         EXPECT_EQ(event->Payments().Count(), 2);
         saveAndClose(w);
     });
@@ -140,10 +139,10 @@ TEST_F(PaymentsTest, TwoNewRowsMakeTwoPaymentsAndTheBalanceFollowsTheMoney)
     // The editor saves the event; opening the dialog again and changing a row adds nothing.
     event->ApplyEdit();
     EXPECT_EQ(storedPayments(), 2);
-    runFromEditor(event, [&](frmPayments *w) {
-        EXPECT_EQ(w->spsPayments->MaxRows(), 3);
-        editCell(w->spsPayments, 4, 1, QStringLiteral("AB"));
-        editCell(w->spsPayments, 7, 1, QVariant::fromValue(Currency::fromString(QStringLiteral("1000"))));
+    runFromEditor(event, [&](QWidget *w) {
+        EXPECT_EQ(grid(w)->MaxRows(), 3);
+        typeCell(grid(w), 4, 1, QStringLiteral("AB"));
+        typeCell(grid(w), 7, 1, QStringLiteral("1000"));
         EXPECT_EQ(event->Payments().Count(), 2);
         saveAndClose(w);
     });
@@ -160,17 +159,16 @@ TEST_F(PaymentsTest, CancellingAfterAnEarlierSaveKeepsTheFirstPayments)
 {
     auto event = loadEvent(eventNum);
     EXPECT_EQ(runFromEditor(event,
-                            [&](frmPayments *w) {
-                                typePayment(w, 1, QDate(2026, 12, 1), "300");
+                            [&](QWidget *w) {
+                                typePayment(w, 1, "12/1/2026", "300");
                                 saveAndClose(w);
                             }),
               1);
     EXPECT_EQ(runFromEditor(event,
-                            [&](frmPayments *w) {
-                                EXPECT_EQ(w->spsPayments->MaxRows(), 2);
-                                typePayment(w, 2, QDate(2026, 12, 3), "50");
-                                editCell(w->spsPayments, 7, 1,
-                                         QVariant::fromValue(Currency::fromString(QStringLiteral("10"))));
+                            [&](QWidget *w) {
+                                EXPECT_EQ(grid(w)->MaxRows(), 2);
+                                typePayment(w, 2, "12/3/2026", "50");
+                                typeCell(grid(w), 7, 1, QStringLiteral("10"));
                                 testkit::click(w, QStringLiteral("mnuFileCloseNoSave"));
                             }),
               2);
@@ -185,12 +183,12 @@ TEST_F(PaymentsTest, DeleteAsksRemovesThePaymentAndRecoloursTheRows)
     auto event = loadEvent(eventNum);
     boxes.expect(QStringLiteral("Delete the selected entry?")).buttons(vb::vbYesNo).answer(vb::vbNo);
     boxes.expect(QStringLiteral("Delete the selected entry?")).buttons(vb::vbYesNo).answer(vb::vbYes);
-    runFromEditor(event, [&](frmPayments *w) {
-        SpreadGrid *g = w->spsPayments;
+    runFromEditor(event, [&](QWidget *w) {
+        SpreadGrid *g = grid(w);
         ASSERT_EQ(g->MaxRows(), 4);
-        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$1,975.00"));
-        g->SetActiveCell(3, 1);
-        EXPECT_TRUE(w->cmdDelete->isEnabled());
+        EXPECT_EQ(balance(w), QStringLiteral("$1,975.00"));
+        clickCell(g, 3, 1);
+        EXPECT_TRUE(deleteEnabled(w));
         testkit::click(w, QStringLiteral("cmdDelete"));
         EXPECT_EQ(event->Payments().Count(), 3);
         testkit::click(w, QStringLiteral("cmdDelete"));
@@ -199,10 +197,10 @@ TEST_F(PaymentsTest, DeleteAsksRemovesThePaymentAndRecoloursTheRows)
         EXPECT_EQ(g->GetText(7, 1), QStringLiteral("20"));
         EXPECT_EQ(g->BackColor(2, 1), QColor(255, 255, 255));
         EXPECT_EQ(g->BackColor(2, 2), QColor(192, 255, 192));
-        EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$1,985.00"));
+        EXPECT_EQ(balance(w), QStringLiteral("$1,985.00"));
         // On the blank row Delete is off, and pressing it deletes nothing.
-        g->SetActiveCell(3, 3);
-        EXPECT_FALSE(w->cmdDelete->isEnabled());
+        clickCell(g, 3, 3);
+        EXPECT_FALSE(deleteEnabled(w));
         saveAndClose(w);
     });
     event->ApplyEdit();
@@ -228,17 +226,19 @@ TEST_F(PaymentsTest, DeleteTakesThePaymentWhoseRowNumberWasClicked)
         addThreePayments();
         auto event = loadEvent(eventNum);
         boxes.expect(QStringLiteral("Delete the selected entry?")).answer(vb::vbYes);
-        runFromEditor(event, [&](frmPayments *w) {
-            SpreadGrid *g = w->spsPayments;
+        runFromEditor(event, [&](QWidget *w) {
+            SpreadGrid *g = grid(w);
             ASSERT_EQ(g->MaxRows(), 4);
-            EXPECT_EQ(w->acurBalance->Text(), QStringLiteral("$1,975.00"));
-            g->SetActiveCell(2, 4);
-            EXPECT_FALSE(w->cmdDelete->isEnabled());
-            QTest::mouseClick(g->view()->verticalHeader()->viewport(), Qt::LeftButton, {}, g->cellCenter(0, c.clicked));
-            EXPECT_TRUE(w->cmdDelete->isEnabled());
+            EXPECT_EQ(balance(w), QStringLiteral("$1,975.00"));
+            // At opening the active cell is the blank row's Type.
+            EXPECT_EQ(g->ActiveRow(), 4);
+            EXPECT_EQ(g->ActiveCol(), 2);
+            EXPECT_FALSE(deleteEnabled(w));
+            clickCell(g, 0, c.clicked);
+            EXPECT_TRUE(deleteEnabled(w));
             testkit::click(w, QStringLiteral("cmdDelete"));
             EXPECT_EQ((QStringList{g->GetText(7, 1), g->GetText(7, 2)}), c.left);
-            EXPECT_EQ(w->acurBalance->Text(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(balance(w), QString::fromLatin1(c.shown));
             saveAndClose(w);
         });
         event->ApplyEdit();
@@ -252,11 +252,11 @@ TEST_F(PaymentsTest, SaveAndCloseListsThePaymentsBrokenRulesAndStaysOpen)
     auto event = loadEvent(eventNum);
     boxes.expectContaining(QStringLiteral("Payment 1: The payment needs a date."))
         .title(QStringLiteral("Validation Failure"));
-    const int result = runFromEditor(event, [&](frmPayments *w) {
-        editCell(w->spsPayments, 7, 1, QVariant::fromValue(Currency::fromString(QStringLiteral("25"))));
+    const int result = runFromEditor(event, [&](QWidget *w) {
+        typeCell(grid(w), 7, 1, QStringLiteral("25"));
         saveAndClose(w);
         EXPECT_TRUE(w->isVisible());
-        editCell(w->spsPayments, 3, 1, QDate(2026, 12, 5));
+        typeCell(grid(w), 3, 1, QStringLiteral("12/5/2026"));
         saveAndClose(w);
         EXPECT_FALSE(w->isVisible());
     });
@@ -288,17 +288,17 @@ TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheEventsAndReceivablesRight
         signInAs(QStringLiteral("Clerk"), kPassword);
 
         auto event = loadEvent(eventNum);
-        const int result = run(event, [&](frmPayments *w) {
-            SpreadGrid *g = w->spsPayments;
-            EXPECT_EQ(w->mnuFileSaveClose->isEnabled(), c.writable);
-            EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("Save"))->isEnabled(), c.writable);
+        const int result = run(event, [&](QWidget *w) {
+            SpreadGrid *g = grid(w);
+            EXPECT_EQ(find<QAction>(w, QStringLiteral("mnuFileSaveClose"))->isEnabled(), c.writable);
+            EXPECT_EQ(find<QAction>(w, QStringLiteral("Save"))->isEnabled(), c.writable);
             EXPECT_EQ(g->Lock(7, 1), !c.writable);
-            g->SetActiveCell(3, 1);
-            EXPECT_EQ(w->cmdDelete->isEnabled(), c.writable);
+            clickCell(g, 3, 1);
+            EXPECT_EQ(deleteEnabled(w), c.writable);
             // A locked grid writes nothing into the payments.
-            editCell(g, 7, 2, QVariant::fromValue(Currency::fromString(QStringLiteral("5"))));
+            EXPECT_EQ(testkit::typeCell(g, 7, 2, QStringLiteral("5")), c.writable);
             EXPECT_EQ(event->Payments().Count(), c.writable ? 2 : 1);
-            editCell(g, 3, 2, QDate(2026, 12, 9));
+            EXPECT_EQ(testkit::typeCell(g, 3, 2, QStringLiteral("12/9/2026")), c.writable);
             testkit::click(w, QString::fromLatin1(c.writable ? "mnuFileSaveClose" : "mnuFileCloseNoSave"));
         });
         EXPECT_EQ(result, c.writable ? 1 : 2);
@@ -314,8 +314,8 @@ TEST_F(PaymentsTest, SaveAndCloseGridAndDeleteFollowTheEventsAndReceivablesRight
 TEST_F(PaymentsTest, TypingAListedTypeOrMethodPicksItAndAnUnlistedOneChangesNothing)
 {
     auto event = loadEvent(eventNum);
-    const int result = runFromEditor(event, [&](frmPayments *w) {
-        SpreadGrid *g = w->spsPayments;
+    const int result = runFromEditor(event, [&](QWidget *w) {
+        SpreadGrid *g = grid(w);
         // Not a type: the blank row makes no payment.
         typeCell(g, 2, 1, QStringLiteral("Check"));
         EXPECT_EQ(g->GetText(2, 1), QString());
@@ -345,7 +345,7 @@ TEST_F(PaymentsTest, TypingAListedTypeOrMethodPicksItAndAnUnlistedOneChangesNoth
 
         typeCell(g, 2, 1, QStringLiteral("PAYMENT"));
         EXPECT_EQ(payment->Type(), QStringLiteral("Payment"));
-        typePayment(w, 1, QDate(2026, 12, 1), "25");
+        typePayment(w, 1, "12/1/2026", "25");
         saveAndClose(w);
     });
     EXPECT_EQ(result, 1);
@@ -365,8 +365,8 @@ TEST_F(PaymentsTest, AnUnlistedTypeIsRefusedWithABeepAndTheCellShowsTheStoredTyp
         const char *shown;  // the Type cell after "Credit" was typed
     } cases[] = {{"the blank row", 2, ""}, {"a stored deposit", 1, "Deposit"}};
     auto event = loadEvent(eventNum);
-    const int result = runFromEditor(event, [&](frmPayments *w) {
-        SpreadGrid *g = testkit::find<SpreadGrid>(w, QStringLiteral("spsPayments"));
+    const int result = runFromEditor(event, [&](QWidget *w) {
+        SpreadGrid *g = grid(w);
         for (const auto &c : cases) {
             SCOPED_TRACE(c.name);
             const int beepsBefore = beeps.count();

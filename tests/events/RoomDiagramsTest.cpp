@@ -341,7 +341,7 @@ TEST_F(RoomDiagramsTest, OpenDiagramShowsTheAttachedDiagramAndAMissingOneGetsAMe
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0]->filePath(), event->Reservations().Item(1)->RoomViewerFile());
         EXPECT_FALSE(shown[0]->isModal());
-        EXPECT_TRUE(shown[0]->lblEvent->text().contains(QStringLiteral("Summer Gala")));
+        EXPECT_TRUE(testkit::text(shown[0], QStringLiteral("lblEvent")).contains(QStringLiteral("Summer Gala")));
         delete shown[0];
 
         // A diagram whose file went away.

@@ -119,9 +119,8 @@ public:
         return ui::runModal(this);
     }
 
-    QLabel *lblDescription;
-
 private:
+    QLabel *lblDescription;
     std::function<QString(const T &)> m_describe;
     std::shared_ptr<T> m_object;
 };

@@ -9,14 +9,17 @@
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
+#include "platform/controls/SpreadGrid.h"
 #include "tests/support/TestKit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 
 namespace testkit {
@@ -110,6 +113,35 @@ inline void clickTab(QWidget *root, const QString &name, int index)
         return;
     }
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// Clicks a cell of a grid with the mouse (row 0 of a column: its heading; column 0 of a row:
+// its number). A click on the active cell starts its edit after a moment, as for a person.
+inline void clickCell(SpreadGrid *grid, int col, int row)
+{
+    QWidget *at = grid->view()->viewport();
+    if (col == 0)
+        at = grid->view()->verticalHeader()->viewport();
+    QTest::mouseClick(at, Qt::LeftButton, {}, grid->cellCenter(col, row));
+}
+
+// Types into a cell of a grid as a user does: a click goes to the cell (unless it is the
+// active one), F2 opens its editor, the keys replace the text and Tab leaves the cell. False
+// when the cell opens no editor (a locked cell).
+inline bool typeCell(SpreadGrid *grid, int col, int row, const QString &text)
+{
+    if (grid->ActiveCol() != col || grid->ActiveRow() != row)
+        clickCell(grid, col, row);
+    QTest::keyClick(grid->view(), Qt::Key_F2);
+    auto *editor = grid->view()->findChild<QWidget *>(QStringLiteral("cellEditor"));
+    QLineEdit *line = editor ? lineOf(editor) : nullptr;
+    if (!line)
+        return false;
+    line->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::qWait(0);  // the view commits after the key and deletes its editor later
+    return true;
 }
 
 }  // namespace testkit

@@ -249,14 +249,14 @@ TEST_F(RoomViewerTest, OpenShowsTheDiagramOnceAndKeepsTheFileUntilSaved)
     EXPECT_FALSE(w->isModal());
     EXPECT_EQ(w->diagram(), sample());
     EXPECT_FALSE(w->isDirty());
-    EXPECT_TRUE(w->lblEvent->text().contains(QStringLiteral("Café Müller")));
+    EXPECT_TRUE(testkit::text(w, QStringLiteral("lblEvent")).contains(QStringLiteral("Café Müller")));
     EXPECT_EQ(openWindow(path), w);
 
     const QByteArray before = testkit::TempFolders::readFile(path);
-    w->cmdChair->click();
+    testkit::click(w, QStringLiteral("cmdChair"));
     EXPECT_TRUE(w->isDirty());
     EXPECT_EQ(testkit::TempFolders::readFile(path), before);
-    w->cmdSave->click();
+    testkit::click(w, QStringLiteral("cmdSave"));
     EXPECT_FALSE(w->isDirty());
     EXPECT_EQ(readFile(path).diagram.items.size(), 5);
 }
@@ -270,11 +270,11 @@ TEST_F(RoomViewerTest, KeysMoveAndDeleteTheSelectedItem)
     ASSERT_TRUE(writeFile(path, d));
     frmRoomDiagram *w = openWindow(path);
     ASSERT_TRUE(w);
-    w->cmdRoundTable->click();
-    w->cmdRectTable->click();
+    testkit::click(w, QStringLiteral("cmdRoundTable"));
+    testkit::click(w, QStringLiteral("cmdRectTable"));
     inputs.answer(QStringLiteral("Dance Floor"));
-    w->cmdLabel->click();
-    w->cmdChair->click();
+    testkit::click(w, QStringLiteral("cmdLabel"));
+    testkit::click(w, QStringLiteral("cmdChair"));
     ASSERT_EQ(w->diagram().items.size(), 4);
     EXPECT_EQ(w->diagram().items[0].text, QStringLiteral("1"));
     EXPECT_EQ(w->diagram().items[1].text, QStringLiteral("2"));
@@ -282,7 +282,7 @@ TEST_F(RoomViewerTest, KeysMoveAndDeleteTheSelectedItem)
     EXPECT_EQ(w->diagram().items[2].kind, ItemKind::Label);
 
     // The chair added last is selected; the keys go to the drawing.
-    QWidget *view = w->picDiagram;
+    QWidget *view = testkit::find(w, QStringLiteral("picDiagram"));
     const DiagramItem chair = w->diagram().items[3];
     QTest::keyClick(view, Qt::Key_Right);
     QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
@@ -293,7 +293,7 @@ TEST_F(RoomViewerTest, KeysMoveAndDeleteTheSelectedItem)
     QTest::keyClick(view, Qt::Key_Delete);
     ASSERT_EQ(w->diagram().items.size(), 3);
     EXPECT_EQ(w->diagram().items[2].kind, ItemKind::Chair);
-    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    EXPECT_FALSE(testkit::find<QPushButton>(w, QStringLiteral("cmdDelete"))->isEnabled());
 
     // An item pushed against the wall stops at it.
     QTest::keyClick(view, Qt::Key_PageDown);
@@ -309,18 +309,18 @@ TEST_F(RoomViewerTest, ClosingWithChangesAsksAndCancelKeepsTheWindow)
     const QByteArray before = testkit::TempFolders::readFile(path);
     QPointer<frmRoomDiagram> w = openWindow(path);
     ASSERT_TRUE(w);
-    w->cmdChair->click();
+    testkit::click(w, QStringLiteral("cmdChair"));
 
     boxes.expect(QStringLiteral("Save changes to this diagram?"))
         .title(QStringLiteral("Room Viewer"))
         .buttons(vb::vbYesNoCancel)
         .icon(vb::vbQuestion)
         .answer(vb::vbCancel);
-    w->cmdClose->click();
+    testkit::click(w, QStringLiteral("cmdClose"));
     EXPECT_TRUE(w && w->isVisible());
     // Esc in the drawing asks the same.
     boxes.expect(QStringLiteral("Save changes to this diagram?")).answer(vb::vbCancel);
-    QTest::keyClick(w->picDiagram, Qt::Key_Escape);
+    QTest::keyClick(testkit::find(w, QStringLiteral("picDiagram")), Qt::Key_Escape);
     EXPECT_TRUE(w && w->isVisible());
 
     boxes.expect(QStringLiteral("Save changes to this diagram?")).answer(vb::vbNo);
@@ -332,7 +332,7 @@ TEST_F(RoomViewerTest, ClosingWithChangesAsksAndCancelKeepsTheWindow)
     // Yes saves on the way out.
     w = openWindow(path);
     ASSERT_TRUE(w);
-    w->cmdChair->click();
+    testkit::click(w, QStringLiteral("cmdChair"));
     boxes.expect(QStringLiteral("Save changes to this diagram?")).answer(vb::vbYes);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -347,7 +347,7 @@ TEST_F(RoomViewerTest, AFailedSaveSaysSoAndKeepsTheChanges)
     ASSERT_TRUE(writeFile(path, sample()));
     frmRoomDiagram *w = openWindow(path);
     ASSERT_TRUE(w);
-    w->cmdChair->click();
+    testkit::click(w, QStringLiteral("cmdChair"));
     // The folder becomes a file: nothing can be written there any more.
     ASSERT_TRUE(QDir(dir).removeRecursively());
     testkit::TempFolders::writeFile(dir, "x");
@@ -390,7 +390,13 @@ TEST_F(RoomViewerTest, RoomSizeKeepsItemsInside)
     ASSERT_TRUE(writeFile(path, sample()));
     frmRoomDiagram *w = openWindow(path);
     ASSERT_TRUE(w);
-    w->dblRoomWidth->setValue(15);
+    // Typed into the width box and taken with Enter.
+    auto *width = testkit::find<QDoubleSpinBox>(w, QStringLiteral("dblRoomWidth"));
+    ASSERT_TRUE(width);
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("15"));
+    QTest::keyClick(width, Qt::Key_Return);
     EXPECT_TRUE(w->isDirty());
     const RoomDiagram d = w->diagram();
     EXPECT_EQ(d.roomWidth, 15);

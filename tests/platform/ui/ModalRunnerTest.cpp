@@ -32,15 +32,19 @@ public:
         layout->addWidget(cmdOK);
         layout->addWidget(cmdCancel);
         QObject::connect(cmdOK, &QPushButton::clicked, this, [this] {
-            name = txtName->text();
+            m_name = txtName->text();
             ui::endModal(this, 1);
         });
         QObject::connect(cmdCancel, &QPushButton::clicked, this, [this] { ui::endModal(this, 2); });
     }
+    // What OK took from the box.
+    QString name() const { return m_name; }
+
+private:
     QLineEdit *txtName;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
-    QString name;
+    QString m_name;
 };
 
 class ModalRunnerTest : public testkit::AppTest {};
@@ -54,7 +58,7 @@ TEST_F(ModalRunnerTest, HookFillsControlsByNameAndPressesOK)
         testkit::click(w, QStringLiteral("cmdOK"));
     });
     EXPECT_EQ(ui::runModal(&form), 1);
-    EXPECT_EQ(form.name, QStringLiteral("Cater"));  // typed into a 5-character box
+    EXPECT_EQ(form.name(), QStringLiteral("Cater"));  // typed into a 5-character box
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(modals.opened(), QStringList{QStringLiteral("frmAsk")});
 }
@@ -125,11 +129,11 @@ TEST(ModalRunnerLoop, RealLoopEndsWhenTheWindowIsHidden)
     QTimer::singleShot(0, &form, [&form] {
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
-        form.txtName->setText(QStringLiteral("ok"));
-        form.cmdOK->click();
+        testkit::setText(&form, QStringLiteral("txtName"), QStringLiteral("ok"));
+        testkit::click(&form, QStringLiteral("cmdOK"));
     });
     EXPECT_EQ(ui::runModal(&form), 1);
-    EXPECT_EQ(form.name, QStringLiteral("ok"));
+    EXPECT_EQ(form.name(), QStringLiteral("ok"));
     EXPECT_EQ(form.windowModality(), Qt::NonModal);
 }
 
