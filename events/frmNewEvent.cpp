@@ -1,7 +1,6 @@
 #include "events/frmNewEvent.h"
 
 #include "common/ProgramIcons.h"
-#include "common/fpList20.h"
 #include "common/modCommon.h"
 #include "common/modDatabase.h"
 #include "common/modForms.h"
@@ -112,10 +111,8 @@ frmNewEvent::frmNewEvent(QWidget *parent) : QDialog(parent)
     setTabOrder(acboSalesperson, alngEstCount);
     setTabOrder(alngEstCount, optOnPremise);
     setTabOrder(optOnPremise, optOffPremise);
-    setTabOrder(optOffPremise, acboVenues);
-    setTabOrder(acboVenues, adatBlockFrom);
-    setTabOrder(adatBlockFrom, adatBlockTo);
-    setTabOrder(adatBlockTo, adatTime1);
+    setTabOrder(optOffPremise, m_venue.acboVenues);
+    setTabOrder(m_venue.adatBlockTo, adatTime1);
     setTabOrder(adatTime1, adatTime2);
     setTabOrder(adatTime2, adatTime3);
     setTabOrder(adatTime3, adatTime4);
@@ -177,12 +174,6 @@ void frmNewEvent::buildLocationPage(QWidget *page)
     auto *places = new QButtonGroup(page);
     places->addButton(optOnPremise);
     places->addButton(optOffPremise);
-    acboVenues = dropDownList(page, "acboVenues", 2, 1);
-    adatBlockFrom = timeEdit(page, "adatBlockFrom");
-    adatBlockTo = timeEdit(page, "adatBlockTo");
-    lblVenue = caption(page, QStringLiteral("Venue:"), acboVenues, "lblVenue");
-    lblBlockFrom = caption(page, QStringLiteral("Block From:"), adatBlockFrom, "lblBlockFrom");
-    lblBlockTo = caption(page, QStringLiteral("Block To:"), adatBlockTo, "lblBlockTo");
 
     auto *g = new QGridLayout(page);
     auto *placeRow = new QHBoxLayout;
@@ -190,12 +181,8 @@ void frmNewEvent::buildLocationPage(QWidget *page)
     placeRow->addWidget(optOffPremise);
     placeRow->addStretch(1);
     g->addLayout(placeRow, 0, 0, 1, 3);
-    g->addWidget(lblVenue, 1, 0);
-    g->addWidget(acboVenues, 1, 1, 1, 2);
-    g->addWidget(lblBlockFrom, 2, 0);
-    g->addWidget(adatBlockFrom, 2, 1);
-    g->addWidget(lblBlockTo, 3, 0);
-    g->addWidget(adatBlockTo, 3, 1);
+    m_venue.Build(page, g, 1);
+    m_venue.acboVenues->SetStyle(ListCombo::StyleDropDownList);
     g->setColumnStretch(2, 1);
     g->setRowStretch(4, 1);
 }
@@ -256,9 +243,9 @@ void frmNewEvent::connectRules()
             || keyCode == VbKeys::kBack;
     });
     connect(acboAccounts, &ListCombo::KeyUp, this, [this](int, int) { m_bNoAutoComplete = false; });
-    for (ListCombo *combo : {acboSalesperson, acboVenues})
+    for (ListCombo *combo : {acboSalesperson, m_venue.acboVenues})
         connect(combo, &ListCombo::Change, this, vb::guard(procedure("UpdateButtons"), rules));
-    for (DateTimeEdit *edit : {adatBlockFrom, adatBlockTo, adatEventDate})
+    for (DateTimeEdit *edit : {m_venue.adatBlockFrom, m_venue.adatBlockTo, adatEventDate})
         connect(edit, &DateTimeEdit::Change, this, vb::guard(procedure("UpdateButtons"), rules));
     connect(alngEstCount, &NumberEdit::Change, this, vb::guard(procedure("UpdateButtons"), rules));
     connect(txtEventName, &QLineEdit::textChanged, this, vb::guard(procedure("UpdateButtons"), rules));
@@ -318,8 +305,7 @@ void frmNewEvent::InitForm()
     const bool onPremise = modCommon::g_objApp && modCommon::g_objApp->Options()->DefaultOnPremise();
     (onPremise ? optOnPremise : optOffPremise)->setChecked(true);
     EnableLocation(onPremise);
-    adatBlockFrom->Clear();
-    adatBlockTo->Clear();
+    m_venue.Clear();
     adatEventDate->Clear();
     SetTimeLabels();
     for (DateTimeEdit *edit : {adatTime1, adatTime2, adatTime3, adatTime4})
@@ -327,8 +313,6 @@ void frmNewEvent::InitForm()
     modDatabase::LoadEventStatusCombo(*acboStatus);
     modDatabase::LoadSalespersonCombo(*acboSalesperson);
     acboSalesperson->SetListIndex(-1);
-    modDatabase::LoadVenuesCombo(*acboVenues);
-    acboVenues->SetListIndex(-1);
     optEventDetails->setChecked(true);
     m_bProceedToEventDetails = true;
 }
@@ -348,10 +332,7 @@ void frmNewEvent::DisplayObject()
     (e.OnPremise() ? optOnPremise : optOffPremise)->setChecked(true);
     EnableLocation(e.OnPremise());
     if (e.Reservations().Count() >= 1) {
-        const auto &first = e.Reservations().Item(1);
-        fpList20::SelectListItem(*acboVenues, 0, QString::number(first->VenueNum()));
-        adatBlockFrom->SetText(first->BlockFrom());
-        adatBlockTo->SetText(first->BlockTo());
+        m_venue.Show(*e.Reservations().Item(1));
     }
     // Values shown by the program raise no change of their own: the rules look at them now.
     UpdateButtons();
@@ -360,9 +341,7 @@ void frmNewEvent::DisplayObject()
 
 void frmNewEvent::EnableLocation(bool enabled)
 {
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{lblVenue, lblBlockFrom, lblBlockTo, acboVenues, adatBlockFrom, adatBlockTo})
-        w->setEnabled(enabled);
+    m_venue.SetEnabled(enabled);
 }
 
 void frmNewEvent::ShowStep(int step)
@@ -378,7 +357,7 @@ void frmNewEvent::UpdateButtons()
     const int page = tabWizard->CurrTab();
     bool location = true;
     if (page == kLocationPage && optOnPremise->isChecked())
-        location = !acboVenues->Text().isEmpty() && !adatBlockFrom->IsEmpty() && !adatBlockTo->IsEmpty();
+        location = m_venue.IsFilled();
     bool next = location && !acboSalesperson->Text().isEmpty() && !adatEventDate->IsEmpty()
         && !txtEventName->text().trimmed().isEmpty() && !acboAccounts->Text().trimmed().isEmpty();
     if (m_bCalledFromEventDetails && page == kTimesPage)
@@ -393,7 +372,7 @@ void frmNewEvent::UpdateFinishButton()
     bool finish = !txtEventName->text().trimmed().isEmpty() && !acboSalesperson->Text().isEmpty()
         && !acboAccounts->Text().trimmed().isEmpty() && !adatEventDate->IsEmpty();
     if (optOnPremise->isChecked())
-        finish = finish && !acboVenues->Text().isEmpty() && !adatBlockFrom->IsEmpty() && !adatBlockTo->IsEmpty();
+        finish = finish && m_venue.IsFilled();
     cmdFinish->setEnabled(finish);
     cmdFinish->setDefault(finish);
     cmdNext->setDefault(!finish);
@@ -525,14 +504,14 @@ void frmNewEvent::SaveToObject(bool *accountChanged)
     e.setEventDate(adatEventDate->Text());
     e.setOnPremise(optOnPremise->isChecked());
     if (optOnPremise->isChecked()) {
-        const qint64 venueNum = acboVenues->ColText(acboVenues->ListIndex(), 0).toLongLong();
+        const qint64 venueNum = m_venue.VenueNum();
         if (e.Reservations().Count() == 0) {
-            e.Reservations().Add(venueNum, adatBlockFrom->Text(), adatBlockTo->Text());
+            e.Reservations().Add(venueNum, m_venue.adatBlockFrom->Text(), m_venue.adatBlockTo->Text());
         } else {
             const auto &first = e.Reservations().Item(1);
             first->setVenueNum(venueNum);
-            first->setBlockFrom(adatBlockFrom->Text());
-            first->setBlockTo(adatBlockTo->Text());
+            first->setBlockFrom(m_venue.adatBlockFrom->Text());
+            first->setBlockTo(m_venue.adatBlockTo->Text());
         }
     }
     e.setTime1(adatTime1->Text());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clsIObjectDialog.h"
+#include "events/VenueBlock.h"
 
 #include <QDialog>
 
@@ -49,12 +50,7 @@ private:
     // location
     QRadioButton *optOnPremise;
     QRadioButton *optOffPremise;
-    QLabel *lblVenue;
-    ListCombo *acboVenues;
-    QLabel *lblBlockFrom;
-    DateTimeEdit *adatBlockFrom;
-    QLabel *lblBlockTo;
-    DateTimeEdit *adatBlockTo;
+    EventForms::VenueBlock m_venue;
     // times
     QLabel *lblTime1;
     QLabel *lblTime2;

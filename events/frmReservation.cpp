@@ -1,10 +1,7 @@
 #include "events/frmReservation.h"
 
-#include "common/fpList20.h"
 #include "common/modCommon.h"
-#include "common/modDatabase.h"
 #include "editors/EditorLayout.h"
-#include "events/EventFormParts.h"
 #include "ftora700/clsReservation.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/ListCombo.h"
@@ -15,11 +12,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
-
-using EventForms::caption;
-using EventForms::timeEdit;
 
 frmReservation::frmReservation(QWidget *parent) : QDialog(parent)
 {
@@ -28,31 +21,13 @@ frmReservation::frmReservation(QWidget *parent) : QDialog(parent)
 
     Frame1 = new QGroupBox(QStringLiteral("General"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    acboVenues = new ListCombo(Frame1);
-    acboVenues->setObjectName(QStringLiteral("acboVenues"));
-    acboVenues->SetColumns(2);
-    acboVenues->SetColumnHidden(0, true);
-    acboVenues->SetTextColumn(1);
-    acboVenues->setMinimumWidth(220);
-    adatBlockFrom = timeEdit(Frame1, "adatBlockFrom");
-    adatBlockTo = timeEdit(Frame1, "adatBlockTo");
-    lblVenue = caption(Frame1, QStringLiteral("Venue:"), acboVenues, "lblVenue");
-    lblBlockFrom = caption(Frame1, QStringLiteral("Block From:"), adatBlockFrom, "lblBlockFrom");
-    lblBlockTo = caption(Frame1, QStringLiteral("Block To:"), adatBlockTo, "lblBlockTo");
-
     auto *grid = new QGridLayout(Frame1);
-    grid->addWidget(lblVenue, 0, 0);
-    grid->addWidget(acboVenues, 0, 1, 1, 2);
-    grid->addWidget(lblBlockFrom, 1, 0);
-    grid->addWidget(adatBlockFrom, 1, 1);
-    grid->addWidget(lblBlockTo, 2, 0);
-    grid->addWidget(adatBlockTo, 2, 1);
+    m_venue.Build(Frame1, grid, 0);
+    m_venue.acboVenues->setMinimumWidth(220);
     grid->setColumnStretch(2, 1);
 
     EditorLayout::partsDialog(this, Frame1, &cmdOK, &cmdCancel);
-    setTabOrder(acboVenues, adatBlockFrom);
-    setTabOrder(adatBlockFrom, adatBlockTo);
-    setTabOrder(adatBlockTo, cmdOK);
+    setTabOrder(m_venue.adatBlockTo, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
 
     // The failure name is the one the error log has always carried.
@@ -85,43 +60,33 @@ void frmReservation::SetupForm()
 {
     setWindowTitle((m_objReservations ? QStringLiteral("New") : QStringLiteral("Edit"))
                    + QStringLiteral(" Reservation"));
-    adatBlockFrom->Clear();
-    adatBlockTo->Clear();
-    modDatabase::LoadVenuesCombo(*acboVenues);
-    acboVenues->SetListIndex(-1);
+    m_venue.Clear();
 }
 
 void frmReservation::DisplayObject()
 {
     if (!m_objReservation)
         return;
-    fpList20::SelectListItem(*acboVenues, 0, QString::number(m_objReservation->VenueNum()));
-    adatBlockFrom->SetText(m_objReservation->BlockFrom());
-    adatBlockTo->SetText(m_objReservation->BlockTo());
-}
-
-qint64 frmReservation::GetVenueNum() const
-{
-    return acboVenues->ColText(acboVenues->ListIndex(), 0).toLongLong();
+    m_venue.Show(*m_objReservation);
 }
 
 void frmReservation::cmdOK_Click()
 {
     // Checked before anything is written, so a half-filled dialog changes nothing.
-    if (acboVenues->ListIndex() < 0 || GetVenueNum() <= 0) {
+    if (m_venue.acboVenues->ListIndex() < 0 || m_venue.VenueNum() <= 0) {
         vb::MsgBox(QStringLiteral("Please choose a venue."), vb::vbInformation);
-        acboVenues->setFocus();
+        m_venue.acboVenues->setFocus();
         return;
     }
-    if (adatBlockFrom->IsEmpty() || adatBlockTo->IsEmpty()) {
+    if (m_venue.adatBlockFrom->IsEmpty() || m_venue.adatBlockTo->IsEmpty()) {
         vb::MsgBox(QStringLiteral("Please enter the block times."), vb::vbInformation);
-        (adatBlockFrom->IsEmpty() ? adatBlockFrom : adatBlockTo)->setFocus();
+        (m_venue.adatBlockFrom->IsEmpty() ? m_venue.adatBlockFrom : m_venue.adatBlockTo)->setFocus();
         return;
     }
     // A block may end before it starts: it runs past midnight.
-    const qint64 venue = GetVenueNum();
-    const QString from = adatBlockFrom->Text();
-    const QString to = adatBlockTo->Text();
+    const qint64 venue = m_venue.VenueNum();
+    const QString from = m_venue.adatBlockFrom->Text();
+    const QString to = m_venue.adatBlockTo->Text();
     if (!m_objReservations) {
         if (!m_objReservation)
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "events/VenueBlock.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -30,18 +32,12 @@ public:
 
 private:
     QGroupBox *Frame1;
-    QLabel *lblVenue;
-    ListCombo *acboVenues;
-    QLabel *lblBlockFrom;
-    DateTimeEdit *adatBlockFrom;
-    QLabel *lblBlockTo;
-    DateTimeEdit *adatBlockTo;
+    EventForms::VenueBlock m_venue;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
     void SetupForm();
     void DisplayObject();
-    qint64 GetVenueNum() const;
     void cmdOK_Click();
     void cmdCancel_Click();
 
