@@ -88,8 +88,8 @@ frmPayments::frmPayments(QWidget *parent) : QDialog(parent)
     buildMenus();
     buildToolbar();
 
+    // Delete follows the grid; Edit keeps its place after the bill-to boxes above it.
     setTabOrder(spsPayments, cmdDelete);
-    setTabOrder(cmdDelete, cmdEditBillTo);
     resize(720, 520);
 }
 

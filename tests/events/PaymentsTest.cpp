@@ -7,6 +7,7 @@
 #include "ftora700/clsPayments.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/SpreadGrid.h"
+#include "tests/support/TabOrderPages.h"
 #include "tests/support/UserActions.h"
 
 #include <QAction>
@@ -393,4 +394,14 @@ TEST_F(PaymentsTest, AnUnlistedTypeIsRefusedWithABeepAndTheCellShowsTheStoredTyp
                                              "PaymentNum")
                                   .arg(eventNum)),
               QStringLiteral("Deposit\nPayment"));
+}
+
+TEST_F(PaymentsTest, BothPagesTabInReadingOrder)
+{
+    QStringList faults;
+    run(loadEvent(eventNum), [&](QWidget *w) {
+        faults = tabOrderFaultsOnEveryPage(w);
+        testkit::click(w, QStringLiteral("mnuFileCloseNoSave"));
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral(", ")).toStdString();
 }

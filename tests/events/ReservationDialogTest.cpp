@@ -160,4 +160,19 @@ TEST_F(ReservationDialogTest, NewModeClosedByItsCloseBoxAddsNothing)
     EXPECT_FALSE(lastAdded);
 }
 
+TEST_F(ReservationDialogTest, TabGoesFromTheVenueThroughTheTimesToTheButtons)
+{
+    QStringList order;
+    run([&](frmReservation &d) { d.SetReservations(&event.Reservations()); },
+        [&](QWidget *w) {
+            order = testkit::tabOrder(w);
+            EXPECT_TRUE(testkit::tabOrderFaults(w).isEmpty())
+                << testkit::tabOrderFaults(w).join(QStringLiteral(", ")).toStdString();
+            w->close();
+        });
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("acboVenues"), QStringLiteral("adatBlockFrom"), QStringLiteral("adatBlockTo"),
+                           QStringLiteral("cmdOK"), QStringLiteral("cmdCancel")}));
+}
+
 }  // namespace
