@@ -6,6 +6,7 @@
 #include "common/modForms.h"
 #include "dao/Database.h"
 #include "events/frmEvent.h"
+#include "events/frmReservation.h"
 #include "events/frmSelectItems.h"
 #include "events/modEvents.h"
 #include "ftora700/clsAccount.h"
@@ -13,6 +14,7 @@
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsEventItems.h"
 #include "ftora700/clsItem.h"
+#include "ftora700/clsReservation.h"
 #include "platform/controls/CheckEdit.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/KeyedListView.h"
@@ -194,6 +196,21 @@ void paymentsDialog()
     });
 }
 
+// The reservation dialog and the new event wizard, whose location page shows the venue and
+// the block as the dialog does.
+void venueDialogs()
+{
+    exec(QStringLiteral("INSERT INTO Venues (VenueName) VALUES (?)"), {QStringLiteral("Grand Ballroom")});
+    clsEvent event;
+    frmReservation reservation;
+    reservation.SetReservations(&event.Reservations());
+    shotkit::withHook(
+        QStringLiteral("frmReservation"), [](QWidget *w) { everyPage(w, QStringLiteral("frmReservation")); },
+        [&] { reservation.DoModal(); });
+    shotkit::openRecord(QStringLiteral("frmNewEvent"), std::make_shared<clsEvent>(),
+                        [](QWidget *w) { everyPage(w, QStringLiteral("frmNewEvent")); });
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -208,6 +225,7 @@ int main(int argc, char **argv)
     itemPicker();
     eventEditor();
     paymentsDialog();
+    venueDialogs();
 
     modCommon::g_objApp.reset();
     return 0;
