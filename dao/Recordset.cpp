@@ -178,25 +178,23 @@ DateCache &dateCache(bool renew)
 }
 
 // Texts are mostly plain ASCII, which reads the same as Latin-1, whose conversion is a plain
-// widening: a look at eight bytes at a time tells.
+// widening: the bytes are widened and looked at in one pass, and a text that turns out not to
+// be ASCII is read again as UTF-8.
 QVariant textValue(const char *text, quint32 length)
 {
-    quint64 bytes = 0;
-    if (length >= 8) {
-        quint64 w;
-        for (quint32 i = 0; i + 8 <= length; i += 8) {
-            std::memcpy(&w, text + i, 8);
-            bytes |= w;
-        }
-        std::memcpy(&w, text + length - 8, 8);
-        bytes |= w;
-    } else {
-        for (quint32 i = 0; i < length; ++i)
-            bytes |= static_cast<unsigned char>(text[i]);
+    if (length == 0)
+        return inPlace(QString::fromUtf8(text, 0));
+    QString out(qsizetype(length), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    unsigned char seen = 0;
+    for (quint32 i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        seen |= byte;
+        to[i] = byte;
     }
-    if (length == 0 || (bytes & 0x8080808080808080) != 0)
+    if (seen & 0x80)
         return inPlace(QString::fromUtf8(text, qsizetype(length)));
-    return inPlace(QString::fromLatin1(text, qsizetype(length)));
+    return inPlace(std::move(out));
 }
 
 QVariant integer(qint64 v)
@@ -225,6 +223,7 @@ Recordset::Recordset(std::unique_ptr<RecordsetData> data) : m_d(std::move(data))
     if (m_d) {
         m_d->dates = &dateCache(true);
         m_fieldCount = int(m_d->columns.size());
+        m_rowCount = m_d->rows;
     }
     static const bool registered = registerCurrencyConversions();
     Q_UNUSED(registered);
@@ -251,20 +250,10 @@ bool Recordset::bof() const
     return m_d->rows == 0 || m_row < 0;
 }
 
-bool Recordset::eof() const
+void Recordset::failMoveNext() const
 {
-    if (!m_d) [[unlikely]]
-        checkOpen();
-    return m_d->rows == 0 || m_row >= m_d->rows;
-}
-
-void Recordset::moveNext()
-{
-    if (!m_d) [[unlikely]]
-        checkOpen();
-    if (m_row >= m_d->rows)
-        raise(errNoCurrentRecord);
-    ++m_row;
+    checkOpen();
+    raise(errNoCurrentRecord);
 }
 
 void Recordset::movePrevious()
@@ -289,13 +278,6 @@ void Recordset::moveLast()
     if (m_d->rows == 0)
         raise(errNoCurrentRecord);
     m_row = m_d->rows - 1;
-}
-
-int Recordset::absolutePosition() const
-{
-    if (!m_d) [[unlikely]]
-        checkOpen();
-    return (m_row >= 0 && m_row < m_d->rows) ? m_row : -1;
 }
 
 void Recordset::setAbsolutePosition(int row)
@@ -346,13 +328,6 @@ QStringList Recordset::fieldNames() const
     return out;
 }
 
-QVariant Recordset::value(int index) const
-{
-    if (!m_d || m_row < 0 || m_row >= m_d->rows) [[unlikely]]
-        checkCurrent();
-    return cellValue(*m_d, m_row, index);
-}
-
 QVariant Recordset::value(const QString &name) const
 {
     const int i = fieldIndex(name);
@@ -375,6 +350,40 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
     if (index < 0 || size_t(index) >= n) [[unlikely]]
         raise(errItemNotFound, QString::number(index));
     const Cell &c = d.cells[size_t(row) * n + size_t(index)];
+    // The usual pairs of stored value and field type, answered as convertedValue answers them;
+    // that one keeps the rest, off the way of lists that read every value.
+    const int type = d.columns[size_t(index)].type;
+    switch (c.tag) {
+    case Cell::Null:
+        return QVariant();
+    case Cell::Int:
+        if (type == dbBoolean)
+            return c.i != 0;
+        if (type != dbCurrency && type != dbSingle && type != dbDouble && type != dbDate)
+            return integer(c.i);
+        break;
+    case Cell::Real:
+        if (type == dbCurrency)
+            return inPlace(currencyOf(c.d));
+        if (type == dbDouble || type == dbSingle)
+            return c.d;
+        break;
+    case Cell::Text:
+        if (type != dbBoolean && type != dbDate)
+            return textValue(c.p, c.length);
+        break;
+    case Cell::Date:
+        if (type == dbDate)
+            return dateOfKey(c.i, d.dates == &dateCache(false) ? d.dates : nullptr);
+        break;
+    default:
+        break;
+    }
+    return convertedValue(d, c, type);
+}
+
+QVariant Recordset::convertedValue(RecordsetData &d, const Cell &c, int type)
+{
     if (c.tag == Cell::Null)
         return QVariant();
     const char *text = c.tag == Cell::Text || c.tag == Cell::Blob ? c.p : nullptr;
@@ -400,7 +409,7 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
     };
     if (c.tag == Cell::Blob)
         return QByteArray(text, qsizetype(c.length));
-    switch (d.columns[size_t(index)].type) {
+    switch (type) {
     case dbBoolean:
         return asDouble() != 0;
     case dbByte:
@@ -454,6 +463,8 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
 void Recordset::close()
 {
     m_d.reset();
+    m_rowCount = 0;
+    m_fieldCount = 0;
 }
 
 }  // namespace dao
