@@ -61,6 +61,35 @@ void setText(dao::Database &db, const QString &table, const QString &field, int 
              .arg(table, field, expression, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
 }
 
+// A computed text of setText; where empty, every record.
+struct TextSet {
+    QString field;
+    int size;
+    QString expression;
+    QString where = {};
+};
+
+// Several setText and further assignments (`others`, "Field = expression") in one pass over
+// the table; every value is computed from the record as it was before the pass. A text too
+// long for its field fails the statement, and the checks of setText then name the record.
+void setTexts(dao::Database &db, const QString &table, const QList<TextSet> &texts, const QStringList &others = {})
+{
+    QStringList sets = others;
+    for (const TextSet &x : texts)
+        sets << QStringLiteral("[%1] = %2")
+                    .arg(x.field,
+                         x.where.isEmpty() ? x.expression
+                                           : QStringLiteral("IIf(%1, %2, [%3])").arg(x.where, x.expression, x.field));
+    try {
+        exec(db, QStringLiteral("UPDATE [%1] SET %2").arg(table, sets.join(QStringLiteral(", "))));
+    } catch (const AppError &e) {
+        if (e.number() == dao::errFieldTooSmall)
+            for (const TextSet &x : texts)
+                CheckFits(db, table, x.field, x.size, x.expression, x.where);
+        throw;
+    }
+}
+
 // Address1 and Address2 of a family of address fields joined by a line feed and
 // a carriage return when the second line holds anything.
 QString streetJoin(const QString &prefix)
@@ -126,48 +155,48 @@ void AddTaxable(dao::Database &db)
     ShowProgress(25);
 }
 
+namespace {
+
+// The sum of an event's lines whose category starts with the letter, null when it has none.
+QString lineSum(char letter)
+{
+    return QStringLiteral("(SELECT Sum(Qty * Price) FROM EventItems AS L WHERE L.EvNmbr = EventHeader.EvNmbr"
+                          " AND Left$(L.CategoryCode, 1) = '%1')")
+        .arg(QLatin1Char(letter));
+}
+
+const QString kHasLines = QStringLiteral("Exists (SELECT 1 FROM EventItems AS L WHERE L.EvNmbr = EventHeader.EvNmbr)");
+
+}  // namespace
+
 void AddFoodTotal(dao::Database &db)
 {
     const QString events = QStringLiteral("EventHeader");
     add(db, events, QStringLiteral("FoodTotal"), dao::dbCurrency, 0, QStringLiteral("BevTotal"), QStringLiteral("0"));
     ShowProgress(40);
-    exec(db, QStringLiteral("UPDATE EventHeader SET FoodTotal = 0"));
-    // An event without other food counts it as 0.
+    // One pass: a per-person event from its guaranteed count, else its estimated count; an
+    // itemised event with lines from its food lines; every other event 0. An event without
+    // other food counts it as 0.
     const QString otherFood = QStringLiteral("IIf(IsNull(OtherFood), 0, OtherFood)");
+    const QString food = lineSum('a');
     exec(db,
-         QStringLiteral("UPDATE EventHeader SET FoodTotal = (PricePerPerson * GtyCnt) + %1"
-                        " WHERE UseDefaultPricing = 0 AND GtyCnt > 0")
-             .arg(otherFood));
-    ShowProgress(45);
-    exec(db,
-         QStringLiteral("UPDATE EventHeader SET FoodTotal = (PricePerPerson * EstCnt) + %1"
-                        " WHERE UseDefaultPricing = 0 AND EstCnt > 0 AND GtyCnt = 0")
-             .arg(otherFood));
-    ShowProgress(50);
-    auto rs = db.openRecordset(QStringLiteral("TRANSFORM SUM(Qty * Price) AS TotalFood SELECT EvNmbr FROM EventItems"
-                                              " GROUP BY EvNmbr PIVOT Left$(CategoryCode, 1) IN ('a')"));
-    const QString update = QStringLiteral("UPDATE EventHeader SET FoodTotal = ? + %1"
-                                          " WHERE EvNmbr = ? AND UseDefaultPricing = 1")
-                               .arg(otherFood);
-    for (; !rs->bof() && !rs->eof(); rs->moveNext()) {
-        const QVariant a = rs->value(QStringLiteral("a"));
-        exec(db, update, {a.isNull() ? QVariant(0) : a, rs->value(QStringLiteral("EvNmbr"))});
-    }
-    ShowProgress(60);
+         QStringLiteral("UPDATE EventHeader SET FoodTotal ="
+                        " IIf(UseDefaultPricing = 0 AND GtyCnt > 0, (PricePerPerson * GtyCnt) + %1,"
+                        " IIf(UseDefaultPricing = 0 AND EstCnt > 0 AND GtyCnt = 0, (PricePerPerson * EstCnt) + %1,"
+                        " IIf(UseDefaultPricing = 1 AND %2, Nz(%3, 0) + %1, 0)))")
+             .arg(otherFood, kHasLines, food));
+    for (int percent : {45, 50, 60})
+        ShowProgress(percent);
 }
 
 void UpdateCategoryTotals(dao::Database &db)
 {
-    auto rs = db.openRecordset(QStringLiteral("TRANSFORM SUM(Qty * Price) AS [The Value] SELECT EvNmbr FROM EventItems"
-                                              " GROUP BY EvNmbr PIVOT Left$(CategoryCode, 1) IN ('b', 'c', 'd')"));
-    const QString update = QStringLiteral("UPDATE EventHeader SET BevTotal = ?, RentalTotal = ?, MiscTotal = ?"
-                                          " WHERE EvNmbr = ?");
-    auto amount = [&rs](const char *column) {
-        const QVariant v = rs->value(QString::fromLatin1(column));
-        return v.isNull() ? QVariant(0) : v;
-    };
-    for (; !rs->bof() && !rs->eof(); rs->moveNext())
-        exec(db, update, {amount("b"), amount("c"), amount("d"), rs->value(QStringLiteral("EvNmbr"))});
+    // An event without lines keeps the totals it has.
+    QStringList sets;
+    for (const auto &[field, letter] :
+         {std::pair{"BevTotal", 'b'}, std::pair{"RentalTotal", 'c'}, std::pair{"MiscTotal", 'd'}})
+        sets << QStringLiteral("%1 = Nz(%2, 0)").arg(QLatin1String(field), lineSum(letter));
+    exec(db, QStringLiteral("UPDATE EventHeader SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), kHasLines));
     ShowProgress(100);
 }
 
@@ -498,25 +527,34 @@ qint64 ConvertEvents(dao::Database &db)
                   {"BevTotal", "BeverageTotal"},
                   {"GratuityTotal", "ServiceCharge"},
                   {"InvoiceNumber", "InvoiceNum"}});
+    // The bar time has no field of its own any more: it stays readable as the last
+    // line of the event's service notes before the fourth time takes the end time.
+    AddMainProgramFields(db, t, t, {QStringLiteral("ServiceNotes")});
+    // The account field last: its relation is made again on the stored rows, so the table is
+    // rebuilt then with every change above, once.
     resizeFields(db, t,
-                 {{"AccountID", 10},
-                  {"ContactCity", 40},
+                 {{"ContactCity", 40},
                   {"ContactState", 40},
                   {"ContactZip", 10},
                   {"DeliverToCity", 40},
                   {"DeliverToState", 40},
-                  {"DeliverToZip", 10}});
-    // The bar time has no field of its own any more: it stays readable as the last
-    // line of the event's service notes before the fourth time takes the end time.
-    AddMainProgramFields(db, t, t, {QStringLiteral("ServiceNotes")});
-    exec(db,
-         QStringLiteral("UPDATE Events SET ServiceNotes = IIf(IsNull(ServiceNotes) Or ServiceNotes = '', '',"
-                        " ServiceNotes & Chr(13) & Chr(10)) & 'Bar at: ' & Format$(Time4, 'h:nn AM/PM')"
-                        " WHERE Not IsNull(Time4)"));
-    exec(db, QStringLiteral(" UPDATE Events SET Time4 = Ends "));
-    setText(db, t, QStringLiteral("ContactStreet"), 80, streetJoin(QStringLiteral("Contact")));
-    setText(db, t, QStringLiteral("DeliverToStreet"), 80, streetJoin(QStringLiteral("DeliverTo")));
-    splitDeliveryName(db, t);
+                  {"DeliverToZip", 10},
+                  {"AccountID", 10}});
+    const QString name = QStringLiteral("Trim$(DeliverToName)");
+    const QString hasName = QStringLiteral("(Not IsNull(DeliverToName)) And (%1 <> '')").arg(name);
+    const QList<TextSet> texts = {
+        {QStringLiteral("ContactStreet"), 80, streetJoin(QStringLiteral("Contact"))},
+        {QStringLiteral("DeliverToStreet"), 80, streetJoin(QStringLiteral("DeliverTo"))},
+        {QStringLiteral("DeliverToFirstName"), 20,
+         QStringLiteral("IIf(InStr(%1, ' ') > 0, Left$(%1, InStr(%1, ' ') - 1), %1)").arg(name), hasName},
+        {QStringLiteral("DeliverToLastName"), 20, QStringLiteral("Trim$(Mid$(%1, InStr(%1, ' ') + 1))").arg(name),
+         hasName + QStringLiteral(" And (InStr(%1, ' ') <> 0)").arg(name)},
+    };
+    setTexts(db, t, texts,
+             {QStringLiteral("ServiceNotes = IIf(Not IsNull(Time4), IIf(IsNull(ServiceNotes) Or ServiceNotes = '', '',"
+                             " ServiceNotes & Chr(13) & Chr(10)) & 'Bar at: ' & Format$(Time4, 'h:nn AM/PM'),"
+                             " ServiceNotes)"),
+              QStringLiteral("Time4 = Ends")});
 
     exec(db,
          QStringLiteral("INSERT INTO Payments (EventNum, [Type], [Date], ReferenceNum, Amount)"
@@ -600,7 +638,11 @@ void ConvertItemCategories(dao::Database &db, qint64 lastOldItemLine)
     const QString moveCode =
         QStringLiteral("IIf(Left$(CategoryCode, 1) = 'd', 'e' & Mid$(CategoryCode, 2), CategoryCode)");
     exec(db, QStringLiteral("UPDATE Items SET CategoryCode = %1").arg(moveCode));
-    exec(db, QStringLiteral("UPDATE EventItems SET CategoryCode = %1 WHERE EventItemNum <= ?").arg(moveCode),
+    // Only the lines that move are written.
+    exec(db,
+         QStringLiteral(
+             "UPDATE EventItems SET CategoryCode = %1 WHERE EventItemNum <= ? AND Left$(CategoryCode, 1) = 'd'")
+             .arg(moveCode),
          {lastOldItemLine});
     DeleteTable(db, QStringLiteral("SelectionSubCategories"));
     CreateRelation(db, QString::fromLatin1(sch::Relations::SelectionCategoriesItemSelections), t,

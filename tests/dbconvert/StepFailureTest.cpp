@@ -43,6 +43,34 @@ TEST_F(StepFailureTest, ANameThatDoesNotFitItsNewFieldIsNotCut)
     expectUnchanged(before, QStringLiteral("AccountNum 2 in table Accounts does not fit the field DeliverToFirstName"));
 }
 
+// A part of an event's delivery name too long for its new field fails the step and names the
+// event and the field that it does not fit.
+TEST_F(StepFailureTest, APartOfAnEventsDeliveryNameThatDoesNotFitIsNotCut)
+{
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
+    const struct {
+        const char *name;
+        const char *message;
+    } cases[] = {
+        {"Bartholomewsonsonsonson Smith",
+         "\"Bartholomewsonsonsonson\" of the record with EventNum 1 in table Events does not fit the field "
+         "DeliverToFirstName"},
+        {"Ann Smith-Bartholomewsonsonson",
+         "\"Smith-Bartholomewsonsonson\" of the record with EventNum 1 in table Events does not fit the field "
+         "DeliverToLastName"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto db = dao::Database::open(live());
+            EXPECT_EQ(db->execute(QStringLiteral("UPDATE EventHeader SET DeliverToName = ? WHERE EvNmbr = 1"),
+                                  {QString::fromLatin1(c.name)}),
+                      1);
+        }
+        expectUnchanged(dbtest::dump(live()), QString::fromLatin1(c.message));
+    }
+}
+
 // The steps before the failing one stay; the step from "3.30" fails at its last
 // sub-step and leaves the file exactly as a "3.30" database.
 TEST_F(StepFailureTest, ABlankLineAmongTheDocumentsFailsTheStep)
