@@ -171,33 +171,30 @@ const QString kHasLines = QStringLiteral("Exists (SELECT 1 FROM EventItems AS L 
 
 void AddFoodTotal(dao::Database &db)
 {
-    const QString events = QStringLiteral("EventHeader");
-    add(db, events, QStringLiteral("FoodTotal"), dao::dbCurrency, 0, QStringLiteral("BevTotal"), QStringLiteral("0"));
+    add(db, QStringLiteral("EventHeader"), QStringLiteral("FoodTotal"), dao::dbCurrency, 0, QStringLiteral("BevTotal"),
+        QStringLiteral("0"));
     ShowProgress(40);
-    // One pass: a per-person event from its guaranteed count, else its estimated count; an
-    // itemised event with lines from its food lines; every other event 0. An event without
-    // other food counts it as 0.
-    const QString otherFood = QStringLiteral("IIf(IsNull(OtherFood), 0, OtherFood)");
-    const QString food = lineSum('a');
-    exec(db,
-         QStringLiteral("UPDATE EventHeader SET FoodTotal ="
-                        " IIf(UseDefaultPricing = 0 AND GtyCnt > 0, (PricePerPerson * GtyCnt) + %1,"
-                        " IIf(UseDefaultPricing = 0 AND EstCnt > 0 AND GtyCnt = 0, (PricePerPerson * EstCnt) + %1,"
-                        " IIf(UseDefaultPricing = 1 AND %2, Nz(%3, 0) + %1, 0)))")
-             .arg(otherFood, kHasLines, food));
-    for (int percent : {45, 50, 60})
-        ShowProgress(percent);
 }
 
-void UpdateCategoryTotals(dao::Database &db)
+void UpdateEventTotals(dao::Database &db)
 {
-    // An event without lines keeps the totals it has.
-    QStringList sets;
+    // One pass over the events. Food: a per-person event from its guaranteed count, else its
+    // estimated count; an itemised event with lines from its food lines; every other event 0.
+    // An event without other food counts it as 0. Beverages, rentals and miscellaneous from
+    // the lines of an event that has lines, whatever its pricing; the others keep theirs.
+    const QString otherFood = QStringLiteral("IIf(IsNull(OtherFood), 0, OtherFood)");
+    QStringList sets = {
+        QStringLiteral("FoodTotal ="
+                       " IIf(UseDefaultPricing = 0 AND GtyCnt > 0, (PricePerPerson * GtyCnt) + %1,"
+                       " IIf(UseDefaultPricing = 0 AND EstCnt > 0 AND GtyCnt = 0, (PricePerPerson * EstCnt) + %1,"
+                       " IIf(UseDefaultPricing = 1 AND %2, Nz(%3, 0) + %1, 0)))")
+            .arg(otherFood, kHasLines, lineSum('a'))};
     for (const auto &[field, letter] :
          {std::pair{"BevTotal", 'b'}, std::pair{"RentalTotal", 'c'}, std::pair{"MiscTotal", 'd'}})
-        sets << QStringLiteral("%1 = Nz(%2, 0)").arg(QLatin1String(field), lineSum(letter));
-    exec(db, QStringLiteral("UPDATE EventHeader SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), kHasLines));
-    ShowProgress(100);
+        sets << QStringLiteral("%1 = IIf(%2, Nz(%3, 0), %1)").arg(QLatin1String(field), kHasLines, lineSum(letter));
+    exec(db, QStringLiteral("UPDATE EventHeader SET %1").arg(sets.join(QStringLiteral(", "))));
+    for (int percent : {45, 50, 60, 100})
+        ShowProgress(percent);
 }
 
 void AddDocuments(dao::Database &db)
@@ -867,7 +864,7 @@ void RunStep(dao::Database &db, const QString &version, const QString &documentL
     if (version == QLatin1String("3.00")) {
         AddTaxable(db);
         AddFoodTotal(db);
-        UpdateCategoryTotals(db);
+        UpdateEventTotals(db);
         AddDocuments(db);
         UpdateDocument(db, QStringLiteral("menu.fad"), 6, {}, {});
         SetVersion(db, next);
