@@ -10,24 +10,6 @@
 
 namespace {
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return v.typeId() == qMetaTypeId<Currency>();
-    }
-}
-
 double numberOf(const QVariant &v)
 {
     if (v.typeId() == qMetaTypeId<Currency>())
@@ -51,7 +33,7 @@ int compareGridValues(const QVariant &a, const QVariant &b)
         const Currency x = a.value<Currency>(), y = b.value<Currency>();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    if (isNumber(a) && isNumber(b)) {
+    if (vb::isNumberValue(a) && vb::isNumberValue(b)) {
         const double x = numberOf(a), y = numberOf(b);
         return x < y ? -1 : (y < x ? 1 : 0);
     }
@@ -63,7 +45,7 @@ int compareGridValues(const QVariant &a, const QVariant &b)
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     // Mixed kinds: numbers and dates before text, then by text.
-    const int ka = isNumber(a) ? 0 : isDate(a) ? 1 : 2, kb = isNumber(b) ? 0 : isDate(b) ? 1 : 2;
+    const int ka = vb::isNumberValue(a) ? 0 : isDate(a) ? 1 : 2, kb = vb::isNumberValue(b) ? 0 : isDate(b) ? 1 : 2;
     if (ka != kb)
         return ka < kb ? -1 : 1;
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);

@@ -20,14 +20,7 @@ public:
     NumberValidator(NumberEdit *owner) : QValidator(owner), m_owner(owner) {}
     State validate(QString &input, int &) const override
     {
-        switch (checkNumberInput(input, m_owner->m_decimals, m_owner->m_min, m_owner->m_max, nullptr)) {
-        case NumberInput::Acceptable:
-            return Acceptable;
-        case NumberInput::Intermediate:
-            return Intermediate;
-        default:
-            return Invalid;
-        }
+        return validatorState(checkNumberInput(input, m_owner->m_decimals, m_owner->m_min, m_owner->m_max, nullptr));
     }
 
 private:
@@ -225,6 +218,18 @@ void NumberEdit::display()
 {
     QSignalBlocker b(m_edit);
     m_edit->setText(m_editing ? editText() : shownText());
+}
+
+QValidator::State validatorState(NumberInput input)
+{
+    switch (input) {
+    case NumberInput::Acceptable:
+        return QValidator::Acceptable;
+    case NumberInput::Intermediate:
+        return QValidator::Intermediate;
+    default:
+        return QValidator::Invalid;
+    }
 }
 
 NumberInput checkNumberInput(const QString &text, int decimals, Currency min, Currency max, Currency *value)

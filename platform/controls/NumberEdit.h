@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Currency.h"
 
+#include <QValidator>
 #include <QWidget>
 
 #include <limits>
@@ -17,6 +18,8 @@ enum class NumberInput {
     Acceptable
 };
 NumberInput checkNumberInput(const QString &text, int decimals, Currency min, Currency max, Currency *value);
+// The same verdict in a line edit validator's terms.
+QValidator::State validatorState(NumberInput input);
 
 // Number edit with a range and a number of decimals. The value is kept as an
 // exact fixed-point number (four decimals at most) and read as a value, never

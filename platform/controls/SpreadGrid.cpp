@@ -48,14 +48,7 @@ public:
     }
     State validate(QString &input, int &) const override
     {
-        switch (checkNumberInput(input, m_decimals, m_min, m_max, nullptr)) {
-        case NumberInput::Acceptable:
-            return Acceptable;
-        case NumberInput::Intermediate:
-            return Intermediate;
-        default:
-            return Invalid;
-        }
+        return validatorState(checkNumberInput(input, m_decimals, m_min, m_max, nullptr));
     }
 
 private:

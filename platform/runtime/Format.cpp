@@ -836,7 +836,9 @@ QDateTime dateTimeOf(const QVariant &v)
     }
 }
 
-bool isNumberValue(const QVariant &v)
+}  // namespace
+
+bool vb::isNumberValue(const QVariant &v)
 {
     switch (v.metaType().id()) {
     case QMetaType::Int:
@@ -858,6 +860,8 @@ bool isNumberValue(const QVariant &v)
         return v.metaType() == QMetaType::fromType<Currency>();
     }
 }
+
+namespace {
 
 // A numeric value as a decimal; booleans count -1 and 0 as in the run time.
 Decimal decimalOfValue(const QVariant &v, bool *negative)
@@ -965,7 +969,7 @@ std::optional<QDateTime> dateFromValue(const QVariant &v)
 {
     if (isDateValue(v))
         return dateTimeOf(v);
-    if (isNumberValue(v))
+    if (vb::isNumberValue(v))
         return vb::fromOADate(v.toDouble());
     if (v.metaType().id() == QMetaType::QString)
         return vb::parseDateTime(v.toString());
@@ -975,7 +979,7 @@ std::optional<QDateTime> dateFromValue(const QVariant &v)
 // The value as a number for a number format; dates count as automation dates.
 std::optional<QVariant> numberFromValue(const QVariant &v)
 {
-    if (isNumberValue(v))
+    if (vb::isNumberValue(v))
         return v;
     if (isDateValue(v))
         return QVariant(vb::toOADate(dateTimeOf(v)));

@@ -49,4 +49,7 @@ QString formatTime(const QTime &time, const QString &format = QStringLiteral("h:
 // "$#,##0.00"; negative amounts in parentheses: "($1,234.50)".
 QString formatCurrency(const Currency &amount);
 
+// A value of a number type (Currency and Boolean count as numbers); text never does.
+bool isNumberValue(const QVariant &v);
+
 }  // namespace vb

@@ -11,8 +11,8 @@ namespace {
 
 desktop::Backend *g_backend = nullptr;
 
-// The plain "Name=" of a launcher's [Desktop Entry] group.
-QString launcherName(const QString &path)
+// The plain value of a key ("Name", "Exec") of a launcher's [Desktop Entry] group.
+QString launcherValue(const QString &path, QLatin1String key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -22,25 +22,8 @@ QString launcherName(const QString &path)
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('[')))
             inEntry = line == QLatin1String("[Desktop Entry]");
-        else if (inEntry && line.startsWith(QLatin1String("Name=")))
-            return line.mid(5).trimmed();
-    }
-    return {};
-}
-
-// The plain "Exec=" of a launcher's [Desktop Entry] group.
-QString launcherExec(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('[')))
-            inEntry = line == QLatin1String("[Desktop Entry]");
-        else if (inEntry && line.startsWith(QLatin1String("Exec=")))
-            return line.mid(5).trimmed();
+        else if (inEntry && line.startsWith(key) && line.mid(key.size()).startsWith(QLatin1Char('=')))
+            return line.mid(key.size() + 1).trimmed();
     }
     return {};
 }
@@ -120,7 +103,7 @@ QStringList launcherCommand(const QString &path)
     // The field codes stand for files or addresses handed over; a shortcut hands none.
     static const QRegularExpression fieldCode(QStringLiteral("^%[fFuUdDnNickvm]$"));
     QStringList command;
-    for (QString argument : QProcess::splitCommand(launcherExec(path))) {
+    for (QString argument : QProcess::splitCommand(launcherValue(path, QLatin1String("Exec")))) {
         if (fieldCode.match(argument).hasMatch())
             continue;
         command.append(argument.replace(QLatin1String("%%"), QLatin1String("%")));
@@ -138,7 +121,7 @@ QString fileDisplayName(const QString &path)
 {
     const QFileInfo info(path);
     if (info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0 && info.isFile()) {
-        const QString name = launcherName(path);
+        const QString name = launcherValue(path, QLatin1String("Name"));
         if (!name.isEmpty())
             return name;
     }

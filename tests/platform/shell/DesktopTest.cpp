@@ -58,7 +58,8 @@ TEST_F(DesktopTest, DisplayNames)
     const QString launcher = folders.programFile(QStringLiteral("writer.desktop"));
     testkit::TempFolders::writeFile(launcher,
                                     "[Desktop Action New]\nName=New Document\n"
-                                    "[Desktop Entry]\nType=Application\nName=Writer, the word processor\n");
+                                    "[Desktop Entry]\nType=Application\nName[de]=Textverarbeitung\n"
+                                    "Name=Writer, the word processor\n");
     const QString doc = folders.programFile(QStringLiteral("Price List.ods"));
     testkit::TempFolders::writeFile(doc, "x");
     EXPECT_EQ(desktop::fileDisplayName(launcher), QStringLiteral("Writer, the word processor"));
