@@ -160,7 +160,7 @@ TEST_P(MoneyDocuments, EveryDocumentPrintsTheEventsFiguresToTheCent)
     EXPECT_EQ(venues.count(QStringLiteral("Money (#%1) %2").arg(ev.EventNum()).arg(dollars(sales))), 2)
         << venues.toStdString();
     expectLine(venues, QStringLiteral("Venue total"), dollars(sales), "byvenue.far");
-    EXPECT_TRUE(venues.contains(QStringLiteral("All venues: %1 (1 events)").arg(dollars(sales))))
+    EXPECT_TRUE(venues.contains(QStringLiteral("All venues: %1 (1 event)").arg(dollars(sales))))
         << venues.toStdString();
 }
 

@@ -200,30 +200,42 @@ TEST_F(ShippedDocumentsDb, TheCompanyHeaderPrintsOnlyThePartsThatAreStored)
 }
 
 // The calendar of events shows the guaranteed guests, or the expected ones where none are
-// guaranteed, and counts its events in words that agree with the number.
-TEST_F(ShippedDocumentsDb, TheCalendarOfEventsShowsTheGuestsExpectedWhenNoneAreGuaranteedAndCountsInWords)
+// guaranteed; it and the sales by venue count their events in words that agree with the number.
+TEST_F(ShippedDocumentsDb, TheCalendarShowsTheGuestsExpectedWhenNoneAreGuaranteedAndTheReportsCountTheirEventsInWords)
 {
-    db().execute(QStringLiteral("INSERT INTO Events (AccountID, EventName, EventDate, EstCount, GtyCount) "
-                                "VALUES ('ACME', 'Quiet Supper', #3/8/2003#, 85, 0)"));
+    db().execute(QStringLiteral("INSERT INTO Events (AccountID, EventName, EventDate, EstCount, GtyCount, SubTotal) "
+                                "VALUES ('ACME', 'Quiet Supper', #3/8/2003#, 85, 0, 850.5)"));
     const qint64 supper = db().lastAutoNumber();
+    db().execute(QStringLiteral("INSERT INTO Venues (VenueName) VALUES ('Harbour Hall')"));
+    const qint64 hall = db().lastAutoNumber();
+    for (const qint64 event : {eventNums.at(0), supper})
+        db().execute(QStringLiteral("INSERT INTO Reservations (EventNum, VenueNum) VALUES (?, ?)"), {event, hall});
     const struct {
+        const char *file;
         QDate from, to;
         QStringList lines;
     } ranges[] = {
-        {QDate(2003, 3, 8),
+        {"calwodet.far",
+         QDate(2003, 3, 8),
          QDate(2003, 3, 8),
          {QStringLiteral("Quiet Supper (#%1) Acme Shipping 85").arg(supper), QStringLiteral("1 event.")}},
-        {QDate(2003, 3, 7),
+        {"calwodet.far",
+         QDate(2003, 3, 7),
          QDate(2003, 3, 8),
          {QStringLiteral("Harbour Gala (#%1) Acme Shipping 180").arg(eventNums.at(0)),
           QStringLiteral("Quiet Supper (#%1) Acme Shipping 85").arg(supper), QStringLiteral("2 events.")}},
-        {QDate(2003, 3, 1), QDate(2003, 3, 2), {QStringLiteral("0 events.")}},
+        {"calwodet.far", QDate(2003, 3, 1), QDate(2003, 3, 2), {QStringLiteral("0 events.")}},
+        {"byvenue.far", QDate(2003, 3, 8), QDate(2003, 3, 8), {QStringLiteral("All venues: $850.50 (1 event)")}},
+        {"byvenue.far",
+         QDate(2003, 3, 7),
+         QDate(2003, 3, 8),
+         {QStringLiteral("Venue total $3,250.50"), QStringLiteral("All venues: $3,250.50 (2 events)")}},
     };
     for (const auto &r : ranges) {
-        SCOPED_TRACE(r.from.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(r.file + (" " + r.from.toString(Qt::ISODate).toStdString()));
         const qsizetype jobs = report::fakeJobs().size();
         ASSERT_TRUE(
-            modPrint::ExecutePrint(QString(), QStringLiteral("calwodet.far"), modPrint::kPrinter, r.from, r.to, 1));
+            modPrint::ExecutePrint(QString(), QString::fromLatin1(r.file), modPrint::kPrinter, r.from, r.to, 1));
         ASSERT_EQ(report::fakeJobs().size(), jobs + 1);
         const QStringList lines =
             pagesOf(report::fakeJobs().last().pdfPath).join(QLatin1Char('\n')).split(QLatin1Char('\n'));
