@@ -23,6 +23,7 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,11 +31,32 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using EventForms::caption;
 
 namespace {
+
+// Runs its action each time the watched widget takes the focus.
+class FocusIn : public QObject {
+public:
+    FocusIn(QWidget *watched, std::function<void()> action) : QObject(watched), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_action();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 // Columns of the selection grids.
 enum GridColumn {
@@ -474,26 +496,35 @@ void EventSelectionsPage::spsGrid_EditMode(SpreadGrid *grid, int col, int row, i
         clsEventItems &items = GridItems(grid);
         bool created = false;
         const auto line = GetRowLine(grid, items, row, &created);
-        switch (col) {
-        case colDescription:
-            line->setDescription(grid->GetText(col, row));
-            break;
-        // Numbers are the cells' values, never read back from the text they show.
-        case colQty:
-            line->setQty(grid->GetFloat(col, row));
-            break;
-        case colUOM:
-            line->setUOM(grid->GetText(col, row));
-            break;
-        case colPrice:
-            line->setPrice(grid->GetCurrency(col, row));
-            break;
-        case colTax:
-            if (grid != spsFood)
-                line->setTaxable(grid->GetInteger(col, row));
-            break;
-        default:
-            break;
+        try {
+            switch (col) {
+            case colDescription:
+                line->setDescription(grid->GetText(col, row));
+                break;
+            // Numbers are the cells' values, never read back from the text they show.
+            case colQty:
+                line->setQty(grid->GetFloat(col, row));
+                break;
+            case colUOM:
+                line->setUOM(grid->GetText(col, row));
+                break;
+            case colPrice:
+                line->setPrice(grid->GetCurrency(col, row));
+                break;
+            case colTax:
+                if (grid != spsFood)
+                    line->setTaxable(grid->GetInteger(col, row));
+                break;
+            default:
+                break;
+            }
+        } catch (...) {
+            // A quantity or price the event refuses (its amounts would pass the range of
+            // money): the row shows the line as it stays.
+            FillSpreadRow(grid, *line, row);
+            if (row == grid->MaxRows())
+                fpSSOCX25::SpreadAppendRow(*grid);
+            throw;
         }
         if (col == colQty || col == colPrice)
             grid->SetText(colExtended, row,
@@ -742,55 +773,43 @@ void EventSelectionsPage::buildSummary()
     setTabOrder(achkMiscellaneous, achkLabor);
 
     // The number boxes notify only what the user types: they write without a loading test.
-    // A value the event refuses (too large for its amounts) leaves the box showing the
-    // event's value again, so box and summary agree; the refusal is reported.
     const auto typed = [this](NumberEdit *box, const char *name, Currency (clsEvent::*read)() const,
                               void (clsEvent::*write)(Currency)) {
         connect(box, &NumberEdit::Change, this,
-                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")), [this, box, read, write] {
-                    try {
-                        (m_objThis.get()->*write)(box->CurrencyValue());
-                    } catch (...) {
-                        box->SetValue((m_objThis.get()->*read)());
-                        throw;
-                    }
-                }));
+                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Change")),
+                          [this, box, read, write] { writeTyped(box, read, write); }));
+        new FocusIn(box->lineEdit(), [this, box] { m_typedFrom.remove(box); });
     };
-    connect(acurPerPerson, &NumberEdit::Change, this,
-            vb::guard(procedure(QStringLiteral("acurPerPerson_Change")), [this] {
-                // The summary that follows leaves the box the user types in alone.
-                m_bTypingPerPerson = true;
-                struct Reset {
-                    bool &flag;
-                    ~Reset() { flag = false; }
-                } reset{m_bTypingPerPerson};
-                try {
-                    m_objThis->setPricePerPerson(acurPerPerson->CurrencyValue());
-                } catch (...) {
-                    showAmount(acurPerPerson, m_objThis->PricePerPerson());
-                    throw;
-                }
-            }));
+    typed(acurPerPerson, "acurPerPerson", &clsEvent::PricePerPerson, &clsEvent::setPricePerPerson);
     typed(adblTaxRate, "adblTaxRate", &clsEvent::SalesTaxRate, &clsEvent::setSalesTaxRate);
     typed(adblDiscountPercent, "adblDiscountPercent", &clsEvent::DiscountRate, &clsEvent::setDiscountRate);
     typed(adblServiceChgPercent, "adblServiceChgPercent", &clsEvent::ServiceChgRate, &clsEvent::setServiceChgRate);
 
     // The check boxes notify every change, the program's too: they write only when not loading.
-    const auto flag = [this](CheckBox *box, const char *name, void (clsEvent::*write)(int)) {
+    // A change the event refuses (its amounts would pass the range of money) is taken back.
+    const auto flag = [this](CheckBox *box, const char *name, int (clsEvent::*read)() const,
+                             void (clsEvent::*write)(int)) {
         connect(box, &CheckBox::Click, this,
-                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Click")), [this, box, write] {
-                    if (!m_bLoading)
+                vb::guard(procedure(QString::fromLatin1(name) + QStringLiteral("_Click")), [this, box, read, write] {
+                    if (m_bLoading)
+                        return;
+                    try {
                         (m_objThis.get()->*write)(box->Value());
+                    } catch (...) {
+                        showFlag(box, (m_objThis.get()->*read)());
+                        throw;
+                    }
                 }));
     };
-    flag(achkFood, "achkFood", &clsEvent::setServiceChgOnFood);
-    flag(achkBeverage, "achkBeverage", &clsEvent::setServiceChgOnBeverages);
-    flag(achkRental, "achkRental", &clsEvent::setServiceChgOnRental);
-    flag(achkMiscellaneous, "achkMiscellaneous", &clsEvent::setServiceChgOnMiscellaneous);
-    flag(achkLabor, "achkLabor", &clsEvent::setServiceChgOnLabor);
-    flag(chkTaxFood, "chkTaxFood", &clsEvent::setTaxOnFood);
-    flag(chkTaxLabor, "chkTaxLabor", &clsEvent::setTaxOnLabor);
-    flag(chkTaxOnServiceChg, "chkTaxOnServiceChg", &clsEvent::setTaxOnServiceChg);
+    flag(achkFood, "achkFood", &clsEvent::ServiceChgOnFood, &clsEvent::setServiceChgOnFood);
+    flag(achkBeverage, "achkBeverage", &clsEvent::ServiceChgOnBeverages, &clsEvent::setServiceChgOnBeverages);
+    flag(achkRental, "achkRental", &clsEvent::ServiceChgOnRental, &clsEvent::setServiceChgOnRental);
+    flag(achkMiscellaneous, "achkMiscellaneous", &clsEvent::ServiceChgOnMiscellaneous,
+         &clsEvent::setServiceChgOnMiscellaneous);
+    flag(achkLabor, "achkLabor", &clsEvent::ServiceChgOnLabor, &clsEvent::setServiceChgOnLabor);
+    flag(chkTaxFood, "chkTaxFood", &clsEvent::TaxOnFood, &clsEvent::setTaxOnFood);
+    flag(chkTaxLabor, "chkTaxLabor", &clsEvent::TaxOnLabor, &clsEvent::setTaxOnLabor);
+    flag(chkTaxOnServiceChg, "chkTaxOnServiceChg", &clsEvent::TaxOnServiceChg, &clsEvent::setTaxOnServiceChg);
     connect(
         achkUseDefaultPrices, &CheckBox::Click, this,
         vb::guard(procedure(QStringLiteral("achkUseDefaultPrices_Click")), [this] { achkUseDefaultPrices_Click(); }));
@@ -810,6 +829,7 @@ void EventSelectionsPage::ClearSummary()
 void EventSelectionsPage::DisplayPricing()
 {
     const clsEvent &e = *m_objThis;
+    m_typedFrom.clear();
     adblServiceChgPercent->SetValue(e.ServiceChgRate());
     achkFood->SetValue(e.ServiceChgOnFood());
     achkBeverage->SetValue(e.ServiceChgOnBeverages());
@@ -877,8 +897,14 @@ void EventSelectionsPage::achkUseDefaultPrices_Click()
         lblTotalFoodItems->setText(QStringLiteral("Per Person Pricing"));
         showAmount(acurTotalFood, acurPerPerson->CurrencyValue());
     }
-    if (!m_bLoading)
+    if (m_bLoading)
+        return;
+    try {
         m_objThis->setUseDefaultPricing(achkUseDefaultPrices->Value());
+    } catch (...) {
+        showFlag(achkUseDefaultPrices, m_objThis->UseDefaultPricing());
+        throw;
+    }
 }
 
 void EventSelectionsPage::chkTaxExempt_Click()
@@ -886,8 +912,45 @@ void EventSelectionsPage::chkTaxExempt_Click()
     const bool exempt = chkTaxExempt->Value() == 1;
     for (CheckBox *box : {chkTaxFood, chkTaxLabor, chkTaxOnServiceChg})
         box->setEnabled(!exempt);
-    if (!m_bLoading)
+    if (m_bLoading)
+        return;
+    try {
         m_objThis->setTaxExempt(chkTaxExempt->Value());
+    } catch (...) {
+        showFlag(chkTaxExempt, m_objThis->TaxExempt());
+        throw;
+    }
+}
+
+void EventSelectionsPage::showFlag(CheckBox *box, int value)
+{
+    // The box's click handler follows (the screen around it too) but writes nothing.
+    const bool loading = m_bLoading;
+    setLoading(true);
+    const auto done = qScopeGuard([this, loading] { setLoading(loading); });
+    box->SetValue(value);
+}
+
+void EventSelectionsPage::writeTyped(NumberEdit *box, Currency (clsEvent::*read)() const,
+                                     void (clsEvent::*write)(Currency))
+{
+    clsEvent &e = *m_objThis;
+    if (!m_typedFrom.contains(box))
+        m_typedFrom.insert(box, (e.*read)());
+    // The summary that follows leaves the price per person the user types alone.
+    m_bTypingPerPerson = box == acurPerPerson;
+    const auto done = qScopeGuard([this] { m_bTypingPerPerson = false; });
+    try {
+        (e.*write)(box->CurrencyValue());
+    } catch (...) {
+        try {
+            (e.*write)(m_typedFrom.value(box));
+        } catch (...) {
+            // The event keeps the last value it took; the box shows that one.
+        }
+        showAmount(box, (e.*read)());
+        throw;
+    }
 }
 
 void EventSelectionsPage::m_objThis_GuestCountChanged(bool &update)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "events/EventPage.h"
+#include "platform/runtime/Currency.h"
+
+#include <QHash>
 
 #include <functional>
 
 class CheckBox;
+class clsEvent;
 class clsEventItem;
 class clsEventItems;
 class clsItem;
@@ -74,11 +78,18 @@ private:
     void MoveItem(bool up);
     void achkUseDefaultPrices_Click();
     void chkTaxExempt_Click();
+    // Writes what the user typed into a pricing box. A value the event refuses puts back the
+    // value the event had when the user began typing there, in event and box alike.
+    void writeTyped(NumberEdit *box, Currency (clsEvent::*read)() const, void (clsEvent::*write)(Currency));
+    // Sets a check box to the event's value without writing it back.
+    void showFlag(CheckBox *box, int value);
 
     std::function<int()> m_guestCount;
     QList<QMetaObject::Connection> m_eventConnections;
     // True while the price per person the user types is written: the summary leaves that box alone.
     bool m_bTypingPerPerson = false;
+    // Per pricing box the user types in: the event's value when the typing began.
+    QHash<NumberEdit *, Currency> m_typedFrom;
 
     // Selections
     IndexTab *tabSelections = nullptr;

@@ -379,8 +379,15 @@ void frmEvent::commitCount(const CountBox &count)
     // While the box is edited its value is the last number typed, not what it shows.
     if (count.box->IsEmpty() || count.box->lineEdit()->text().trimmed().isEmpty())
         count.box->SetValue(double(count.stored()));
-    else if (count.box->LongValue() != count.stored())
-        count.write(count.box->LongValue());
+    else if (count.box->LongValue() != count.stored()) {
+        try {
+            count.write(count.box->LongValue());
+        } catch (...) {
+            // Refused (the amounts would pass the range of money): the event's count again.
+            count.box->SetValue(double(count.stored()));
+            throw;
+        }
+    }
 }
 
 void frmEvent::commitCounts()

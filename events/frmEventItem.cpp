@@ -227,9 +227,23 @@ void frmEventItem::cmdOK_Click()
     m_objThis->setDetailDescription(txtDetailDescription->toPlainText());
     m_objThis->setPrepNotes(txtPrepNotes->toPlainText());
     m_objThis->setUOM(chosen(*acboUOM, 0, m_objThis->UOM()));
-    m_objThis->setQty(adblQty->Value());
-    m_objThis->setCost(acurCost->CurrencyValue());
-    m_objThis->setPrice(acurPrice->CurrencyValue());
+    // A quantity or price the event refuses (its amounts would pass the range of money) is
+    // taken back, and the boxes show what the line keeps.
+    const double qty = m_objThis->Qty();
+    try {
+        m_objThis->setQty(adblQty->Value());
+        m_objThis->setCost(acurCost->CurrencyValue());
+        m_objThis->setPrice(acurPrice->CurrencyValue());
+    } catch (...) {
+        try {
+            m_objThis->setQty(qty);
+        } catch (...) {
+            // It fitted before; should it not, the line keeps what it took.
+        }
+        adblQty->SetValue(m_objThis->Qty());
+        acurPrice->SetValue(m_objThis->Price());
+        throw;
+    }
     m_objThis->setTaxable(chkTaxable->Value());
     m_iResult = 1;
     ui::endModal(this, 1);

@@ -203,11 +203,13 @@ public:
     }
 
     // ---- for the parent -----------------------------------------------------------
-    // owner: the object whose lifetime bounds the notifications.
-    void setNotify(QObject *owner, std::function<void()> onChange)
+    // owner: the object whose lifetime bounds the notifications; adopt, when given, is run on
+    // every child the list connects.
+    void setNotify(QObject *owner, std::function<void()> onChange, std::function<void(T &)> adopt = {})
     {
         m_owner = owner;
         m_onChange = std::move(onChange);
+        m_adopt = std::move(adopt);
     }
     // Connects every child (after a load or a return to an earlier state).
     void hookAll()
@@ -230,10 +232,13 @@ private:
             return;
         QObject::disconnect(child.get(), &T::Changed, m_owner, nullptr);
         QObject::connect(child.get(), &T::Changed, m_owner, [this] { notify(); });
+        if (m_adopt)
+            m_adopt(*child);
     }
 
     QObject *m_owner = nullptr;
     std::function<void()> m_onChange;
+    std::function<void(T &)> m_adopt;
 };
 
 }  // namespace ftora

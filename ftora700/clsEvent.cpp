@@ -15,6 +15,9 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Format.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+
 using ftora::FieldKind;
 namespace money = ftora::money;
 
@@ -97,7 +100,12 @@ clsEvent::clsEvent()
     defineFields(defs);
 
     auto onChange = [this] { summaryChanged(); };
-    forEachItems([&](clsEventItems &items) { items.setNotify(this, onChange); });
+    // A line refuses a change that carries the event's amounts past the range of money; while
+    // the event changes several lines at once it checks them itself (setCount).
+    const auto adopt = [event = QPointer<clsEvent>(this)](clsEventItem &line) {
+        line.m_amountsFit = [event] { return !event || event->m_loading || event->totalsFit(); };
+    };
+    forEachItems([&](clsEventItems &items) { items.setNotify(this, onChange, adopt); });
     m_payments.setNotify(this, onChange);
     // The stamp and the totals are written at every save: the totals are worked out again
     // from the rows stored then (storeTotals), so overwriting them loses nothing.
@@ -205,7 +213,10 @@ void clsEvent::setFlag(const char *field, int v)
 {
     const QString name = QLatin1String(field);
     const int before = flag(field);
-    setLongValue(name, v != 0 ? 1 : 0);
+    const QVariant stored = value(name);
+    keepAmountsInRange([&] { setLongValue(name, v != 0 ? 1 : 0); }, [&] { setValue(name, stored); },
+                       QStringLiteral("The %1 cannot be changed: the amounts of this event would be too large.")
+                           .arg(store().def(name)->label));
     if (before != flag(field))
         summaryChanged();
 }
@@ -215,18 +226,26 @@ void clsEvent::setMoney(const QString &field, Currency v)
     const Currency before = currency(field);
     if (before == v)
         return;
-    // A price or rate that would carry the event's amounts beyond the range of money is
-    // refused, so the event keeps figures it can show and store.
-    const bool fitted = totalsFit();
-    setCurrency(field, v);
-    if (fitted && !totalsFit()) {
-        setCurrency(field, before);
-        ftora::raise(ftora::kErrInvalidArgument,
-                     QStringLiteral("The %1 is too large for the amounts of this event. Enter a smaller one.")
-                         .arg(store().def(field)->label),
-                     QStringLiteral("clsEvent"));
-    }
+    keepAmountsInRange([&] { setCurrency(field, v); }, [&] { setCurrency(field, before); }, tooLarge(field));
     summaryChanged();
+}
+
+QString clsEvent::tooLarge(const QString &field) const
+{
+    return QStringLiteral("The %1 is too large for the amounts of this event. Enter a smaller one.")
+        .arg(store().def(field)->label);
+}
+
+void clsEvent::keepAmountsInRange(const std::function<void()> &change, const std::function<void()> &undo,
+                                  const QString &sentence)
+{
+    // An event already past the range (stored so elsewhere) may still be mended step by step.
+    const bool fitted = totalsFit();
+    change();
+    if (fitted && !totalsFit()) {
+        undo();
+        ftora::raise(ftora::kErrInvalidArgument, sentence, QStringLiteral("clsEvent"));
+    }
 }
 
 bool clsEvent::totalsFit() const
@@ -244,7 +263,8 @@ bool clsEvent::totalsFit() const
 void clsEvent::setCount(const QString &field, int v)
 {
     const int before = Guests();
-    setLongValue(field, v);
+    const QVariant stored = value(field);
+    keepAmountsInRange([&] { setLongValue(field, v); }, [&] { setValue(field, stored); }, tooLarge(field));
     const int guests = Guests();
     if (guests == before || m_loading)
         return;
@@ -258,10 +278,22 @@ void clsEvent::setCount(const QString &field, int v)
         bool update = false;
         emit GuestCountChanged(update);
         if (update) {
-            m_loading = true;  // one SummaryChanged for all the lines, below
+            QList<double> quantities;
             for (const auto &line : perPerson)
-                line->setQty(guests);
-            m_loading = false;
+                quantities << line->Qty();
+            const auto setQuantities = [&](const std::function<double(int)> &qty) {
+                m_loading = true;  // one SummaryChanged for all the lines, below
+                const auto done = qScopeGuard([this] { m_loading = false; });
+                for (int i = 0; i < perPerson.size(); ++i)
+                    perPerson.at(i)->setQty(qty(i));
+            };
+            // Count and quantities go together, or neither does.
+            keepAmountsInRange([&] { setQuantities([guests](int) { return double(guests); }); },
+                               [&] {
+                                   setQuantities([&quantities](int i) { return quantities.at(i); });
+                                   setValue(field, stored);
+                               },
+                               tooLarge(field));
             emit QuantitiesChanged();
         }
     }

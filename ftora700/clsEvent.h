@@ -230,6 +230,12 @@ private:
     void setMoney(const QString &field, Currency v);
     // False when an amount of the event passes the range of money.
     bool totalsFit() const;
+    // Makes the change; when it carries the amounts past the range of money, undoes it and
+    // refuses with the sentence.
+    void keepAmountsInRange(const std::function<void()> &change, const std::function<void()> &undo,
+                            const QString &sentence);
+    // "The <field> is too large for the amounts of this event. ..."
+    QString tooLarge(const QString &field) const;
     void setCount(const QString &field, int v);
     QString dateText(const QString &field) const;
     void setDateText(const QString &field, const QString &v);

@@ -1,6 +1,7 @@
 #include "ftora700/clsEventItem.h"
 
 #include "ftora700/EventMoney.h"
+#include "ftora700/LibraryErrors.h"
 #include "ftora700/clsBrokenRules.h"
 #include "ftora700/clsEventItems.h"
 
@@ -45,10 +46,19 @@ QChar clsEventItem::Letter() const
 void clsEventItem::write(const QString &field, const QVariant &v)
 {
     const QVariant before = value(field);
+    const bool fitted = !m_amountsFit || m_amountsFit();
     setValue(field, v);
     const ftora::FieldDef *d = store().def(field);
-    if (!ftora::FieldStore::same(*d, before, value(field)))
-        emit Changed();
+    if (ftora::FieldStore::same(*d, before, value(field)))
+        return;
+    if (fitted && m_amountsFit && !m_amountsFit()) {
+        setValue(field, before);
+        ftora::raise(
+            ftora::kErrInvalidArgument,
+            QStringLiteral("The %1 is too large for the amounts of this event. Enter a smaller one.").arg(d->label),
+            QStringLiteral("clsEventItem"));
+    }
+    emit Changed();
 }
 
 void clsEventItem::addRules(clsBrokenRules &rules) const

@@ -4,6 +4,8 @@
 
 #include "platform/runtime/Currency.h"
 
+#include <functional>
+
 // One line of an event (food, beverage, rental, labour or a miscellaneous charge). The
 // first letter of CategoryCode is the category (a to e); a line typed into a grid carries
 // the letter followed by "z". Extended is Qty x Price rounded to cents.
@@ -67,4 +69,8 @@ private:
     void number() { takeNumber(); }
     void setEventNum(qint64 v) { setValue(QStringLiteral("EventNum"), v > 0 ? QVariant(v) : QVariant()); }
     void setLineNum(int v) { setLongValue(QStringLiteral("LineNum"), v); }
+
+    // Given by the event that holds the line: False when an amount of the event passes the
+    // range of money. A change of the line that carries the amounts past it is refused.
+    std::function<bool()> m_amountsFit;
 };

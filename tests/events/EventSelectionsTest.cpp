@@ -588,69 +588,115 @@ TEST_F(EventSelections, TheCostingProgramFixesTheUnitsOfFoodAndBeverageLines)
     });
 }
 
-// A price or rate that would carry the event's amounts beyond the range of money is refused
-// in its box with a short sentence: the box shows the value the event keeps (the last one
-// typed that fitted) and the summary shows that value's totals.
-TEST_F(EventSelections, ARateOrPriceTooLargeForTheAmountsIsRefusedInItsBox)
+// A change that would carry the event's amounts beyond the range of money is refused where it
+// is made, with a short sentence: a pricing box, a check box, a guest count or a cell of a
+// grid shows the value the event keeps (what it stored before the user began), and the summary
+// shows that value's totals.
+TEST_F(EventSelections, AChangeTooLargeForTheAmountsIsRefusedWhereItIsMade)
 {
     modCommon::InstallErrorReporter();
-    const auto tentAtServiceRate = [](double rate) {
-        return [rate](clsEvent &e) {
+    // The largest tent the library takes (99,999,999.99 at $100,000), its service charge at rate.
+    const auto tent = [](double rate, double qty = 99999999.99, double price = 100000, int charged = 1) {
+        return [=](clsEvent &e) {
             e.setUseDefaultPricing(1);
-            e.RentalItems().Add(QStringLiteral("Tent"), QStringLiteral("cz"), {}, {}, {}, Currency::fromDouble(100000),
-                                99999999.99, 0);
-            e.setServiceChgOnRental(1);
+            e.RentalItems().Add(QStringLiteral("Tent"), QStringLiteral("cz"), {}, {}, {}, Currency::fromDouble(price),
+                                qty, 0);
             e.setServiceChgRate(Currency::fromDouble(rate));
+            e.setServiceChgOnRental(charged);
             e.setTaxOnServiceChg(1);
         };
     };
+    // Per-person pricing for the guests with a food line typed in by hand.
+    const auto banquet = [](int guests, double perPerson) {
+        return [=](clsEvent &e) {
+            e.setEstCount(guests);
+            e.setPricePerPerson(Currency::fromDouble(perPerson));
+            e.FoodItems().Add(QStringLiteral("Banquet"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(100000),
+                              99999999.99, 0);
+            e.setServiceChgOnFood(1);
+            e.setServiceChgRate(Currency::fromString(QStringLiteral("9123.3")));
+        };
+    };
+    const auto typing = [](const char *box, const char *keys) {
+        return [=](QWidget *w) {
+            find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
+            typeNumber(w, box, QString::fromLatin1(keys));
+        };
+    };
+    const auto inRentalCell = [](int col, const char *keys) {
+        return [=](QWidget *w) { type(showGrid(w, 2, "spsRental"), col, 1, QString::fromLatin1(keys)); };
+    };
+    const auto rentalCells = [](QWidget *w) {
+        auto *grid = find<SpreadGrid>(w, QStringLiteral("spsRental"));
+        return grid->GetFormattedText(5, 1) + QLatin1Char('|') + grid->GetFormattedText(8, 1) + QLatin1Char('|')
+            + grid->GetText(10, 1);
+    };
+    const auto box = [](const char *name) { return [=](QWidget *w) { return shown(w, name); }; };
     const struct {
-        const char *box;
+        const char *control;
         std::function<void(clsEvent &)> fill;
-        const char *keys;
-        const char *kept;  // the box afterwards
+        std::function<void(QWidget *)> change;
+        std::function<QString(QWidget *)> kept;
+        const char *keptShown;
         const char *sentence;
         const char *serviceCharge, *salesTax, *totalCharges;
         bool summaryShown;  // totals past $900,000,000,000,000 are not shown by the boxes
     } cases[] = {
-        {"adblServiceChgPercent", tentAtServiceRate(9000), "9500", "950.0",
-         "The service-charge rate is too large for the amounts of this event. Enter a smaller one.",
-         "$94,999,999,990,500.00", "$0.00", "$104,999,999,989,500.00", true},
-        {"adblTaxRate", tentAtServiceRate(8000), "20", "2.000",
+        // "9", "95" and "950" fit, "9500" does not: the rate stored before goes back.
+        {"adblServiceChgPercent", tent(900), typing("adblServiceChgPercent", "9500"), box("adblServiceChgPercent"),
+         "900.0", "The service-charge rate is too large for the amounts of this event. Enter a smaller one.",
+         "$89,999,999,991,000.00", "$0.00", "$99,999,999,990,000.00", true},
+        {"adblTaxRate", tent(8000), typing("adblTaxRate", "20"), box("adblTaxRate"), "0.000",
          "The sales-tax rate is too large for the amounts of this event. Enter a smaller one.",
-         "$799,999,999,920,000.00", "$15,999,999,998,400.00", "$825,999,999,917,400.00", true},
-        // Per-person pricing for 30,000 guests with a food line typed in by hand.
-        {"acurPerPerson",
-         [](clsEvent &e) {
-             e.setEstCount(30000);
-             e.FoodItems().Add(QStringLiteral("Banquet"), QStringLiteral("az"), {}, {}, {},
-                               Currency::fromDouble(100000), 99999999.99, 0);
-             e.setServiceChgOnFood(1);
-             e.setServiceChgRate(Currency::fromString(QStringLiteral("9123.3")));
+         "$799,999,999,920,000.00", "$0.00", "$809,999,999,919,000.00", true},
+        {"acurPerPerson", banquet(30000, 0), typing("acurPerPerson", "10000"), box("acurPerPerson"), "$0.00",
+         "The price per person is too large for the amounts of this event. Enter a smaller one.",
+         "$912,329,999,908,767.00", "$0.00", "$922,329,999,907,767.00", false},
+        {"achkRental", tent(9200, 99999999.99, 100000, 0),
+         [](QWidget *w) {
+             find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
+             check(w, "achkRental")->click();
          },
-         "10000", "$1,000.00", "The price per person is too large for the amounts of this event. Enter a smaller one.",
-         "$912,332,736,898,767.00", "$0.00", "$922,332,766,897,767.00", false},
+         [](QWidget *w) { return QString::number(check(w, "achkRental")->Value()); }, "0",
+         "The service charge on rental cannot be changed: the amounts of this event would be too large.", "$0.00",
+         "$0.00", "$9,999,999,999,000.00", true},
+        {"alngEstCount", banquet(1000, 10000),
+         [](QWidget *w) {
+             typing::into(w, QStringLiteral("alngEstCount"), QStringLiteral("30000"));
+             QTest::keyClick(find<LongEdit>(w, QStringLiteral("alngEstCount"))->lineEdit(), Qt::Key_Return);
+         },
+         box("alngEstCount"), "1000",
+         "The estimated count is too large for the amounts of this event. Enter a smaller one.",
+         "$912,330,912,238,767.00", "$0.00", "$922,330,922,237,767.00", false},
+        {"spsRental quantity", tent(9200, 1), inRentalCell(5, "99999999.99"), rentalCells,
+         "1.00|$100,000.00|$100,000.00",
+         "The quantity is too large for the amounts of this event. Enter a smaller one.", "$9,200,000.00", "$0.00",
+         "$9,300,000.00", true},
+        {"spsRental price", tent(9200, 99999999.99, 1), inRentalCell(8, "100000"), rentalCells,
+         "99999999.99|$1.00|$99,999,999.99",
+         "The price is too large for the amounts of this event. Enter a smaller one.", "$9,199,999,999.08", "$0.00",
+         "$9,299,999,999.07", true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.box);
+        SCOPED_TRACE(c.control);
         auto event = storedEvent(c.fill);
         boxes.expect(QString::fromLatin1(c.sentence)).buttons(vb::vbOKOnly).icon(vb::vbInformation);
         open(event, [&](QWidget *w) {
-            find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
-            typeNumber(w, c.box, QString::fromLatin1(c.keys));
+            c.change(w);
             boxes.verify();
-            EXPECT_EQ(shown(w, c.box), QString::fromLatin1(c.kept));
+            EXPECT_EQ(c.kept(w).toStdString(), std::string(c.keptShown));
             if (!c.summaryShown) {
                 w->hide();
                 return;
             }
+            find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
             EXPECT_EQ(shown(w, "acurServiceCharge"), QString::fromLatin1(c.serviceCharge));
             EXPECT_EQ(shown(w, "acurSalesTax"), QString::fromLatin1(c.salesTax));
             EXPECT_EQ(shown(w, "acurTotalCharges"), QString::fromLatin1(c.totalCharges));
             EXPECT_EQ(shown(w, "acurBalance"), QString::fromLatin1(c.totalCharges));
             w->hide();
         });
-        // What the boxes showed is what the event stores.
+        // What the controls showed is what the event stores.
         event->ApplyEdit();
         const auto plain = [](const char *shown) {
             return QString::fromLatin1(shown).remove(QLatin1Char('$')).remove(QLatin1Char(',')).toStdString();
