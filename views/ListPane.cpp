@@ -1,7 +1,9 @@
 #include "views/ListPane.h"
 
 #include "ftora700/clsDeleter.h"
+#include "ftora700/clsItem.h"
 #include "ftora700/clsQuery.h"
+#include "ftora700/clsVenue.h"
 #include "platform/runtime/Format.h"
 #include "views/clsView.h"
 
@@ -25,11 +27,31 @@ QString bareName(const QString &field)
     return dot < 0 ? field.trimmed() : field.mid(dot + 1).trimmed();
 }
 
-// The width a cell needs for the longest text a character mask ("(@@@) @@@ - @@@@") gives:
-// every place filled with the widest digit, measured as the view measures its cells. 0 for
-// any other format, whose texts have no longest form.
-int maskedTextWidth(const QTreeView *view, const QString &format)
+// The width a cell needs for the text, measured as the view measures its cells.
+int cellWidth(const QTreeView *view, const QString &text)
 {
+    QStyleOptionViewItem cell;
+    cell.initFrom(view);
+    cell.widget = view;
+    cell.font = view->font();
+    cell.features = QStyleOptionViewItem::HasDisplay;
+    cell.text = text;
+    return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), view).width();
+}
+
+// The width a cell needs for the longest text its format gives: for a character mask
+// ("(@@@) @@@ - @@@@") every place filled with the widest digit; for money ("$#,##0.00") the
+// largest amounts a list shows (prices, costs and rental fees, which the library keeps within
+// 100,000 either side of 0). 0 for any other format, whose texts have no longest form.
+int longestTextWidth(const QTreeView *view, const QString &format)
+{
+    if (format.contains(QLatin1Char('$'))) {
+        const int limit = std::max(clsItem::kMaxPrice, clsVenue::kMaxRentalFee);
+        int width = 0;
+        for (const double amount : {double(limit), -double(limit), limit - 0.01, -(limit - 0.01)})
+            width = std::max(width, cellWidth(view, vb::Format(QVariant(amount), format)));
+        return width;
+    }
     const qsizetype places = format.count(QLatin1Char('@'));
     if (places == 0)
         return 0;
@@ -38,13 +60,7 @@ int maskedTextWidth(const QTreeView *view, const QString &format)
     for (char d = '1'; d <= '9'; ++d)
         if (metrics.horizontalAdvance(QLatin1Char(d)) > metrics.horizontalAdvance(widest))
             widest = QLatin1Char(d);
-    QStyleOptionViewItem cell;
-    cell.initFrom(view);
-    cell.widget = view;
-    cell.font = view->font();
-    cell.features = QStyleOptionViewItem::HasDisplay;
-    cell.text = vb::Format(QString(places, widest), format);
-    return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), view).width();
+    return cellWidth(view, vb::Format(QString(places, widest), format));
 }
 
 }  // namespace
@@ -89,12 +105,13 @@ ListPane::ListPane(ListPaneConfig config, QWidget *gridParent) : QObject(gridPar
     m_grid = new DataGrid(gridParent);
     m_grid->setObjectName(QStringLiteral("dbgResults"));
     // The designed widths suit another desktop's fonts; here a column is at least as wide as
-    // its heading needs, and a masked one (a phone) as its longest text, so neither is cut.
+    // its heading needs, and a masked one (a phone) or an amount as its longest text, so
+    // neither is cut.
     // A saved layout's widths stand.
     const QFontMetrics heading = m_grid->view()->header()->fontMetrics();
     for (DataGridColumn c : m_config.columns) {
         c.width =
-            std::max({c.width, heading.horizontalAdvance(c.caption) + 12, maskedTextWidth(m_grid->view(), c.format)});
+            std::max({c.width, heading.horizontalAdvance(c.caption) + 12, longestTextWidth(m_grid->view(), c.format)});
         m_grid->AddColumn(c);
     }
     m_grid->SetProvider(this);

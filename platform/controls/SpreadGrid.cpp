@@ -326,6 +326,14 @@ class SpreadView : public QTableView {
 public:
     SpreadView(QWidget *parent, SpreadDelegate *delegate) : QTableView(parent), m_delegate(delegate) {}
 
+    // The width a column needs to show the cell's text whole, as the delegate lays it out.
+    int cellWidth(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return itemDelegateForIndex(index)->sizeHint(option, index).width() + (showGrid() ? 1 : 0);
+    }
+
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
     {
@@ -740,6 +748,20 @@ void SpreadGrid::setValue(int col, int row, const QVariant &value)
 {
     m_data[row - 1][col - 1] = value;
     refresh(col, row, col, row);
+    fitColumn(col, row);
+}
+
+void SpreadGrid::fitColumn(int col, int row)
+{
+    // A designed width suits usual figures; an amount beyond them is shown whole, not cut.
+    const int type = formatOf(col, row).type;
+    if (type != CellTypeFloat && type != CellTypeInteger && type != CellTypeStaticText)
+        return;
+    if (m_view->isColumnHidden(col - 1) || !valueOf(col, row).isValid())
+        return;
+    const int needed = static_cast<SpreadView *>(m_view)->cellWidth(m_model->index(row - 1, col - 1));
+    if (needed > m_view->columnWidth(col - 1))
+        m_view->setColumnWidth(col - 1, needed);
 }
 
 void SpreadGrid::SetText(int col, int row, const QString &text)
@@ -849,6 +871,8 @@ void SpreadGrid::applyColumnWidth(int col)
     m_view->setColumnHidden(col - 1, hidden);
     if (chars > 0)
         m_view->setColumnWidth(col - 1, int(std::lround(chars * charWidth())) + 8);
+    for (int row = 1; row <= MaxRows(); ++row)
+        fitColumn(col, row);
 }
 
 void SpreadGrid::SetColWidth(int col, double chars)

@@ -206,6 +206,8 @@ private:
     void refresh(int col, int row, int col2, int row2);
     void refreshAll();
     void applyColumnWidth(int col);
+    // Widens the column (never narrows it) so the cell's number or display-only text shows whole.
+    void fitColumn(int col, int row);
     int charWidth() const;
     void ensureCurrent(int preferredRow);
     void activateRow(int row);

@@ -8,14 +8,17 @@
 #include "events/modEvents.h"
 #include "ftora700/clsEmployee.h"
 #include "ftora700/clsItem.h"
+#include "ftora700/clsPayment.h"
 #include "ftora700/clsVenue.h"
 #include "platform/controls/IndexTab.h"
 #include "platform/controls/NumberEdit.h"
+#include "platform/controls/SpreadGrid.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTableView>
 
 namespace {
 
@@ -161,4 +164,60 @@ TEST_F(AmountBoxes, TheRecordEditorsShowTheirLargestAmountsWhole)
     edit(QStringLiteral("frmVenue"), std::make_shared<clsVenue>(), [](QWidget *w) { expectEveryBoxWhole(w); });
     edit(QStringLiteral("frmEmployee"), std::make_shared<clsEmployee>(), [](QWidget *w) { expectEveryBoxWhole(w); });
     edit(QStringLiteral("frmAccount"), std::make_shared<clsAccount>(), [](QWidget *w) { expectEveryBoxWhole(w); });
+}
+
+namespace {
+
+// A cell of a grid shows its text whole: measured with the grid's font against the room the
+// view paints the text in (the column less its grid line and the text margins either side).
+void expectCellWhole(SpreadGrid *grid, int col, int row, const QString &shown)
+{
+    bringForward(grid);
+    ASSERT_TRUE(grid->isVisible()) << grid->objectName().toStdString();
+    EXPECT_EQ(grid->GetFormattedText(col, row).toStdString(), shown.toStdString());
+    QTableView *view = grid->view();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int room = view->columnWidth(col - 1) - (view->showGrid() ? 1 : 0) - 2 * margin;
+    const int needed = view->fontMetrics().horizontalAdvance(shown);
+    EXPECT_LE(needed, room) << grid->window()->objectName().toStdString() << "." << grid->objectName().toStdString()
+                            << " cuts \"" << shown.toStdString() << "\": " << needed << " pixels in " << room;
+}
+
+}  // namespace
+
+// The event's lines and payments grids show the largest amounts the library takes whole: the
+// largest line, its quantity and price, and the largest payment.
+TEST_F(AmountBoxes, TheGridsShowTheLibrarysLargestAmountsWhole)
+{
+    const auto event = hugeEvent();
+    event->Payments().Add(QStringLiteral("Payment"), QStringLiteral("10/2/2026"), {}, QStringLiteral("Check"), {},
+                          Currency::fromRaw(qint64(clsPayment::kMaxAmount) * Currency::kScale));
+    event->ApplyEdit();
+    const struct {
+        const char *window, *grid;
+        int col, row;
+        const char *shown;
+    } cells[] = {
+        {"frmEvent", "spsRental", 5, 1, "99999999.99"},
+        {"frmEvent", "spsRental", 8, 1, "$100,000.00"},
+        {"frmEvent", "spsRental", 10, 1, "$9,999,999,999,000.00"},
+        {"frmPayments", "spsPayments", 7, 1, "$1,000.00"},
+        {"frmPayments", "spsPayments", 7, 2, "$1,000,000.00"},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(std::string(c.grid) + " " + std::to_string(c.col) + ", " + std::to_string(c.row));
+        const auto look = [&](QWidget *w) {
+            expectCellWhole(find<SpreadGrid>(w, QString::fromLatin1(c.grid)), c.col, c.row,
+                            QString::fromLatin1(c.shown));
+            w->hide();
+        };
+        if (QLatin1String(c.window) == QLatin1String("frmEvent")) {
+            open(event, look);
+        } else {
+            frmPayments dialog;
+            dialog.SetObject(event);
+            modals.expect(QStringLiteral("frmPayments"), look);
+            dialog.DoModal();
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "tests/views/ViewsFixture.h"
 
+#include "ftora700/clsVenue.h"
 #include "platform/runtime/Clock.h"
 #include "views/clsView.h"
 #include "views/frmAccounts.h"
@@ -219,7 +220,9 @@ TEST_F(LayoutTest, EveryListHeadingShowsItsWholeCaptionAndWideEnoughDesignsStay)
     EXPECT_EQ(grid->Column(grid->ColumnIndex(QStringLiteral("ContactName"))).width, 200);
 }
 
-TEST_F(LayoutTest, APhoneColumnShowsTheWholeFormattedPhoneWithItsExtension)
+// A phone column shows the whole formatted phone with its extension, and an amount column the
+// largest amount the library takes.
+TEST_F(LayoutTest, APhoneOrAmountColumnShowsItsLongestTextWhole)
 {
     // Every digit of the number and of the extension: the widest text the phone format gives.
     const QString phone = QStringLiteral("888888888888888");
@@ -228,6 +231,8 @@ TEST_F(LayoutTest, APhoneColumnShowsTheWholeFormattedPhoneWithItsExtension)
     // The events view shows the coming month.
     db().execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, ContactPhone1) VALUES ('Gala', ?, ?)"),
                  {QDateTime(Clock::today(), QTime(0, 0)), phone});
+    db().execute(QStringLiteral("INSERT INTO Venues (VenueName, RentalFee) VALUES ('Great Hall', ?)"),
+                 {clsVenue::kMaxRentalFee});
     const struct {
         std::function<ListViewBase *()> make;
         QString field;
@@ -235,6 +240,7 @@ TEST_F(LayoutTest, APhoneColumnShowsTheWholeFormattedPhoneWithItsExtension)
     } cases[] = {
         {[] { return new frmEmployees; }, QStringLiteral("Phone1"), QStringLiteral("(888) 888 - 8888 - ext. 88888")},
         {[] { return new frmEvents; }, QStringLiteral("ContactPhone1"), QStringLiteral("(888) 888 - 8888 ext. 88888")},
+        {[] { return new frmVenues; }, QStringLiteral("RentalFee"), QStringLiteral("$100,000.00")},
     };
     for (const auto &c : cases) {
         std::unique_ptr<ListViewBase> view(c.make());

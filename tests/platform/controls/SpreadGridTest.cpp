@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -370,6 +373,45 @@ TEST_F(SpreadGridTest, WidthsInCharactersAndHiddenColumns)
     EXPECT_EQ(grid.ColHeading(2), QStringLiteral("B"));
     grid.SetColHeading(2, QString());
     EXPECT_EQ(grid.ColHeading(2), QString());
+}
+
+// A number or a display-only text wider than its column's designed width widens the column, so
+// it is shown whole (measured against the room the view paints the text in); a width given
+// after the value keeps it whole too.
+TEST_F(SpreadGridTest, NumbersAndDisplayOnlyTextsWiderThanTheirColumnAreShownWhole)
+{
+    const struct {
+        const char *what;
+        std::function<void()> type;
+        std::function<void()> set;
+        bool widthAfter;
+        const char *shown;
+    } cases[] = {
+        {"money", [] {}, [this] { grid.SetFloat(7, 1, 1000000); }, false, "$1,000,000.00"},
+        {"number", [this] { grid.SetTypeFloat(5, -1, 2, 0, 1e12); }, [this] { grid.SetFloat(5, 1, 123456789123.45); },
+         false, "123456789123.45"},
+        {"integer", [this] { grid.SetTypeInteger(5, -1, 0, 2147483647); },
+         [this] { grid.SetInteger(5, 1, 2147483647); }, false, "2147483647"},
+        {"static text", [this] { grid.SetTypeStaticText(5, -1); },
+         [this] { grid.SetText(5, 1, QStringLiteral("$123,456,789,123.00")); }, false, "$123,456,789,123.00"},
+        {"static text, width after", [this] { grid.SetTypeStaticText(5, -1); },
+         [this] { grid.SetText(5, 1, QStringLiteral("$923,456,789,123.00")); }, true, "$923,456,789,123.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int col = QLatin1String(c.what) == QLatin1String("money") ? 7 : 5;
+        c.type();
+        grid.SetColWidth(col, 4);
+        c.set();
+        if (c.widthAfter)
+            grid.SetColWidth(col, 4);
+        const QString shown = grid.GetFormattedText(col, 1);
+        EXPECT_EQ(shown.toStdString(), std::string(c.shown));
+        QTableView *view = grid.view();
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int room = view->columnWidth(col - 1) - (view->showGrid() ? 1 : 0) - 2 * margin;
+        EXPECT_LE(view->fontMetrics().horizontalAdvance(shown), room) << room;
+    }
 }
 
 TEST(SpreadGridSize, StaysVirtualForManyRows)
