@@ -2,7 +2,9 @@
 // every page and every inner tab (import -window root). Run under an X server with a window
 // manager:  FEASTORA_HOME=<empty folder> DISPLAY=:11 eventeditorshots <output folder> [--huge]
 // With --huge the event carries the largest rental the library takes and a service charge of
-// 9000 % on it, and the payments dialog is shot too: every amount box at its widest.
+// 9000 % on it, and the payments dialog is shot too: every amount box at its widest. Then a
+// service-charge rate too large for it is typed (the refusal and the box afterwards are shot),
+// and the invoice is printed on a printer that writes PDF files (the Invoicing page after it).
 #include "common/modCommon.h"
 #include "common/modForms.h"
 #include "editors/RegisterEditors.h"
@@ -15,12 +17,19 @@
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsName.h"
 #include "ftora700/clsTask.h"
+#include "output/OutputForms.h"
 #include "platform/controls/IndexTab.h"
+#include "platform/controls/ListCombo.h"
+#include "platform/controls/NumberEdit.h"
+#include "platform/report/Printers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalRunner.h"
 #include "tools/ShotKit.h"
 
+#include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -57,6 +66,38 @@ void everyPageAndTab(QWidget *w)
         }
         switchTo(keep, QStringLiteral("frmEvent-%1-back-question").arg(i + 1));
     }
+    w->hide();
+}
+
+// A rate too large for the event's amounts typed with real keys, then the invoice printed.
+void refusalAndPrint(QWidget *w)
+{
+    w->raise();
+    w->activateWindow();
+    auto *details = w->findChild<IndexTab *>(QStringLiteral("tabDetails"));
+    details->SetCurrTab(frmEvent::PageSummary);
+    QLineEdit *rate = w->findChild<NumberEdit *>(QStringLiteral("adblServiceChgPercent"))->lineEdit();
+    rate->setFocus();
+    rate->selectAll();
+    shotkit::settle();
+    shotkit::answerNextBox(QMessageBox::Ok, QStringLiteral("refused-rate-message"));
+    shotkit::typeText(QStringLiteral("9500"));
+    shotkit::settle(1500);
+    shoot(QStringLiteral("refused-rate-after"));
+
+    // Should the event count as changed, printing asks to save first: not now.
+    shotkit::answerNextBox(QMessageBox::No, QStringLiteral("print-save-question"));
+    shotkit::withHook(
+        QStringLiteral("frmPrint"),
+        [](QWidget *print) {
+            auto *types = print->findChild<ListCombo *>(QStringLiteral("acboTypes"));
+            types->SetListIndex(types->FindRow(1, QStringLiteral("Invoices")));
+            shoot(print, QStringLiteral("frmPrint"));
+            print->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        },
+        [w] { w->findChild<QAction *>(QStringLiteral("mnuFilePrint"))->trigger(); });
+    details->SetCurrTab(frmEvent::PageInvoicing);
+    shoot(QStringLiteral("invoicing-after-print"));
     w->hide();
 }
 
@@ -136,12 +177,17 @@ int main(int argc, char **argv)
     loaded->Load(event->EventNum());
 
     shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [](QWidget *w) { everyPageAndTab(w); });
-    if (huge)
+    if (huge) {
         shotkit::openRecord(QStringLiteral("frmPayments"), loaded, [](QWidget *w) {
             w->raise();
             w->activateWindow();
             shoot(QStringLiteral("frmPayments"));
         });
+        OutputForms::Register();
+        report::addFakePrinter(QStringLiteral("Shots"), shotkit::folder() + QStringLiteral("/jobs"));
+        report::setCurrentPrinter(QStringLiteral("Shots"));
+        shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [](QWidget *w) { refusalAndPrint(w); });
+    }
 
     modCommon::g_objApp.reset();
     return 0;
