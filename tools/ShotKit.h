@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QString>
 #include <QTimer>
@@ -172,7 +173,11 @@ inline void answerNextBox(QMessageBox::StandardButton button, const QString &nam
             return;
         }
         shoot(box, name);
-        if (QAbstractButton *b = box->button(button))
+        // A box without that button (a failure where a question was awaited) takes its default.
+        QAbstractButton *b = box->button(button);
+        if (!b)
+            b = box->defaultButton();
+        if (b)
             b->click();
     });
     poll->start();

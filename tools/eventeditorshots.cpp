@@ -2,9 +2,10 @@
 // every page and every inner tab (import -window root). Run under an X server with a window
 // manager:  FEASTORA_HOME=<empty folder> DISPLAY=:11 eventeditorshots <output folder> [--huge]
 // With --huge the event carries the largest rental the library takes and a service charge of
-// 9000 % on it, and the payments dialog is shot too: every amount box at its widest. Then a
-// service-charge rate too large for it is typed (the refusal and the box afterwards are shot),
-// and the invoice is printed on a printer that writes PDF files (the Invoicing page after it).
+// 9000 % on it, and the payments dialog is shot too: every amount box at its widest; then a
+// service-charge rate too large for it is typed (the refusal and the box afterwards are shot).
+// Without, the invoice is printed at the end on a printer that writes PDF files into the shot
+// folder, and the Invoicing page is shot after it.
 #include "common/modCommon.h"
 #include "common/modForms.h"
 #include "editors/RegisterEditors.h"
@@ -69,13 +70,12 @@ void everyPageAndTab(QWidget *w)
     w->hide();
 }
 
-// A rate too large for the event's amounts typed with real keys, then the invoice printed.
-void refusalAndPrint(QWidget *w)
+// A rate too large for the event's amounts typed with real keys.
+void refusal(QWidget *w)
 {
     w->raise();
     w->activateWindow();
-    auto *details = w->findChild<IndexTab *>(QStringLiteral("tabDetails"));
-    details->SetCurrTab(frmEvent::PageSummary);
+    w->findChild<IndexTab *>(QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
     QLineEdit *rate = w->findChild<NumberEdit *>(QStringLiteral("adblServiceChgPercent"))->lineEdit();
     rate->setFocus();
     rate->selectAll();
@@ -84,9 +84,14 @@ void refusalAndPrint(QWidget *w)
     shotkit::typeText(QStringLiteral("9500"));
     shotkit::settle(1500);
     shoot(QStringLiteral("refused-rate-after"));
+    w->hide();
+}
 
-    // Should the event count as changed, printing asks to save first: not now.
-    shotkit::answerNextBox(QMessageBox::No, QStringLiteral("print-save-question"));
+// The invoice printed, then the Invoicing page with the number it was given.
+void printInvoice(QWidget *w)
+{
+    w->raise();
+    w->activateWindow();
     shotkit::withHook(
         QStringLiteral("frmPrint"),
         [](QWidget *print) {
@@ -96,7 +101,7 @@ void refusalAndPrint(QWidget *w)
             print->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
         },
         [w] { w->findChild<QAction *>(QStringLiteral("mnuFilePrint"))->trigger(); });
-    details->SetCurrTab(frmEvent::PageInvoicing);
+    w->findChild<IndexTab *>(QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageInvoicing);
     shoot(QStringLiteral("invoicing-after-print"));
     w->hide();
 }
@@ -183,10 +188,12 @@ int main(int argc, char **argv)
             w->activateWindow();
             shoot(QStringLiteral("frmPayments"));
         });
+        shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [](QWidget *w) { refusal(w); });
+    } else {
         OutputForms::Register();
         report::addFakePrinter(QStringLiteral("Shots"), shotkit::folder() + QStringLiteral("/jobs"));
         report::setCurrentPrinter(QStringLiteral("Shots"));
-        shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [](QWidget *w) { refusalAndPrint(w); });
+        shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [](QWidget *w) { printInvoice(w); });
     }
 
     modCommon::g_objApp.reset();
