@@ -59,12 +59,17 @@ void sampleRows()
          {day.addDays(2)});
     exec(QStringLiteral("INSERT INTO Venues (VenueName, ContactName, RentalFee, SeatedCapacity, StandingCapacity) "
                         "VALUES ('Grand Ballroom', 'Carla Cruz', 1500, 240, 400)"));
+    // The largest fee and cost the library takes, to see amount columns at their widest.
+    exec(QStringLiteral("INSERT INTO Venues (VenueName, ContactName, RentalFee, SeatedCapacity, StandingCapacity) "
+                        "VALUES ('Harbour Pavilion', 'Dev Shah', 100000, 900, 1200)"));
     exec(QStringLiteral("INSERT INTO Tasks (Description, Type, Priority, Status, TaskDate) VALUES "
                         "('Confirm the florist', 'ToDo', 'High', 'Open', ?)"),
          {day.addDays(-3)});
     exec(QStringLiteral("INSERT INTO ItemCategories (ParentKey, [Key], Description) VALUES ('a', 'a1', 'Appetizers')"));
     exec(QStringLiteral("INSERT INTO Items (CategoryCode, Description, UOM, ItemCode, Department, Cost) VALUES "
                         "('a1', 'Bruschetta', 'Each', 'BR-1', 'Kitchen', 2)"));
+    exec(QStringLiteral("INSERT INTO Items (CategoryCode, Description, UOM, ItemCode, Department, Cost) VALUES "
+                        "('a1', 'Caviar service', 'Each', 'CV-9', 'Kitchen', 100000)"));
     exec(QStringLiteral("INSERT INTO Documents (DocumentType, FileName, Description, Details) VALUES "
                         "(4, 'a.far', 'Monthly sales', 'Events booked by month')"));
 }
