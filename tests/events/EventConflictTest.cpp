@@ -17,6 +17,7 @@
 #include "platform/controls/KeyedListView.h"
 #include "platform/controls/SpreadGrid.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/UserActions.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -41,18 +42,10 @@ protected:
     }
     std::shared_ptr<clsEvent> storedEvent() { return storedGala(); }
 
-    // Types into a grid's cell as a user does: the cell, F2, the keys, Enter.
+    // Types into a grid's cell as a user does and ends with Enter.
     static void typeInto(SpreadGrid *grid, int col, int row, const QString &text)
     {
-        grid->view()->setFocus();
-        grid->SetActiveCell(col, row);
-        QTest::keyClick(grid->view(), Qt::Key_F2);
-        auto *editor = grid->view()->findChild<QLineEdit *>(QStringLiteral("cellEditor"));
-        ASSERT_NE(editor, nullptr) << "no editor in " << col << ", " << row;
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(0);
+        EXPECT_TRUE(testkit::typeCell(grid, col, row, text, Qt::Key_Return)) << "no editor in " << col << ", " << row;
     }
     // Types into a date or time box and leaves it, which takes the text.
     static void typeAndLeave(QWidget *root, const char *name, const QString &text)

@@ -19,6 +19,7 @@
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/SpreadGrid.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/UserActions.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -48,18 +49,10 @@ protected:
         return dialog->DoModal();
     }
 
-    // Types into a cell as a user does: activates it, starts the edit, types and presses Enter.
+    // Types into a cell as a user does and ends with Enter.
     static void type(SpreadGrid *grid, int col, int row, const QString &text)
     {
-        grid->view()->setFocus();
-        grid->SetActiveCell(col, row);
-        QTest::keyClick(grid->view(), Qt::Key_F2);
-        auto *editor = grid->view()->findChild<QLineEdit *>(QStringLiteral("cellEditor"));
-        ASSERT_NE(editor, nullptr) << "no editor in " << col << ", " << row;
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(0);
+        EXPECT_TRUE(testkit::typeCell(grid, col, row, text, Qt::Key_Return)) << "no editor in " << col << ", " << row;
     }
     static void clickCell(SpreadGrid *grid, int col, int row)
     {

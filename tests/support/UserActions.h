@@ -126,9 +126,9 @@ inline void clickCell(SpreadGrid *grid, int col, int row)
 }
 
 // Types into a cell of a grid as a user does: a click goes to the cell (unless it is the
-// active one), F2 opens its editor, the keys replace the text and Tab leaves the cell. False
-// when the cell opens no editor (a locked cell).
-inline bool typeCell(SpreadGrid *grid, int col, int row, const QString &text)
+// active one), F2 opens its editor, the keys replace the text and the finishing key (Tab moves
+// on, Enter stays) ends the edit. False when the cell opens no editor (a locked cell).
+inline bool typeCell(SpreadGrid *grid, int col, int row, const QString &text, Qt::Key finish = Qt::Key_Tab)
 {
     if (grid->ActiveCol() != col || grid->ActiveRow() != row)
         clickCell(grid, col, row);
@@ -139,7 +139,7 @@ inline bool typeCell(SpreadGrid *grid, int col, int row, const QString &text)
         return false;
     line->selectAll();
     QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::keyClick(editor, finish);
     QTest::qWait(0);  // the view commits after the key and deletes its editor later
     return true;
 }

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -296,10 +297,16 @@ TEST(PreviewWindow, TurnsThePagesAndZooms)
 
     auto *zoom = child<QComboBox>(w.get(), "cboZoom");
     EXPECT_EQ(zoom->currentText(), QStringLiteral("Page Width"));
+    // A zoom chosen by the keyboard: Home, then Down to it.
+    const auto chooseZoom = [zoom](int index) {
+        zoom->setFocus();
+        QTest::keyClick(zoom, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(zoom, Qt::Key_Down);
+    };
     const int hundred = zoom->findText(QStringLiteral("100%"));
     ASSERT_GE(hundred, 0);
-    zoom->setCurrentIndex(hundred);
-    emit zoom->activated(hundred);
+    chooseZoom(hundred);
     EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
     testkit::click(w.get(), QStringLiteral("cmdZoomIn"));
     EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.25);
@@ -308,8 +315,7 @@ TEST(PreviewWindow, TurnsThePagesAndZooms)
     testkit::click(w.get(), QStringLiteral("cmdZoomOut"));
     EXPECT_DOUBLE_EQ(view->zoomFactor(), 0.75);
     const int whole = zoom->findText(QStringLiteral("Whole Page"));
-    zoom->setCurrentIndex(whole);
-    emit zoom->activated(whole);
+    chooseZoom(whole);
     EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitInView);
 }
 

@@ -5,9 +5,29 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
+
+// Clicks the link to href in the topic shown, as a user does.
+void clickLink(QTextBrowser *browser, const QString &href)
+{
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().anchorHref() != href)
+                continue;
+            QTextCursor middle(browser->document());
+            middle.setPosition(f.position() + f.length() / 2);
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(middle).center());
+            return;
+        }
+    ADD_FAILURE() << "no link to " << href.toStdString();
+}
 
 const QString kSample = QStringLiteral("@@title Sample Help\r\n"
                                        "@@contents 5\r\n"
@@ -17,6 +37,8 @@ const QString kSample = QStringLiteral("@@title Sample Help\r\n"
                                        "<p>one</p>\r\n"
                                        "@@topic 5 Contents Page\r\n"
                                        "<p>see <a href=\"topic:2640\">support</a></p>\r\n"
+                                       "<p>web: <a href=\"https://example.org/support\">site</a>, "
+                                       "<a href=\"file:///etc/passwd\">file</a></p>\r\n"
                                        "@@topic x Broken header\r\n"
                                        "<p>lost</p>\r\n"
                                        "@@topic 2640 Technical Support\r\n"
@@ -103,11 +125,13 @@ TEST_F(HelpViewerTest, TopicsContentsSearchLinksAndBack)
     desktop::HelpViewer viewer;
     ASSERT_TRUE(viewer.load(folders.programFile(QStringLiteral("sample.hlp"))));
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Sample Help"));
+    viewer.show();  // links are clicked where they are drawn
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     viewer.showContents();
     EXPECT_EQ(viewer.currentTopic(), 5);
     auto *browser = testkit::find<QTextBrowser>(&viewer, QStringLiteral("txtTopic"));
     ASSERT_NE(browser, nullptr);
-    emit browser->anchorClicked(QUrl(QStringLiteral("topic:2640")));
+    clickLink(browser, QStringLiteral("topic:2640"));
     EXPECT_EQ(viewer.currentTopic(), 2640);
     EXPECT_TRUE(browser->toPlainText().contains(QLatin1String("call us")));
     testkit::click(&viewer, QStringLiteral("cmdBack"));
@@ -122,8 +146,9 @@ TEST_F(HelpViewerTest, TopicsContentsSearchLinksAndBack)
     viewer.showTopic(999);
     EXPECT_TRUE(browser->toPlainText().contains(QLatin1String("no topic 999")));
     EXPECT_TRUE(shell.calls.isEmpty());
-    emit browser->anchorClicked(QUrl(QStringLiteral("https://example.org/support")));
-    emit browser->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));  // not followed
+    viewer.showContents();
+    clickLink(browser, QStringLiteral("https://example.org/support"));
+    clickLink(browser, QStringLiteral("file:///etc/passwd"));  // not followed
     EXPECT_EQ(shell.opened(), QStringList{QStringLiteral("https://example.org/support")});
 }
 
