@@ -6,222 +6,40 @@
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
+#include "tests/support/Desks.h"
 #include "tests/support/SampleDatabase.h"
-#include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
+#include <QPoint>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
-
-#include <functional>
 
 namespace {
 
+using testkit::kDeskStartMs;
+using testkit::waitFor;
+
 const QString kChanged = QStringLiteral("This record was changed by another user after you opened it.");
-// Each step waits for what it brings about; a desk under a sanitizer or a busy machine is slow.
-constexpr int kStartMs = 120000;
-constexpr int kStepMs = 30000;
 
-QString tool(const char *name)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = kStepMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (done())
-            return true;
-        if (waited.elapsed() > ms)
-            return false;
-        QThread::msleep(100);
-    }
-}
-
-class TwoDesks : public ::testing::Test {
+class TwoDesks : public testkit::DesksTest {
 protected:
-    void SetUp() override
-    {
-        for (const char *needed : {"Xvfb", "xdotool", "openbox"})
-            if (tool(needed).isEmpty())
-                GTEST_SKIP() << needed << " is not installed (scripts/packages.txt lists it); two desks need a display";
-        bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
-        ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra"))) << "the program is not built";
-        QDir().mkpath(folders.programFolder());
-        database = folders.programFile(QStringLiteral("ftora700.mdb"));
-        testkit::copyNewDatabase(database);
-        {
-            auto db = dao::Database::open(database);
-            testkit::insertRow(*db, QStringLiteral("Accounts"),
-                               {{QStringLiteral("AccountID"), QStringLiteral("ACM")},
-                                {QStringLiteral("AccountName"), QStringLiteral("Acme")}});
-            event = testkit::insertRow(*db, QStringLiteral("Events"),
-                                       {{QStringLiteral("EventName"), QStringLiteral("Spring Gala")},
-                                        {QStringLiteral("AccountID"), QStringLiteral("ACM")},
-                                        {QStringLiteral("EventDate"), QDateTime(QDate(2027, 3, 14), QTime(0, 0))}});
-            // The tip of the day would open first and take the keys meant for the editor.
-            db->execute(QStringLiteral("UPDATE Options SET ShowTips = 0"));
-            // Without a company name the main window is captioned as the message boxes are.
-            db->execute(QStringLiteral("UPDATE Master SET CompanyName = 'Harbour Feasts'"));
-        }
-        startDisplay();
-    }
-    void TearDown() override
-    {
-        // Only the processes this test started, each by its own handle.
-        for (QProcess *p : {&deskA, &deskB, &windowManager, &xserver}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->kill();
-            p->waitForFinished(10000);
-        }
-    }
-
-    void startDisplay()
-    {
-        // Xvfb picks a free display number itself and writes it to the descriptor named.
-        xserver.start(tool("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
-        ASSERT_TRUE(xserver.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return xserver.canReadLine() || xserver.waitForReadyRead(200); }))
-            << "Xvfb named no display";
-        const QString number = QString::fromLatin1(xserver.readLine()).trimmed();
-        ASSERT_FALSE(number.isEmpty()) << "Xvfb named no display";
-        display = QLatin1Char(':') + number;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        windowManager.setProcessEnvironment(env);
-        windowManager.start(tool("openbox"), {});
-        ASSERT_TRUE(windowManager.waitForStarted());
-        // Until openbox manages the screen, xdotool says the window manager lacks active windows.
-        ASSERT_TRUE(waitFor([&] {
-            return !xdotoolError({QStringLiteral("getactivewindow")}).contains(QLatin1String("claims not to support"));
-        })) << "openbox did not come up";
-    }
-
-    // One desk: its own home, settings and files; the shared program folder and database.
-    void startDesk(QProcess &desk, const QString &user)
-    {
-        const QString home = folders.root() + QLatin1Char('/') + user;
-        QDir().mkpath(home);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("FEASTORA_HOME"), folders.programFolder());
-        env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), journal(user));
-        env.insert(QStringLiteral("FEASTORA_OPEN_EVENT"), QString::number(event));
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("FEASTORA_UI_AUTOANSWER"));
-        env.remove(QStringLiteral("FEASTORA_SCREENSHOT"));
-        desk.setProcessEnvironment(env);
-        desk.setProcessChannelMode(QProcess::ForwardedChannels);
-        desk.start(bin + QStringLiteral("/vintra"), {});
-        ASSERT_TRUE(desk.waitForStarted());
-    }
-
-    QString journal(const QString &user) const
-    {
-        return folders.root() + QLatin1Char('/') + user + QStringLiteral(".jsonl");
-    }
-
-    QProcessEnvironment displayEnvironment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        return env;
-    }
-
-    // Runs xdotool on the display; its output, or its error output with `errors`.
-    QString xdotool(const QStringList &args, bool errors = false) const
-    {
-        QProcess p;
-        p.setProcessEnvironment(displayEnvironment());
-        p.start(tool("xdotool"), args);
-        if (!p.waitForFinished(20000)) {
-            p.kill();
-            p.waitForFinished();
-        }
-        return QString::fromLocal8Bit(errors ? p.readAllStandardError() : p.readAllStandardOutput()).trimmed();
-    }
-    QString xdotoolError(const QStringList &args) const { return xdotool(args, true); }
-
-    // The visible window of the desk whose title matches (a regular expression); empty when
-    // none came in time.
-    QString waitForWindow(const QProcess &desk, const QString &title, int ms = kStepMs) const
-    {
-        QString found;
-        waitFor(
-            [&] {
-                if (desk.state() != QProcess::Running)
-                    return true;
-                found = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"), QString::number(desk.processId()), QStringLiteral("--name"),
-                                 title})
-                            .section(QLatin1Char('\n'), 0, 0);
-                return !found.isEmpty();
-            },
-            ms);
-        return found;
-    }
-    QString title(const QString &window) const { return xdotool({QStringLiteral("getwindowname"), window}); }
-
-    // Gives the window the keyboard, then presses the keys (xdotool key names; "type:" types text).
-    void keys(const QString &window, const QStringList &keyNames)
-    {
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        ASSERT_TRUE(waitFor([&] { return xdotool({QStringLiteral("getactivewindow")}) == window; }))
-            << "window " << window.toStdString() << " did not take the keyboard";
-        for (const QString &k : keyNames) {
-            if (k.startsWith(QLatin1String("type:")))
-                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), k.mid(5)});
-            else
-                xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
-        }
-    }
     // Renames the event in the desk's editor and saves (the name box has the focus).
     void rename(const QString &editor, const QString &name)
     {
         keys(editor, {QStringLiteral("ctrl+a"), QStringLiteral("type:") + name, QStringLiteral("ctrl+s")});
     }
 
-    QString storedName() const
-    {
-        auto db = dao::Database::open(database);
-        auto rs = db->openRecordset(QStringLiteral("SELECT EventName FROM Events WHERE EventNum = ?"), {event});
-        return rs->eof() ? QString() : rs->value(0).toString();
-    }
     bool waitForName(const QString &name) const
     {
         return waitFor([&] { return storedName() == name; });
     }
 
-    QList<QJsonObject> boxes(const QString &user) const
-    {
-        QList<QJsonObject> out;
-        for (const QByteArray &line : testkit::TempFolders::readFile(journal(user)).split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o.value(QStringLiteral("type")).toString() == QLatin1String("msgbox"))
-                out << o;
-        }
-        return out;
-    }
     // The conflict box of the desk: waits for it, answers it with the key and waits until the
     // journal has the answer.
-    void answerConflict(const QProcess &desk, const QString &user, const QString &key, const QString &shot = {})
+    void answerConflict(const QProcess &desk, const QString &user, const QString &key, const QString &shot = {},
+                        const QString &sentence = kChanged)
     {
         const qsizetype before = boxes(user).size();
         const QString box = waitForWindow(desk, QStringLiteral("^FEASTORA$"));
@@ -231,30 +49,14 @@ protected:
         keys(box, {key});
         ASSERT_TRUE(waitFor([&] { return boxes(user).size() > before; })) << "the message took no answer";
         const QJsonObject shown = boxes(user).constLast();
-        EXPECT_TRUE(shown.value(QStringLiteral("text")).toString().startsWith(kChanged))
+        EXPECT_TRUE(shown.value(QStringLiteral("text")).toString().startsWith(sentence))
             << shown.value(QStringLiteral("text")).toString().toStdString();
         EXPECT_EQ(shown.value(QStringLiteral("buttons")).toString(), QStringLiteral("YesNo"));
         EXPECT_EQ(shown.value(QStringLiteral("defaultButton")).toInt(), 2);  // No: nothing dropped unasked
         EXPECT_EQ(shown.value(QStringLiteral("answer")).toString(),
                   key == QLatin1String("y") ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
-    // With FEASTORA_TEST_SHOTS naming a folder, a picture of the whole display goes there.
-    void keepScreenshot(const QString &name) const
-    {
-        const QString folder = qEnvironmentVariable("FEASTORA_TEST_SHOTS");
-        if (folder.isEmpty() || tool("import").isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QProcess p;
-        p.setProcessEnvironment(displayEnvironment());
-        p.start(tool("import"), {QStringLiteral("-window"), QStringLiteral("root"), folder + QLatin1Char('/') + name});
-        p.waitForFinished(20000);
-    }
-
-    testkit::TempFolders folders;
-    QString bin, database, display;
-    qint64 event = 0;
-    QProcess xserver, windowManager, deskA, deskB;
+    QProcess deskA, deskB;
 };
 
 }  // namespace
@@ -264,9 +66,9 @@ TEST_F(TwoDesks, TheEventEditorRefusesASaveOverTheOtherDesksChangeAndReloadsOnly
     const QString ann = QStringLiteral("ann"), bob = QStringLiteral("bob");
     startDesk(deskB, bob);
     startDesk(deskA, ann);
-    const QString editorB = waitForWindow(deskB, QStringLiteral("^Edit Event - Spring Gala"), kStartMs);
+    const QString editorB = waitForWindow(deskB, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
     ASSERT_FALSE(editorB.isEmpty()) << "desk B opened no event editor";
-    const QString editorA = waitForWindow(deskA, QStringLiteral("^Edit Event - Spring Gala"), kStartMs);
+    const QString editorA = waitForWindow(deskA, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
     ASSERT_FALSE(editorA.isEmpty()) << "desk A opened no event editor";
 
     // B renames the event and saves; A, still holding the event as it was, renames it too.
@@ -299,3 +101,232 @@ TEST_F(TwoDesks, TheEventEditorRefusesASaveOverTheOtherDesksChangeAndReloadsOnly
     EXPECT_EQ(deskA.state(), QProcess::Running);
     EXPECT_EQ(deskB.state(), QProcess::Running);
 }
+
+namespace {
+
+// Where the editor, at its first size, shows what the walk clicks: the name box, the first row
+// of the reservations (a keyboard selection there enables no Edit or Delete) and the Balance
+// Due box of the charge summary.
+const QPoint kNameBox(333, 101);
+const QPoint kFirstReservation(60, 303);
+const QPoint kBalanceDue(236, 568);
+
+// A line, a payment or a reservation of the event: desk B deletes it, desk A changes it.
+class DeletedPart;
+struct PartCase {
+    const char *name;
+    const char *table;
+    const char *sentence;  // how the refused save names the deleted part
+    void (DeletedPart::*remove)(const QProcess &desk, const QString &user, const QString &editor);
+    void (DeletedPart::*change)(const QProcess &desk, const QString &editor);
+    const char *balanceWithoutPart;  // Balance Due once the part is gone
+};
+
+void PrintTo(const PartCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DeletedPart : public TwoDesks, public ::testing::WithParamInterface<PartCase> {
+public:
+    // The event sells 10 soups at $12.50 and took a $100.00 deposit: $25.00 is due. The
+    // Atrium is booked for it from 6 to 11 PM.
+    void addParts()
+    {
+        auto db = dao::Database::open(database);
+        db->execute(QStringLiteral("INSERT INTO Venues (VenueName) VALUES ('Atrium')"));
+        const qint64 venue = db->lastAutoNumber();
+        db->execute(QStringLiteral("UPDATE Events SET OnPremise = 1, FoodTotal = 125, SubTotal = 125"));
+        testkit::insertRow(*db, QStringLiteral("EventItems"),
+                           {{QStringLiteral("EventNum"), event},
+                            {QStringLiteral("CategoryCode"), QStringLiteral("az")},
+                            {QStringLiteral("Description"), QStringLiteral("Soup")},
+                            {QStringLiteral("Qty"), 10},
+                            {QStringLiteral("Price"), 12.5}});
+        testkit::insertRow(*db, QStringLiteral("Payments"),
+                           {{QStringLiteral("EventNum"), event},
+                            {QStringLiteral("Type"), QStringLiteral("Deposit")},
+                            {QStringLiteral("Date"), QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
+                            {QStringLiteral("Amount"), 100}});
+        testkit::insertRow(*db, QStringLiteral("Reservations"),
+                           {{QStringLiteral("EventNum"), event},
+                            {QStringLiteral("VenueNum"), venue},
+                            {QStringLiteral("BlockFrom"), QDateTime(QDate(2027, 3, 14), QTime(18, 0))},
+                            {QStringLiteral("BlockTo"), QDateTime(QDate(2027, 3, 14), QTime(23, 0))}});
+    }
+    int stored(const char *table) const
+    {
+        auto db = dao::Database::open(database);
+        auto rs = db->openRecordset(
+            QStringLiteral("SELECT Count(*) FROM [%1] WHERE EventNum = ?").arg(QLatin1String(table)), {event});
+        return rs->value(0).toInt();
+    }
+    QString storedFoodTotal() const
+    {
+        auto db = dao::Database::open(database);
+        auto rs = db->openRecordset(QStringLiteral("SELECT FoodTotal FROM Events WHERE EventNum = ?"), {event});
+        return rs->value(0).toString();
+    }
+
+    // The payments dialog of the editor: the File menu, then across to View > Payments (Alt+V
+    // is taken by three captions of the editor).
+    QString openPayments(const QProcess &desk, const QString &editor)
+    {
+        keys(editor, {QStringLiteral("alt+f"), QStringLiteral("Right"), QStringLiteral("p")});
+        return waitForWindow(desk, QStringLiteral("^Event Payments$"));
+    }
+    // The food grid: from the guaranteed count across the page tabs into the grid's first row.
+    QStringList toFoodGrid() const
+    {
+        return {QStringLiteral("alt+y"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")};
+    }
+    void selectFirstReservation(const QString &editor)
+    {
+        keys(editor, {QStringLiteral("alt+e")});
+        click(editor, kFirstReservation);
+    }
+    // The desk asks before it deletes: the user says Yes.
+    void confirmDelete(const QProcess &desk, const QString &user)
+    {
+        const qsizetype before = boxes(user).size();
+        const QString box = waitForWindow(desk, QStringLiteral("^FEASTORA$"));
+        ASSERT_FALSE(box.isEmpty()) << "the desk of " << user.toStdString() << " asked nothing before deleting";
+        keys(box, {QStringLiteral("y")});
+        ASSERT_TRUE(waitFor([&] { return boxes(user).size() > before; }));
+    }
+
+    void removePayment(const QProcess &desk, const QString &user, const QString &editor)
+    {
+        const QString payments = openPayments(desk, editor);
+        ASSERT_FALSE(payments.isEmpty()) << "no payments dialog";
+        // The dialog starts in the blank row below the payment.
+        keys(payments, {QStringLiteral("Up"), QStringLiteral("alt+d")});
+        confirmDelete(desk, user);
+        keys(payments, {QStringLiteral("alt+f"), QStringLiteral("s")});
+    }
+    void changePayment(const QProcess &desk, const QString &editor)
+    {
+        const QString payments = openPayments(desk, editor);
+        ASSERT_FALSE(payments.isEmpty()) << "no payments dialog";
+        // Up to the payment, across to its amount.
+        QStringList k{QStringLiteral("Up")};
+        for (int i = 0; i < 5; ++i)
+            k << QStringLiteral("Right");
+        keys(payments,
+             k
+                 + QStringList{QStringLiteral("type:150"), QStringLiteral("Return"), QStringLiteral("alt+f"),
+                               QStringLiteral("s")});
+    }
+    void removeLine(const QProcess &desk, const QString &user, const QString &editor)
+    {
+        keys(editor, toFoodGrid() << QStringLiteral("ctrl+Delete"));
+        confirmDelete(desk, user);
+    }
+    void changeLine(const QProcess &, const QString &editor)
+    {
+        // The quantity, beside the description.
+        keys(editor, toFoodGrid() << QStringLiteral("Right") << QStringLiteral("type:12") << QStringLiteral("Return"));
+    }
+    void removeReservation(const QProcess &desk, const QString &user, const QString &editor)
+    {
+        selectFirstReservation(editor);
+        // Past Add and Edit to Delete.
+        keys(editor, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+        confirmDelete(desk, user);
+    }
+    void changeReservation(const QProcess &desk, const QString &editor)
+    {
+        selectFirstReservation(editor);
+        keys(editor, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+        const QString dialog = waitForWindow(desk, QStringLiteral("^Edit Reservation$"));
+        ASSERT_FALSE(dialog.isEmpty()) << "no reservation dialog";
+        // Past the venue and the start to the end of the block, then OK.
+        keys(dialog,
+             {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a"), QStringLiteral("type:11:30 PM"),
+              QStringLiteral("Tab"), QStringLiteral("space")});
+    }
+
+    // Waits until the box at that point of the editor holds the text; false, and the text it
+    // held last, when it never did.
+    ::testing::AssertionResult shows(const QString &editor, const QPoint &at, const QString &text) const
+    {
+        QString copied;
+        if (waitFor([&] { return (copied = copiedText(editor, at)) == text; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << "the box shows \"" << copied.toStdString() << "\", not \"" << text.toStdString() << '"';
+    }
+};
+
+}  // namespace
+
+// Desk A has the event open and renames it; desk B deletes a line, payment or reservation of
+// it and saves; A changes that part and saves. A is asked as for a changed record: No keeps
+// everything A typed (a second save asks again), Yes shows the stored event without the part
+// and its balance. A's next change then saves, and the part stays deleted.
+TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked)
+{
+    const PartCase c = GetParam();
+    if (testkit::tool("xclip").isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/packages.txt lists it); the walk reads boxes with it";
+    addParts();
+    const QString ann = QStringLiteral("ann"), bob = QStringLiteral("bob");
+    const QString sentence = QString::fromLatin1(c.sentence);
+    startDesk(deskB, bob);
+    startDesk(deskA, ann);
+    const QString editorB = waitForWindow(deskB, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
+    ASSERT_FALSE(editorB.isEmpty()) << "desk B opened no event editor";
+    const QString editorA = waitForWindow(deskA, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
+    ASSERT_FALSE(editorA.isEmpty()) << "desk A opened no event editor";
+    ASSERT_TRUE(shows(editorA, kNameBox, QStringLiteral("Spring Gala")));
+
+    keys(editorA, {QStringLiteral("ctrl+a"), QStringLiteral("type:Autumn Gala")});
+    ASSERT_NO_FATAL_FAILURE((this->*c.remove)(deskB, bob, editorB));
+    keys(editorB, {QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(waitFor([&] { return stored(c.table) == 0; })) << "desk B's deletion was not stored";
+
+    ASSERT_NO_FATAL_FAILURE((this->*c.change)(deskA, editorA));
+    keys(editorA, {QStringLiteral("ctrl+s")});
+    // No: nothing stored, nothing of A's dropped; the same save asks again.
+    answerConflict(deskA, ann, QStringLiteral("n"), QString::fromLatin1(c.name) + QStringLiteral("-question.png"),
+                   sentence);
+    EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Autumn Gala")));
+    EXPECT_TRUE(title(editorA).startsWith(QStringLiteral("Edit Event - Spring Gala"))) << title(editorA).toStdString();
+    EXPECT_EQ(storedName(), QStringLiteral("Spring Gala"));
+    EXPECT_EQ(stored(c.table), 0);
+    keys(editorA, {QStringLiteral("ctrl+s")});
+    // Yes: the stored event, without the part, with the balance worked out without it.
+    answerConflict(deskA, ann, QStringLiteral("y"), {}, sentence);
+    EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Spring Gala")));
+    keepScreenshot(QString::fromLatin1(c.name) + QStringLiteral("-after-yes.png"));
+    keys(editorA, {QStringLiteral("alt+c")});
+    EXPECT_TRUE(shows(editorA, kBalanceDue, QString::fromLatin1(c.balanceWithoutPart)));
+    keepScreenshot(QString::fromLatin1(c.name) + QStringLiteral("-after-yes-summary.png"));
+    EXPECT_EQ(stored(c.table), 0);
+
+    // The reloaded event saves A's next change as usual.
+    click(editorA, kNameBox);
+    rename(editorA, QStringLiteral("Autumn Gala"));
+    EXPECT_TRUE(waitForName(QStringLiteral("Autumn Gala"))) << storedName().toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return title(editorA).startsWith(QStringLiteral("Edit Event - Autumn Gala - Order #"));
+    })) << title(editorA).toStdString();
+    EXPECT_EQ(stored(c.table), 0);
+    EXPECT_EQ(stored("EventItems") + stored("Payments") + stored("Reservations"), 2);
+    EXPECT_EQ(storedFoodTotal(), QString::fromLatin1(c.table) == QLatin1String("EventItems") ? "0" : "125");
+
+    EXPECT_EQ(boxes(ann).size(), 2);
+    EXPECT_EQ(boxes(bob).size(), 1);  // B's confirmation of the deletion
+    EXPECT_EQ(deskA.state(), QProcess::Running);
+    EXPECT_EQ(deskB.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, DeletedPart,
+    ::testing::Values(PartCase{"payment", "Payments", "The payment was deleted by another user.",
+                               &DeletedPart::removePayment, &DeletedPart::changePayment, "$125.00"},
+                      PartCase{"line", "EventItems", "The line was deleted by another user.", &DeletedPart::removeLine,
+                               &DeletedPart::changeLine, "($100.00)"},
+                      PartCase{"reservation", "Reservations", "The reservation was deleted by another user.",
+                               &DeletedPart::removeReservation, &DeletedPart::changeReservation, "$25.00"}),
+    [](const ::testing::TestParamInfo<PartCase> &info) { return std::string(info.param.name); });
