@@ -25,6 +25,16 @@ const QString kChanged = QStringLiteral("This record was changed by another user
 
 class TwoDesks : public testkit::DesksTest {
 protected:
+    // Both desks start with the event's editor open, B's first.
+    void openTheEventAtBothDesks()
+    {
+        startDesk(deskB, bob);
+        startDesk(deskA, ann);
+        editorB = waitForWindow(deskB, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
+        ASSERT_FALSE(editorB.isEmpty()) << "desk B opened no event editor";
+        editorA = waitForWindow(deskA, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
+        ASSERT_FALSE(editorA.isEmpty()) << "desk A opened no event editor";
+    }
     // Renames the event in the desk's editor and saves (the name box has the focus).
     void rename(const QString &editor, const QString &name)
     {
@@ -56,20 +66,16 @@ protected:
         EXPECT_EQ(shown.value(QStringLiteral("answer")).toString(),
                   key == QLatin1String("y") ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
+    const QString ann = QStringLiteral("ann"), bob = QStringLiteral("bob");
     QProcess deskA, deskB;
+    QString editorA, editorB;
 };
 
 }  // namespace
 
 TEST_F(TwoDesks, TheEventEditorRefusesASaveOverTheOtherDesksChangeAndReloadsOnlyWhenAsked)
 {
-    const QString ann = QStringLiteral("ann"), bob = QStringLiteral("bob");
-    startDesk(deskB, bob);
-    startDesk(deskA, ann);
-    const QString editorB = waitForWindow(deskB, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
-    ASSERT_FALSE(editorB.isEmpty()) << "desk B opened no event editor";
-    const QString editorA = waitForWindow(deskA, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
-    ASSERT_FALSE(editorA.isEmpty()) << "desk A opened no event editor";
+    ASSERT_NO_FATAL_FAILURE(openTheEventAtBothDesks());
 
     // B renames the event and saves; A, still holding the event as it was, renames it too.
     rename(editorB, QStringLiteral("Winter Gala"));
@@ -270,14 +276,8 @@ TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked
     if (testkit::tool("xclip").isEmpty())
         GTEST_SKIP() << "xclip is not installed (scripts/packages.txt lists it); the walk reads boxes with it";
     addParts();
-    const QString ann = QStringLiteral("ann"), bob = QStringLiteral("bob");
     const QString sentence = QString::fromLatin1(c.sentence);
-    startDesk(deskB, bob);
-    startDesk(deskA, ann);
-    const QString editorB = waitForWindow(deskB, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
-    ASSERT_FALSE(editorB.isEmpty()) << "desk B opened no event editor";
-    const QString editorA = waitForWindow(deskA, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
-    ASSERT_FALSE(editorA.isEmpty()) << "desk A opened no event editor";
+    ASSERT_NO_FATAL_FAILURE(openTheEventAtBothDesks());
     ASSERT_TRUE(shows(editorA, kNameBox, QStringLiteral("Spring Gala")));
 
     keys(editorA, {QStringLiteral("ctrl+a"), QStringLiteral("type:Autumn Gala")});
@@ -288,15 +288,15 @@ TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked
     ASSERT_NO_FATAL_FAILURE((this->*c.change)(deskA, editorA));
     keys(editorA, {QStringLiteral("ctrl+s")});
     // No: nothing stored, nothing of A's dropped; the same save asks again.
-    answerConflict(deskA, ann, QStringLiteral("n"), QString::fromLatin1(c.name) + QStringLiteral("-question.png"),
-                   sentence);
+    ASSERT_NO_FATAL_FAILURE(answerConflict(deskA, ann, QStringLiteral("n"),
+                                           QString::fromLatin1(c.name) + QStringLiteral("-question.png"), sentence));
     EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Autumn Gala")));
     EXPECT_TRUE(title(editorA).startsWith(QStringLiteral("Edit Event - Spring Gala"))) << title(editorA).toStdString();
     EXPECT_EQ(storedName(), QStringLiteral("Spring Gala"));
     EXPECT_EQ(stored(c.table), 0);
     keys(editorA, {QStringLiteral("ctrl+s")});
     // Yes: the stored event, without the part, with the balance worked out without it.
-    answerConflict(deskA, ann, QStringLiteral("y"), {}, sentence);
+    ASSERT_NO_FATAL_FAILURE(answerConflict(deskA, ann, QStringLiteral("y"), {}, sentence));
     EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Spring Gala")));
     keepScreenshot(QString::fromLatin1(c.name) + QStringLiteral("-after-yes.png"));
     keys(editorA, {QStringLiteral("alt+c")});
