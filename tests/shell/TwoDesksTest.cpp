@@ -1,8 +1,9 @@
 // Two copies of the program on one database, as two users at two desks share it: one
 // program folder, a home of their own each. Both open the same event; a desk's save over the
-// other desk's change is refused in the event editor, reload takes the other desk's event and
-// going on keeps the user's typing for a later save. The copies run on a private X display
-// (Xvfb with openbox) and are driven with xdotool's keys as a user would drive them.
+// other desk's change, or over a line, payment or reservation the other desk deleted, is
+// refused in the event editor; reload takes the other desk's event and going on keeps the
+// user's typing for a later save. The copies run on a private X display (Xvfb with openbox)
+// and are driven with xdotool's keys (and a click where no key reaches) as a user drives them.
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
