@@ -176,9 +176,10 @@ void AddFoodTotal(dao::Database &db)
     ShowProgress(40);
 }
 
-void UpdateEventTotals(dao::Database &db)
+void UpdateCategoryTotals(dao::Database &db)
 {
-    // One pass over the events. Food: a per-person event from its guaranteed count, else its
+    // One pass over the events fills the food total the version adds (AddFoodTotal only makes
+    // the field) with the category totals. Food: a per-person event from its guaranteed count, else its
     // estimated count; an itemised event with lines from its food lines; every other event 0.
     // An event without other food counts it as 0. Beverages, rentals and miscellaneous from
     // the lines of an event that has lines, whatever its pricing; the others keep theirs.
@@ -864,7 +865,7 @@ void RunStep(dao::Database &db, const QString &version, const QString &documentL
     if (version == QLatin1String("3.00")) {
         AddTaxable(db);
         AddFoodTotal(db);
-        UpdateEventTotals(db);
+        UpdateCategoryTotals(db);
         AddDocuments(db);
         UpdateDocument(db, QStringLiteral("menu.fad"), 6, {}, {});
         SetVersion(db, next);

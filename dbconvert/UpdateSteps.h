@@ -23,7 +23,7 @@ void RunStep(dao::Database &db, const QString &version, const QString &documentL
 // "3.00" -> "3.20"
 void AddTaxable(dao::Database &db);
 void AddFoodTotal(dao::Database &db);
-void UpdateEventTotals(dao::Database &db);
+void UpdateCategoryTotals(dao::Database &db);
 void AddDocuments(dao::Database &db);
 
 // "3.30" -> "5.00"
