@@ -99,6 +99,9 @@ QWidget *newCalendar()
     return calendar;
 }
 
+// The control that reads the shown days; main frees it while the application still exists.
+std::unique_ptr<QWidget> g_daysCalendar;
+
 // The first and the last day the cells show at a step: the days the reference counts. Read
 // once from a control of its own.
 std::pair<QDate, QDate> shownDays(int step)
@@ -106,9 +109,10 @@ std::pair<QDate, QDate> shownDays(int step)
     static std::map<int, std::pair<QDate, QDate>> known;
     auto it = known.find(step % 96);
     if (it == known.end()) {
-        static std::unique_ptr<QWidget> calendar(newCalendar());
-        showMonth(calendar.get(), nextMonth(step));
-        const FilledDays shown = filledDays(calendar.get());
+        if (!g_daysCalendar)
+            g_daysCalendar.reset(newCalendar());
+        showMonth(g_daysCalendar.get(), nextMonth(step));
+        const FilledDays shown = filledDays(g_daysCalendar.get());
         it = known.emplace(step % 96, std::make_pair(shown.first, shown.last)).first;
     }
     return it->second;
@@ -216,5 +220,6 @@ int main(int argc, char **argv)
     RatioReporter reporter({{"calendar next month (drawn) / raw month query", "BM_CalendarNextMonth", "BM_RawMonth"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_daysCalendar.reset();
     return 0;
 }
