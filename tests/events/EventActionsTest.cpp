@@ -123,13 +123,8 @@ TEST_F(EventActionsTest, PaymentsKeptBySaveAndCloseDroppedByCloseWithoutSaving)
     const auto addPayment = [](QWidget *w, const char *close) {
         auto *grid = testkit::find<SpreadGrid>(w, QStringLiteral("spsPayments"));
         const int row = grid->MaxRows();
-        for (const auto &[col, value] :
-             {std::pair<int, QVariant>{3, QDate(2026, 12, 1)},
-              std::pair<int, QVariant>{7, QVariant::fromValue(Currency::fromString(QStringLiteral("40")))}}) {
-            grid->SetActiveCell(col, row);
-            grid->userEditStarted(col, row);
-            grid->userEditEnded(col, row, grid->userSetValue(col, row, value));
-        }
+        ASSERT_TRUE(testkit::typeCell(grid, 3, row, QStringLiteral("12/1/2026")));
+        ASSERT_TRUE(testkit::typeCell(grid, 7, row, QStringLiteral("40")));
         testkit::click(w, QString::fromLatin1(close));
     };
     modals.expect(QStringLiteral("frmPayments"), [&](QWidget *w) { addPayment(w, "mnuFileSaveClose"); });

@@ -1,5 +1,6 @@
 // The security dialogs driven by control names: users, passwords, levels and the sign-in switch.
 #include "MainShellFixture.h"
+#include "tests/support/UserActions.h"
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
@@ -40,7 +41,8 @@ protected:
     static void typeLevel(SpreadGrid *g, int row, const QString &text)
     {
         g->view()->setFocus();
-        g->SetActiveCell(4, row);
+        if (g->ActiveCol() != 4 || g->ActiveRow() != row)
+            testkit::clickCell(g, 4, row);
         QTest::keyClick(g->view(), Qt::Key_F2);
         auto *editor = g->view()->findChild<QComboBox *>(QStringLiteral("cellEditor"));
         ASSERT_NE(editor, nullptr) << "no editor in row " << row;
