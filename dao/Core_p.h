@@ -337,6 +337,7 @@ struct Core : std::enable_shared_from_this<Core> {
     // Without failOnError a row that breaks a rule is left out and the others are kept.
     int execute(const QString &sql, const QVariantList &params, const QHash<QString, QVariant> &named = {},
                 bool failOnError = true);
+    int executeRows(const QString &sql, const std::vector<QVariantList> &rows);
     // With stale, *stale tells whether the select's own read could not vouch that the file is
     // unchanged since the last catalog check (the rows are read either way).
     std::unique_ptr<RecordsetData> select(const QString &sql, const QVariantList &params,

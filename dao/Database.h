@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 // The desktop database engine: one database file in SQLite format with the
 // engine's own catalog, statements in the Jet dialect, read-only snapshots.
@@ -51,6 +52,10 @@ public:
     // number of rows affected. With dbFailOnError a failure on any row undoes the whole
     // statement; without it (options 0) the rows that break a rule are left out silently.
     int execute(const QString &sql, const QVariantList &params = {}, int options = dbFailOnError);
+    // The same action statement once for each list of values, as execute with dbFailOnError
+    // would run it, all in one step: a failure on any row undoes every row. Returns the rows
+    // affected in all.
+    int executeRows(const QString &sql, const std::vector<QVariantList> &rows);
     // A read-only snapshot, read fully when opened. sql may be a SELECT or TRANSFORM
     // statement, a table name or a saved query name.
     std::unique_ptr<Recordset> openRecordset(const QString &sql, const QVariantList &params = {},

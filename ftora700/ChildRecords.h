@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ftora700/NumberedRecord.h"
 #include "ftora700/RecordIO.h"
 #include "ftora700/clsCollection.h"
 #include "ftora700/clsRecord.h"
@@ -8,6 +9,8 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 namespace ftora {
 
@@ -95,12 +98,33 @@ public:
         // A child another user changed meanwhile is not deleted unseen.
         for (const Ptr &c : m_removed)
             c->deleteStored(db);
+        // New numbered children that follow each other are inserted by one statement run for
+        // all their rows (a list of lines saves thousands), in their order.
+        QString insert;
+        std::vector<QVariantList> rows;
+        const auto insertRows = [&] {
+            if (!rows.empty())
+                db.executeRows(insert, rows);
+            rows.clear();
+        };
         for (const Ptr &c : *this) {
             if (c->value(m_foreignKey).toLongLong() != parentKey)
                 c->setValue(m_foreignKey, parentKey);
-            if (c->IsNew() || c->IsDirty())
-                c->writeTo(db);
+            if (!c->IsNew() && !c->IsDirty())
+                continue;
+            if constexpr (std::is_base_of_v<clsNumberedRecord, T>) {
+                if (c->insertsOwnRow()) {
+                    if (rows.empty())
+                        insert = insertSql(c->table(), QString(), c->store());
+                    c->beginWrite();
+                    rows.push_back(insertValues(QString(), c->store()));
+                    continue;
+                }
+            }
+            insertRows();
+            c->writeTo(db);
         }
+        insertRows();
     }
     void committed()
     {

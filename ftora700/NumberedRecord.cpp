@@ -41,7 +41,7 @@ void clsNumberedRecord::checkSaveRights() const
 
 void clsNumberedRecord::storeRecord(dao::Database &db)
 {
-    if (IsNew() && RecordKey() > 0)
+    if (insertsOwnRow())
         ftora::insertRow(db, table(), QString(), store());
     else
         clsRecord::storeRecord(db);

@@ -17,9 +17,17 @@ protected:
     // Checks the record's rules (445 when one is broken) and closes its edit keeping the
     // values; the parent stores it with its next save.
     void acceptChildEdit();
-    // A numbered new record is inserted with its own number.
-    void storeRecord(dao::Database &db) override;
+    // A numbered new record is inserted with its own number. Its save is that row alone (no
+    // children), so a parent may insert the rows of many in one go (insertsOwnRow).
+    void storeRecord(dao::Database &db) final;
+    void storeChildren(dao::Database &) final {}
     // Refuses a save of the child alone (through the base class): only its parent's save
     // checks the parent's rights and stores the parent's totals with it.
     void checkSaveRights() const override;
+
+private:
+    template <class T>
+    friend class ftora::ChildRecords;
+    // True when the save is the INSERT of the row with the number it was given.
+    bool insertsOwnRow() const { return IsNew() && RecordKey() > 0; }
 };

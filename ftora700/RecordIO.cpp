@@ -59,19 +59,16 @@ bool loadRow(dao::Database &db, const QString &table, const QString &keyField, c
     return true;
 }
 
-qint64 insertRow(dao::Database &db, const QString &table, const QString &autoKey, const FieldStore &store)
+QString insertSql(const QString &table, const QString &autoKey, const FieldStore &store)
 {
-    // Built at every insert (a list of lines inserts thousands), so without lists in between.
     QString sql = QStringLiteral("INSERT INTO ");
     sql += bracket(table);
     sql += QStringLiteral(" (");
     QString marks;
-    QVariantList params;
-    params.reserve(store.defs().size());
     for (const FieldDef &d : store.defs()) {
         if (d.name.compare(autoKey, Qt::CaseInsensitive) == 0)
             continue;
-        if (!params.isEmpty()) {
+        if (!marks.isEmpty()) {
             sql += QLatin1String(", ");
             marks += QLatin1String(", ");
         }
@@ -79,12 +76,26 @@ qint64 insertRow(dao::Database &db, const QString &table, const QString &autoKey
         sql += d.name;
         sql += QLatin1Char(']');
         marks += QLatin1Char('?');
-        params << toDb(d, store.values().value(d.name));
     }
     sql += QStringLiteral(") VALUES (");
     sql += marks;
     sql += QLatin1Char(')');
-    db.execute(sql, params);
+    return sql;
+}
+
+QVariantList insertValues(const QString &autoKey, const FieldStore &store)
+{
+    QVariantList params;
+    params.reserve(store.defs().size());
+    for (const FieldDef &d : store.defs())
+        if (d.name.compare(autoKey, Qt::CaseInsensitive) != 0)
+            params << toDb(d, store.values().value(d.name));
+    return params;
+}
+
+qint64 insertRow(dao::Database &db, const QString &table, const QString &autoKey, const FieldStore &store)
+{
+    db.execute(insertSql(table, autoKey, store), insertValues(autoKey, store));
     return autoKey.isEmpty() ? 0 : db.lastAutoNumber();
 }
 

@@ -29,6 +29,9 @@ void readRowInOrder(const dao::Recordset &rs, FieldStore &store);
 bool loadRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key, FieldStore &store);
 // Inserts the store's fields except the auto-numbered key; returns the new key (0 without one).
 qint64 insertRow(dao::Database &db, const QString &table, const QString &autoKey, const FieldStore &store);
+// The INSERT of insertRow and the values it binds, for many rows in one executeRows.
+QString insertSql(const QString &table, const QString &autoKey, const FieldStore &store);
+QVariantList insertValues(const QString &autoKey, const FieldStore &store);
 // Updates the row with that key (every row when keyField is empty: single-row tables).
 // With `stored` (the values last read or written) only the fields that differ from it are
 // written, so a column another program changed meanwhile keeps its value. Returns the

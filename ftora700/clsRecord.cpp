@@ -164,10 +164,15 @@ void clsRecord::ApplyEdit()
     m_editStart.reset();
 }
 
-void clsRecord::writeTo(dao::Database &db)
+void clsRecord::beginWrite()
 {
     m_beforeWrite = m_store->values();
     m_writing = true;
+}
+
+void clsRecord::writeTo(dao::Database &db)
+{
+    beginWrite();
     storeRecord(db);
     storeChildren(db);
 }

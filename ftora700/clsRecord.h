@@ -139,6 +139,8 @@ private:
     // The steps of a save, so that a parent can write its children inside its own
     // transaction and mark them stored only once everything is committed.
     void writeTo(dao::Database &db);
+    // The first step of writeTo: what a failed save goes back to.
+    void beginWrite();
     void writeCommitted();
     void writeFailed();
 
