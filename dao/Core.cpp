@@ -275,6 +275,10 @@ qint64 Core::reserveAutoNumbers(const TableData &t, qint64 count)
 
 qint64 Core::takeAutoNumber(const QString &table)
 {
+    // A block reserved earlier vouches for its table without a read of the file: only the
+    // update program, which has the file to itself, changes the tables of a file in use.
+    if (const std::optional<qint64> n = numberBlocks.next(table.toLower()))
+        return *n;
     syncCatalog();
     const TableData &t = tableOrRaise(table);
     if (!t.autoNumber())

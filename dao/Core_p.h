@@ -189,6 +189,8 @@ double currencyValue(Currency value);
 
 // Binds a caller's value: bool -1/0, Currency as a real, dates as stored text.
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+// The same, text bound without a copy of SQLite's own: kept holds it until the statement has run.
+void bindValueKept(sqlite3_stmt *stmt, int index, const QVariant &value, std::vector<QByteArray> &kept);
 QString quoteIdent(const QString &name);
 QString quoteText(const QString &text);
 

@@ -667,6 +667,8 @@ int Core::executeRows(const QString &sql, const std::vector<QVariantList> &rows)
     const Translation &tr = *translated;
     if (tr.kind != Translation::Action)
         raise(errInvalidOperation, QStringLiteral("only an INSERT, UPDATE or DELETE runs for many rows"));
+    if (rows.empty())
+        return 0;
     flushDeferred();
     // An INSERT of one row goes in blocks of rows per statement: each statement of SQLite has
     // a cost of its own (its journal, the table's counter, the triggers' start) that rivals the
@@ -680,6 +682,7 @@ int Core::executeRows(const QString &sql, const std::vector<QVariantList> &rows)
     const int kBlock =
         markers > 0 ? std::clamp(sqlite3_limit(h, SQLITE_LIMIT_VARIABLE_NUMBER, -1) / markers, 1, 64) : 1;
     int changes = 0;
+    std::vector<QByteArray> kept;
     atomically(
         [&] {
             size_t next = 0;
@@ -697,8 +700,8 @@ int Core::executeRows(const QString &sql, const std::vector<QVariantList> &rows)
                             const QVariantList &params = rows[next + size_t(r)];
                             for (int i = 0; i < markers; ++i) {
                                 const Binding &b = tr.bindings[size_t(i)];
-                                bindValue(st.get(), r * markers + i + 1,
-                                          b.kind == Binding::Value ? b.value : params[b.position]);
+                                bindValueKept(st.get(), r * markers + i + 1,
+                                              b.kind == Binding::Value ? b.value : params[b.position], kept);
                             }
                         }
                     }
@@ -706,6 +709,7 @@ int Core::executeRows(const QString &sql, const std::vector<QVariantList> &rows)
                     if (rc != SQLITE_DONE)
                         raiseSqlite(h, rc);
                     sqlite3_reset(st.get());
+                    kept.clear();
                     const int n = sqlite3_changes(h);
                     changes += n;
                     if (tr.insertsIntoAutoNumber && n > 0)

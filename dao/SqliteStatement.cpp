@@ -117,6 +117,20 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
         sqlite3_bind_null(stmt, index);
         return;
     }
+    // The common kinds read as they are held, without Qt's conversions.
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        sqlite3_bind_int64(stmt, index, *static_cast<const int *>(v.constData()));
+        return;
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(v.constData()));
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, index, *static_cast<const double *>(v.constData()));
+        return;
+    default:
+        break;
+    }
     if (v.metaType() == QMetaType::fromType<Currency>()) {
         sqlite3_bind_double(stmt, index, currencyValue(v.value<Currency>()));
         return;
@@ -172,6 +186,16 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
         return;
     }
     }
+}
+
+void bindValueKept(sqlite3_stmt *stmt, int index, const QVariant &v, std::vector<QByteArray> &kept)
+{
+    if (v.typeId() != QMetaType::QString || v.isNull()) {
+        bindValue(stmt, index, v);
+        return;
+    }
+    kept.push_back(static_cast<const QString *>(v.constData())->toUtf8());
+    sqlite3_bind_text(stmt, index, kept.back().constData(), int(kept.back().size()), SQLITE_STATIC);
 }
 
 Statement::Statement(sqlite3 *db, const QString &sql, Origin origin) : m_db(db)

@@ -11,46 +11,97 @@ namespace {
 }
 }  // namespace
 
+std::shared_ptr<const FieldLayout> FieldLayout::make(const QList<FieldDef> &defs)
+{
+    return extended(nullptr, defs);
+}
+
+std::shared_ptr<const FieldLayout> FieldLayout::extended(const std::shared_ptr<const FieldLayout> &layout,
+                                                         const QList<FieldDef> &defs)
+{
+    auto out = layout ? std::make_shared<FieldLayout>(*layout) : std::make_shared<FieldLayout>();
+    for (const FieldDef &d : defs) {
+        if (out->positions.contains(d.name))
+            continue;
+        out->positions.insert(d.name, static_cast<int>(out->defs.size()));
+        out->defs.append(d);
+        out->empty.append(FieldStore::emptyValue(d));
+    }
+    return out;
+}
+
 void FieldStore::define(const QList<FieldDef> &defs)
 {
-    for (const FieldDef &d : defs) {
-        if (m_byName.contains(d.name))
-            continue;
-        m_byName.insert(d.name, static_cast<int>(m_defs.size()));
-        m_defs.append(d);
-        m_values.insert(d.name, emptyValue(d));
+    define(FieldLayout::extended(m_values.m_layout, defs));
+}
+
+void FieldStore::define(std::shared_ptr<const FieldLayout> layout)
+{
+    if (!layout)
+        return;
+    if (!m_values.m_layout || m_values.m_layout->defs.isEmpty()) {
+        m_values.m_layout = std::move(layout);
+        m_values.m_values = m_values.m_layout->empty;
+        return;
     }
+    if (layout == m_values.m_layout)
+        return;
+    auto wider = FieldLayout::extended(m_values.m_layout, layout->defs);
+    const qsizetype had = m_values.m_values.size();
+    for (qsizetype i = had; i < wider->empty.size(); ++i)
+        m_values.m_values.append(wider->empty.at(i));
+    m_values.m_layout = std::move(wider);
+}
+
+const QList<FieldDef> &FieldStore::defs() const
+{
+    static const QList<FieldDef> none;
+    return m_values.m_layout ? m_values.m_layout->defs : none;
 }
 
 const FieldDef *FieldStore::def(const QString &name) const
 {
-    const int i = m_byName.value(name, -1);
-    return i < 0 ? nullptr : &m_defs[i];
+    const int i = position(name);
+    return i < 0 ? nullptr : &m_values.m_layout->defs[i];
 }
 
 QVariant FieldStore::get(const QString &name) const
 {
-    // One lookup for a field that holds a value (every declared one but right after define).
-    const auto it = m_values.constFind(name);
-    if (it != m_values.cend())
-        return *it;
-    if (!def(name))
+    const int i = position(name);
+    if (i < 0)
         undeclared(name);
-    return {};
+    return m_values.m_values.at(i);
 }
 
 void FieldStore::set(const QString &name, const QVariant &value)
 {
-    const FieldDef *d = def(name);
-    if (!d)
+    const int i = position(name);
+    if (i < 0)
         undeclared(name);
-    m_values.insert(d->name, normalize(*d, value));
+    setAt(i, value);
+}
+
+void FieldStore::setAt(int i, const QVariant &value)
+{
+    m_values.m_values[i] = normalize(m_values.m_layout->defs.at(i), value);
 }
 
 void FieldStore::reset()
 {
-    for (const FieldDef &d : m_defs)
-        m_values.insert(d.name, emptyValue(d));
+    if (m_values.m_layout)
+        m_values.m_values = m_values.m_layout->empty;
+}
+
+void FieldStore::setValues(const FieldValues &values)
+{
+    if (values.m_layout == m_values.m_layout) {
+        m_values = values;
+        return;
+    }
+    // Values kept under an earlier layout of this store (before fields were added).
+    const QList<FieldDef> &mine = defs();
+    for (qsizetype i = 0; i < mine.size(); ++i)
+        m_values.m_values[i] = values.value(mine.at(i).name, m_values.m_layout->empty.at(i));
 }
 
 QVariant FieldStore::emptyValue(const FieldDef &def)
@@ -137,8 +188,17 @@ bool FieldStore::same(const FieldDef &def, const QVariant &a, const QVariant &b)
 
 bool FieldStore::sameAs(const FieldValues &other) const
 {
-    for (const FieldDef &d : m_defs)
-        if (!same(d, m_values.value(d.name), other.value(d.name, emptyValue(d))))
+    const QList<FieldDef> &mine = defs();
+    if (other.m_layout == m_values.m_layout) {
+        if (other.m_values.constData() == m_values.m_values.constData())
+            return true;
+        for (qsizetype i = 0; i < mine.size(); ++i)
+            if (!same(mine.at(i), m_values.m_values.at(i), other.m_values.at(i)))
+                return false;
+        return true;
+    }
+    for (qsizetype i = 0; i < mine.size(); ++i)
+        if (!same(mine.at(i), m_values.m_values.at(i), other.value(mine.at(i).name, emptyValue(mine.at(i)))))
             return false;
     return true;
 }

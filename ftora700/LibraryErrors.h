@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <type_traits>
+
 // The library's own errors: object-defined numbers (0x80040000 + n) with a sentence for the
 // user. The sentences never carry a password or any other secret.
 namespace ftora {
@@ -44,17 +46,25 @@ enum ErrorCode : int {
 // Duplicate values and related-record refusals get their own numbers.
 [[noreturn]] void raiseFromEngine(const QString &action, const QString &source = {});
 
-template <class F>
-auto guardEngine(const QString &action, F &&f) -> decltype(f())
+// action: the sentence, or a function that makes it (only on a failure, for calls made by
+// the thousand).
+template <class A, class F>
+auto guardEngine(const A &action, F &&f) -> decltype(f())
 {
+    const auto sentence = [&]() -> QString {
+        if constexpr (std::is_invocable_v<const A &>)
+            return action();
+        else
+            return action;
+    };
     try {
         return f();
     } catch (const AppError &e) {
         if (e.isLibraryError() || e.number() == AppError::kBrokenRules)
             throw;
-        raiseFromEngine(action);
+        raiseFromEngine(sentence());
     } catch (...) {
-        raiseFromEngine(action);
+        raiseFromEngine(sentence());
     }
 }
 

@@ -16,7 +16,7 @@ void clsNumberedRecord::takeNumber()
     if (RecordKey() > 0)
         return;
     dao::Database &db = ftora::database();
-    const qint64 number = ftora::guardEngine(QStringLiteral("Numbering the new %1").arg(noun()),
+    const qint64 number = ftora::guardEngine([this] { return QStringLiteral("Numbering the new %1").arg(noun()); },
                                              [&] { return db.takeAutoNumber(table()); });
     setValue(keyField(), number);
     markCreated();

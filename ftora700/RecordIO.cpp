@@ -41,7 +41,7 @@ void readRowInOrder(const dao::Recordset &rs, FieldStore &store)
 {
     const QList<FieldDef> &defs = store.defs();
     for (qsizetype i = 0; i < defs.size(); ++i)
-        store.set(defs[i].name, rs.value(int(i)));
+        store.setAt(int(i), rs.value(int(i)));
 }
 
 bool loadRow(dao::Database &db, const QString &table, const QString &keyField, const QVariant &key, FieldStore &store)
@@ -87,9 +87,10 @@ QVariantList insertValues(const QString &autoKey, const FieldStore &store)
 {
     QVariantList params;
     params.reserve(store.defs().size());
-    for (const FieldDef &d : store.defs())
-        if (d.name.compare(autoKey, Qt::CaseInsensitive) != 0)
-            params << toDb(d, store.values().value(d.name));
+    const QList<FieldDef> &defs = store.defs();
+    for (qsizetype i = 0; i < defs.size(); ++i)
+        if (autoKey.isEmpty() || defs[i].name.compare(autoKey, Qt::CaseInsensitive) != 0)
+            params << toDb(defs[i], store.at(int(i)));
     return params;
 }
 

@@ -679,22 +679,22 @@ clsEvent::LineSums clsEvent::storedLineSums(dao::Database &db, qint64 eventNum)
     LineSums sums;
     clsEventItem line;
     ftora::FieldStore &fields = line.store();
-    const QString code = QStringLiteral("CategoryCode"), qty = QStringLiteral("Qty"), price = QStringLiteral("Price"),
-                  taxable = QStringLiteral("Taxable");
+    const int code = clsEventItem::kCategoryCode, qty = clsEventItem::kQty, price = clsEventItem::kPrice,
+              taxable = clsEventItem::kTaxable;
     auto rs = db.openRecordset(
         QStringLiteral("SELECT [CategoryCode], [Qty], [Price], [Taxable] FROM [EventItems] WHERE [EventNum] = ?"),
         {eventNum});
     for (; !rs->eof(); rs->moveNext()) {
-        fields.set(code, rs->value(0));
+        fields.setAt(code, rs->value(0));
         const QString category = line.CategoryCode();
         char16_t letter = category.isEmpty() ? u'\0' : category.at(0).unicode();
         if (letter >= u'A' && letter <= u'E')
             letter += u'a' - u'A';
         if (letter < u'a' || letter > u'e')
             continue;
-        fields.set(qty, rs->value(1));
-        fields.set(price, rs->value(2));
-        fields.set(taxable, rs->value(3));
+        fields.setAt(qty, rs->value(1));
+        fields.setAt(price, rs->value(2));
+        fields.setAt(taxable, rs->value(3));
         const int i = letter - u'a';
         const Currency amount = line.Extended();
         sums.total[i] += amount;

@@ -13,7 +13,7 @@ clsEventItem::clsEventItem()
     : clsNumberedRecord(QStringLiteral("EventItems"), QStringLiteral("EventItemNum"), QStringLiteral("line"),
                         QStringLiteral("Events"))
 {
-    defineFields({
+    static const auto layout = ftora::FieldLayout::make({
         {QStringLiteral("EventItemNum"), FieldKind::Long, 0, QStringLiteral("line number")},
         {QStringLiteral("EventNum"), FieldKind::Long, 0, QStringLiteral("event"), true},
         {QStringLiteral("CategoryCode"), FieldKind::Text, 50, QStringLiteral("category")},
@@ -29,6 +29,7 @@ clsEventItem::clsEventItem()
         {QStringLiteral("Taxable"), FieldKind::Long, 0, QStringLiteral("taxable flag")},
         {QStringLiteral("LineNum"), FieldKind::Long, 0, QStringLiteral("line position")},
     });
+    defineFields(layout);
     markCreated();
 }
 
@@ -43,19 +44,19 @@ QChar clsEventItem::Letter() const
     return code.isEmpty() ? QChar() : code.at(0).toLower();
 }
 
-void clsEventItem::write(const QString &field, const QVariant &v)
+void clsEventItem::write(Field field, const QVariant &v)
 {
-    const QVariant before = value(field);
+    const QVariant before = store().at(field);
     const bool fitted = !m_amountsFit || m_amountsFit();
-    setValue(field, v);
-    const ftora::FieldDef *d = store().def(field);
-    if (ftora::FieldStore::same(*d, before, value(field)))
+    store().setAt(field, v);
+    const ftora::FieldDef &d = store().defs().at(field);
+    if (ftora::FieldStore::same(d, before, store().at(field)))
         return;
     if (fitted && m_amountsFit && !m_amountsFit()) {
-        setValue(field, before);
+        store().setAt(field, before);
         ftora::raise(
             ftora::kErrInvalidArgument,
-            QStringLiteral("The %1 is too large for the amounts of this event. Enter a smaller one.").arg(d->label),
+            QStringLiteral("The %1 is too large for the amounts of this event. Enter a smaller one.").arg(d.label),
             QStringLiteral("clsEventItem"));
     }
     emit Changed();
@@ -64,18 +65,25 @@ void clsEventItem::write(const QString &field, const QVariant &v)
 void clsEventItem::addRules(clsBrokenRules &rules) const
 {
     clsRecord::addRules(rules);
-    const QString what = Description().trimmed().isEmpty() ? QStringLiteral("A line")
-                                                           : QStringLiteral("The line \"%1\"").arg(Description());
-    rules.Assert(Letter() < QLatin1Char('a') || Letter() > QLatin1Char('e'), QStringLiteral("CategoryCode"),
-                 QStringLiteral("%1 needs a category beginning with a letter from a to e.").arg(what));
+    // The sentences are made only for a broken rule: a save checks every line of an event.
+    const auto what = [this] {
+        return Description().trimmed().isEmpty() ? QStringLiteral("A line")
+                                                 : QStringLiteral("The line \"%1\"").arg(Description());
+    };
+    const QChar letter = Letter();
+    if (letter < QLatin1Char('a') || letter > QLatin1Char('e'))
+        rules.Add(QStringLiteral("CategoryCode"),
+                  QStringLiteral("%1 needs a category beginning with a letter from a to e.").arg(what()));
     const double q = Qty();
-    rules.Assert(!std::isfinite(q) || q < 0 || q > kMaxQty, QStringLiteral("Qty"),
-                 QStringLiteral("%1 has a quantity outside 0 to 99,999,999.99.").arg(what));
+    if (!std::isfinite(q) || q < 0 || q > kMaxQty)
+        rules.Add(QStringLiteral("Qty"), QStringLiteral("%1 has a quantity outside 0 to 99,999,999.99.").arg(what()));
     const Currency limit = Currency::fromRaw(std::int64_t(kMaxPrice) * Currency::kScale);
-    rules.Assert(Price() < -limit || Price() > limit, QStringLiteral("Price"),
-                 QStringLiteral("%1 has a price outside -100,000 to 100,000.").arg(what));
-    rules.Assert(Cost() < -limit || Cost() > limit, QStringLiteral("Cost"),
-                 QStringLiteral("%1 has a cost outside -100,000 to 100,000.").arg(what));
+    const Currency price = Price();
+    if (price < -limit || price > limit)
+        rules.Add(QStringLiteral("Price"), QStringLiteral("%1 has a price outside -100,000 to 100,000.").arg(what()));
+    const Currency cost = Cost();
+    if (cost < -limit || cost > limit)
+        rules.Add(QStringLiteral("Cost"), QStringLiteral("%1 has a cost outside -100,000 to 100,000.").arg(what()));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -47,7 +47,7 @@ void clsOptions::Load()
 {
     dao::Database &db = ftora::database();
     const bool found = ftora::guardEngine(QStringLiteral("Reading the options"), [&] {
-        ftora::FieldStore fresh(store().defs());
+        ftora::FieldStore fresh(store().layout());
         fresh.set(QStringLiteral("ShowTips"), 1);
         if (!ftora::loadRow(db, table(), {}, {}, fresh))
             return false;

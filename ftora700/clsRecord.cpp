@@ -22,6 +22,12 @@ void clsRecord::defineFields(const QList<ftora::FieldDef> &defs)
     m_stored = m_store->values();
 }
 
+void clsRecord::defineFields(std::shared_ptr<const ftora::FieldLayout> layout)
+{
+    m_store->define(std::move(layout));
+    m_stored = m_store->values();
+}
+
 qint64 clsRecord::RecordKey() const
 {
     return m_keyField.isEmpty() ? 0 : m_store->get(m_keyField).toLongLong();
@@ -66,14 +72,16 @@ std::shared_ptr<clsBrokenRules> clsRecord::BrokenRules() const
 void clsRecord::addRules(clsBrokenRules &rules) const
 {
     // The sentences are made only for a broken rule: a save checks every line of an event.
-    for (const ftora::FieldDef &d : m_store->defs()) {
+    const QList<ftora::FieldDef> &defs = m_store->defs();
+    for (qsizetype i = 0; i < defs.size(); ++i) {
+        const ftora::FieldDef &d = defs[i];
         const QString &label = d.label.isEmpty() ? d.name : d.label;
+        const QVariant &v = m_store->at(int(i));
         if (d.required) {
-            const QVariant v = m_store->get(d.name);
             if (v.isNull() || (d.kind == ftora::FieldKind::Text && v.toString().trimmed().isEmpty()))
                 rules.Add(d.name, QStringLiteral("The %1 is required.").arg(label));
         }
-        if (d.kind == ftora::FieldKind::Text && d.size > 0 && text(d.name).size() > d.size)
+        if (d.kind == ftora::FieldKind::Text && d.size > 0 && v.toString().size() > d.size)
             rules.Add(d.name, QStringLiteral("The %1 can have at most %2 characters.").arg(label).arg(d.size));
     }
 }
@@ -198,7 +206,7 @@ void clsRecord::loadRecord(qint64 key)
 {
     dao::Database &db = ftora::database();
     const bool found = ftora::guardEngine(QStringLiteral("Reading the %1").arg(m_noun), [&] {
-        ftora::FieldStore fresh(m_store->defs());
+        ftora::FieldStore fresh(m_store->layout());
         if (!ftora::loadRow(db, m_table, m_keyField, key, fresh))
             return false;
         m_store->setValues(fresh.values());

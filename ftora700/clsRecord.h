@@ -57,6 +57,8 @@ protected:
     clsRecord(QString table, QString keyField, QString noun, QString area);
 
     void defineFields(const QList<ftora::FieldDef> &defs);
+    // The class's layout, made once (a class whose objects come by the thousand).
+    void defineFields(std::shared_ptr<const ftora::FieldLayout> layout);
     ftora::FieldStore &store() { return *m_store; }
     const ftora::FieldStore &store() const { return *m_store; }
     const std::shared_ptr<ftora::FieldStore> &sharedStore() const { return m_store; }
