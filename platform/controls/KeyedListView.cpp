@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
@@ -41,8 +42,17 @@ public:
 class KeyedTreeWidget : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
+    std::function<void(QTreeWidgetItem *)> keyMoved;
 
 protected:
+    // A key that moves the current row is the keyboard's click on it.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QTreeWidgetItem *before = currentItem();
+        QTreeWidget::keyPressEvent(event);
+        if (currentItem() && currentItem() != before && keyMoved)
+            keyMoved(currentItem());
+    }
     QStringList mimeTypes() const override { return {KeyedTree::rowsMimeType()}; }
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
     {
@@ -82,6 +92,9 @@ KeyedListView::KeyedListView(QWidget *parent) : QWidget(parent), m_tree(new Keye
             [this](int section) { emit ColumnClick(section + 1); });
     connect(m_tree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *it, int) { emit ItemClick(m_tree->indexOfTopLevelItem(it) + 1); });
+    static_cast<KeyedTreeWidget *>(m_tree)->keyMoved = [this](QTreeWidgetItem *it) {
+        emit ItemClick(m_tree->indexOfTopLevelItem(it) + 1);
+    };
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) { emit DblClick(); });
 }
 

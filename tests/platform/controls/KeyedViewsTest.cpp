@@ -109,6 +109,27 @@ TEST(KeyedListView, UserClicksSelectRowsAndRaiseEvents)
     EXPECT_EQ(columnClick.first().at(0).toInt(), 3);
 }
 
+// Windows enable their Edit and Delete buttons on ItemClick; a row reached by the keys counts.
+TEST(KeyedListView, AKeyThatMovesTheCurrentRowActsAsAClick)
+{
+    KeyedListView lvw;
+    lvw.resize(400, 200);
+    lvw.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lvw));
+    fillTasks(lvw);
+    QSignalSpy itemClick(&lvw, &KeyedListView::ItemClick);
+    lvw.setFocus();
+    QTest::keyClick(lvw.treeWidget(), Qt::Key_Home);
+    QTest::keyClick(lvw.treeWidget(), Qt::Key_Down);
+    QTest::keyClick(lvw.treeWidget(), Qt::Key_End);
+    QTest::keyClick(lvw.treeWidget(), Qt::Key_End);  // no move, no click
+    QList<int> rows;
+    for (const auto &args : itemClick)
+        rows << args.at(0).toInt();
+    EXPECT_EQ(rows, (QList<int>{1, 2, lvw.ListItemCount()}));
+    EXPECT_EQ(lvw.SelectedIndex(), lvw.ListItemCount());
+}
+
 TEST(KeyedListView, DraggedRowsCarryTheirKeys)
 {
     KeyedListView lvw;
