@@ -574,6 +574,26 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
 
 namespace {
 
+// Walks the characters of `sql` from `from` on that stand outside quotes until `step` says
+// stop; where it stopped, or -1 at the end.
+template <typename Step>
+qsizetype walkOutsideQuotes(const QString &sql, qsizetype from, Step step)
+{
+    QChar quote;
+    for (qsizetype i = from; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (step(i, c)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // The tuple of a translated one-row INSERT ... VALUES (...) and where it begins; empty when the
 // statement is no such INSERT (or takes declared parameters).
 QStringView valuesTuple(const Translation &tr, qsizetype *begin)
@@ -584,41 +604,28 @@ QStringView valuesTuple(const Translation &tr, qsizetype *begin)
     for (const Binding &b : tr.bindings)
         if (b.kind == Binding::Named)
             return {};
-    QChar quote;
     int depth = 0;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
+    const qsizetype values = walkOutsideQuotes(sql, 0, [&](qsizetype i, QChar c) {
+        if (c == QLatin1Char('('))
             ++depth;
-        } else if (c == QLatin1Char(')')) {
+        else if (c == QLatin1Char(')'))
             --depth;
-        } else if (depth == 0 && QStringView(sql).mid(i).startsWith(QLatin1String("VALUES ("))) {
-            *begin = i + 7;
-            break;
-        }
-    }
-    if (*begin == 0)
+        else
+            return depth == 0 && QStringView(sql).mid(i).startsWith(QLatin1String("VALUES ("));
+        return false;
+    });
+    if (values < 0)
         return {};
+    *begin = values + 7;
     // The tuple must run to the end of the statement.
-    for (qsizetype i = *begin; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
+    const qsizetype closed = walkOutsideQuotes(sql, *begin, [&](qsizetype i, QChar c) {
+        if (c == QLatin1Char('('))
             ++depth;
-        } else if (c == QLatin1Char(')') && --depth == 0 && i != sql.size() - 1) {
-            return {};
-        }
-    }
-    return depth == 0 ? QStringView(sql).mid(*begin) : QStringView();
+        else if (c == QLatin1Char(')'))
+            return --depth == 0 && i != sql.size() - 1;
+        return false;
+    });
+    return closed < 0 && depth == 0 ? QStringView(sql).mid(*begin) : QStringView();
 }
 
 // The tuple once for each of `count` rows, the markers of each row numbered on after those of
