@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -104,36 +106,65 @@ TEST_F(FileTest, SharedAndExclusiveOpensThroughAnotherDescriptor)
     EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
 }
 
+// A second process that takes hold of the file (take says whether it could) and keeps it until
+// this object goes; letGo runs in that process before it ends.
+class HoldingProcess {
+public:
+    explicit HoldingProcess(const std::function<bool()> &take, const std::function<void()> &letGo = {})
+    {
+        if (pipe(m_ready) != 0 || pipe(m_release) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            char c = 0;
+            try {
+                c = take() ? 1 : 0;
+            } catch (...) {
+            }
+            (void)!::write(m_ready[1], &c, 1);
+            if (c) {
+                (void)!::read(m_release[0], &c, 1);
+                if (letGo)
+                    letGo();
+            }
+            _exit(0);
+        }
+        char c = 0;
+        m_holding = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 1;
+    }
+    ~HoldingProcess()
+    {
+        const char c = 0;
+        (void)!::write(m_release[1], &c, 1);
+        if (m_child > 0)
+            waitpid(m_child, nullptr, 0);
+        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool holding() const { return m_holding; }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_holding = false;
+};
+
 // Another process holds the lock file the way a running program does.
 TEST_F(FileTest, AnotherProcessHoldingTheFileIsSeen)
 {
     m_db.reset();
     const QByteArray lock = QFile::encodeName(path() + QStringLiteral(".lck"));
     for (const bool exclusive : {true, false}) {
-        int ready[2];
-        int release[2];
-        ASSERT_EQ(pipe(ready), 0);
-        ASSERT_EQ(pipe(release), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const HoldingProcess other([&] {
             const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0666);
-            ::flock(fd, exclusive ? LOCK_EX : LOCK_SH);
-            char c = 1;
-            (void)!::write(ready[1], &c, 1);
-            (void)!::read(release[0], &c, 1);
-            _exit(0);
-        }
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+            return ::flock(fd, exclusive ? LOCK_EX : LOCK_SH) == 0;
+        });
+        ASSERT_TRUE(other.holding());
         EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), dao::errFileInUse);
         EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Shared); }),
                   exclusive ? int(dao::errFileInUse) : 0);
-        (void)!::write(release[1], &c, 1);
-        int status = 0;
-        waitpid(child, &status, 0);
-        for (int fd : {ready[0], ready[1], release[0], release[1]})
-            ::close(fd);
     }
     EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
 }
@@ -144,38 +175,21 @@ TEST_F(FileTest, AnotherProcessHoldingTheFileIsSeen)
 TEST_F(FileTest, ALiveSessionMarkerKeepsTheFileInUseWithoutItsLockFile)
 {
     m_db.reset();
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        char c = 0;
-        try {
-            auto db = dao::Database::open(path(), dao::OpenMode::Shared);
-            c = 1;
-            (void)!::write(ready[1], &c, 1);
-            (void)!::read(release[0], &c, 1);
-            db->close();
-        } catch (...) {
-            (void)!::write(ready[1], &c, 1);
-        }
-        _exit(0);
+    {
+        std::unique_ptr<dao::Database> held;
+        const HoldingProcess other(
+            [&] {
+                held = dao::Database::open(path(), dao::OpenMode::Shared);
+                return true;
+            },
+            [&] { held->close(); });
+        ASSERT_TRUE(other.holding());
+        EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), dao::errFileInUse);
+        ASSERT_TRUE(QFile::remove(path() + QStringLiteral(".lck")));
+        EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), dao::errFileInUse);
+        EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), dao::errFileInUse);
+        EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Shared); }), 0);
     }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 1);
-    EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), dao::errFileInUse);
-    ASSERT_TRUE(QFile::remove(path() + QStringLiteral(".lck")));
-    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), dao::errFileInUse);
-    EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), dao::errFileInUse);
-    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Shared); }), 0);
-    (void)!::write(release[1], &c, 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
     EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), 0);
     EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
 }
