@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,12 +33,51 @@ QString lockPath(const QString &path)
     return path + QStringLiteral(".lck");
 }
 
+// The files this process holds (dao::Hold), by the path their locks are named after: its lock
+// on the lock file and its marker stand for every open of the file in this process.
+struct Held {
+    int lockFd = -1;
+    int markerFd = -1;
+    QString marker;
+};
+
+std::mutex &holdsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<QString, Held> &holds()
+{
+    static std::map<QString, Held> h;
+    return h;
+}
+
+QString heldMarker(const QString &path)
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    const auto it = holds().find(path);
+    return it == holds().end() ? QString() : it->second.marker;
+}
+
 // The advisory lock beside the database: shared for the main program, exclusive for
 // the update program. It sees idle connections, which SQLite's own locks do not.
 // In a folder that cannot be written and holds no lock file, nobody can hold a lock: a
 // database there is opened for reading without one (-1).
 int takeLock(const QString &path, bool exclusive, bool readOnly = false)
 {
+    {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        const auto it = holds().find(path);
+        if (it != holds().end()) {  // the same lock, not taken again (which would change it)
+            if (it->second.lockFd < 0)
+                return -1;
+            const int fd = ::fcntl(it->second.lockFd, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0)
+                raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+            return fd;
+        }
+    }
     const QByteArray file = QFile::encodeName(lockPath(path));
     int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // The first failure is the cause: the read-only retry fails with "no such file" on a
@@ -131,8 +171,33 @@ QString markerPrefix(const QString &path)
     return path + QStringLiteral(".s-");
 }
 
+// The marker of a session that keeps the file to itself (an exclusive open, a hold) is named
+// so: a shared open that finds one live is refused even where the lock file was deleted.
+const QLatin1String kExclusiveTag("x-");
+
+// Makes a marker beside the database, locked; -1 when the folder takes none.
+int makeMarker(const QString &path, bool exclusive, QString &marker)
+{
+    const QString tag = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const QString temporary = path + QStringLiteral(".t-") + tag;
+    marker = markerPrefix(path) + (exclusive ? kExclusiveTag : QLatin1String()) + tag;
+    // Made under another name and renamed once locked, so that no one takes it for a
+    // marker left behind.
+    const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(marker).constData()) == 0)
+            return fd;
+        ::close(fd);
+        ::unlink(QFile::encodeName(temporary).constData());
+    }
+    marker.clear();
+    return -1;
+}
+
 struct Sessions {
     bool othersLive = false;
+    bool exclusiveLive = false;
     std::vector<std::pair<int, QString>> stale;  // locked by us, to be removed after the check
     ~Sessions()
     {
@@ -147,11 +212,12 @@ void scanSessions(const QString &path, const QString &own, Sessions &out)
     const QString folder = QFileInfo(path).absolutePath();
     const QString prefix = QFileInfo(markerPrefix(path)).fileName();
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QString held = heldMarker(path);
     for (const QString &name : names) {
         if (!name.startsWith(prefix))
             continue;
         const QString file = folder + QLatin1Char('/') + name;
-        if (file == own)
+        if (file == own || file == held)
             continue;
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -159,6 +225,8 @@ void scanSessions(const QString &path, const QString &own, Sessions &out)
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             out.othersLive = true;
+            if (QStringView(name).mid(prefix.size()).startsWith(kExclusiveTag))
+                out.exclusiveLive = true;
             continue;
         }
         struct stat st {};
@@ -171,12 +239,13 @@ void scanSessions(const QString &path, const QString &own, Sessions &out)
 }
 
 // A live marker is a session that holds the database even when its lock file was deleted
-// (a lock file made anew is another file, which that session's lock does not reach).
-void refuseLiveSessions(const QString &path)
+// (a lock file made anew is another file, which that session's lock does not reach). An
+// exclusive open is refused by any of them, a shared one by one that keeps the file to itself.
+void refuseLiveSessions(const QString &path, bool exclusive = true)
 {
     Sessions sessions;
     scanSessions(path, {}, sessions);
-    if (sessions.othersLive)
+    if (exclusive ? sessions.othersLive : sessions.exclusiveLive)
         raise(errFileInUse, path);
 }
 
@@ -240,24 +309,8 @@ void writeStamp(const QString &path, int lockFd)
 bool beginSession(Core &core, bool readOnly)
 {
     const QString path = core.path;
-    if (!readOnly) {
-        const QString tag = QString::number(QRandomGenerator::system()->generate64(), 36);
-        const QString temporary = path + QStringLiteral(".t-") + tag;
-        const QString marker = markerPrefix(path) + tag;
-        // Made under another name and renamed once locked, so that no one takes it for a
-        // marker left behind.
-        const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0
-                && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(marker).constData()) == 0) {
-                core.sessionFd = fd;
-                core.sessionFile = marker;
-            } else {
-                ::close(fd);
-                ::unlink(QFile::encodeName(temporary).constData());
-            }
-        }
-    }
+    if (!readOnly)
+        core.sessionFd = makeMarker(path, core.mode == OpenMode::Exclusive, core.sessionFile);
     core.damageAtOpen = damageSeen();
     Sessions sessions;
     scanSessions(path, core.sessionFile, sessions);
@@ -963,8 +1016,7 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     const bool readOnly = ::access(native.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
     core->lockFd = takeLock(core->path, mode == OpenMode::Exclusive, readOnly);
     try {
-        if (mode == OpenMode::Exclusive)
-            refuseLiveSessions(core->path);
+        refuseLiveSessions(core->path, mode == OpenMode::Exclusive);
         const bool check = beginSession(*core, readOnly);
         core->db = openSqlite(core->path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
         checkUnfinishedSave(core->db, core->path, path);
@@ -1046,9 +1098,11 @@ void Database::compact(const QString &source, const QString &target)
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
         raise(errCannotOpen, QStringLiteral("%1|its folder does not exist").arg(target));
     checkHeader(source);
-    const int fd = takeLock(src.canonicalFilePath(), false);
+    // No program may open the file while its copy is written: the copy may replace it next.
+    const int fd = takeLock(src.canonicalFilePath(), true);
     sqlite3 *db = nullptr;
     try {
+        refuseLiveSessions(src.canonicalFilePath());
         db = openSqlite(src.canonicalFilePath(), SQLITE_OPEN_READONLY);
         checkSignature(db, source);
         sqlite3_stmt *st = nullptr;
@@ -1082,6 +1136,69 @@ void Database::compact(const QString &source, const QString &target)
     }
     sqlite3_close_v2(db);
     ::close(fd);
+}
+
+namespace {
+
+// The path a hold goes by: that of the file itself, as an open names its lock; for a file not
+// made yet, its name in the real folder, as create names it.
+QString holdPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+}  // namespace
+
+Hold::Hold(const QString &path) : m_path(holdPath(path))
+{
+    {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        if (holds().count(m_path))
+            raise(errFileInUse, path);
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    const bool readOnly = ::access(folder.constData(), W_OK) != 0;
+    Held held;
+    held.lockFd = takeLock(m_path, true, readOnly);
+    try {
+        refuseLiveSessions(m_path);
+    } catch (...) {
+        if (held.lockFd >= 0)
+            ::close(held.lockFd);
+        throw;
+    }
+    if (!readOnly)
+        held.markerFd = makeMarker(m_path, true, held.marker);
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    holds().emplace(m_path, held);
+}
+
+Hold::~Hold()
+{
+    Held held;
+    {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        const auto it = holds().find(m_path);
+        if (it == holds().end())
+            return;
+        held = it->second;
+        holds().erase(it);
+    }
+    if (held.markerFd >= 0) {
+        ::unlink(QFile::encodeName(held.marker).constData());
+        ::close(held.markerFd);
+    }
+    if (held.lockFd >= 0)
+        ::close(held.lockFd);
+}
+
+QString Hold::path() const
+{
+    return m_path;
 }
 
 void Database::close()

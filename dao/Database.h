@@ -30,7 +30,7 @@ public:
     // when the file exists.
     static std::unique_ptr<Database> create(const QString &path);
     // Writes a compacted copy; the target must not exist (3204). The source must not
-    // be held exclusively by someone else.
+    // be open elsewhere: no program can open it while the copy is written.
     static void compact(const QString &source, const QString &target);
     // Raises 3045 when another program has the database open (a lock on its lock file, or a
     // live session marker beside it); opens nothing and writes nothing to the file. A file
@@ -105,6 +105,24 @@ private:
     friend class SchemaBatch;
     explicit Database(std::shared_ptr<detail::Core> core);
     std::shared_ptr<detail::Core> m_core;
+};
+
+// Keeps the database at a path from every other program while it lives, as an exclusive open
+// does, without opening it: its lock file locked exclusively and a session marker of its own.
+// Both go by the path, so the hold lasts while the file there is copied over or renamed into
+// place. Opens, compactions and checks of that file in this process go through the hold.
+// Raises 3045 when another program has the database open (or this process holds it already);
+// a file that does not exist yet may be held.
+class Hold {
+public:
+    explicit Hold(const QString &path);
+    ~Hold();
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
+    QString path() const;
+
+private:
+    QString m_path;
 };
 
 // RAII: begins in the constructor, rolls back in the destructor unless commit() was called.

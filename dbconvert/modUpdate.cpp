@@ -30,6 +30,13 @@ namespace {
 std::unique_ptr<dao::Database> g_db;
 std::function<void(int)> g_progress;
 Compactor g_compactor;
+std::function<void(Stage)> g_stageHook;
+
+void reachStage(Stage stage)
+{
+    if (g_stageHook)
+        g_stageHook(stage);
+}
 
 QString title()
 {
@@ -182,21 +189,27 @@ void ShowError(const AppError &error)
                vb::vbInformation, title());
 }
 
-bool LiveDatabaseIsFree()
+void ShowInUse(const QString &path)
 {
-    const QString live = LiveDatabasePath();
+    vb::MsgBox(QStringLiteral("The database %1 is in use.\nClose every FEASTORA program that uses it, then run the "
+                              "update again.\n\nNothing has been changed.")
+                   .arg(QDir::toNativeSeparators(path)),
+               vb::vbExclamation, title());
+}
+
+std::unique_ptr<dao::Hold> HoldDatabase(const QString &path)
+{
+    std::unique_ptr<dao::Hold> hold;
     try {
-        dao::Database::checkNotInUse(live);
-        return true;
+        hold = std::make_unique<dao::Hold>(path);
     } catch (const AppError &e) {
         if (e.number() != dao::errFileInUse)
             throw;
+        ShowInUse(path);
+        return nullptr;
     }
-    vb::MsgBox(QStringLiteral("The database %1 is in use.\nClose every FEASTORA program that uses it, then run the "
-                              "update again.\n\nNothing has been changed.")
-                   .arg(QDir::toNativeSeparators(live)),
-               vb::vbExclamation, title());
-    return false;
+    removeCompactionLeftovers(hold->path());
+    return hold;
 }
 
 bool ConfirmReplace()
@@ -237,13 +250,17 @@ bool GetDatabaseVersion(QString &version, dao::Database *db)
         }
         return true;
     } catch (...) {
-        const AppError e = AppError::fromCurrent();
-        vb::MsgBox(QStringLiteral("This file is either corrupt or not a FEASTORA database.\n"
-                                  "Please contact BRONVALE Technical Support for assistance.\n\nError Number: ")
-                       + QString::number(e.number()),
-                   vb::vbCritical, title());
+        ShowCorrupt(AppError::fromCurrent().number());
         return false;
     }
+}
+
+void ShowCorrupt(int number)
+{
+    vb::MsgBox(QStringLiteral("This file is either corrupt or not a FEASTORA database.\n"
+                              "Please contact BRONVALE Technical Support for assistance.\n\nError Number: ")
+                   + QString::number(number),
+               vb::vbCritical, title());
 }
 
 bool IsUpToDate(const QString &version)
@@ -286,6 +303,7 @@ void CompactDatabase(const QString &path)
             g_compactor(path, temporary);
         else
             dao::Database::compact(path, temporary);
+        reachStage(Stage::Compacted);
         if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
             throw AppError(75,
                            QStringLiteral("The compacted copy cannot replace '%1': %2")
@@ -300,6 +318,11 @@ void CompactDatabase(const QString &path)
 void SetCompactor(Compactor compactor)
 {
     g_compactor = std::move(compactor);
+}
+
+void SetStageHook(std::function<void(Stage)> hook)
+{
+    g_stageHook = std::move(hook);
 }
 
 bool CreateBackup(const QString &path)
@@ -341,10 +364,34 @@ bool CreateCopy(const QString &path)
 Outcome UpdateDatabase(const QString &path)
 {
     try {
+        // From the first look at the live database to the last rename, no other program may
+        // open it: a desk that starts meanwhile is refused, and so is a second update. A chosen
+        // file elsewhere is held as well until it is copied.
+        const QString live = LiveDatabasePath();
+        const bool inPlace = SameFile(path, live);
+        std::unique_ptr<dao::Hold> source, hold;
+        if (inPlace ? !(hold = HoldDatabase(live)) : QFileInfo::exists(path) && !(source = HoldDatabase(path)))
+            return Outcome::Failed;
+        // The file itself, not a link to it, is converted and replaced by its compacted copy.
+        const QString target = inPlace ? hold->path() : live;
+
         // The version is read and checked before any file is changed.
         QString version;
         {
-            auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
+            std::unique_ptr<dao::Database> db;
+            try {
+                db = dao::Database::open(path, dao::OpenMode::Exclusive);
+            } catch (const AppError &e) {
+                if (e.number() == dao::errDamaged) {
+                    ShowCorrupt(e.number());
+                    return Outcome::Failed;
+                }
+                if (e.number() == dao::errFileInUse) {
+                    ShowInUse(path);
+                    return Outcome::Failed;
+                }
+                throw;
+            }
             if (!GetDatabaseVersion(version, db.get()))
                 return Outcome::Failed;
         }
@@ -359,20 +406,18 @@ Outcome UpdateDatabase(const QString &path)
             return Outcome::Failed;
         }
 
-        // Nothing is asked, copied, backed up or renamed while a desk has the live database
-        // open; it is looked at again after the question, which may have waited long.
-        const QString live = LiveDatabasePath();
-        const bool inPlace = SameFile(path, live);
-        const QString target = inPlace ? path : live;
-        if (!LiveDatabaseIsFree())
-            return Outcome::Failed;
-        if (!inPlace && FileExists(live) && !ConfirmReplace())
-            return Outcome::Cancelled;
-        if (!LiveDatabaseIsFree())
-            return Outcome::Failed;
-        removeCompactionLeftovers(target);
+        // Nothing is asked, copied, backed up or renamed while a desk has the live database open.
+        if (!inPlace) {
+            if (!(hold = HoldDatabase(live)))
+                return Outcome::Failed;
+            if (FileExists(live) && !ConfirmReplace())
+                return Outcome::Cancelled;
+        }
+        reachStage(Stage::Checked);
         if (inPlace ? !CreateBackup(live) : !CreateCopy(path))
             return Outcome::Failed;
+        source.reset();
+        reachStage(Stage::Copied);
 
         if (!OpenDatabase(target))
             return Outcome::Failed;
@@ -384,6 +429,7 @@ Outcome UpdateDatabase(const QString &path)
             }
             if (version == QLatin1String(kCurrentVersion) || NextVersion(version).isEmpty())
                 break;
+            reachStage(Stage::Step);
             // One transaction per step: a step that fails leaves the file as it was. Each table
             // is rebuilt once per step with all its field changes.
             dao::Database &db = *g_db;

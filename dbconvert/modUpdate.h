@@ -10,6 +10,7 @@ class AppError;
 
 namespace dao {
 class Database;
+class Hold;
 }  // namespace dao
 
 // The database update program: its start, the driver that walks a database
@@ -71,8 +72,22 @@ bool CreateBackup(const QString &path);
 // Copies the file over the live database through a temporary file.
 bool CreateCopy(const QString &path);
 bool ConfirmReplace();
-// True when no program has the live database open; otherwise says so and gives false.
-bool LiveDatabaseIsFree();
+// Points of a run that tests look in at from outside: the live database found free and the
+// replace question answered, the copy or backup written, a step about to begin, the compacted
+// copy written and not yet in place.
+enum class Stage {
+    Checked,
+    Copied,
+    Step,
+    Compacted
+};
+void SetStageHook(std::function<void(Stage)> hook);
+// Holds the database at the path from every other program (dao::Hold) and removes what a
+// killed compaction left beside it; when another program has it open, says so and gives null.
+std::unique_ptr<dao::Hold> HoldDatabase(const QString &path);
+void ShowInUse(const QString &path);
+// The message of a file whose version cannot be read: corrupt or not a database.
+void ShowCorrupt(int number);
 void ShowProgress(int percent);
 void ShowError(const AppError &error);
 

@@ -96,6 +96,10 @@ TEST_F(FileTest, SharedAndExclusiveOpensThroughAnotherDescriptor)
         auto a = dao::Database::open(path(), dao::OpenMode::Shared);
         auto b = dao::Database::open(path(), dao::OpenMode::Shared);
         EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), dao::errFileInUse);
+        // A compacted copy may replace the file next: no compaction while a program has it open.
+        EXPECT_EQ(errorOf([&] { dao::Database::compact(path(), path(QStringLiteral("copy.mdb"))); }),
+                  dao::errFileInUse);
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("copy.mdb"))));
         b->close();
         EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), dao::errFileInUse);
     }
@@ -192,6 +196,46 @@ TEST_F(FileTest, ALiveSessionMarkerKeepsTheFileInUseWithoutItsLockFile)
     }
     EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), 0);
     EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
+}
+
+// A hold keeps every other program out as an exclusive open does, also when its lock file was
+// deleted and while the file itself is replaced; the holder opens, compacts and checks the file
+// through it. When it ends, the file may be opened again.
+TEST_F(FileTest, AHoldKeepsOtherProgramsOutWhileTheFileIsReplaced)
+{
+    m_db.reset();
+    const QString copy = path(QStringLiteral("copy.mdb"));
+    ASSERT_TRUE(QFile::copy(path(), copy));
+    {
+        std::unique_ptr<dao::Hold> hold;
+        const HoldingProcess holder(
+            [&] {
+                hold = std::make_unique<dao::Hold>(path());
+                dao::Database::open(path(), dao::OpenMode::Exclusive)->close();
+                dao::Database::compact(path(), path(QStringLiteral("compacted.mdb")));
+                dao::Database::checkNotInUse(path());
+                return true;
+            },
+            [&] { hold.reset(); });
+        ASSERT_TRUE(holder.holding());
+        EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("compacted.mdb"))));
+        const auto refused = [&](const char *when) {
+            SCOPED_TRACE(when);
+            for (auto mode : {dao::OpenMode::Shared, dao::OpenMode::Exclusive})
+                EXPECT_EQ(errorOf([&] { dao::Database::open(path(), mode); }), dao::errFileInUse);
+            EXPECT_EQ(errorOf([&] { dao::Database::checkNotInUse(path()); }), dao::errFileInUse);
+            EXPECT_EQ(errorOf([&] { dao::Hold second(path()); }), dao::errFileInUse);
+            EXPECT_EQ(errorOf([&] { dao::Database::compact(path(), path(QStringLiteral("mine.mdb"))); }),
+                      dao::errFileInUse);
+        };
+        refused("held");
+        ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path()).constData()), 0);
+        refused("the file replaced");
+        ASSERT_TRUE(QFile::remove(path() + QStringLiteral(".lck")));
+        refused("the lock file deleted");
+    }
+    EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
+    EXPECT_EQ(errorOf([&] { dao::Hold again(path()); }), 0);
 }
 
 TEST_F(FileTest, CompactingWritesAnEqualCopyToANewFile)

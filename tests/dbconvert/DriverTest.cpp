@@ -28,6 +28,13 @@ const QString kCorrupt = QStringLiteral("This file is either corrupt or not a FE
                                         "Please contact BRONVALE Technical Support for assistance.\n\nError Number: ");
 const QString kTitle = QStringLiteral("FEASTORA Database Update");
 
+Options extraEvents(int count)
+{
+    Options options;
+    options.extraEvents = count;
+    return options;
+}
+
 }  // namespace
 
 TEST(CommandLineTest, FollowsTheFirstCapitalS)
@@ -381,7 +388,7 @@ const QString kQuestion = QStringLiteral("An existing FEASTORA version 7.00 data
 
 // While a desk has the live database open, another file is not copied over it: the live file
 // stays byte for byte, no backup or temporary file appears, and the message says why. Also
-// when the desk's lock file was deleted, and when the desk opened it while the question was up.
+// when the desk's lock file was deleted. (A desk that starts later is refused: HoldTest.)
 TEST_F(DriverTest, ALiveDatabaseInUseIsNeverReplaced)
 {
     const QString other = folders.root() + QStringLiteral("/other.mdb");
@@ -391,37 +398,15 @@ TEST_F(DriverTest, ALiveDatabaseInUseIsNeverReplaced)
     const QByteArray otherBefore = testkit::TempFolders::readFile(other);
     const QStringList filesBefore = programFiles();
     const QString lock = live() + QStringLiteral(".lck");
-    enum When {
-        DeskOpen,
-        LockFileDeleted,
-        OpenedDuringTheQuestion
-    };
-    for (const When when : {DeskOpen, LockFileDeleted, OpenedDuringTheQuestion}) {
-        SCOPED_TRACE(int(when));
-        std::unique_ptr<Desk> desk;
-        QStringList prompts;
-        if (when == OpenedDuringTheQuestion) {
-            ui::setMessageBoxHook([&](const ui::MessageBoxRequest &r) {
-                prompts << r.prompt;
-                if (r.prompt == kQuestion)
-                    desk = std::make_unique<Desk>(live());
-                return int(vb::vbOK);
-            });
-        } else {
-            desk = std::make_unique<Desk>(live());
-            ASSERT_TRUE(desk->open());
-            if (when == LockFileDeleted) {
-                ASSERT_TRUE(QFile::remove(lock));
-            }
-            boxes.expectContaining(kInUse).title(kTitle).icon(vb::vbExclamation);
+    for (const bool lockFileDeleted : {false, true}) {
+        SCOPED_TRACE(lockFileDeleted);
+        auto desk = std::make_unique<Desk>(live());
+        ASSERT_TRUE(desk->open());
+        if (lockFileDeleted) {
+            ASSERT_TRUE(QFile::remove(lock));
         }
+        boxes.expect(QStringLiteral("The database %1 ").arg(live()) + kInUse).title(kTitle).icon(vb::vbExclamation);
         EXPECT_EQ(modUpdate::UpdateDatabase(other), Outcome::Failed);
-        if (when == OpenedDuringTheQuestion) {
-            ASSERT_TRUE(desk && desk->open());
-            ASSERT_EQ(prompts.size(), 2);
-            EXPECT_EQ(prompts[0], kQuestion);
-            EXPECT_TRUE(prompts[1].endsWith(kInUse)) << prompts[1].toStdString();
-        }
         EXPECT_EQ(testkit::TempFolders::readFile(live()), liveBefore);
         EXPECT_EQ(testkit::TempFolders::readFile(other), otherBefore);
         QStringList files = programFiles();
@@ -431,36 +416,129 @@ TEST_F(DriverTest, ALiveDatabaseInUseIsNeverReplaced)
     }
 }
 
-// The exclusive open of the live database itself refuses while a desk has it open, even
-// when the desk's lock file was deleted: no backup is written.
-TEST_F(DriverTest, AnUpdateInPlaceWaitsForTheDesksEvenWithoutTheirLockFile)
+// An update in place refuses while a desk has the live database open, even when the desk's
+// lock file was deleted, with the same sentence as a copy-over: no backup is written. So does
+// a copy-over whose chosen file a desk of another program folder has open.
+TEST_F(DriverTest, AnUpdateWaitsForTheDesksEvenWithoutTheirLockFile)
 {
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
     build(live(), Version::V520);
+    build(other, Version::V520);
     const QByteArray before = testkit::TempFolders::readFile(live());
-    Desk desk(live());
-    ASSERT_TRUE(desk.open());
-    ASSERT_TRUE(QFile::remove(live() + QStringLiteral(".lck")));
-    boxes.expectContaining(QStringLiteral("file already in use.")).title(kTitle);
-    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Failed);
-    EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
-    EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral("ftora700.bak"))));
+    const struct {
+        QString chosen, held;
+        bool lockFileDeleted;
+    } cases[] = {
+        {live(), live(), false},
+        {live(), live(), true},
+        {other, other, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString() + (c.lockFileDeleted ? " without its lock file" : ""));
+        Desk desk(c.held);
+        ASSERT_TRUE(desk.open());
+        if (c.lockFileDeleted) {
+            ASSERT_TRUE(QFile::remove(c.held + QStringLiteral(".lck")));
+        }
+        boxes.expect(QStringLiteral("The database %1 ").arg(c.held) + kInUse).title(kTitle).icon(vb::vbExclamation);
+        EXPECT_EQ(modUpdate::UpdateDatabase(c.chosen), Outcome::Failed);
+        EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
+        EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral("ftora700.bak"))));
+    }
 }
 
-// What a run killed in its final compaction left behind is removed by the next run; another
-// file of the folder is not.
+// A damaged older file gets the message of a file whose version cannot be read, in place and
+// as the chosen file of a copy-over; nothing is written.
+TEST_F(DriverTest, ADamagedOlderFileIsCalledCorrupt)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    for (const QString &chosen : {live(), other}) {
+        SCOPED_TRACE(chosen.toStdString());
+        QFile::remove(live());
+        QFile::remove(other);
+        build(chosen, Version::V520, extraEvents(200));
+        {
+            QFile f(chosen);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_GT(f.size(), 16 * 4096);
+            f.seek(f.size() / 2 / 4096 * 4096);
+            f.write(QByteArray(3 * 4096, '\xA5'));
+        }
+        const QByteArray before = testkit::TempFolders::readFile(chosen);
+        const qsizetype shown = boxes.shown().size();
+        boxes.expect(kCorrupt + QStringLiteral("3049")).title(kTitle).icon(vb::vbCritical);
+        EXPECT_EQ(modUpdate::UpdateDatabase(chosen), Outcome::Failed);
+        EXPECT_EQ(testkit::TempFolders::readFile(chosen), before);
+        EXPECT_EQ(boxes.shown().size(), shown + 1);
+        QStringList files = programFiles();
+        files.removeIf([](const QString &f) { return f.startsWith(QStringLiteral("ftora700.mdb.s-")); });
+        const QStringList expected = chosen == live()
+            ? QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.mdb")}
+            : QStringList{QStringLiteral("Docs500.txt")};
+        EXPECT_EQ(files, expected);
+    }
+}
+
+// What a run killed in its final compaction left behind is removed by the next run that finds
+// the live database free, whatever it then does; another file of the folder is not. While a
+// desk has the database open (or another update compacts it), they stay.
 TEST_F(DriverTest, RemovesTheLeftoversOfAKilledCompaction)
 {
-    build(live(), Version::V520);
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V520);
     const QStringList leftovers = {QStringLiteral(".ftora700.mdb.compact0.tmp"),
                                    QStringLiteral(".ftora700.mdb.compact0.tmp-journal"),
                                    QStringLiteral(".ftora700.mdb.compact3.tmp")};
-    for (const QString &name : leftovers)
-        testkit::TempFolders::writeFile(folders.programFile(name), "left behind");
-    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral(".other.mdb.compact0.tmp")), "not ours");
-    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Updated);
-    EXPECT_EQ(programFiles(),
-              (QStringList{QStringLiteral(".other.mdb.compact0.tmp"), QStringLiteral("Docs500.txt"),
-                           QStringLiteral("ftora700.bak"), QStringLiteral("ftora700.mdb")}));
+    enum Live {
+        Old,
+        Current
+    };
+    const struct {
+        Live live;
+        QString chosen;
+        bool deskOpen;
+        Outcome outcome;
+        QString box;
+    } cases[] = {
+        {Old, live(), false, Outcome::Updated, {}},
+        {Current, live(), false, Outcome::UpToDate, QStringLiteral("The database is up to date.")},
+        {Current, other, false, Outcome::Cancelled, kQuestion},
+        {Old, live(), true, Outcome::Failed, QStringLiteral("The database %1 ").arg(live()) + kInUse},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+            if (f != QLatin1String("Docs500.txt"))
+                QFile::remove(folders.programFile(f));
+        if (c.live == Old)
+            build(live(), Version::V520);
+        else
+            dao::schema::createNewDatabase(live());
+        for (const QString &name : leftovers)
+            testkit::TempFolders::writeFile(folders.programFile(name), "left behind");
+        testkit::TempFolders::writeFile(folders.programFile(QStringLiteral(".other.mdb.compact0.tmp")), "not ours");
+        const QStringList before = programFiles();
+        std::unique_ptr<Desk> desk;
+        if (c.deskOpen) {
+            desk = std::make_unique<Desk>(live());
+            ASSERT_TRUE(desk->open());
+        }
+        if (!c.box.isEmpty())
+            boxes.expect(c.box).answer(c.outcome == Outcome::Cancelled ? vb::vbCancel : vb::vbOK);
+        EXPECT_EQ(modUpdate::UpdateDatabase(c.chosen), c.outcome);
+        desk.reset();
+        QStringList after = programFiles();
+        after.removeIf([](const QString &f) { return f.startsWith(QStringLiteral("ftora700.mdb.s-")); });
+        if (c.deskOpen) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        QStringList expected = {QStringLiteral(".other.mdb.compact0.tmp"), QStringLiteral("Docs500.txt")};
+        if (c.outcome == Outcome::Updated)
+            expected << QStringLiteral("ftora700.bak");
+        expected << QStringLiteral("ftora700.mdb");
+        EXPECT_EQ(after, expected);
+    }
 }
 
 // A backup the disk has no room for says so; nothing else is written and no step runs.
