@@ -194,7 +194,7 @@ void expectConvertedRows(dao::Database &db)
     const struct {
         const char *code;
         int count;
-    } codes[] = {{"az", 4}, {"dz", 2}, {"ez", 1}, {"e", 1}, {"ea", 1}, {"d", 0}, {"da", 0}, {"ba", 2}, {"ca", 2}};
+    } codes[] = {{"az", 4}, {"dz", 2}, {"ez", 2}, {"e", 1}, {"ea", 1}, {"d", 0}, {"da", 0}, {"ba", 2}, {"ca", 2}};
     for (const auto &c : codes)
         EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM EventItems WHERE CategoryCode = ?"),
                        {QString::fromLatin1(c.code)})
@@ -217,6 +217,20 @@ void expectConvertedRows(dao::Database &db)
     EXPECT_DOUBLE_EQ(dbtest::number(other->value(1)), 1);
     EXPECT_EQ(other->value(2).toString(), QStringLiteral("Each"));
     EXPECT_DOUBLE_EQ(dbtest::number(other->value(3)), 75);
+    // The beverage, rental and miscellaneous totals of the event without lines became lines;
+    // the old "dz" line of another event is the other "ez".
+    QStringList kept;
+    auto totals = db.openRecordset(QStringLiteral("SELECT EventNum, CategoryCode, Description, Qty, UOM, Price"
+                                                  " FROM EventItems WHERE CategoryCode IN ('bz', 'cz', 'ez')"
+                                                  " ORDER BY CategoryCode, EventNum"));
+    for (; !totals->eof(); totals->moveNext())
+        kept << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                    .arg(totals->value(0).toString(), totals->value(1).toString(), totals->value(2).toString())
+                    .arg(dbtest::number(totals->value(3)))
+                    .arg(totals->value(4).toString())
+                    .arg(dbtest::number(totals->value(5)));
+    EXPECT_EQ(kept.join(QLatin1Char('\n')).toStdString(),
+              "5 bz Beverages 1 Each 11\n5 cz Rentals 1 Each 12\n5 ez Miscellaneous 1 Each 13\n6 ez Old misc 1 Each 2");
     // Categories and items.
     QStringList categories;
     auto cat =
@@ -352,19 +366,32 @@ TEST_F(BarTimeTest, IsKeptAsALineOfTheServiceNotes)
 
 namespace {
 
-// The rows of the main program's own tables and the values of its own fields in the others.
+// The rows of the main program's own tables, and the values of its own fields in the others,
+// one line per record by its key (rows the update adds to those tables have their own keys).
 QStringList mainProgramValues(dao::Database &db)
 {
     QStringList out;
     for (const sch::TableSpec &t : sch::schema700().tables) {
+        QString key;
+        for (const sch::IndexSpec &i : t.indexes)
+            if (i.primary && t.origin != sch::Origin::MainProgram)
+                key = i.fields.front().name;
         for (const sch::FieldSpec &f : t.fields) {
             if (f.origin != sch::Origin::MainProgram)
                 continue;
-            auto rs = db.openRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, t.name));
+            auto rs = db.openRecordset(key.isEmpty() ? QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, t.name)
+                                                     : QStringLiteral("SELECT [%1], [%3] FROM [%2] ORDER BY [%3]")
+                                                           .arg(f.name, t.name, key));
             QStringList values;
-            for (; !rs->eof(); rs->moveNext())
-                values << (rs->value(0).isNull() ? QStringLiteral("<null>") : rs->value(0).toString());
-            out << t.name + QLatin1Char('.') + f.name + QStringLiteral(": ") + values.join(QLatin1Char('|'));
+            for (; !rs->eof(); rs->moveNext()) {
+                const QString value = rs->value(0).isNull() ? QStringLiteral("<null>") : rs->value(0).toString();
+                if (key.isEmpty())
+                    values << value;
+                else
+                    out << QStringLiteral("%1.%2 [%3]: %4").arg(t.name, f.name, rs->value(1).toString(), value);
+            }
+            if (key.isEmpty())
+                out << t.name + QLatin1Char('.') + f.name + QStringLiteral(": ") + values.join(QLatin1Char('|'));
         }
     }
     return out;
@@ -396,7 +423,14 @@ TEST_F(MainProgramPartsTest, AFileThatHasThemKeepsThemAsTheyAre)
     }
     ASSERT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
     auto db = dao::Database::open(live);
-    EXPECT_EQ(mainProgramValues(*db).join(QLatin1Char('\n')).toStdString(),
-              before.join(QLatin1Char('\n')).toStdString());
+    // Every value the file had is there as it was; the update adds lines for old category
+    // totals, whose own values are new.
+    const QStringList after = mainProgramValues(*db);
+    QStringList missing;
+    for (const QString &line : before)
+        if (!after.contains(line))
+            missing << line;
+    EXPECT_EQ(missing.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(after.size(), before.size() + 4 * 3) << "the lines of event 5's beverage, rental and misc totals";
     expectSchema700(*db);
 }

@@ -90,6 +90,42 @@ TEST_F(ReceivablesTest, PaidInFullWhenPaymentsLessCreditsCoverTheTotalDue)
     EXPECT_EQ(field(exact, "PaidInFull").toInt(), 0);
 }
 
+// An event whose totals were never stored (an older file) owes what its lines give: a missing
+// total is not 0 owed. Its totals are stored as a save stores them.
+TEST_F(ReceivablesTest, AnEventWithoutStoredTotalsOwesWhatItsLinesGive)
+{
+    struct Case {
+        const char *name;
+        double paid;
+        bool paidInFull;
+    };
+    const Case cases[] = {{"owes", 50, false}, {"nothing paid", 0, false}, {"paid", 110, true}};
+    std::vector<qint64> keys;
+    for (const Case &c : cases) {
+        // Food lines 2 x 40.00 + 1 x 20.00, taxed at 10 %: 110.00.
+        app->database().execute(
+            QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, UseDefaultPricing, SalesTaxRate, "
+                           "TaxOnFood, SubTotal, SalesTax, PaidInFull) VALUES (?, ?, 4, 1, 10, 1, NULL, NULL, 0)"),
+            {QString::fromLatin1(c.name), QDateTime(QDate(2026, 1, 1), QTime(0, 0))});
+        const qint64 e = app->database().lastAutoNumber();
+        for (const auto &[qty, price] : {std::pair{2, 40}, std::pair{1, 20}})
+            app->database().execute(QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, "
+                                                   "Price) VALUES (?, 'aa', 'Dish', ?, ?)"),
+                                    {e, qty, price});
+        if (c.paid > 0)
+            pay(e, c.paid);
+        keys.push_back(e);
+    }
+    clsReceivables().Refresh();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(field(keys[i], "PaidInFull").toInt() != 0, cases[i].paidInFull);
+        EXPECT_EQ(Currency::fromString(field(keys[i], "SubTotal").toString()), Currency::fromDouble(100));
+        EXPECT_EQ(Currency::fromString(field(keys[i], "SalesTax").toString()), Currency::fromDouble(10));
+        EXPECT_EQ(Currency::fromString(field(keys[i], "FoodTotal").toString()), Currency::fromDouble(100));
+    }
+}
+
 TEST_F(ReceivablesTest, NeedsReceivablesLevelOneOrTwo)
 {
     auto s = app->Security();

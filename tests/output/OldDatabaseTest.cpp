@@ -6,8 +6,12 @@
 
 #include "tests/support/OldVersions.h"
 
+#include "dao/schema/MoneySql.h"
 #include "ftora700/clsEvent.h"
 #include "output/modPrint.h"
+#include "platform/runtime/Format.h"
+#include "views/RegisterViews.h"
+#include "views/frmReceivables.h"
 
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -39,10 +43,13 @@ protected:
         ASSERT_TRUE(QFile::remove(live()));
         Options options;
         options.chainOnly = GetParam().chainOnly;
+        options.moneyEvents = withMoneyEvents;
         build(live(), GetParam().version, options);
     }
 
     QString live() const { return folders.programFile(QStringLiteral("ftora700.mdb")); }
+
+    bool withMoneyEvents = false;
 
     int runSchemora()
     {
@@ -117,6 +124,170 @@ INSTANTIATE_TEST_SUITE_P(Versions, OldDatabaseTest,
                          ::testing::Values(OldFile{Version::V300, true}, OldFile{Version::V330, true},
                                            OldFile{Version::V500, true}, OldFile{Version::V300, false},
                                            OldFile{Version::V330, false}, OldFile{Version::V500, false}),
+                         [](const ::testing::TestParamInfo<OldFile> &info) {
+                             return versionText(info.param.version).remove(QLatin1Char('.')).toStdString()
+                                 + (info.param.chainOnly ? "_chain_only" : "_with_main_program_parts");
+                         });
+
+namespace {
+
+class OldMoneyTest : public OldDatabaseTest {
+protected:
+    OldMoneyTest() { withMoneyEvents = true; }
+};
+
+// An old event's money as the old file records it: its stored figures, or where it stored
+// none, those its charges give by the old rules (food taxed).
+struct OldMoney {
+    const char *name;
+    double food, beverages, rentals, labour, misc, service, subTotal, discount, taxable, tax, total, paid, balance;
+};
+
+const OldMoney kOldMoney[] = {
+    {"Stored category totals", 1800, 100, 50, 0, 25, 285, 2260, 0, 2085, 145.95, 2405.95, 2000, 405.95},
+    {"Itemised category totals", 0, 240, 0, 0, 35.5, 3.55, 279.05, 0, 3.55, 0.18, 279.23, 0, 279.23},
+    {"Invoiced with tax", 1110, 0, 0, 0, 0, 199.8, 1309.8, 0, 1309.8, 111.33, 1421.13, 400, 1021.13},
+    {"Food not taxed", 500, 0, 0, 0, 0, 50, 550, 0, 50, 2.5, 552.5, 552.5, 0},
+    {"Tax without taxable amount", 200, 0, 0, 100, 0, 0, 300, 0, 200, 20, 320, 0, 320},
+    {"Never stored, per person", 502.5, 0, 0, 0, 0, 50.25, 552.75, 0, 502.5, 31.41, 584.16, 0, 584.16},
+    {"Never stored, itemised", 38.25, 132, 45, 90, 60, 52.05, 417.3, 20.87, 128.25, 10.26, 406.69, 300, 106.69},
+    {"Never stored, paid", 300, 0, 0, 0, 0, 0, 300, 0, 300, 15, 315, 315, 0},
+};
+
+Currency cents(double v)
+{
+    return Currency::fromDouble(v);
+}
+
+QString dollars(double v)
+{
+    return vb::Format(QVariant::fromValue(cents(v)), QStringLiteral("$#,##0.00"));
+}
+
+// A stored amount; a missing one reads as an amount no event has.
+Currency storedMoney(const QVariant &v)
+{
+    if (v.isNull())
+        return Currency::fromDouble(-999999.99);
+    return v.typeId() == qMetaTypeId<Currency>() ? v.value<Currency>() : Currency::fromString(v.toString());
+}
+
+}  // namespace
+
+// After the update and before any edit, every old event shows the money its old file records:
+// in the event object (editor, payments dialog), in the totals it stores (lists, documents)
+// and in Receivables.
+TEST_P(OldMoneyTest, EveryOldEventShowsTheMoneyItsOldFileRecords)
+{
+    clock.set(2026, 12, 15, 10, 30);
+    ASSERT_EQ(runSchemora(), 0);
+    modCommon::g_objApp = std::make_shared<clsApplication>();
+    ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+    modCommon::g_objApp->Options()->setShowTips(0);
+
+    auto number = [this](const char *name) {
+        auto rs = db().openRecordset(QStringLiteral("SELECT EventNum FROM Events WHERE EventName = ?"),
+                                     {QString::fromLatin1(name)});
+        return rs->eof() ? qint64(0) : rs->value(0).toLongLong();
+    };
+    for (const OldMoney &m : kOldMoney) {
+        SCOPED_TRACE(m.name);
+        const qint64 num = number(m.name);
+        ASSERT_NE(num, 0);
+        clsEvent ev;
+        ev.Load(num);
+        const struct {
+            const char *what;
+            Currency shown;
+            double recorded;
+        } figures[] = {
+            {"food", ev.FoodTotal(), m.food},
+            {"beverages", ev.BeverageTotal(), m.beverages},
+            {"rentals", ev.RentalTotal(), m.rentals},
+            {"labour", ev.LaborTotal(), m.labour},
+            {"miscellaneous", ev.MiscTotal(), m.misc},
+            {"service charge", ev.ServiceCharge(), m.service},
+            {"subtotal", ev.Subtotal(), m.subTotal},
+            {"discount", ev.DiscountAmt(), m.discount},
+            {"taxable amount", ev.TaxableAmt(), m.taxable},
+            {"sales tax", ev.SalesTax(), m.tax},
+            {"total", ev.TotalCharges(), m.total},
+            {"payments", ev.TotalPayments(), m.paid},
+            {"balance", ev.Balance(), m.balance},
+        };
+        for (const auto &f : figures)
+            EXPECT_EQ(f.shown, cents(f.recorded)) << f.what;
+    }
+
+    // Every event's stored totals are those of its lines and payments, as a save stores them:
+    // the lists and documents read them.
+    auto all = db().openRecordset(QStringLiteral("SELECT EventNum FROM Events ORDER BY EventNum"));
+    int events = 0;
+    for (; !all->eof(); all->moveNext(), ++events) {
+        const qint64 num = all->value(0).toLongLong();
+        SCOPED_TRACE(num);
+        clsEvent ev;
+        ev.Load(num);
+        auto stored = db().openRecordset(
+            QStringLiteral("SELECT E.FoodTotal, E.BeverageTotal, E.RentalTotal, E.LaborTotal, E.MiscTotal,"
+                           " E.ServiceCharge, E.SubTotal, E.SalesTax, E.PaidInFull, M.TotalDue, M.PaidAmount,"
+                           " M.BalanceDue FROM Events AS E INNER JOIN (%1) AS M ON E.EventNum = M.EventNum"
+                           " WHERE E.EventNum = ?")
+                .arg(dao::schema::money::eventMoneySource()),
+            {num});
+        ASSERT_FALSE(stored->eof());
+        const Currency expected[] = {ev.FoodTotal(),     ev.BeverageTotal(), ev.RentalTotal(), ev.LaborTotal(),
+                                     ev.MiscTotal(),     ev.ServiceCharge(), ev.Subtotal(),    ev.SalesTax(),
+                                     Currency(),         ev.TotalCharges(),  ev.TotalPayments(), ev.Balance()};
+        for (int c = 0; c < 12; ++c)
+            if (c != 8)
+                EXPECT_EQ(storedMoney(stored->value(c)), expected[c]) << "column " << c;
+        EXPECT_FALSE(stored->value(8).isNull());
+        EXPECT_EQ(stored->value(8).toInt() != 0, ev.Balance() <= Currency());
+    }
+    EXPECT_GE(events, 16);
+
+    // Receivables: the executed events that owe, and none that does not.
+    views::RegisterForms();
+    loadMainWindow();
+    window->ShowChild(QStringLiteral("frmReceivables"));
+    auto *view = qobject_cast<frmReceivables *>(window->ActiveChild());
+    ASSERT_NE(view, nullptr);
+    QStringList listed;
+    const QAbstractItemModel *model = view->ActivePane()->grid()->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        listed << model->index(r, 1).data().toString();
+    for (const OldMoney &m : kOldMoney)
+        EXPECT_EQ(listed.contains(QString::fromLatin1(m.name)), m.balance > 0) << m.name;
+
+    // The invoice reprints with the old figures, also after a note was saved.
+    const qint64 invoiced = number("Invoiced with tax");
+    for (int print = 0; print < 2; ++print) {
+        SCOPED_TRACE(print);
+        if (print == 1) {
+            clsEvent ev;
+            ev.Load(invoiced);
+            ev.setClientNotes(QStringLiteral("Called about the invoice"));
+            ev.ApplyEdit();
+        }
+        QString path;
+        ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("invoice.fad"), modPrint::EventSelectionFormula(invoiced),
+                                              QStringLiteral("invoice.pdf"), &path));
+        QStringList lines;
+        for (const QString &line : pdfText(path).split(QLatin1Char('\n')))
+            lines << line.simplified();
+        const QString text = lines.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QStringLiteral("Invoice 1001"))) << text.toStdString();
+        EXPECT_TRUE(onLine(text, QStringLiteral("Subtotal"), dollars(1309.8))) << text.toStdString();
+        EXPECT_TRUE(onLine(text, QStringLiteral("Sales tax"), dollars(111.33))) << text.toStdString();
+        EXPECT_TRUE(onLine(text, QStringLiteral("Total"), dollars(1421.13))) << text.toStdString();
+        EXPECT_TRUE(onLine(text, QStringLiteral("Balance due:"), dollars(1021.13))) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OldMoneyTest,
+                         ::testing::Values(OldFile{Version::V300, true}, OldFile{Version::V330, true},
+                                           OldFile{Version::V300, false}),
                          [](const ::testing::TestParamInfo<OldFile> &info) {
                              return versionText(info.param.version).remove(QLatin1Char('.')).toStdString()
                                  + (info.param.chainOnly ? "_chain_only" : "_with_main_program_parts");

@@ -464,9 +464,159 @@ void insert(dao::Database &db, const char *tableName, std::initializer_list<cons
     insertKnown(db, r);
 }
 
-// The sample rows: one of each case the steps treat differently.
-void rows300(dao::Database &db, int extraEvents)
+// Events whose money the update must keep, as a "3.00" file records it. Amounts: food
+// (per person: price x guaranteed count, else estimated count, plus other food; itemised: the
+// food lines plus other food), the beverage, rental and miscellaneous totals, labour lines,
+// gratuity as a rate of the categories switched on, tax on the food (the old rule) and, by
+// its switches, on the gratuity and the labour; total = subtotal - discount + tax.
+void moneyEvents300(dao::Database &db)
 {
+    const char *columns[] = {"AccountID",
+                             "EvName",
+                             "EvDate",
+                             "EstCnt",
+                             "GtyCnt",
+                             "Status",
+                             "InvoiceNumber",
+                             "InvoiceDate",
+                             "PricePerPerson",
+                             "UseDefaultPricing",
+                             "GratuityPercent",
+                             "GratuityOnFood",
+                             "GratuityOnBeverages",
+                             "GratuityOnRental",
+                             "GratuityOnMiscellaneous",
+                             "GratuityOnService",
+                             "SalesTaxPercent",
+                             "TaxOnFood",
+                             "TaxOnGratuity",
+                             "TaxOnService",
+                             "DiscountPercent",
+                             "BevTotal",
+                             "RentalTotal",
+                             "MiscTotal",
+                             "GratuityTotal",
+                             "SubTotal",
+                             "SalesTax",
+                             "TaxableAmt",
+                             "Deposit",
+                             "OtherFood",
+                             "LaborDescription1",
+                             "LaborHours1",
+                             "LaborRate1"};
+    struct Event {
+        const char *name;
+        int status;
+        QVariant invoice;
+        int itemised;
+        double perPerson;
+        int estimated, guaranteed;
+        QVariant otherFood;
+        double gratuity;
+        int onFood, onBeverages, onRental, onMisc, onLabour;
+        double taxRate;
+        int taxOnFood, taxOnGratuity, taxOnLabour;
+        double discount;
+        QVariant beverages, rentals, misc, gratuityTotal, subTotal, salesTax, taxable;
+        double deposit;
+        const char *labour;
+        double hours, rate;
+    };
+    // The totals each event stores are those its own figures give; where the old file stored none
+    // they are null.
+    const Event events[] = {
+        // 40 x 45.00 + beverages 100.00, rentals 50.00, misc 25.00 (no lines); 15 % on food and
+        // beverages 285.00; 7 % of 2,085.00 = 145.95; total 2,405.95, paid 500.00 + 1,500.00.
+        {"Stored category totals", 4, null, 0, 45, 45, 40, 0, 15, 1, 1, 0, 0, 0, 7, 1, 1, 0, 0, 100, 50, 25, 285,
+         2260, 145.95, 2085, 500, nullptr, 0, 0},
+        // No lines at all: beverages 240.00, misc 35.50; 10 % on misc 3.55, taxed: 5 % = 0.18.
+        {"Itemised category totals", 4, null, 1, 0, 0, 0, null, 10, 0, 0, 0, 1, 0, 5, 1, 1, 0, 0, 240, 0, 35.5, 3.55,
+         279.05, 0.18, 3.55, 0, nullptr, 0, 0},
+        // Food lines 37 x 30.00 = 1,110.00; 18 % 199.80; 8.5 % of 1,309.80 = 111.33; total 1,421.13.
+        {"Invoiced with tax", 4, 1001, 1, 0, 0, 0, null, 18, 1, 0, 0, 0, 0, 8.5, 1, 1, 0, 0, 0, 0, 0, 199.8, 1309.8,
+         111.33, 1309.8, 400, nullptr, 0, 0},
+        // 10 x 50.00; 10 % = 50.00; the stored taxable amount is the gratuity alone: 5 % = 2.50.
+        {"Food not taxed", 4, null, 0, 50, 0, 10, 0, 10, 1, 0, 0, 0, 0, 5, 0, 1, 0, 0, 0, 0, 0, 50, 550, 2.5, 50, 0,
+         nullptr, 0, 0},
+        // 20 x 10.00 (estimated) + labour 4 x 25.00; a tax without a taxable amount: 10 % of the food.
+        {"Tax without taxable amount", 2, null, 0, 10, 20, 0, 0, 0, 0, 0, 0, 0, 0, 10, 1, 0, 0, 0, 0, 0, 0, 0, 300, 20,
+         null, 0, "Bartender", 4, 25},
+        // 25 x 18.50 + other food 40.00 = 502.50; 10 % 50.25; 6.25 % of 502.50 = 31.41; 584.16.
+        {"Never stored, per person", 4, 1002, 0, 18.5, 25, 0, 40, 10, 1, 0, 0, 0, 0, 6.25, 1, 0, 0, 0, null, null, null,
+         null, null, null, null, 0, nullptr, 0, 0},
+        // Lines: food 38.25, beverages 132.00, rentals 45.00, misc 60.00; labour 5 x 18.00; 20 % on
+        // food, beverages and labour 52.05; subtotal 417.30, less 5 % 20.87; 8 % of food and labour
+        // 128.25 = 10.26; total 406.69, paid 100.00 + 200.00.
+        {"Never stored, itemised", 4, null, 1, 0, 0, 0, null, 20, 1, 1, 0, 0, 1, 8, 1, 0, 1, 5, null, null, null, null,
+         null, null, null, 100, "Servers", 5, 18},
+        // 12 x 25.00, 5 % = 15.00; total 315.00, paid in full.
+        {"Never stored, paid", 4, null, 0, 25, 0, 12, null, 0, 0, 0, 0, 0, 0, 5, 1, 0, 0, 0, null, null, null, null,
+         null, null, null, 0, nullptr, 0, 0},
+    };
+    RowsSpec rows;
+    rows.table = QStringLiteral("EventHeader");
+    for (const char *c : columns)
+        rows.columns << QString::fromLatin1(c);
+    for (const Event &e : events) {
+        const QVariant invoiceDate = e.invoice.isNull() ? null : d(2002, 8, 1);
+        rows.rows = {{s("ACME"),
+                      s(e.name),
+                      d(2002, 7, 27),
+                      e.estimated,
+                      e.guaranteed,
+                      e.status,
+                      e.invoice,
+                      invoiceDate,
+                      e.perPerson,
+                      e.itemised,
+                      e.gratuity,
+                      e.onFood,
+                      e.onBeverages,
+                      e.onRental,
+                      e.onMisc,
+                      e.onLabour,
+                      e.taxRate,
+                      e.taxOnFood,
+                      e.taxOnGratuity,
+                      e.taxOnLabour,
+                      e.discount,
+                      e.beverages,
+                      e.rentals,
+                      e.misc,
+                      e.gratuityTotal,
+                      e.subTotal,
+                      e.salesTax,
+                      e.taxable,
+                      e.deposit,
+                      e.otherFood,
+                      s(e.labour),
+                      e.hours,
+                      e.rate}};
+        insertKnown(db, rows);
+    }
+    auto number = [&db](const char *name) {
+        auto rs = db.openRecordset(QStringLiteral("SELECT EvNmbr FROM EventHeader WHERE EvName = ?"), {s(name)});
+        return rs->value(0);
+    };
+    const QVariant invoiced = number("Invoiced with tax"), itemised = number("Never stored, itemised");
+    insert(db, "EventItems", {"EvNmbr", "CategoryCode", "Description", "Qty", "UOM", "Price", "LineNum"},
+           {{invoiced, s("aa"), s("Roast beef"), 37, s("Per Person"), 30, 1},
+            {itemised, s("aa"), s("Roast beef"), 3, s("Per Person"), 12.75, 1},
+            {itemised, s("ba"), s("House wine"), 6, s("Bottle"), 22, 1},
+            {itemised, s("ca"), s("Linens"), 10, s("Each"), 4.5, 1},
+            {itemised, s("da"), s("Centrepiece"), 1, s("Each"), 60, 1}});
+    insert(db, "EventPayments", {"EvNmbr", "Date", "PostedBy", "Method", "ReferenceNum", "Amount"},
+           {{number("Stored category totals"), d(2002, 8, 3), s("JDO"), s("Check"), s("2001"), 1500},
+            {number("Food not taxed"), d(2002, 8, 3), s("JDO"), s("Check"), s("2002"), 552.5},
+            {itemised, d(2002, 8, 4), s("JDO"), s("Cash"), s("2003"), 200},
+            {number("Never stored, paid"), d(2002, 8, 5), s("JDO"), s("Check"), s("2004"), 315}});
+    db.execute(QStringLiteral("UPDATE Master SET NextInvoice = 1003"));
+}
+
+// The sample rows: one of each case the steps treat differently.
+void rows300(dao::Database &db, const Options &options)
+{
+    const int extraEvents = options.extraEvents;
     insert(db, "Master",
            {"Version", "CompanyName", "Address1", "Address2", "City", "State", "Zip", "Phone", "Fax", "NextInvoice"},
            {{s("3.00"), s("Harbor Feasts"), s("12 Main St"), s("Suite 4"), s("Boston"), s("MA"), s("02110"),
@@ -725,6 +875,8 @@ void rows300(dao::Database &db, int extraEvents)
     insert(db, "NavigatorHeadings", {"Key", "Description"}, {{s("A"), s("Events")}});
     insert(db, "NavigatorSubHeadings", {"ParentKey", "Key", "Description"}, {{s("A"), s("A1"), s("All Events")}});
     insert(db, "Options", {"SignInEnabled", "ShowTips"}, {{0, 1}});
+    if (options.moneyEvents)
+        moneyEvents300(db);
 
     for (int i = 0; i < extraEvents; ++i) {
         db.execute(QStringLiteral("INSERT INTO EventHeader (AccountID, EvName, EvDate, EstCnt, GtyCnt, PricePerPerson,"
@@ -793,7 +945,7 @@ void buildFresh(const QString &path, Version version, const Options &options)
     db->beginTrans();
     const SchemaSpec full = schema300(version == Version::V300QtyAt5);
     installCatalog(*db, options.chainOnly ? chainOnly(full) : full);
-    rows300(*db, options.extraEvents);
+    rows300(*db, options);
     db->commitTrans();
     QString current = QStringLiteral("3.00");
     const QString wanted = versionText(version);
@@ -817,11 +969,12 @@ void build(const QString &path, Version version, const Options &options)
         return;
     }
     std::function<QString(Version)> cached = [&](Version v) -> QString {
-        const QString name = QStringLiteral("%1-v%2-%3%4.mdb")
+        const QString name = QStringLiteral("%1-v%2-%3%4%5.mdb")
                                  .arg(programName())
                                  .arg(int(v))
                                  .arg(options.extraEvents)
-                                 .arg(options.chainOnly ? QStringLiteral("-chain") : QString());
+                                 .arg(options.chainOnly ? QStringLiteral("-chain") : QString(),
+                                      options.moneyEvents ? QStringLiteral("-money") : QString());
         const QByteArray key = programStamp() + '\n' + Clock::today().toString(Qt::ISODate).toLatin1();
         return cachedFile(name, key, [&](const QString &file) {
             if (v == Version::V300 || v == Version::V300QtyAt5) {

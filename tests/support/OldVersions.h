@@ -28,6 +28,10 @@ struct Options {
     // Only what the update chain itself names for "3.00": none of the main program's own
     // tables, fields, indexes, relations or rows. Later versions are made from it by the steps.
     bool chainOnly = false;
+    // Further events whose money the update must keep, each named after its case: stored
+    // category totals without lines, stored taxable amounts and taxes, and events that never
+    // stored totals (per person and itemised, with and without payments).
+    bool moneyEvents = false;
 };
 
 // Writes the database to `path` (which must not exist) and closes it.
