@@ -5,9 +5,12 @@
 
 #include "dao/Database.h"
 #include "dao/schema/DocumentList.h"
+#include "dao/schema/MoneySql.h"
 #include "dao/schema/NewDatabase.h"
 #include "dao/schema/Schema700.h"
 #include "platform/runtime/AppError.h"
+
+#include <cmath>
 
 namespace modUpdate {
 
@@ -140,6 +143,83 @@ void indexes(dao::Database &db, std::initializer_list<const char *> statements)
 {
     for (const char *s : statements)
         db.execute(QString::fromLatin1(s), {}, 0);
+}
+
+bool hasField(dao::Database &db, const QString &table, const QString &field)
+{
+    db.tableDefs().refresh();
+    dao::Fields fields = db.tableDefs().item(table).fields();
+    fields.refresh();
+    return fields.contains(field);
+}
+
+// The sum of `value` over the lines of the event being updated that `which` picks; 0 without any.
+QString eventLines(const QString &which, const QString &value = dao::schema::money::lineAmount(QStringLiteral("L")))
+{
+    return QStringLiteral("Nz((SELECT Sum(%1) FROM EventItems AS L WHERE L.EventNum = Events.EventNum AND %2), 0)")
+        .arg(value, which);
+}
+
+QString ofCategory(char letter)
+{
+    return QStringLiteral("Left(L.CategoryCode, 1) = '%1'").arg(QLatin1Char(letter));
+}
+
+QString switchedOn(const char *flag)
+{
+    return QStringLiteral("Nz(Events.%1, 0) <> 0").arg(QLatin1String(flag));
+}
+
+// The food as the program counts it: the food lines with line-item pricing, else the price
+// per person for the guests and the food lines typed in by hand.
+QString eventFood()
+{
+    return QStringLiteral("IIf(%1, %2, Nz(%3, 0) + %4)")
+        .arg(switchedOn("UseDefaultPricing"), eventLines(ofCategory('a')),
+             dao::schema::money::perPersonAmount(QStringLiteral("Events")),
+             eventLines(QStringLiteral("L.CategoryCode = 'az'")));
+}
+
+// The tax switch for food that the events lack, set so that their old tax comes out again.
+// Versions without the switch taxed the food; an event whose stored taxable amount (else its
+// stored tax) lies nearer to the figure without its food than to that with it had it untaxed.
+// The service charge counts as stored, the labour from `labourLines`. Only the nearer of two
+// figures is looked for, so plain sums serve.
+void setFoodTax(dao::Database &db, const QString &storedTaxable, const QString &labourLines)
+{
+    const QString sum = QStringLiteral("(SELECT Sum(L.Qty * L.Price) FROM EventItems AS L"
+                                       " WHERE L.EventNum = E.EventNum AND %1)");
+    auto rs = db.openRecordset(
+        QStringLiteral("SELECT E.EventNum, E.UseDefaultPricing, E.PricePerPerson, E.GtyCount, E.EstCount,"
+                       " E.ServiceCharge, E.TaxOnServiceChg, E.TaxOnLabor, E.SalesTaxRate, E.SalesTax, %1 AS Taxable,"
+                       " %2 AS FoodLines, %3 AS TypedFood, %4 AS Labour FROM Events AS E")
+            .arg(storedTaxable.isEmpty() ? QStringLiteral("Null") : QStringLiteral("E.") + storedTaxable,
+                 sum.arg(QStringLiteral("Left(L.CategoryCode, 1) = 'a'")),
+                 sum.arg(QStringLiteral("L.CategoryCode = 'az'")), sum.arg(labourLines)));
+    auto number = [&rs](int column) { return rs->value(column).toDouble(); };
+    auto on = [&rs](int column) { return rs->value(column).toInt() != 0; };
+    QVariantList untaxed;
+    for (; !rs->eof(); rs->moveNext()) {
+        const int gty = rs->value(3).toInt();
+        const double food =
+            on(1) ? number(11) : number(2) * (gty > 0 ? gty : rs->value(4).toInt()) + number(12);
+        const double others = (on(6) ? number(5) : 0) + (on(7) ? number(13) : 0);
+        double stored = 0, scale = 1;
+        if (!rs->value(10).isNull()) {
+            stored = number(10);
+        } else if (!rs->value(9).isNull()) {
+            stored = number(9);
+            scale = number(8) / 100;
+        } else {
+            continue;
+        }
+        if (std::abs(stored - others * scale) < std::abs(stored - (others + food) * scale))
+            untaxed << rs->value(0);
+    }
+    rs.reset();
+    exec(db, QStringLiteral("UPDATE Events SET TaxOnFood = 1"));
+    for (const QVariant &event : untaxed)
+        exec(db, QStringLiteral("UPDATE Events SET TaxOnFood = 0 WHERE EventNum = ?"), {event});
 }
 
 }  // namespace
@@ -527,7 +607,9 @@ qint64 ConvertEvents(dao::Database &db)
                   {"InvoiceNumber", "InvoiceNum"}});
     // The bar time has no field of its own any more: it stays readable as the last
     // line of the event's service notes before the fourth time takes the end time.
-    AddMainProgramFields(db, t, t, {QStringLiteral("ServiceNotes")});
+    // The food tax switch too, while the old taxable amount is there to decide it.
+    const bool foodTaxAdded = !hasField(db, t, QStringLiteral("TaxOnFood"));
+    AddMainProgramFields(db, t, t, {QStringLiteral("ServiceNotes"), QStringLiteral("TaxOnFood")});
     // The account field last: its relation is made again on the stored rows, so the table is
     // rebuilt then with every change above, once.
     resizeFields(db, t,
@@ -575,6 +657,8 @@ qint64 ConvertEvents(dao::Database &db)
                             " FROM Events WHERE ((LaborHours%1 > 0) AND (LaborRate%1 > 0))")
                  .arg(n));
     }
+    if (foodTaxAdded)
+        setFoodTax(db, QStringLiteral("TaxableAmt"), QStringLiteral("L.EventItemNum > %1").arg(lastOldItemLine));
     QStringList removed = {
         QStringLiteral("Ends"),          QStringLiteral("ContactAddress1"),   QStringLiteral("ContactAddress2"),
         QStringLiteral("DeliverToName"), QStringLiteral("DeliverToAddress1"), QStringLiteral("DeliverToAddress2"),
@@ -847,6 +931,61 @@ void AddMainProgramParts(dao::Database &db)
 }
 
 // ---------------------------------------------------------------------------
+// The money of the old events
+
+void KeepCategoryTotalsAsLines(dao::Database &db)
+{
+    static const char *const totals[][4] = {
+        {"BeverageTotal", "b", "bz", "Beverages"},
+        {"RentalTotal", "c", "cz", "Rentals"},
+        {"MiscTotal", "e", "ez", "Miscellaneous"},
+    };
+    for (const auto &t : totals)
+        exec(db, QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
+                                " SELECT EventNum, '%2', '%3', 1, 'Each', %1 FROM Events WHERE Nz(%1, 0) <> 0"
+                                " AND NOT EXISTS (SELECT 1 FROM EventItems AS L WHERE L.EventNum = Events.EventNum"
+                                " AND %4)")
+                     .arg(QLatin1String(t[0]), QLatin1String(t[2]), QLatin1String(t[3]), ofCategory(t[1][0])));
+}
+
+void StoreEventTotals(dao::Database &db)
+{
+    namespace money = dao::schema::money;
+    exec(db, QStringLiteral("UPDATE Events SET FoodTotal = %1, BeverageTotal = %2, RentalTotal = %3,"
+                            " LaborTotal = %4, MiscTotal = %5")
+                 .arg(eventFood(), eventLines(ofCategory('b')), eventLines(ofCategory('c')),
+                      eventLines(ofCategory('d')), eventLines(ofCategory('e'))));
+    // The service charge and the tax hold their base first, then the rate of it.
+    QStringList base;
+    for (const auto &[flag, total] : {std::pair{"ServiceChgOnFood", "FoodTotal"},
+                                      std::pair{"ServiceChgOnBeverages", "BeverageTotal"},
+                                      std::pair{"ServiceChgOnRental", "RentalTotal"},
+                                      std::pair{"ServiceChgOnMiscellaneous", "MiscTotal"},
+                                      std::pair{"ServiceChgOnLabor", "LaborTotal"}})
+        base << QStringLiteral("IIf(%1, Nz(%2, 0), 0)").arg(switchedOn(flag), QLatin1String(total));
+    exec(db, QStringLiteral("UPDATE Events SET ServiceCharge = %1").arg(base.join(QStringLiteral(" + "))));
+    exec(db, QStringLiteral("UPDATE Events SET ServiceCharge = %1")
+                 .arg(money::percentOf(QStringLiteral("ServiceCharge"), QStringLiteral("Nz(ServiceChgRate, 0)"))));
+    const QString taxableLine = QStringLiteral(" AND Nz(L.Taxable, 0) <> 0");
+    const QString taxable =
+        QStringLiteral("IIf(%1, 0, %2 + %3 + %4 + IIf(%5, FoodTotal, 0) + IIf(%6, LaborTotal, 0)"
+                       " + IIf(%7, ServiceCharge, 0))")
+            .arg(switchedOn("TaxExempt"), eventLines(ofCategory('b') + taxableLine),
+                 eventLines(ofCategory('c') + taxableLine), eventLines(ofCategory('e') + taxableLine),
+                 switchedOn("TaxOnFood"), switchedOn("TaxOnLabor"), switchedOn("TaxOnServiceChg"));
+    exec(db, QStringLiteral("UPDATE Events SET SubTotal = FoodTotal + BeverageTotal + RentalTotal + LaborTotal"
+                            " + MiscTotal + ServiceCharge, SalesTax = %1")
+                 .arg(taxable));
+    exec(db, QStringLiteral("UPDATE Events SET SalesTax = %1")
+                 .arg(money::percentOf(QStringLiteral("SalesTax"), QStringLiteral("Nz(SalesTaxRate, 0)"))));
+    const QString paid =
+        QStringLiteral("Nz((SELECT Sum(%1) FROM Payments AS P WHERE P.EventNum = Events.EventNum), 0)")
+            .arg(money::signedAmount(QStringLiteral("P")));
+    exec(db, QStringLiteral("UPDATE Events SET PaidInFull = IIf(%1 - %2 <= 0, -1, 0)")
+                 .arg(money::totalDue(QStringLiteral("Events")), paid));
+}
+
+// ---------------------------------------------------------------------------
 // The chain
 
 QString NextVersion(const QString &version)
@@ -924,7 +1063,14 @@ void RunStep(dao::Database &db, const QString &version, const QString &documentL
         DeleteTable(db, QStringLiteral("NavigatorNodes"));
         // Every file passes this last step: what the main program needs and the file lacks
         // (the index of the task dates among them) is added here under the "7.00" names.
+        const bool foodTaxAdded = !hasField(db, QStringLiteral("Events"), QStringLiteral("TaxOnFood"));
         AddMainProgramParts(db);
+        // The old events keep their money under the program's one rule: their food tax, the
+        // category totals they hold without lines, and the totals a save would store.
+        if (foodTaxAdded)
+            setFoodTax(db, {}, ofCategory('d'));
+        KeepCategoryTotalsAsLines(db);
+        StoreEventTotals(db);
         SetVersion(db, next);
         ShowProgress(100);
     }

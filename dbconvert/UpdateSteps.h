@@ -62,6 +62,13 @@ void AddMainProgramFields(dao::Database &db, const QString &table700, const QStr
 // new database starts with), relations and saved queries. Names are those of "7.00".
 void AddMainProgramParts(dao::Database &db);
 
+// The money of the old events, in the last step. A beverage, rental or miscellaneous total of an
+// event without lines of its category becomes one line of it ("bz", "cz", "ez"), as other food
+// and labour became lines. Every event's stored totals (FoodTotal ... SalesTax, PaidInFull) are
+// then worked out from its lines and payments by the rule of the program's save.
+void KeepCategoryTotalsAsLines(dao::Database &db);
+void StoreEventTotals(dao::Database &db);
+
 // "5.00" -> "5.20"
 void AddEventItemFields(dao::Database &db);
 void AddItemFields(dao::Database &db);

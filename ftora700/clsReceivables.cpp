@@ -1,6 +1,7 @@
 #include "ftora700/clsReceivables.h"
 
 #include "ftora700/EventMoney.h"
+#include "ftora700/clsEvent.h"
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/Session.h"
 
@@ -40,6 +41,12 @@ void clsReceivables::Refresh()
                            "WHERE E.Status = 4")
                 .arg(dao::schema::money::signedAmount(QStringLiteral("PP"))));
         for (; !rs->eof(); rs->moveNext()) {
+            // A total never stored is no amount owed: such an event (of an older file) owes
+            // what its lines give, so its totals are worked out and stored as a save would.
+            if (rs->value(1).isNull() || rs->value(3).isNull()) {
+                clsEvent::StoreTotals(db, rs->value(0).toLongLong());
+                continue;
+            }
             const Currency due = ftora::money::totalDue(money(rs->value(1)), money(rs->value(2)), money(rs->value(3)));
             const int paid = money(rs->value(5)) >= due ? 1 : 0;
             const QVariant stored = rs->value(4);

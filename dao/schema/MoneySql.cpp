@@ -60,6 +60,15 @@ QString perPersonAmount(const QString &e)
         + QLatin1Char(')');
 }
 
+QString percentOf(const QString &amount, const QString &rate)
+{
+    return QStringLiteral("CCur(")
+        + centsOf(QStringLiteral("(%1) * (%2)").arg(amount, rate),
+                  QStringLiteral("Round((%1) * 100) * Round((%2) * 10000)").arg(amount, rate), QStringLiteral("500000"),
+                  QStringLiteral("1000000"))
+        + QLatin1Char(')');
+}
+
 QString eventMoneySource()
 {
     // Each sum reads the event's own payments, so a statement that picks one event reads

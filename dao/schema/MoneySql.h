@@ -24,6 +24,9 @@ QString lineAmount(const QString &i, const QString &priceField = QStringLiteral(
 QString guests(const QString &e);
 // PricePerPerson x guests.
 QString perPersonAmount(const QString &e);
+// rate % of an amount of whole cents (two expressions), rounded to cents: the service charge
+// and the sales tax.
+QString percentOf(const QString &amount, const QString &rate);
 
 // Whole statements used as tables, each with one row per event, line or payment:
 // EventNum, SubTotal, DiscountRate, DiscountAmt, Sales, SalesTax, TotalDue, Payments
