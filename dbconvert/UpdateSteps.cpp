@@ -153,31 +153,9 @@ bool hasField(dao::Database &db, const QString &table, const QString &field)
     return fields.contains(field);
 }
 
-// The sum of `value` over the lines of the event being updated that `which` picks; 0 without any.
-QString eventLines(const QString &which, const QString &value = dao::schema::money::lineAmount(QStringLiteral("L")))
-{
-    return QStringLiteral("Nz((SELECT Sum(%1) FROM EventItems AS L WHERE L.EventNum = Events.EventNum AND %2), 0)")
-        .arg(value, which);
-}
-
 QString ofCategory(char letter)
 {
     return QStringLiteral("Left(L.CategoryCode, 1) = '%1'").arg(QLatin1Char(letter));
-}
-
-QString switchedOn(const char *flag)
-{
-    return QStringLiteral("Nz(Events.%1, 0) <> 0").arg(QLatin1String(flag));
-}
-
-// The food as the program counts it: the food lines with line-item pricing, else the price
-// per person for the guests and the food lines typed in by hand.
-QString eventFood()
-{
-    return QStringLiteral("IIf(%1, %2, Nz(%3, 0) + %4)")
-        .arg(switchedOn("UseDefaultPricing"), eventLines(ofCategory('a')),
-             dao::schema::money::perPersonAmount(QStringLiteral("Events")),
-             eventLines(QStringLiteral("L.CategoryCode = 'az'")));
 }
 
 // The tax switch for food that the events lack, set so that their old tax comes out again.
@@ -950,39 +928,8 @@ void KeepCategoryTotalsAsLines(dao::Database &db)
 
 void StoreEventTotals(dao::Database &db)
 {
-    namespace money = dao::schema::money;
-    exec(db, QStringLiteral("UPDATE Events SET FoodTotal = %1, BeverageTotal = %2, RentalTotal = %3,"
-                            " LaborTotal = %4, MiscTotal = %5")
-                 .arg(eventFood(), eventLines(ofCategory('b')), eventLines(ofCategory('c')),
-                      eventLines(ofCategory('d')), eventLines(ofCategory('e'))));
-    // The service charge and the tax hold their base first, then the rate of it.
-    QStringList base;
-    for (const auto &[flag, total] : {std::pair{"ServiceChgOnFood", "FoodTotal"},
-                                      std::pair{"ServiceChgOnBeverages", "BeverageTotal"},
-                                      std::pair{"ServiceChgOnRental", "RentalTotal"},
-                                      std::pair{"ServiceChgOnMiscellaneous", "MiscTotal"},
-                                      std::pair{"ServiceChgOnLabor", "LaborTotal"}})
-        base << QStringLiteral("IIf(%1, Nz(%2, 0), 0)").arg(switchedOn(flag), QLatin1String(total));
-    exec(db, QStringLiteral("UPDATE Events SET ServiceCharge = %1").arg(base.join(QStringLiteral(" + "))));
-    exec(db, QStringLiteral("UPDATE Events SET ServiceCharge = %1")
-                 .arg(money::percentOf(QStringLiteral("ServiceCharge"), QStringLiteral("Nz(ServiceChgRate, 0)"))));
-    const QString taxableLine = QStringLiteral(" AND Nz(L.Taxable, 0) <> 0");
-    const QString taxable =
-        QStringLiteral("IIf(%1, 0, %2 + %3 + %4 + IIf(%5, FoodTotal, 0) + IIf(%6, LaborTotal, 0)"
-                       " + IIf(%7, ServiceCharge, 0))")
-            .arg(switchedOn("TaxExempt"), eventLines(ofCategory('b') + taxableLine),
-                 eventLines(ofCategory('c') + taxableLine), eventLines(ofCategory('e') + taxableLine),
-                 switchedOn("TaxOnFood"), switchedOn("TaxOnLabor"), switchedOn("TaxOnServiceChg"));
-    exec(db, QStringLiteral("UPDATE Events SET SubTotal = FoodTotal + BeverageTotal + RentalTotal + LaborTotal"
-                            " + MiscTotal + ServiceCharge, SalesTax = %1")
-                 .arg(taxable));
-    exec(db, QStringLiteral("UPDATE Events SET SalesTax = %1")
-                 .arg(money::percentOf(QStringLiteral("SalesTax"), QStringLiteral("Nz(SalesTaxRate, 0)"))));
-    const QString paid =
-        QStringLiteral("Nz((SELECT Sum(%1) FROM Payments AS P WHERE P.EventNum = Events.EventNum), 0)")
-            .arg(money::signedAmount(QStringLiteral("P")));
-    exec(db, QStringLiteral("UPDATE Events SET PaidInFull = IIf(%1 - %2 <= 0, -1, 0)")
-                 .arg(money::totalDue(QStringLiteral("Events")), paid));
+    for (const QString &statement : dao::schema::money::storeTotalsStatements())
+        exec(db, statement);
 }
 
 // ---------------------------------------------------------------------------

@@ -651,40 +651,24 @@ void clsEvent::storeTotals(dao::Database &db)
     // Another program may have stored lines, payments or header fields since this object
     // was read: the totals come from the rows as they stand inside this save, never from
     // this copy alone.
-    const std::optional<QVariantList> totals = writeStoredTotals(db, EventNum());
-    if (!totals)
-        raiseDeleted();
-    const QStringList fields = totalFields();
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        setValue(fields.at(i), totals->at(i));
-}
-
-bool clsEvent::StoreTotals(dao::Database &db, qint64 eventNum)
-{
-    return writeStoredTotals(db, eventNum).has_value();
-}
-
-std::optional<QVariantList> clsEvent::writeStoredTotals(dao::Database &db, qint64 eventNum)
-{
     clsEvent stored;
     stored.m_loading = true;
-    if (!ftora::loadRow(db, stored.table(), stored.keyField(), eventNum, stored.store()))
-        return std::nullopt;
-    stored.m_storedLines = storedLineSums(db, eventNum);
-    stored.m_payments.load(db, eventNum);
+    if (!ftora::loadRow(db, table(), keyField(), EventNum(), stored.store()))
+        raiseDeleted();
+    stored.m_storedLines = storedLineSums(db, EventNum());
+    stored.m_payments.load(db, EventNum());
     stored.setStoredTotals();
     QStringList sets;
-    QVariantList params, values;
+    QVariantList params;
     for (const QString &f : totalFields()) {
         const QVariant v = stored.value(f);
-        values << v;
+        setValue(f, v);
         sets << ftora::bracket(f) + QStringLiteral(" = ?");
-        params << ftora::toDb(*stored.store().def(f), v);
+        params << ftora::toDb(*store().def(f), v);
     }
-    params << eventNum;
+    params << EventNum();
     db.execute(QStringLiteral("UPDATE [Events] SET %1 WHERE [EventNum] = ?").arg(sets.join(QStringLiteral(", "))),
                params);
-    return values;
 }
 
 clsEvent::LineSums clsEvent::storedLineSums(dao::Database &db, qint64 eventNum)

@@ -194,10 +194,6 @@ public:
     bool AssignInvoiceNumber(qint64 eventNum);
     // True when the database holds an event of that number.
     static bool Exists(qint64 eventNum);
-    // Works out the totals of the stored event from the lines and payments stored now and
-    // stores them (FoodTotal ... SalesTax, PaidInFull), as a save does. False (and nothing
-    // written) when there is no such event.
-    static bool StoreTotals(dao::Database &db, qint64 eventNum);
     // Takes the invoice number and date the stored event has now (printing gives them),
     // without making this object dirty. Nothing for an event never stored.
     void ReadInvoiceNumber();
@@ -251,9 +247,6 @@ private:
     static QStringList totalFields();
     void setStoredTotals();
     void storeTotals(dao::Database &db);
-    // The totals of the stored event worked out and written, in the order of totalFields();
-    // nothing when there is no such event.
-    static std::optional<QVariantList> writeStoredTotals(dao::Database &db, qint64 eventNum);
     void takeInvoiceNumber(const QVariant &number, const QVariant &date);
     // The sums of lines the totals are worked out from, per category a to e.
     struct LineSums {

@@ -1,7 +1,6 @@
 #include "ftora700/clsReceivables.h"
 
 #include "ftora700/EventMoney.h"
-#include "ftora700/clsEvent.h"
 #include "ftora700/LibraryErrors.h"
 #include "ftora700/Session.h"
 
@@ -34,6 +33,16 @@ void clsReceivables::Refresh()
         const QDateTime tomorrow(Clock::today().addDays(1), QTime(0, 0));
         db.execute(QStringLiteral("UPDATE [Events] SET [Status] = 4 WHERE [Status] IN (1, 2) AND [EventDate] < ?"),
                    {tomorrow});
+        // A total never stored is no amount owed: such an event (of an older file) owes what
+        // its lines give, so its totals are worked out and stored first, as a save would.
+        QVariantList unstored;
+        for (auto missing = db.openRecordset(QStringLiteral("SELECT EventNum FROM Events WHERE Status = 4 AND"
+                                                            " (SubTotal Is Null OR SalesTax Is Null)"));
+             !missing->eof(); missing->moveNext())
+            unstored << missing->value(0);
+        for (const QVariant &event : unstored)
+            for (const QString &statement : dao::schema::money::storeTotalsStatements(QStringLiteral("EventNum = ?")))
+                db.execute(statement, {event});
         auto rs = db.openRecordset(
             QStringLiteral("SELECT E.EventNum, E.SubTotal, E.DiscountRate, E.SalesTax, E.PaidInFull, P.Paid "
                            "FROM Events AS E LEFT JOIN (SELECT PP.EventNum, Sum(%1) AS Paid "
@@ -41,12 +50,6 @@ void clsReceivables::Refresh()
                            "WHERE E.Status = 4")
                 .arg(dao::schema::money::signedAmount(QStringLiteral("PP"))));
         for (; !rs->eof(); rs->moveNext()) {
-            // A total never stored is no amount owed: such an event (of an older file) owes
-            // what its lines give, so its totals are worked out and stored as a save would.
-            if (rs->value(1).isNull() || rs->value(3).isNull()) {
-                clsEvent::StoreTotals(db, rs->value(0).toLongLong());
-                continue;
-            }
             const Currency due = ftora::money::totalDue(money(rs->value(1)), money(rs->value(2)), money(rs->value(3)));
             const int paid = money(rs->value(5)) >= due ? 1 : 0;
             const QVariant stored = rs->value(4);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The money rule of an event as SQL text, for the saved queries and the report sources.
 // It reaches, from the stored totals, the cents the event object computes: every amount is
@@ -27,6 +28,13 @@ QString perPersonAmount(const QString &e);
 // rate % of an amount of whole cents (two expressions), rounded to cents: the service charge
 // and the sales tax.
 QString percentOf(const QString &amount, const QString &rate);
+
+// The statements, in order, that store the totals of the events `where` picks (a condition on
+// the table Events; empty: every event) as the event object's save works them out from the
+// lines and payments stored: FoodTotal, BeverageTotal, RentalTotal, LaborTotal, MiscTotal,
+// ServiceCharge, SubTotal, SalesTax and PaidInFull (-1 when the payments, less credits, cover
+// the total due). Each statement takes the same parameters as `where`.
+QStringList storeTotalsStatements(const QString &where = {});
 
 // Whole statements used as tables, each with one row per event, line or payment:
 // EventNum, SubTotal, DiscountRate, DiscountAmt, Sales, SalesTax, TotalDue, Payments

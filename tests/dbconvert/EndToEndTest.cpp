@@ -4,6 +4,7 @@
 
 #include "dao/Database.h"
 #include "dao/schema/Schema700.h"
+#include "dbconvert/SchemaToolkit.h"
 #include "dbconvert/modUpdate.h"
 
 #include <QDir>
@@ -434,3 +435,64 @@ TEST_F(MainProgramPartsTest, AFileThatHasThemKeepsThemAsTheyAre)
     EXPECT_EQ(after.size(), before.size() + 4 * 3) << "the lines of event 5's beverage, rental and misc totals";
     expectSchema700(*db);
 }
+
+namespace {
+
+struct FoodTaxFile {
+    Version version;
+    bool chainOnly;
+    // The file lacks the switch until the last step (an older "5.20" without it).
+    bool switchRemoved;
+    // The values the file holds are set to 0 first, to show that they stay.
+    bool switchCleared;
+};
+
+class FoodTaxTest : public testkit::AppTest, public ::testing::WithParamInterface<FoodTaxFile> {};
+
+}  // namespace
+
+// The food tax switch of an event whose file had none comes from its stored taxable amount, or
+// its stored tax, else food is taxed; a file that has the switch keeps its values.
+TEST_P(FoodTaxTest, OldEventsGetTheSwitchTheirStoredTaxWasWorkedOutWith)
+{
+    const FoodTaxFile file = GetParam();
+    clock.set(2026, 3, 2, 10, 0, 0);
+    const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
+    Options options;
+    options.chainOnly = file.chainOnly;
+    options.moneyEvents = true;
+    build(live, file.version, options);
+    {
+        auto db = dao::Database::open(live);
+        if (file.switchRemoved)
+            modUpdate::DeleteField(*db, QStringLiteral("Events"), QStringLiteral("TaxOnFood"));
+        if (file.switchCleared)
+            db->execute(QStringLiteral("UPDATE EventHeader SET TaxOnFood = 0"));
+    }
+    ASSERT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
+    auto db = dao::Database::open(live);
+    const struct {
+        const char *event;
+        int taxOnFood;
+    } cases[] = {
+        {"Stored category totals", 1},      // taxable 2,085.00 = food 1,800.00 + service 285.00
+        {"Invoiced with tax", 1},           // taxable 1,309.80 = food 1,110.00 + service 199.80
+        {"Food not taxed", 0},              // taxable 50.00 = the service charge alone
+        {"Tax without taxable amount", 1},  // tax 20.00 = 10 % of the food
+        {"Never stored, per person", 1},    // nothing stored: food taxed
+        {"Never stored, itemised", 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT TaxOnFood FROM Events WHERE EventName = ?"),
+                                 {QString::fromLatin1(c.event)})
+                      .toInt(),
+                  file.switchCleared ? 0 : c.taxOnFood)
+            << c.event;
+}
+
+INSTANTIATE_TEST_SUITE_P(OldFiles, FoodTaxTest,
+                         ::testing::Values(FoodTaxFile{Version::V300, true, false, false},
+                                           FoodTaxFile{Version::V330, true, false, false},
+                                           FoodTaxFile{Version::V520, true, true, false},
+                                           FoodTaxFile{Version::V300, false, false, true}));

@@ -7,6 +7,7 @@
 #include "ftora700/clsSecurity.h"
 #include "ftora700/clsUser.h"
 #include "ftora700/clsUsers.h"
+#include "platform/runtime/Currency.h"
 
 namespace {
 

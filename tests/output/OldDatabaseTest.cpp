@@ -239,9 +239,11 @@ TEST_P(OldMoneyTest, EveryOldEventShowsTheMoneyItsOldFileRecords)
         const Currency expected[] = {ev.FoodTotal(),     ev.BeverageTotal(), ev.RentalTotal(), ev.LaborTotal(),
                                      ev.MiscTotal(),     ev.ServiceCharge(), ev.Subtotal(),    ev.SalesTax(),
                                      Currency(),         ev.TotalCharges(),  ev.TotalPayments(), ev.Balance()};
-        for (int c = 0; c < 12; ++c)
-            if (c != 8)
+        for (int c = 0; c < 12; ++c) {
+            if (c != 8) {
                 EXPECT_EQ(storedMoney(stored->value(c)), expected[c]) << "column " << c;
+            }
+        }
         EXPECT_FALSE(stored->value(8).isNull());
         EXPECT_EQ(stored->value(8).toInt() != 0, ev.Balance() <= Currency());
     }
