@@ -179,8 +179,7 @@ void setFoodTax(dao::Database &db, const QString &storedTaxable, const QString &
     QVariantList untaxed;
     for (; !rs->eof(); rs->moveNext()) {
         const int gty = rs->value(3).toInt();
-        const double food =
-            on(1) ? number(11) : number(2) * (gty > 0 ? gty : rs->value(4).toInt()) + number(12);
+        const double food = on(1) ? number(11) : number(2) * (gty > 0 ? gty : rs->value(4).toInt()) + number(12);
         const double others = (on(6) ? number(5) : 0) + (on(7) ? number(13) : 0);
         double stored = 0, scale = 1;
         if (!rs->value(10).isNull()) {
@@ -919,11 +918,12 @@ void KeepCategoryTotalsAsLines(dao::Database &db)
         {"MiscTotal", "e", "ez", "Miscellaneous"},
     };
     for (const auto &t : totals)
-        exec(db, QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
-                                " SELECT EventNum, '%2', '%3', 1, 'Each', %1 FROM Events WHERE Nz(%1, 0) <> 0"
-                                " AND NOT EXISTS (SELECT 1 FROM EventItems AS L WHERE L.EventNum = Events.EventNum"
-                                " AND %4)")
-                     .arg(QLatin1String(t[0]), QLatin1String(t[2]), QLatin1String(t[3]), ofCategory(t[1][0])));
+        exec(db,
+             QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
+                            " SELECT EventNum, '%2', '%3', 1, 'Each', %1 FROM Events WHERE Nz(%1, 0) <> 0"
+                            " AND NOT EXISTS (SELECT 1 FROM EventItems AS L WHERE L.EventNum = Events.EventNum"
+                            " AND %4)")
+                 .arg(QLatin1String(t[0]), QLatin1String(t[2]), QLatin1String(t[3]), ofCategory(t[1][0])));
 }
 
 void StoreEventTotals(dao::Database &db)

@@ -102,37 +102,36 @@ QStringList storeTotalsStatements(const QString &where)
     // price for the guests plus the food lines typed in by hand ("az").
     out << QStringLiteral("UPDATE Events SET FoodTotal = IIf(%1, %2, Nz(%3, 0) + %4), BeverageTotal = %5,"
                           " RentalTotal = %6, LaborTotal = %7, MiscTotal = %8")
-                   .arg(switchedOn("UseDefaultPricing"), eventLines(ofCategory('a')),
-                        perPersonAmount(QStringLiteral("Events")), eventLines(QStringLiteral("L.CategoryCode = 'az'")),
-                        eventLines(ofCategory('b')), eventLines(ofCategory('c')), eventLines(ofCategory('d')),
-                        eventLines(ofCategory('e')))
+                .arg(switchedOn("UseDefaultPricing"), eventLines(ofCategory('a')),
+                     perPersonAmount(QStringLiteral("Events")), eventLines(QStringLiteral("L.CategoryCode = 'az'")),
+                     eventLines(ofCategory('b')), eventLines(ofCategory('c')), eventLines(ofCategory('d')),
+                     eventLines(ofCategory('e')))
             + only;
     // The service charge and the tax hold their base first, then the rate of it.
     QStringList base;
-    for (const auto &[flag, total] : {std::pair{"ServiceChgOnFood", "FoodTotal"},
-                                      std::pair{"ServiceChgOnBeverages", "BeverageTotal"},
-                                      std::pair{"ServiceChgOnRental", "RentalTotal"},
-                                      std::pair{"ServiceChgOnMiscellaneous", "MiscTotal"},
-                                      std::pair{"ServiceChgOnLabor", "LaborTotal"}})
+    for (const auto &[flag, total] :
+         {std::pair{"ServiceChgOnFood", "FoodTotal"}, std::pair{"ServiceChgOnBeverages", "BeverageTotal"},
+          std::pair{"ServiceChgOnRental", "RentalTotal"}, std::pair{"ServiceChgOnMiscellaneous", "MiscTotal"},
+          std::pair{"ServiceChgOnLabor", "LaborTotal"}})
         base << QStringLiteral("IIf(%1, %2, 0)").arg(switchedOn(flag), QLatin1String(total));
     out << QStringLiteral("UPDATE Events SET ServiceCharge = %1").arg(base.join(QStringLiteral(" + "))) + only;
     out << QStringLiteral("UPDATE Events SET ServiceCharge = %1")
-                   .arg(percentOf(QStringLiteral("ServiceCharge"), QStringLiteral("Nz(ServiceChgRate, 0)")))
+                .arg(percentOf(QStringLiteral("ServiceCharge"), QStringLiteral("Nz(ServiceChgRate, 0)")))
             + only;
     const QString taxableLine = QStringLiteral(" AND Nz(L.Taxable, 0) <> 0");
     out << QStringLiteral("UPDATE Events SET SubTotal = FoodTotal + BeverageTotal + RentalTotal + LaborTotal"
                           " + MiscTotal + ServiceCharge, SalesTax = IIf(%1, 0, %2 + %3 + %4 + IIf(%5, FoodTotal, 0)"
                           " + IIf(%6, LaborTotal, 0) + IIf(%7, ServiceCharge, 0))")
-                   .arg(switchedOn("TaxExempt"), eventLines(ofCategory('b') + taxableLine),
-                        eventLines(ofCategory('c') + taxableLine), eventLines(ofCategory('e') + taxableLine),
-                        switchedOn("TaxOnFood"), switchedOn("TaxOnLabor"), switchedOn("TaxOnServiceChg"))
+                .arg(switchedOn("TaxExempt"), eventLines(ofCategory('b') + taxableLine),
+                     eventLines(ofCategory('c') + taxableLine), eventLines(ofCategory('e') + taxableLine),
+                     switchedOn("TaxOnFood"), switchedOn("TaxOnLabor"), switchedOn("TaxOnServiceChg"))
             + only;
     out << QStringLiteral("UPDATE Events SET SalesTax = %1")
-                   .arg(percentOf(QStringLiteral("SalesTax"), QStringLiteral("Nz(SalesTaxRate, 0)")))
+                .arg(percentOf(QStringLiteral("SalesTax"), QStringLiteral("Nz(SalesTaxRate, 0)")))
             + only;
     out << QStringLiteral("UPDATE Events SET PaidInFull = IIf(%1 - Nz((SELECT Sum(%2) FROM Payments AS P"
                           " WHERE P.EventNum = Events.EventNum), 0) <= 0, -1, 0)")
-                   .arg(totalDue(QStringLiteral("Events")), signedAmount(QStringLiteral("P")))
+                .arg(totalDue(QStringLiteral("Events")), signedAmount(QStringLiteral("P")))
             + only;
     return out;
 }

@@ -380,9 +380,9 @@ QStringList mainProgramValues(dao::Database &db)
         for (const sch::FieldSpec &f : t.fields) {
             if (f.origin != sch::Origin::MainProgram)
                 continue;
-            auto rs = db.openRecordset(key.isEmpty() ? QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, t.name)
-                                                     : QStringLiteral("SELECT [%1], [%3] FROM [%2] ORDER BY [%3]")
-                                                           .arg(f.name, t.name, key));
+            auto rs = db.openRecordset(
+                key.isEmpty() ? QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, t.name)
+                              : QStringLiteral("SELECT [%1], [%3] FROM [%2] ORDER BY [%3]").arg(f.name, t.name, key));
             QStringList values;
             for (; !rs->eof(); rs->moveNext()) {
                 const QString value = rs->value(0).isNull() ? QStringLiteral("<null>") : rs->value(0).toString();
@@ -476,11 +476,11 @@ TEST_P(FoodTaxTest, OldEventsGetTheSwitchTheirStoredTaxWasWorkedOutWith)
         const char *event;
         int taxOnFood;
     } cases[] = {
-        {"Stored category totals", 1},      // taxable 2,085.00 = food 1,800.00 + service 285.00
-        {"Invoiced with tax", 1},           // taxable 1,309.80 = food 1,110.00 + service 199.80
-        {"Food not taxed", 0},              // taxable 50.00 = the service charge alone
+        {"Stored category totals", 1},  // taxable 2,085.00 = food 1,800.00 + service 285.00
+        {"Invoiced with tax", 1},  // taxable 1,309.80 = food 1,110.00 + service 199.80
+        {"Food not taxed", 0},  // taxable 50.00 = the service charge alone
         {"Tax without taxable amount", 1},  // tax 20.00 = 10 % of the food
-        {"Never stored, per person", 1},    // nothing stored: food taxed
+        {"Never stored, per person", 1},  // nothing stored: food taxed
         {"Never stored, itemised", 1},
     };
     for (const auto &c : cases)

@@ -236,9 +236,9 @@ TEST_P(OldMoneyTest, EveryOldEventShowsTheMoneyItsOldFileRecords)
                 .arg(dao::schema::money::eventMoneySource()),
             {num});
         ASSERT_FALSE(stored->eof());
-        const Currency expected[] = {ev.FoodTotal(),     ev.BeverageTotal(), ev.RentalTotal(), ev.LaborTotal(),
-                                     ev.MiscTotal(),     ev.ServiceCharge(), ev.Subtotal(),    ev.SalesTax(),
-                                     Currency(),         ev.TotalCharges(),  ev.TotalPayments(), ev.Balance()};
+        const Currency expected[] = {ev.FoodTotal(), ev.BeverageTotal(), ev.RentalTotal(),   ev.LaborTotal(),
+                                     ev.MiscTotal(), ev.ServiceCharge(), ev.Subtotal(),      ev.SalesTax(),
+                                     Currency(),     ev.TotalCharges(),  ev.TotalPayments(), ev.Balance()};
         for (int c = 0; c < 12; ++c) {
             if (c != 8) {
                 EXPECT_EQ(storedMoney(stored->value(c)), expected[c]) << "column " << c;
