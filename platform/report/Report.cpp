@@ -29,15 +29,27 @@ int Rows::column(const QString &name) const
 
 namespace {
 
-// The value of a placeholder as escaped HTML; a line break in a value shows as one.
+// The value of a placeholder as escaped HTML; a line break in a value shows as one. A carriage
+// return and a line feed next to each other are one break in either order: addresses of older
+// databases join their two lines with a line feed and a carriage return.
 QString html(const QVariant &value, const QString &format)
 {
     const QString text = format.isEmpty() ? vb::toText(value) : vb::Format(value, format);
-    QString escaped = text.toHtmlEscaped();
-    escaped.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
-    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
-    escaped.replace(QLatin1Char('\r'), QStringLiteral("<br/>"));
-    return escaped;
+    const QString escaped = text.toHtmlEscaped();
+    QString out;
+    out.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped.at(i);
+        if (c != u'\r' && c != u'\n') {
+            out += c;
+            continue;
+        }
+        out += QStringLiteral("<br/>");
+        const QChar other = c == u'\r' ? u'\n' : u'\r';
+        if (i + 1 < escaped.size() && escaped.at(i + 1) == other)
+            ++i;
+    }
+    return out;
 }
 
 // A format text as it stands in the file (the markup was read with its text escaped).
