@@ -389,6 +389,24 @@ void CheckFits(dao::Database &db, const QString &table, const QString &targetFie
                    QStringLiteral("schemora"));
 }
 
+qint64 RowsBreakingRelation(dao::Database &db, const QString &table, const QString &foreignTable,
+                            const QList<QPair<QString, QString>> &fields)
+{
+    QStringList on, present, missing;
+    for (const auto &[field, foreignField] : fields) {
+        const QString p = QStringLiteral("P.") + bracket(field);
+        const QString f = QStringLiteral("F.") + bracket(foreignField);
+        on << QStringLiteral("%1 = %2").arg(f, p);
+        present << QStringLiteral("%1 Is Not Null").arg(f);
+        missing << QStringLiteral("%1 Is Null").arg(p);
+    }
+    const QString sql = QStringLiteral("SELECT Count(*) AS Broken FROM %1 AS F LEFT JOIN %2 AS P ON %3 WHERE %4 AND %5")
+                            .arg(bracket(foreignTable), bracket(table), on.join(QStringLiteral(" AND ")),
+                                 present.join(QStringLiteral(" AND ")), missing.join(QStringLiteral(" AND ")));
+    auto rs = db.openRecordset(sql);
+    return rs->value(QStringLiteral("Broken")).toLongLong();
+}
+
 void CheckRelations(dao::Database &db)
 {
     dao::Relations relations = db.relations();
@@ -398,20 +416,10 @@ void CheckRelations(dao::Database &db)
         if (r.attributes() & dao::dbRelationDontEnforce)
             continue;
         dao::Fields fields = r.fields();
-        QStringList on, present, missing;
-        for (int k = 0; k < fields.count(); ++k) {
-            const QString p = QStringLiteral("P.") + bracket(fields.item(k).name());
-            const QString f = QStringLiteral("F.") + bracket(fields.item(k).foreignName());
-            on << QStringLiteral("%1 = %2").arg(f, p);
-            present << QStringLiteral("%1 Is Not Null").arg(f);
-            missing << QStringLiteral("%1 Is Null").arg(p);
-        }
-        const QString sql =
-            QStringLiteral("SELECT Count(*) AS Broken FROM %1 AS F LEFT JOIN %2 AS P ON %3 WHERE %4 AND %5")
-                .arg(bracket(r.foreignTable()), bracket(r.table()), on.join(QStringLiteral(" AND ")),
-                     present.join(QStringLiteral(" AND ")), missing.join(QStringLiteral(" AND ")));
-        auto rs = db.openRecordset(sql);
-        if (rs->value(QStringLiteral("Broken")).toLongLong() > 0)
+        QList<QPair<QString, QString>> pairs;
+        for (int k = 0; k < fields.count(); ++k)
+            pairs << qMakePair(fields.item(k).name(), fields.item(k).foreignName());
+        if (RowsBreakingRelation(db, r.table(), r.foreignTable(), pairs) > 0)
             dao::raise(dao::errDataBreaksRelation, r.name());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 namespace dao {
@@ -93,6 +94,10 @@ QString GetFileName(const QString &path);
 // the records looked at (empty: all).
 void CheckFits(dao::Database &db, const QString &table, const QString &targetField, int size, const QString &expression,
                const QString &where = {});
+// The rows of `foreignTable` whose fields (the second of each pair) are all filled and name
+// no row of `table` (the first of each pair): the rows that a relation between them breaks.
+qint64 RowsBreakingRelation(dao::Database &db, const QString &table, const QString &foreignTable,
+                            const QList<QPair<QString, QString>> &fields);
 // Fails with 3378 naming the first relation that rows of the database break.
 void CheckRelations(dao::Database &db);
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/AppError.h"
 
 #include <cmath>
+#include <utility>
 
 namespace modUpdate {
 
@@ -864,6 +865,78 @@ void AddMainProgramFields(dao::Database &db, const QString &table700, const QStr
     }
 }
 
+namespace {
+
+QStringList g_notes;
+
+QString rowCount(qint64 n, const QString &table)
+{
+    return n == 1 ? QStringLiteral("1 row of %1").arg(table) : QStringLiteral("%1 rows of %2").arg(n).arg(table);
+}
+
+// The rows that share their values of a unique index's fields with another row (for a primary
+// index also the rows with an empty one): the rows that keep the index from being made.
+qint64 rowsBreakingIndex(dao::Database &db, const QString &table, const sch::IndexSpec &index)
+{
+    if (!index.unique && !index.primary)
+        return 0;
+    QStringList fields, filled, empty;
+    for (const sch::IndexFieldSpec &f : index.fields) {
+        fields << QStringLiteral("[%1]").arg(f.name);
+        filled << QStringLiteral("[%1] Is Not Null").arg(f.name);
+        empty << QStringLiteral("[%1] Is Null").arg(f.name);
+    }
+    qint64 broken = 0;
+    auto shared =
+        db.openRecordset(QStringLiteral("SELECT Sum(N) AS Broken FROM (SELECT Count(*) AS N FROM [%1]"
+                                        " WHERE %2 GROUP BY %3 HAVING Count(*) > 1) AS D")
+                             .arg(table, filled.join(QStringLiteral(" AND ")), fields.join(QStringLiteral(", "))));
+    broken += shared->value(QStringLiteral("Broken")).toLongLong();
+    if (index.primary || index.required) {
+        auto missing = db.openRecordset(QStringLiteral("SELECT Count(*) AS Broken FROM [%1] WHERE %2")
+                                            .arg(table, empty.join(QStringLiteral(" OR "))));
+        broken += missing->value(QStringLiteral("Broken")).toLongLong();
+    }
+    return broken;
+}
+
+// The main program's own code types the file lacks, each with its codes. A type the
+// file has keeps its own codes.
+void addCodeTypes(dao::Database &db)
+{
+    const auto &rows = sch::mainProgramAdditions().rows;
+    const QString types = QString::fromLatin1(sch::Tables::SystemCodeTypes);
+    const QString codes = QString::fromLatin1(sch::Tables::SystemCodes);
+    for (const sch::RowsSpec &typeRows : rows) {
+        if (typeRows.table.compare(types, Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype typeColumn = typeRows.columns.indexOf(QStringLiteral("Type"));
+        for (const QVariantList &row : typeRows.rows) {
+            const QVariant type = row.at(typeColumn);
+            auto present =
+                db.openRecordset(QStringLiteral("SELECT Count(*) AS N FROM SystemCodeTypes WHERE [Type] = ?"), {type});
+            if (present->value(QStringLiteral("N")).toLongLong() > 0)
+                continue;
+            sch::RowsSpec one = typeRows;
+            one.rows = {row};
+            sch::insertRows(db, one);
+            for (const sch::RowsSpec &codeRows : rows) {
+                if (codeRows.table.compare(codes, Qt::CaseInsensitive) != 0)
+                    continue;
+                sch::RowsSpec ofType = codeRows;
+                const qsizetype column = codeRows.columns.indexOf(QStringLiteral("Type"));
+                ofType.rows.clear();
+                for (const QVariantList &code : codeRows.rows)
+                    if (code.at(column) == type)
+                        ofType.rows << code;
+                sch::insertRows(db, ofType);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void AddMainProgramParts(dao::Database &db)
 {
     const sch::SchemaSpec &spec = sch::schema700();
@@ -881,9 +954,18 @@ void AddMainProgramParts(dao::Database &db)
         bool hasPrimary = false;
         for (int i = 0; i < existing.count(); ++i)
             hasPrimary = hasPrimary || existing.item(i).primary();
-        for (const sch::IndexSpec &index : t.indexes)
-            if (ours(index.origin) && !existing.contains(index.name) && !(index.primary && hasPrimary))
-                sch::installIndex(db, t.name, index);
+        for (const sch::IndexSpec &index : t.indexes) {
+            if (!ours(index.origin) || existing.contains(index.name) || (index.primary && hasPrimary))
+                continue;
+            if (const qint64 broken = rowsBreakingIndex(db, t.name, index)) {
+                g_notes << QStringLiteral("The index %1 of %2 was left out: %3 %4 and %5 kept.")
+                               .arg(index.name, t.name, rowCount(broken, t.name),
+                                    broken == 1 ? QStringLiteral("breaks it") : QStringLiteral("break it"),
+                                    broken == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+                continue;
+            }
+            sch::installIndex(db, t.name, index);
+        }
     }
     // A table the file lacks comes whole, with the rows a new database has in it.
     for (const sch::TableSpec &t : spec.tables) {
@@ -895,16 +977,47 @@ void AddMainProgramParts(dao::Database &db)
                 sch::insertRows(db, rows);
         db.tableDefs().refresh();
     }
+    addCodeTypes(db);
+    // Older files kept no relation between an event and its lines, payments and reservations,
+    // and may hold such rows of an event deleted long ago. They are the office's records: the
+    // relation is left out instead, and the program's delete removes an event's rows itself.
     dao::Relations relations = db.relations();
     relations.refresh();
-    for (const sch::RelationSpec &r : spec.relations)
-        if (ours(r.origin) && !relations.contains(r.name))
-            sch::installRelation(db, r);
+    for (const sch::RelationSpec &r : spec.relations) {
+        if (!ours(r.origin) || relations.contains(r.name))
+            continue;
+        if (const qint64 broken = RowsBreakingRelation(db, r.table, r.foreignTable, r.fields)) {
+            g_notes << QStringLiteral("The relation %1 was left out: %2 %3 to no row of %4 and %5 kept.")
+                           .arg(r.name, rowCount(broken, r.foreignTable),
+                                broken == 1 ? QStringLiteral("belongs") : QStringLiteral("belong"), r.table,
+                                broken == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+            continue;
+        }
+        sch::installRelation(db, r);
+    }
     dao::QueryDefs queries = db.queryDefs();
     queries.refresh();
     for (const sch::QuerySpec &q : spec.queries)
         if (!queries.contains(q.name))
             CreateQuery(db, q.name, q.sql);
+}
+
+void FillTaskCodes(dao::Database &db)
+{
+    // An older task is a plain to-do of no stated priority; the task lists show a task by
+    // its type and priority codes, so a task without them would never be listed.
+    exec(db, QStringLiteral("UPDATE Tasks SET [Type] = 'ToDo' WHERE [Type] Is Null OR Trim$([Type]) = ''"));
+    exec(db, QStringLiteral("UPDATE Tasks SET Priority = 'Medium' WHERE Priority Is Null OR Trim$(Priority) = ''"));
+}
+
+QStringList TakeNotes()
+{
+    return std::exchange(g_notes, {});
+}
+
+void DropNotes()
+{
+    g_notes.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -1012,6 +1125,7 @@ void RunStep(dao::Database &db, const QString &version, const QString &documentL
         // (the index of the task dates among them) is added here under the "7.00" names.
         const bool foodTaxAdded = !hasField(db, QStringLiteral("Events"), QStringLiteral("TaxOnFood"));
         AddMainProgramParts(db);
+        FillTaskCodes(db);
         // The old events keep their money under the program's one rule: their food tax, the
         // category totals they hold without lines, and the totals a save would store.
         if (foodTaxAdded)

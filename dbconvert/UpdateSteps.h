@@ -59,8 +59,17 @@ void LoadDocuments(dao::Database &db, const QString &path);
 void AddMainProgramFields(dao::Database &db, const QString &table700, const QString &table,
                           const QStringList &only = {});
 // Every part of the main program the file lacks: its fields, indexes, tables (with the rows a
-// new database starts with), relations and saved queries. Names are those of "7.00".
+// new database starts with), relations, code types with their codes and saved queries. Names
+// are those of "7.00". A relation or index that the file's rows break is left out, and a note
+// says so; the rows stay.
 void AddMainProgramParts(dao::Database &db);
+// Gives the tasks that have no type or no priority the codes the task lists can show.
+void FillTaskCodes(dao::Database &db);
+
+// What the steps left out of the file, one sentence each, since the last call.
+QStringList TakeNotes();
+// Forgets the notes of a step that was undone.
+void DropNotes();
 
 // The money of the old events, in the last step. A beverage, rental or miscellaneous total of an
 // event without lines of its category becomes one line of it ("bz", "cz", "ez"), as other food

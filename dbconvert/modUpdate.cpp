@@ -422,6 +422,7 @@ Outcome UpdateDatabase(const QString &path)
         if (!OpenDatabase(target))
             return Outcome::Failed;
         ShowProgress(5);
+        DropNotes();
         for (;;) {
             if (!GetDatabaseVersion(version)) {
                 CloseDatabase();
@@ -449,6 +450,9 @@ Outcome UpdateDatabase(const QString &path)
                            + describe(e) + QStringLiteral("\nError number: ") + QString::number(e.number()),
                        vb::vbExclamation, title());
         }
+        // What the update left out of this file, and why.
+        if (const QStringList notes = TakeNotes(); !notes.isEmpty())
+            vb::MsgBox(notes.join(QLatin1Char('\n')), vb::vbInformation, title());
         return Outcome::Updated;
     } catch (...) {
         ShowError(AppError::fromCurrent());

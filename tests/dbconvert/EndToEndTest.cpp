@@ -6,6 +6,7 @@
 #include "dao/schema/Schema700.h"
 #include "dbconvert/SchemaToolkit.h"
 #include "dbconvert/modUpdate.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,8 +78,9 @@ QStringList indexesOf(const sch::TableSpec &t)
 
 }  // namespace
 
-// The catalog of `db` is exactly the shared description of a "7.00" database.
-void expectSchema700(dao::Database &db)
+// The catalog of `db` is exactly the shared description of a "7.00" database, less the
+// relations the update left out for the file's rows.
+void expectSchema700(dao::Database &db, const QStringList &leftOut = {})
 {
     const sch::SchemaSpec &spec = sch::schema700();
     QStringList tables, expectedTables;
@@ -120,6 +122,8 @@ void expectSchema700(dao::Database &db)
                          .arg(r.attributes());
     }
     for (const sch::RelationSpec &r : spec.relations) {
+        if (leftOut.contains(r.name))
+            continue;
         QStringList pairs;
         for (const auto &p : r.fields)
             pairs << p.first + QLatin1Char('=') + p.second;
@@ -189,7 +193,9 @@ void expectConvertedRows(dao::Database &db)
     EXPECT_EQ(deposit->value(1).toString(), QStringLiteral("Deposit"));
     EXPECT_EQ(deposit->value(2).toDateTime().date(), QDate(2026, 3, 2));
     EXPECT_DOUBLE_EQ(dbtest::number(deposit->value(4)), 250);
-    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM Payments")).toInt(), 2);
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT Count(*) FROM Payments WHERE EventNum IN (SELECT EventNum FROM Events)")).toInt(),
+        2);
     // Other food and labour lines; the old misc letter d became e, the new
     // labour lines stay in d.
     const struct {
@@ -269,7 +275,19 @@ void expectConvertedRows(dao::Database &db)
                                   " WHERE [Type] = 'ItemDept'"))
                   .toString(),
               QStringLiteral("31-37"));
-    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM SystemCodes")).toInt(), 37);
+    // The main program's payment methods come after the codes of the steps.
+    EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM SystemCodes")).toInt(), 44);
+    EXPECT_EQ(text(QStringLiteral("SELECT UserModify FROM SystemCodeTypes WHERE [Type] = 'PaymentMethods'")).toInt(),
+              1);
+    QStringList methods;
+    auto method = db.openRecordset(
+        QStringLiteral("SELECT Code FROM SystemCodes WHERE [Type] = 'PaymentMethods' ORDER BY SystemCodeId"));
+    for (; !method->eof(); method->moveNext())
+        methods << method->value(0).toString();
+    EXPECT_EQ(methods.join(QLatin1Char(',')).toStdString(), "Cash,Check,Visa,Master Card,Amex,Diners Club,Other");
+    // An older task is a to-do of medium priority.
+    EXPECT_EQ(text(QStringLiteral("SELECT [Type] & '/' & Priority FROM Tasks WHERE Description = 'Call the client'")),
+              QVariant(QStringLiteral("ToDo/Medium")));
     QStringList documents;
     auto docs = db.openRecordset(QStringLiteral("SELECT FileName FROM Documents ORDER BY DocumentId"));
     for (; !docs->eof(); docs->moveNext())
@@ -302,14 +320,38 @@ TEST_P(EndToEndTest, ReachesTheCurrentSchema)
     options.chainOnly = GetParam().chainOnly;
     build(live, GetParam().version, options);
     const QByteArray original = testkit::TempFolders::readFile(live);
+    // A file of the chain alone holds a line, a payment and a reservation of a deleted event:
+    // the relations they break are left out, and the rows kept.
+    QStringList leftOut;
+    if (GetParam().chainOnly) {
+        leftOut = {QString::fromLatin1(sch::Relations::EventsEventItems),
+                   QString::fromLatin1(sch::Relations::EventsPayments),
+                   QString::fromLatin1(sch::Relations::EventsReservations)};
+        boxes
+            .expect(
+                QStringLiteral("The relation EventsEventItems was left out: 1 row of EventItems belongs to no row of"
+                               " Events and is kept.\nThe relation EventsPayments was left out: 1 row of Payments"
+                               " belongs to no row of Events and is kept.\nThe relation EventsReservations was"
+                               " left out: 1 row of Reservations belongs to no row of Events and is kept."))
+            .title(QStringLiteral("FEASTORA Database Update"))
+            .icon(vb::vbInformation);
+    }
     EXPECT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
     EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))), original);
     for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(f.endsWith(QStringLiteral(".tmp"))) << f.toStdString();
     auto db = dao::Database::open(live);
     EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
-    expectSchema700(*db);
+    expectSchema700(*db, leftOut);
     expectConvertedRows(*db);
+    for (const char *table : {"EventItems", "Payments", "Reservations"})
+        EXPECT_EQ(dbtest::scalar(*db,
+                                 QStringLiteral("SELECT Count(*) FROM %1 WHERE EventNum NOT IN"
+                                                " (SELECT EventNum FROM Events)")
+                                     .arg(QLatin1String(table)))
+                      .toInt(),
+                  GetParam().chainOnly ? 1 : 0)
+            << table;
     // The options row of the fixture, or that of a new database: sign-in off, tips on.
     auto optionsRow = db->openRecordset(QStringLiteral("SELECT SignInEnabled, ShowTips FROM Options"));
     ASSERT_EQ(optionsRow->recordCount(), 1);
@@ -420,6 +462,11 @@ TEST_F(MainProgramPartsTest, AFileThatHasThemKeepsThemAsTheyAre)
         db->execute(QStringLiteral("INSERT INTO PacketDocuments (PacketId, DocumentId, SortOrder) VALUES (1, ?, 1)"),
                     {dbtest::scalar(*db, QStringLiteral("SELECT Min(DocumentId) FROM Documents"))});
         db->execute(QStringLiteral("UPDATE Events SET ClientNotes = 'Vegetarian', OnPremise = 1 WHERE EventNum = 2"));
+        db->execute(QStringLiteral("INSERT INTO SystemCodeTypes ([Type], Description, UserModify)"
+                                   " VALUES ('PaymentMethods', 'Ways to Pay', 1)"));
+        db->execute(QStringLiteral("INSERT INTO SystemCodes ([Type], Code, [Value], Description)"
+                                   " VALUES ('PaymentMethods', 'Voucher', 'Gift Voucher', '')"));
+        db->execute(QStringLiteral("UPDATE Tasks SET [Type] = 'Meeting', Priority = 'High'"));
         before = mainProgramValues(*db);
     }
     ASSERT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
@@ -434,6 +481,48 @@ TEST_F(MainProgramPartsTest, AFileThatHasThemKeepsThemAsTheyAre)
     EXPECT_EQ(missing.join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(after.size(), before.size() + 4 * 3) << "the lines of event 5's beverage, rental and misc totals";
     expectSchema700(*db);
+    // Its own payment methods and task codes stay as they are.
+    EXPECT_EQ(dbtest::scalar(*db,
+                             QStringLiteral("SELECT Description FROM SystemCodeTypes"
+                                            " WHERE [Type] = 'PaymentMethods'")),
+              QVariant(QStringLiteral("Ways to Pay")));
+    EXPECT_EQ(dbtest::scalar(*db,
+                             QStringLiteral("SELECT Count(*) & '/' & Min(Code) FROM SystemCodes"
+                                            " WHERE [Type] = 'PaymentMethods'")),
+              QVariant(QStringLiteral("1/Voucher")));
+    EXPECT_EQ(dbtest::scalar(*db,
+                             QStringLiteral("SELECT Count(*) FROM Tasks WHERE [Type] <> 'Meeting'"
+                                            " OR Priority <> 'High'"))
+                  .toInt(),
+              0);
+}
+
+// A unique index of the main program that the file's rows break is left out, said so, and the
+// rows are kept.
+TEST_F(MainProgramPartsTest, AnIndexTheRowsBreakIsLeftOutAndSaidSo)
+{
+    clock.set(2026, 3, 2, 10, 0, 0);
+    const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
+    testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
+    build(live, Version::V520);
+    {
+        auto db = dao::Database::open(live);
+        modUpdate::DeleteIndex(*db, QStringLiteral("PacketDocuments"), QStringLiteral("PacketOrder"));
+        db->execute(QStringLiteral("INSERT INTO Packets (Name) VALUES ('Wedding')"));
+        for (int i = 0; i < 2; ++i)
+            db->execute(
+                QStringLiteral("INSERT INTO PacketDocuments (PacketId, DocumentId, SortOrder) VALUES (1, ?, 1)"),
+                {dbtest::scalar(*db, QStringLiteral("SELECT Min(DocumentId) FROM Documents"))});
+    }
+    boxes
+        .expect(QStringLiteral("The index PacketOrder of PacketDocuments was left out: 2 rows of PacketDocuments break"
+                               " it and are kept."))
+        .icon(vb::vbInformation);
+    ASSERT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
+    auto db = dao::Database::open(live);
+    EXPECT_FALSE(
+        db->tableDefs().item(QStringLiteral("PacketDocuments")).indexes().contains(QStringLiteral("PacketOrder")));
+    EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Count(*) FROM PacketDocuments")).toInt(), 2);
 }
 
 namespace {

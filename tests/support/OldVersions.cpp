@@ -1061,6 +1061,21 @@ void rows300(dao::Database &db, const Options &options)
                                   " VALUES (?, 'ba', 'House wine', 4, 'Bottle', 18)"),
                    {ev});
     }
+
+    // An old program that kept no relation between an event and its rows left the line, the
+    // payment and the reservation of an event it deleted.
+    db.relations().refresh();
+    if (!db.relations().contains(QStringLiteral("EventsEventItems"))) {
+        db.execute(QStringLiteral("INSERT INTO EventHeader (AccountID, EvName, EvDate) VALUES ('ACME', 'Deleted', ?)"),
+                   {d(2002, 5, 1)});
+        const qint64 gone = db.lastAutoNumber();
+        insert(db, "EventItems", {"EvNmbr", "CategoryCode", "Description", "Qty", "UOM", "Price"},
+               {{gone, s("ab"), s("Cake"), 1, s("Each"), 15}});
+        insert(db, "EventPayments", {"EvNmbr", "Date", "ReferenceNum", "Amount"},
+               {{gone, d(2002, 4, 20), s("0999"), 40}});
+        insert(db, "VenueReservations", {"EventID", "VenueID"}, {{gone, 1}});
+        db.execute(QStringLiteral("DELETE FROM EventHeader WHERE EvNmbr = ?"), {gone});
+    }
 }
 
 }  // namespace
