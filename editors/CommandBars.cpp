@@ -2,12 +2,14 @@
 
 #include "common/modCommon.h"
 #include "common/modHelp.h"
+#include "platform/controls/NumberEdit.h"
 #include "platform/runtime/Guard.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace CommandBars {
@@ -55,6 +57,10 @@ QAction *addTool(QWidget *window, QToolBar *bar, const Tool &tool)
     QAction *a = bar->addAction(window->style()->standardIcon(tool.icon), QString::fromLatin1(tool.caption));
     a->setObjectName(QString::fromLatin1(tool.key));
     a->setToolTip(QString::fromLatin1(tool.tip));
+    // A tool button takes no focus: a number still being typed is taken before its command,
+    // as a click anywhere else would take it.
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+        QObject::connect(button, &QToolButton::pressed, window, [] { NumberEdit::CommitFocused(); });
     return a;
 }
 

@@ -10,6 +10,7 @@
 #include "ftora700/clsName.h"
 #include "ftora700/clsRecord.h"
 #include "platform/controls/IndexTab.h"
+#include "platform/controls/NumberEdit.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/runtime/Paths.h"
@@ -238,6 +239,7 @@ void EditorFrame::saveAndClose()
 {
     if (!mnuFileSaveClose->isEnabled())
         return;
+    NumberEdit::CommitFocused();
     try {
         CopyToObject();
         record().ApplyEdit();
@@ -260,6 +262,7 @@ void EditorFrame::newRecord()
 {
     if (!m_newAllowed || !mnuFileNew->isEnabled())
         return;
+    NumberEdit::CommitFocused();
     try {
         if (record().IsDirty()) {
             const int answer = modCommon::AskYesNoCancel(m_setup.savePrompt);

@@ -394,8 +394,12 @@ void frmEvent::commitCounts()
 {
     if (m_bLoading || !m_objThis)
         return;
-    for (const CountBox &count : m_countBoxes)
+    // A command run by a key or a menu leaves the focus in the box typed into.
+    NumberEdit::CommitFocused();
+    for (const CountBox &count : m_countBoxes) {
+        count.box->Commit();
         commitCount(count);
+    }
 }
 
 void frmEvent::SetTimeLabels()
@@ -628,8 +632,56 @@ void frmEvent::ReloadAfterConflict(const QString &procedureName)
 {
     // Another user stored this event after it was opened: the user's changes stay in the
     // window unless the user chooses to take the stored event instead.
+    if (modCommon::IsDeletedByAnotherUser()) {
+        ReloadOrDropDeletedParts(procedureName);
+        return;
+    }
     if (modCommon::AskReloadChangedRecord())
         ShowStored(procedureName);
+}
+
+void frmEvent::ReloadOrDropDeletedParts(const QString &procedureName)
+{
+    // The parts go from the event at once: a reload reads the stored event anyway, and going
+    // on without them is what lets the rest of the user's changes save.
+    QStringList nouns;
+    try {
+        nouns = m_objThis->DropDeletedParts();
+    } catch (...) {
+        modCommon::HandleError(procedureName);
+        return;
+    }
+    if (nouns.isEmpty()) {
+        if (modCommon::AskReloadChangedRecord())
+            ShowStored(procedureName);
+        return;
+    }
+    const bool one = nouns.size() == 1;
+    const QString part = one ? QStringLiteral("the deleted ") + nouns.constFirst() : QStringLiteral("the deleted parts");
+    const QString text = (one ? QStringLiteral("The %1 was deleted by another user.").arg(nouns.constFirst())
+                              : QStringLiteral("%1 lines, payments or reservations of this event were deleted by "
+                                               "another user.")
+                                    .arg(nouns.size()))
+        + QStringLiteral("\n\nDo you want to reload the event with the other user's changes? Your own changes will "
+                         "be lost.\nChoose No to go on editing without %1 (add %2 again if still needed) and save "
+                         "your other changes.")
+              .arg(part, one ? QStringLiteral("it") : QStringLiteral("them"));
+    if (vb::MsgBox(text, vb::vbYesNo + vb::vbExclamation + vb::vbDefaultButton2) == vb::vbYes) {
+        ShowStored(procedureName);
+        return;
+    }
+    // The grids, the reservations and the totals show the event without the parts; every
+    // other value the user typed stays as it is.
+    setLoading(true);
+    try {
+        m_selections->display();
+        m_location->display();
+    } catch (...) {
+        setLoading(false);
+        modCommon::HandleError(procedureName);
+        return;
+    }
+    setLoading(false);
 }
 
 void frmEvent::ShowStored(const QString &procedureName)

@@ -90,6 +90,9 @@ private:
     // Inside the catch block of a save refused because another user changed the event: tells
     // so and reloads it when the user chooses to.
     void ReloadAfterConflict(const QString &procedureName);
+    // The same for a save refused because another user deleted a line, payment or
+    // reservation of the event: reloads, or goes on without those parts.
+    void ReloadOrDropDeletedParts(const QString &procedureName);
     // Reads the event again from the database and shows it (after a save or on the user's
     // choice to reload).
     void ShowStored(const QString &procedureName);
@@ -103,7 +106,8 @@ private:
     void tabDetails_Click();
     void acboStatus_Click();
     void acboSalesperson_Click();
-    // Guest counts typed but not yet written (the box still has the focus) go into the event.
+    // Numbers typed but not yet taken (the box still has the focus) and guest counts not yet
+    // written go into the event.
     void commitCounts();
     // A guest-count box with the event's count it shows and writes.
     struct CountBox {

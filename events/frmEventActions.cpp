@@ -14,6 +14,7 @@
 #include "ftora700/clsEvent.h"
 #include "ftora700/clsOptions.h"
 #include "ftora700/clsReservation.h"
+#include "platform/controls/NumberEdit.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Guard.h"
@@ -48,6 +49,7 @@ QString calculatorProgram()
 
 bool frmEvent::SaveBeforeOutput(const QString &question, const QString &procedureName)
 {
+    NumberEdit::CommitFocused();
     if (modCommon::GetUserPermission(QStringLiteral("Events")) != 1 || !m_objThis->IsDirty())
         return true;
     if (vb::MsgBox(question, vb::vbYesNo | vb::vbInformation) != vb::vbYes)

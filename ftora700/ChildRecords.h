@@ -7,6 +7,8 @@
 
 #include "dao/Database.h"
 
+#include <QSet>
+
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -125,6 +127,36 @@ public:
             c->writeTo(db);
         }
         insertRows();
+    }
+    // Takes out of the list, deleting nothing, every stored child whose row is no longer
+    // stored under the parent (another user deleted it). Returns how many went.
+    int dropGone(dao::Database &db, qint64 parentKey)
+    {
+        T probe;
+        auto rs = db.openRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                       .arg(bracket(probe.keyField()), bracket(probe.table()), bracket(m_foreignKey)),
+                                   {parentKey});
+        QSet<qint64> present;
+        for (; !rs->eof(); rs->moveNext())
+            present.insert(rs->value(0).toLongLong());
+        const auto gone = [&](const Ptr &c) { return c && !c->IsNew() && !present.contains(c->RecordKey()); };
+        const auto without = [&](const std::vector<typename Base::Entry> &entries) {
+            std::vector<typename Base::Entry> kept;
+            for (const auto &e : entries)
+                if (!gone(e.item))
+                    kept.push_back(e);
+            return kept;
+        };
+        const auto kept = without(Base::entries());
+        const int dropped = int(Base::entries().size() - kept.size());
+        Base::setEntries(kept);
+        m_storedEntries = without(m_storedEntries);
+        m_removed.removeIf(gone);
+        if (m_editStart) {
+            m_editStart->entries = without(m_editStart->entries);
+            m_editStart->removed.removeIf(gone);
+        }
+        return dropped;
     }
     void committed()
     {

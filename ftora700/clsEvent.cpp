@@ -706,6 +706,26 @@ clsEvent::LineSums clsEvent::storedLineSums(dao::Database &db, qint64 eventNum)
     return sums;
 }
 
+QStringList clsEvent::DropDeletedParts()
+{
+    QStringList nouns;
+    if (IsNew())
+        return nouns;
+    dao::Database &db = ftora::database();
+    ftora::guardEngine(QStringLiteral("Reading the event"), [&] {
+        const auto drop = [&](auto &parts, const QString &noun) {
+            for (int n = parts.dropGone(db, EventNum()); n > 0; --n)
+                nouns << noun;
+        };
+        forEachItems([&](clsEventItems &items) { drop(items, QStringLiteral("line")); });
+        drop(m_reservations, QStringLiteral("reservation"));
+        drop(m_payments, QStringLiteral("payment"));
+    });
+    if (!nouns.isEmpty())
+        summaryChanged();
+    return nouns;
+}
+
 void clsEvent::loadChildren(dao::Database &db)
 {
     const QString order = QStringLiteral("[LineNum], [EventItemNum]");

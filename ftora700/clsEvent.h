@@ -192,6 +192,11 @@ public:
     // that has a number keeps it (a reprint). True when the event has a number afterwards.
     // When this object holds that event, its values follow.
     bool AssignInvoiceNumber(qint64 eventNum);
+    // After a save refused because another user deleted a line, payment or reservation of
+    // this event: takes every part of it that is no longer stored out of the event, so that
+    // the rest of the changes save (nothing is deleted for those parts; they are gone). Gives
+    // the noun of each part taken out ("line", "payment", "reservation").
+    QStringList DropDeletedParts();
     // True when the database holds an event of that number.
     static bool Exists(qint64 eventNum);
     // Takes the invoice number and date the stored event has now (printing gives them),

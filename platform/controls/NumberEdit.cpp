@@ -2,7 +2,9 @@
 
 #include "platform/controls/ControlFormat.h"
 #include "platform/controls/VbKeys.h"
+#include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -167,6 +169,7 @@ bool NumberEdit::SetValue(Currency value)
 {
     if (value < m_min || value > m_max)
         return false;
+    m_typed.reset();
     m_value = value;
     m_empty = false;
     display();
@@ -175,6 +178,7 @@ bool NumberEdit::SetValue(Currency value)
 
 void NumberEdit::Clear()
 {
+    m_typed.reset();
     m_empty = true;
     m_value = Currency();
     display();
@@ -195,6 +199,13 @@ QString NumberEdit::shownText(Currency value) const
 QString NumberEdit::editText() const
 {
     return m_empty ? QString() : ControlFormat::plain(m_value, m_decimals);
+}
+
+void NumberEdit::CommitFocused()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (auto *box = focus ? qobject_cast<NumberEdit *>(focus->parentWidget()) : nullptr)
+        box->Commit();
 }
 
 QString NumberEdit::Text() const
@@ -262,11 +273,84 @@ NumberInput checkNumberInput(const QString &text, int decimals, Currency min, Cu
     return NumberInput::Invalid;
 }
 
+bool isPastRange(const QString &text, int decimals, Currency min, Currency max)
+{
+    static const QRegularExpression re(QStringLiteral("^-?\\d+(?:\\.(\\d*))?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch() || m.captured(1).size() > decimals || (decimals == 0 && text.contains(QLatin1Char('.'))))
+        return false;  // not a number of this box at all: refused without a word
+    return checkNumberInput(text, decimals, min, max, nullptr) == NumberInput::Invalid;
+}
+
+QString numberRangeMessage(Currency min, Currency max, bool money)
+{
+    const auto limit = [money](Currency v) {
+        if (money)
+            return (v < Currency() ? QStringLiteral("-$") : QStringLiteral("$"))
+                + ControlFormat::number(v < Currency() ? Currency() - v : v, 2, true);
+        int decimals = 0;
+        Currency shown;
+        while (decimals < 4 && !(ControlFormat::parseNumber(ControlFormat::plain(v, decimals), &shown) && shown == v))
+            ++decimals;
+        return ControlFormat::number(v, decimals, true);
+    };
+    return QStringLiteral("Enter a number from %1 to %2.").arg(limit(min), limit(max));
+}
+
+bool refuseKeyPastRange(const QLineEdit &edit, const QKeyEvent &key, int decimals, Currency min, Currency max,
+                        bool money)
+{
+    if (edit.isReadOnly() || key.text().isEmpty() || !key.text().at(0).isPrint()
+        || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    // The text the key would make, typed where the cursor is (over the selection).
+    QString text = edit.text();
+    int at = edit.cursorPosition();
+    if (edit.hasSelectedText()) {
+        at = edit.selectionStart();
+        text.remove(at, edit.selectedText().size());
+    }
+    if (!isPastRange(text.insert(at, key.text()), decimals, min, max))
+        return false;
+    vb::MsgBox(numberRangeMessage(min, max, money), vb::vbOKOnly | vb::vbInformation);
+    return true;
+}
+
 void NumberEdit::onEdited(const QString &text)
 {
     Currency v;
-    if (checkNumberInput(text, m_decimals, m_min, m_max, &v) != NumberInput::Acceptable)
+    if (checkNumberInput(text, m_decimals, m_min, m_max, &v) != NumberInput::Acceptable) {
+        m_typed.reset();  // empty or unfinished: leaving the box keeps the value
         return;
+    }
+    m_typed = v;
+    if (isWhole(text, v))
+        Commit();
+}
+
+bool NumberEdit::isWhole(const QString &text, Currency value) const
+{
+    const bool point = text.contains(QLatin1Char('.'));
+    for (char d = '0'; d <= '9'; ++d) {
+        QStringList longer{text + QLatin1Char(d)};
+        if (!point && m_decimals > 0)
+            longer << text + QLatin1Char('.') + QLatin1Char(d);
+        for (const QString &t : longer) {
+            Currency v;
+            const NumberInput input = checkNumberInput(t, m_decimals, m_min, m_max, &v);
+            if (input == NumberInput::Intermediate || (input == NumberInput::Acceptable && v != value))
+                return false;
+        }
+    }
+    return true;
+}
+
+void NumberEdit::Commit()
+{
+    if (!m_typed)
+        return;
+    const Currency v = *m_typed;
+    m_typed.reset();
     if (!m_empty && v == m_value)
         return;
     m_value = v;
@@ -308,20 +392,37 @@ bool NumberEdit::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (!m_readOnly) {
+            // Back from a message or another window, the typing goes on where it was.
+            if (!m_readOnly && !m_editing) {
                 m_editing = true;
                 display();
                 m_edit->selectAll();
             }
             break;
-        case QEvent::FocusOut:
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason)
+                break;  // a message or another window: the user has not left the box
+            Commit();
+            if (reason == Qt::PopupFocusReason)
+                break;  // a menu opened over the box; its command reads the value taken
             // An unfinished entry ("-", or a number still below the minimum) is dropped.
+            m_typed.reset();
             m_editing = false;
             display();
             break;
+        }
         case QEvent::KeyPress: {
             auto *ke = static_cast<QKeyEvent *>(event);
             emit KeyDown(VbKeys::keyCode(ke), VbKeys::shiftState(ke));
+            if (m_readOnly)
+                break;
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                Commit();
+                break;
+            }
+            if (refuseKeyPastRange(*m_edit, *ke, m_decimals, m_min, m_max, m_style == StyleCurrency))
+                return true;
             break;
         }
         default:

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include <limits>
+#include <optional>
 
+class QKeyEvent;
 class QLineEdit;
 
 // Checks a number as typed, against decimals and a range: Invalid input is
@@ -20,12 +22,25 @@ enum class NumberInput {
 NumberInput checkNumberInput(const QString &text, int decimals, Currency min, Currency max, Currency *value);
 // The same verdict in a line edit validator's terms.
 QValidator::State validatorState(NumberInput input);
+// True when the text is a number that lies outside the range and cannot come into it by
+// further typing: the keystroke that made it is refused with numberRangeMessage.
+bool isPastRange(const QString &text, int decimals, Currency min, Currency max);
+// "Enter a number from 0 to 100.": what a box or cell says of a keystroke that would take its
+// number out of its range (money shows its limits as money).
+QString numberRangeMessage(Currency min, Currency max, bool money);
+// A key typed into the line of a number that would take the number past its range: shows
+// numberRangeMessage and gives true, and the caller drops the key.
+bool refuseKeyPastRange(const QLineEdit &edit, const QKeyEvent &key, int decimals, Currency min, Currency max,
+                        bool money);
 
 // Number edit with a range and a number of decimals. The value is kept as an
 // exact fixed-point number (four decimals at most) and read as a value, never
-// by parsing the text shown. Notifies (Change) only on changes the user makes,
-// at every keystroke that leaves a valid value. Input that would put the value
-// outside the range is refused and the value stays as it was.
+// by parsing the text shown. Notifies (Change) only on changes the user makes:
+// a number typed becomes the value when the user leaves the box, presses Enter
+// or runs a command (Commit), or at once when no further digit could change it
+// (it is whole), so no first part of a longer number is ever taken. A keystroke
+// that would put the number outside the range is refused with a short message
+// and the typing stays as it was.
 class NumberEdit : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +83,11 @@ public:
     void Clear();  // empty box
     QString Text() const;  // as shown when not editing, "" when empty
     bool SetText(const QString &text);  // "" empties; otherwise parsed as a number
+    // Takes a number the user typed and has not yet left (a command run from a toolbar button
+    // while the box keeps the focus): the same as leaving the box. Nothing when none is typed.
+    void Commit();
+    // Commit of the box that has the focus, if a number box has it.
+    static void CommitFocused();
 
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly);
@@ -96,6 +116,8 @@ private:
     QString shownText(Currency value) const;
     int widestTextWidth() const;
     void onEdited(const QString &text);
+    // True when no digit typed at the end of the text could make another number of the range.
+    bool isWhole(const QString &text, Currency value) const;
 
     QLineEdit *m_edit;
     int m_decimals = 0;
@@ -107,6 +129,8 @@ private:
     bool m_empty = true;
     bool m_readOnly = false;
     bool m_editing = false;
+    // The number the user has typed since the last one was taken, not yet the value.
+    std::optional<Currency> m_typed;
 };
 
 // Whole numbers (alng).

@@ -42,18 +42,23 @@ QString columnLetters(int col)
 
 class GridNumberValidator : public QValidator {
 public:
-    GridNumberValidator(int decimals, Currency min, Currency max, QObject *parent)
-        : QValidator(parent), m_decimals(decimals), m_min(min), m_max(max)
+    GridNumberValidator(int decimals, Currency min, Currency max, bool money, QObject *parent)
+        : QValidator(parent), m_decimals(decimals), m_min(min), m_max(max), m_money(money)
     {
     }
     State validate(QString &input, int &) const override
     {
         return validatorState(checkNumberInput(input, m_decimals, m_min, m_max, nullptr));
     }
+    bool refuseKey(const QLineEdit &edit, const QKeyEvent &key) const
+    {
+        return refuseKeyPastRange(edit, key, m_decimals, m_min, m_max, m_money);
+    }
 
 private:
     int m_decimals;
     Currency m_min, m_max;
+    bool m_money;
 };
 
 }  // namespace
@@ -163,6 +168,24 @@ class SpreadDelegate : public QStyledItemDelegate {
 public:
     explicit SpreadDelegate(SpreadGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
+    // A key that would take a number cell past its range is refused with a message; the
+    // message taking the focus neither takes the cell's text nor ends its edit.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *le = qobject_cast<QLineEdit *>(object);
+        const auto *numbers = le ? dynamic_cast<const GridNumberValidator *>(le->validator()) : nullptr;
+        if (numbers && event->type() == QEvent::KeyPress) {
+            m_refusing = true;
+            const bool refused = numbers->refuseKey(*le, *static_cast<QKeyEvent *>(event));
+            m_refusing = false;
+            if (refused)
+                return true;
+        }
+        if (m_refusing && event->type() == QEvent::FocusOut)
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const int col = index.column() + 1;
@@ -191,9 +214,9 @@ public:
             if (f.type == SpreadGrid::CellTypeEdit && f.maxLength > 0)
                 le->setMaxLength(f.maxLength);
             if (f.type == SpreadGrid::CellTypeFloat)
-                le->setValidator(new GridNumberValidator(f.decimals, f.min, f.max, le));
+                le->setValidator(new GridNumberValidator(f.decimals, f.min, f.max, f.money, le));
             if (f.type == SpreadGrid::CellTypeInteger)
-                le->setValidator(new GridNumberValidator(0, f.min, f.max, le));
+                le->setValidator(new GridNumberValidator(0, f.min, f.max, f.money, le));
             if (f.type == SpreadGrid::CellTypeFloat || f.type == SpreadGrid::CellTypeInteger)
                 le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             editor = le;
@@ -317,6 +340,7 @@ private:
     SpreadGrid *m_grid;
     mutable QPersistentModelIndex m_editing;
     mutable bool m_changed = false;
+    bool m_refusing = false;
 };
 
 // ---- view: every end of an edit reaches the grid, and Tab moves on without
