@@ -37,12 +37,14 @@ class VenueEditorTest : public EditorTest {};
 
 TEST_F(VenueEditorTest, TypedValuesReachTheirColumnsAndCapacityAboveTheRangeIsRefused)
 {
-    const int result = edit(QStringLiteral("frmVenue"), std::make_shared<clsVenue>(), [](QWidget *w) {
+    const int result = edit(QStringLiteral("frmVenue"), std::make_shared<clsVenue>(), [&](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Venue"));
         EXPECT_EQ(find<IndexTab>(w, QStringLiteral("tabVenues"))->CurrTab(), 0);
         typing::into(w, "txtVenueName", QStringLiteral("Grand Hall"));
         typing::into(w, "txtContactName", QStringLiteral("Ann Lee"));
-        typing::into(w, "alngSeatedCapacity", QStringLiteral("10001"));  // the last digit is refused
+        // The last digit is refused with the box's range.
+        boxes.expect(QStringLiteral("Enter a number from 0 to 10,000.")).buttons(vb::vbOKOnly).icon(vb::vbInformation);
+        typing::into(w, "alngSeatedCapacity", QStringLiteral("10001"));
         EXPECT_EQ(find<NumberEdit>(w, QStringLiteral("alngSeatedCapacity"))->LongValue(), 1000);
         typing::into(w, "alngStandingCapacity", QStringLiteral("250"));
         typing::into(w, "acurRentalFee", QStringLiteral("750.5"));

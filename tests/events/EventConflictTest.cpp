@@ -156,9 +156,11 @@ TEST_F(EventConflictTest, SavingBeforePrintingOrSendingOffersTheReloadToo)
 
 // A line, payment, reservation or task the user changed, which another program deleted after
 // the event was opened. A save of the event that would write the deleted part is refused with
-// the library's sentence and the reload question: No keeps every value the user typed, Yes
-// shows the stored event without the part, and the event saves again as usual. A task is
-// stored by the task editor: there the refusal is told, and the event's own changes save.
+// the reload question: No takes the part out of the event and the window (its amount leaves
+// the totals) and keeps every other value the user typed, and the next save stores them
+// without asking again; a part added again is stored as a new one. Yes shows the stored event
+// without the part, and the event saves again as usual. A task is stored by the task editor:
+// there the refusal is told, and the event's own changes save.
 TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOrKeepEditing)
 {
     modCommon::InstallErrorReporter();
@@ -171,6 +173,7 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
         std::function<int(clsEvent &)> parts;  // how many such parts the event holds
         std::function<int(QWidget *)> shown;  // how many the window shows
         bool refusedByEventSave;
+        std::function<void(QWidget *)> addAgain = {};  // the user adds such a part again
     };
     const auto grid = [](QWidget *w, const char *name) { return find<SpreadGrid>(w, QString::fromLatin1(name)); };
     const std::vector<Case> cases = {
@@ -193,7 +196,11 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
              typeInto(grid(w, "spsFood"), 8, 1, QStringLiteral("12"));
          },
          "EventItems", "The line was deleted by another user.", [](clsEvent &e) { return e.FoodItems().Count(); },
-         [&](QWidget *w) { return grid(w, "spsFood")->GetText(3, 1).isEmpty() ? 0 : 1; }, true},
+         [&](QWidget *w) { return grid(w, "spsFood")->GetText(3, 1).isEmpty() ? 0 : 1; }, true,
+         [&](QWidget *w) {
+             showPage(w, frmEvent::PageSelections);
+             typeInto(grid(w, "spsFood"), 3, 1, QStringLiteral("Bisque"));
+         }},
         {"reservation",
          [&](QWidget *w) {
              showPage(w, frmEvent::PageLocation);
@@ -227,57 +234,76 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
     };
     const QString path = folders.programFile(QStringLiteral("ftora700.mdb"));
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.part);
-        auto event = storedGala([&](clsEvent &e) {
-            e.setOnPremise(true);
-            e.FoodItems().Add(QStringLiteral("Soup"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(10), 1, 0);
-            e.Payments().Add(QStringLiteral("Deposit"), QStringLiteral("12/1/2026"), {}, {}, {},
-                             Currency::fromDouble(100));
-            e.Reservations().Add(venue, QStringLiteral("6:00 PM"), QStringLiteral("11:00 PM"));
-        });
-        auto task = event->Tasks().Add();
-        task->setDescription(QStringLiteral("Order linen"));
-        task->setDueDate(QStringLiteral("3/1/2027"));
-        task->ApplyEdit();
-        event->Load(event->EventNum());
-        const QString where = QStringLiteral(" WHERE EventNum = %1").arg(event->EventNum());
-        if (c.refusedByEventSave) {
-            boxes.expectContaining(QString::fromLatin1(c.sentence))
-                .buttons(vb::vbYesNo)
-                .icon(vb::vbExclamation)
-                .answer(vb::vbNo);
-            boxes.expectContaining(QString::fromLatin1(c.sentence))
-                .buttons(vb::vbYesNo)
-                .icon(vb::vbExclamation)
-                .answer(vb::vbYes);
-        }
-        open(event, [&](QWidget *w) {
-            typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
-            // The other program deletes the part, then the user changes it.
-            otherProgram(path, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(c.table)) + where);
-            c.change(w);
-            click(w, QStringLiteral("mnuFileSave"));
+        for (const int answer : {vb::vbNo, vb::vbYes}) {
+            if (!c.refusedByEventSave && answer == vb::vbYes)
+                continue;  // nothing is asked
+            SCOPED_TRACE(std::string(c.part) + (answer == vb::vbNo ? ", No" : ", Yes"));
+            auto event = storedGala([&](clsEvent &e) {
+                e.setOnPremise(true);
+                e.FoodItems().Add(QStringLiteral("Soup"), QStringLiteral("az"), {}, {}, {}, Currency::fromDouble(10), 1,
+                                  0);
+                e.Payments().Add(QStringLiteral("Deposit"), QStringLiteral("12/1/2026"), {}, {}, {},
+                                 Currency::fromDouble(100));
+                e.Reservations().Add(venue, QStringLiteral("6:00 PM"), QStringLiteral("11:00 PM"));
+            });
+            auto task = event->Tasks().Add();
+            task->setDescription(QStringLiteral("Order linen"));
+            task->setDueDate(QStringLiteral("3/1/2027"));
+            task->ApplyEdit();
+            event->Load(event->EventNum());
+            const QString where = QStringLiteral(" WHERE EventNum = %1").arg(event->EventNum());
             if (c.refusedByEventSave) {
-                // No: everything the user typed stays, nothing is stored.
-                EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Autumn Gala"));
-                EXPECT_EQ(c.parts(*event), 1);
-                EXPECT_EQ(c.shown(w), 1);
-                EXPECT_TRUE(event->IsDirty());
-                EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events") + where), "Spring Gala");
-                // Yes: the stored event, without the part.
-                click(w, QStringLiteral("mnuFileSave"));
-                EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Spring Gala"));
-                EXPECT_FALSE(event->IsDirty());
-                typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
-                click(w, QStringLiteral("mnuFileSave"));
+                const QString noun = QString::fromLatin1(c.sentence).section(QLatin1Char(' '), 1, 1);
+                boxes
+                    .expect(QString::fromLatin1(c.sentence)
+                            + QStringLiteral("\n\nDo you want to reload the event with the other user's changes? Your "
+                                             "own changes will be lost.\nChoose No to go on editing without the "
+                                             "deleted %1 (add it again if still needed) and save your other changes.")
+                                  .arg(noun))
+                    .buttons(vb::vbYesNo)
+                    .icon(vb::vbExclamation)
+                    .defaultButton(2)
+                    .answer(answer);
             }
-            EXPECT_FALSE(event->IsDirty());
-            EXPECT_EQ(c.parts(*event), 0);
-            EXPECT_EQ(c.shown(w), 0);
-            click(w, QStringLiteral("mnuFileClose"));
-        });
-        boxes.verify();
-        EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events") + where), "Autumn Gala");
-        EXPECT_EQ(db(QStringLiteral("SELECT Count(*) FROM %1").arg(QString::fromLatin1(c.table)) + where), "0");
+            int added = 0;
+            open(event, [&](QWidget *w) {
+                typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                // The other program deletes the part, then the user changes it.
+                otherProgram(path, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(c.table)) + where);
+                c.change(w);
+                click(w, QStringLiteral("mnuFileSave"));
+                if (c.refusedByEventSave && answer == vb::vbNo) {
+                    // No: the part is gone from the event and the window; the rest of what the
+                    // user typed stays, unsaved.
+                    EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(),
+                              QStringLiteral("Autumn Gala"));
+                    EXPECT_EQ(c.parts(*event), 0);
+                    EXPECT_EQ(c.shown(w), 0);
+                    EXPECT_TRUE(event->IsDirty());
+                    EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events") + where), "Spring Gala");
+                    if (c.addAgain) {
+                        c.addAgain(w);
+                        added = 1;
+                    }
+                    // The next save stores it without a question.
+                    click(w, QStringLiteral("mnuFileSave"));
+                } else if (c.refusedByEventSave) {
+                    // Yes: the stored event, without the part.
+                    EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(),
+                              QStringLiteral("Spring Gala"));
+                    EXPECT_FALSE(event->IsDirty());
+                    typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                    click(w, QStringLiteral("mnuFileSave"));
+                }
+                EXPECT_FALSE(event->IsDirty());
+                EXPECT_EQ(c.parts(*event), added);
+                EXPECT_EQ(c.shown(w), added);
+                click(w, QStringLiteral("mnuFileClose"));
+            });
+            boxes.verify();
+            EXPECT_EQ(db(QStringLiteral("SELECT EventName FROM Events") + where), "Autumn Gala");
+            EXPECT_EQ(db(QStringLiteral("SELECT Count(*) FROM %1").arg(QString::fromLatin1(c.table)) + where),
+                      std::to_string(added));
+        }
     }
 }

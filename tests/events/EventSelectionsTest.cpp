@@ -92,13 +92,14 @@ protected:
             all << find<SpreadGrid>(w, QString::fromLatin1(name));
         return all;
     }
-    // Types into a number box as a user does.
+    // Types into a number box as a user does and ends the typing with Enter.
     static void typeNumber(QWidget *w, const char *name, const QString &text)
     {
         QLineEdit *box = find<NumberEdit>(w, QString::fromLatin1(name))->lineEdit();
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
     }
     static QStringList descriptions(clsEventItems &items)
     {
@@ -476,13 +477,15 @@ TEST_F(EventSelections, LineItemPricingMakesThePerPersonBoxReadOnly)
         EXPECT_FALSE(perPerson->ReadOnly());
         EXPECT_TRUE(perPerson->TabStop());
 
-        // Typing a price per person: the box keeps what is typed, the totals follow.
+        // Typing a price per person: the box keeps what is typed, the totals follow when the
+        // typing ends.
         typeNumber(w, "acurPerPerson", QStringLiteral("40."));
         QLineEdit *box = perPerson->lineEdit();
         EXPECT_EQ(box->text(), QStringLiteral("40."));
         EXPECT_EQ(event->PricePerPerson(), Currency::fromDouble(40));
         EXPECT_EQ(shown(w, "acurFoodTotal"), QStringLiteral("$2,000.00"));
         QTest::keyClicks(box, QStringLiteral("5"));
+        QTest::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(event->PricePerPerson(), Currency::fromDouble(40.5));
         EXPECT_EQ(shown(w, "acurTotalCharges"), QStringLiteral("$2,025.00"));
         w->hide();
@@ -699,4 +702,93 @@ TEST_F(EventSelections, AChangeTooLargeForTheAmountsIsRefusedWhereItIsMade)
                           .arg(event->EventNum())),
                   plain(c.serviceCharge) + "|" + plain(c.totalCharges));
     }
+}
+
+// A key that would take a number past the range of its box (a pricing box, a guest count, the
+// amount of a payment) is refused with one short sentence naming the range, and the typing
+// stays as it was. What is typed is taken only when the user ends it (Enter, or leaving the
+// box or cell), or at once when no further digit could change it: neither the first part of a
+// longer number nor the shorter number left after a refused key reaches the event unseen.
+TEST_F(EventSelections, AKeyPastABoxsRangeIsRefusedWithItsRangeAndATypedNumberIsTakenWhenTheTypingEnds)
+{
+    using Body = std::function<void(QLineEdit *)>;
+    // Brings the user to the box, with its old text selected, and lets the body type there.
+    const auto box = [](const char *name, int page) {
+        return [=](QWidget *w, const Body &body) {
+            if (page >= 0)
+                find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(page);
+            QLineEdit *line = find<NumberEdit>(w, QString::fromLatin1(name))->lineEdit();
+            line->setFocus();
+            line->selectAll();
+            body(line);
+        };
+    };
+    // The blank row's amount in the payments dialog, its editor opened with F2.
+    const auto paymentAmount = [&](QWidget *w, const Body &body) {
+        modals.expect(QStringLiteral("frmPayments"), [&](QWidget *d) {
+            auto *grid = find<SpreadGrid>(d, QStringLiteral("spsPayments"));
+            testkit::clickCell(grid, 7, 1);
+            QTest::keyClick(grid->view(), Qt::Key_F2);
+            auto *line = qobject_cast<QLineEdit *>(grid->view()->findChild<QWidget *>(QStringLiteral("cellEditor")));
+            ASSERT_NE(line, nullptr);
+            line->selectAll();
+            body(line);
+            click(d, QStringLiteral("mnuFileCloseNoSave"));
+        });
+        click(w, QStringLiteral("mnuViewPayments"));
+    };
+    const struct {
+        const char *box;
+        std::function<void(QWidget *, const Body &)> in;
+        const char *keys;  // the last one is past the range
+        const char *sentence;
+        const char *left;  // what the box shows after the refused key
+        std::function<QString(clsEvent &)> held;  // the event's value
+        const char *corrected;  // typed again over the whole text, then Enter
+    } cases[] = {
+        {"adblDiscountPercent", box("adblDiscountPercent", frmEvent::PageSummary), "150",
+         "Enter a number from 0 to 100.", "15", [](clsEvent &e) { return e.DiscountRate().toString(); }, "50"},
+        {"alngEstCount", box("alngEstCount", -1), "99999", "Enter a number from 0 to 30,000.", "9999",
+         [](clsEvent &e) { return QString::number(e.EstCount()); }, "250"},
+        {"adblServiceChgPercent", box("adblServiceChgPercent", frmEvent::PageSummary), "12345",
+         "Enter a number from 0 to 10,000.", "1234", [](clsEvent &e) { return e.ServiceChgRate().toString(); }, "18"},
+        {"spsPayments amount", paymentAmount, "5000000", "Enter a number from $0.00 to $1,000,000.00.", "500000",
+         [](clsEvent &e) {
+             return e.Payments().Count() == 0 ? QStringLiteral("none") : e.Payments().Item(1)->Amount().toString();
+         },
+         "5000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        auto event = storedEvent();
+        const QString before = c.held(*event);
+        boxes.expect(QString::fromLatin1(c.sentence)).buttons(vb::vbOKOnly).icon(vb::vbInformation);
+        open(event, [&](QWidget *w) {
+            c.in(w, [&](QLineEdit *line) {
+                QTest::keyClicks(line, QString::fromLatin1(c.keys));
+                boxes.verify();
+                EXPECT_EQ(line->text(), QString::fromLatin1(c.left));
+                EXPECT_EQ(c.held(*event), before);
+                line->selectAll();
+                QTest::keyClicks(line, QString::fromLatin1(c.corrected));
+                EXPECT_EQ(c.held(*event), before);
+                QTest::keyClick(line, Qt::Key_Return);
+                QTest::qWait(0);
+                EXPECT_EQ(c.held(*event), QString::fromLatin1(c.corrected));
+            });
+            w->hide();
+        });
+    }
+
+    // A number that no further digit could change is taken at once, before the box is left.
+    auto event = storedEvent();
+    open(event, [&](QWidget *w) {
+        box("adblDiscountPercent", frmEvent::PageSummary)(w, [&](QLineEdit *line) {
+            QTest::keyClicks(line, QStringLiteral("10"));
+            EXPECT_EQ(event->DiscountRate().toString(), QStringLiteral("0"));
+            QTest::keyClicks(line, QStringLiteral("0"));
+            EXPECT_EQ(event->DiscountRate().toString(), QStringLiteral("100"));
+        });
+        w->hide();
+    });
 }

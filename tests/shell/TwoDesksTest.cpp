@@ -17,6 +17,8 @@
 #include <QPoint>
 #include <QProcess>
 
+#include <tuple>
+
 namespace {
 
 using testkit::kDeskStartMs;
@@ -134,7 +136,8 @@ void PrintTo(const PartCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class DeletedPart : public TwoDesks, public ::testing::WithParamInterface<PartCase> {
+// A's answer to the question: "n" goes on editing, "y" reloads.
+class DeletedPart : public TwoDesks, public ::testing::WithParamInterface<std::tuple<PartCase, const char *>> {
 public:
     // The event sells 10 soups at $12.50 and took a $100.00 deposit: $25.00 is due. The
     // Atrium is booked for it from 6 to 11 PM.
@@ -268,16 +271,19 @@ public:
 }  // namespace
 
 // Desk A has the event open and renames it; desk B deletes a line, payment or reservation of
-// it and saves; A changes that part and saves. A is asked as for a changed record: No keeps
-// everything A typed (a second save asks again), Yes shows the stored event without the part
-// and its balance. A's next change then saves, and the part stays deleted.
+// it and saves; A changes that part and saves. A is asked whether to reload. No takes the part
+// out of A's editor (the balance is worked out without it) and keeps A's name, which A's next
+// save stores at once. Yes shows the stored event without the part and its balance; A's next
+// change then saves. Either way the part stays deleted.
 TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked)
 {
-    const PartCase c = GetParam();
+    const PartCase c = std::get<0>(GetParam());
+    const QString answer = QString::fromLatin1(std::get<1>(GetParam()));
     if (testkit::tool("xclip").isEmpty())
         GTEST_SKIP() << "xclip is not installed (scripts/packages.txt lists it); the walk reads boxes with it";
     addParts();
     const QString sentence = QString::fromLatin1(c.sentence);
+    const QString shot = QString::fromLatin1(c.name) + QLatin1Char('-') + answer;
     ASSERT_NO_FATAL_FAILURE(openTheEventAtBothDesks());
     ASSERT_TRUE(shows(editorA, kNameBox, QStringLiteral("Spring Gala")));
 
@@ -288,26 +294,29 @@ TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked
 
     ASSERT_NO_FATAL_FAILURE((this->*c.change)(deskA, editorA));
     keys(editorA, {QStringLiteral("ctrl+s")});
-    // No: nothing stored, nothing of A's dropped; the same save asks again.
-    ASSERT_NO_FATAL_FAILURE(answerConflict(deskA, ann, QStringLiteral("n"),
-                                           QString::fromLatin1(c.name) + QStringLiteral("-question.png"), sentence));
-    EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Autumn Gala")));
-    EXPECT_TRUE(title(editorA).startsWith(QStringLiteral("Edit Event - Spring Gala"))) << title(editorA).toStdString();
-    EXPECT_EQ(storedName(), QStringLiteral("Spring Gala"));
-    EXPECT_EQ(stored(c.table), 0);
-    keys(editorA, {QStringLiteral("ctrl+s")});
-    // Yes: the stored event, without the part, with the balance worked out without it.
-    ASSERT_NO_FATAL_FAILURE(answerConflict(deskA, ann, QStringLiteral("y"), {}, sentence));
-    EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Spring Gala")));
-    keepScreenshot(QString::fromLatin1(c.name) + QStringLiteral("-after-yes.png"));
-    keys(editorA, {QStringLiteral("alt+c")});
-    EXPECT_TRUE(shows(editorA, kBalanceDue, QString::fromLatin1(c.balanceWithoutPart)));
-    keepScreenshot(QString::fromLatin1(c.name) + QStringLiteral("-after-yes-summary.png"));
-    EXPECT_EQ(stored(c.table), 0);
-
-    // The reloaded event saves A's next change as usual.
-    click(editorA, kNameBox);
-    rename(editorA, QStringLiteral("Autumn Gala"));
+    ASSERT_NO_FATAL_FAILURE(answerConflict(deskA, ann, answer, shot + QStringLiteral("-question.png"), sentence));
+    if (answer == QLatin1String("n")) {
+        // No: nothing stored yet; A's name stays and the part is gone from A's editor.
+        EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Autumn Gala")));
+        EXPECT_TRUE(title(editorA).startsWith(QStringLiteral("Edit Event - Spring Gala")))
+            << title(editorA).toStdString();
+        EXPECT_EQ(storedName(), QStringLiteral("Spring Gala"));
+        keys(editorA, {QStringLiteral("alt+c")});
+        EXPECT_TRUE(shows(editorA, kBalanceDue, QString::fromLatin1(c.balanceWithoutPart)));
+        keepScreenshot(shot + QStringLiteral("-summary.png"));
+        // The next save stores A's name without a question.
+        keys(editorA, {QStringLiteral("ctrl+s")});
+    } else {
+        // Yes: the stored event, without the part, with the balance worked out without it.
+        EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Spring Gala")));
+        keys(editorA, {QStringLiteral("alt+c")});
+        EXPECT_TRUE(shows(editorA, kBalanceDue, QString::fromLatin1(c.balanceWithoutPart)));
+        keepScreenshot(shot + QStringLiteral("-summary.png"));
+        EXPECT_EQ(stored(c.table), 0);
+        // The reloaded event saves A's next change as usual.
+        click(editorA, kNameBox);
+        rename(editorA, QStringLiteral("Autumn Gala"));
+    }
     EXPECT_TRUE(waitForName(QStringLiteral("Autumn Gala"))) << storedName().toStdString();
     EXPECT_TRUE(waitFor([&] {
         return title(editorA).startsWith(QStringLiteral("Edit Event - Autumn Gala - Order #"));
@@ -316,7 +325,7 @@ TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked
     EXPECT_EQ(stored("EventItems") + stored("Payments") + stored("Reservations"), 2);
     EXPECT_EQ(storedFoodTotal(), QString::fromLatin1(c.table) == QLatin1String("EventItems") ? "0" : "125");
 
-    EXPECT_EQ(boxes(ann).size(), 2);
+    EXPECT_EQ(boxes(ann).size(), 1);
     EXPECT_EQ(boxes(bob).size(), 1);  // B's confirmation of the deletion
     EXPECT_EQ(deskA.state(), QProcess::Running);
     EXPECT_EQ(deskB.state(), QProcess::Running);
@@ -324,10 +333,15 @@ TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, DeletedPart,
-    ::testing::Values(PartCase{"payment", "Payments", "The payment was deleted by another user.",
-                               &DeletedPart::removePayment, &DeletedPart::changePayment, "$125.00"},
-                      PartCase{"line", "EventItems", "The line was deleted by another user.", &DeletedPart::removeLine,
-                               &DeletedPart::changeLine, "($100.00)"},
-                      PartCase{"reservation", "Reservations", "The reservation was deleted by another user.",
-                               &DeletedPart::removeReservation, &DeletedPart::changeReservation, "$25.00"}),
-    [](const ::testing::TestParamInfo<PartCase> &info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(PartCase{"payment", "Payments", "The payment was deleted by another user.",
+                                   &DeletedPart::removePayment, &DeletedPart::changePayment, "$125.00"},
+                          PartCase{"line", "EventItems", "The line was deleted by another user.",
+                                   &DeletedPart::removeLine, &DeletedPart::changeLine, "($100.00)"},
+                          PartCase{"reservation", "Reservations", "The reservation was deleted by another user.",
+                                   &DeletedPart::removeReservation, &DeletedPart::changeReservation, "$25.00"}),
+        ::testing::Values("n", "y")),
+    [](const ::testing::TestParamInfo<std::tuple<PartCase, const char *>> &info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::string(std::get<1>(info.param)) == "n" ? "GoesOn" : "Reloads");
+    });

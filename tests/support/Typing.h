@@ -33,9 +33,9 @@ inline void into(QWidget *root, const QString &name, const QString &text)
     line->selectAll();
     QTest::keyClick(line, Qt::Key_Delete);
     QTest::keyClicks(line, text);
-    // A date or time edit takes the typed text when the user leaves it (Enter would also
-    // press the dialog's default button).
-    if (qobject_cast<DateTimeEdit *>(w)) {
+    // A date, time or number edit takes the typed text when the user leaves it (Enter would
+    // also press the dialog's default button).
+    if (qobject_cast<DateTimeEdit *>(w) || qobject_cast<NumberEdit *>(w)) {
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(line, &leave);
     }

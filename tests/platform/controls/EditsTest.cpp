@@ -2,9 +2,12 @@
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
+#include "platform/ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -249,8 +252,16 @@ TEST(NumberEdit, RangeDecimalsAndFormatsOfProgramWrites)
     EXPECT_EQ(change.count(), 0);
 }
 
-TEST(NumberEdit, TypingNotifiesAndInputOutsideTheRangeIsRefused)
+// A number typed is taken (Change) when the typing ends (Enter, leaving the box) or when no
+// further digit could change it, never digit by digit; a key that would take it past the range
+// is refused with a sentence naming the range, other refused keys without one.
+TEST(NumberEdit, ATypedNumberIsTakenWhenTheTypingEndsAndAKeyPastTheRangeIsRefusedWithTheRange)
 {
+    QStringList said;
+    ui::setMessageBoxHook([&](const ui::MessageBoxRequest &request) {
+        said << request.prompt;
+        return int(vb::vbOK);
+    });
     LongEdit count;
     count.SetRange(0, 30000);
     count.SetValue(5);
@@ -259,15 +270,23 @@ TEST(NumberEdit, TypingNotifiesAndInputOutsideTheRangeIsRefused)
     QSignalSpy change(&count, &NumberEdit::Change);
     count.lineEdit()->selectAll();
     QTest::keyClicks(count.lineEdit(), QStringLiteral("120"));
+    EXPECT_EQ(count.LongValue(), 5);
+    EXPECT_EQ(change.count(), 0);
+    QTest::keyClick(count.lineEdit(), Qt::Key_Return);
     EXPECT_EQ(count.LongValue(), 120);
-    EXPECT_EQ(change.count(), 3);  // 1, 12, 120
-    QTest::keyClicks(count.lineEdit(), QStringLiteral("000"));  // 120000 is past the maximum
+    EXPECT_EQ(change.count(), 1);
+    // 1200 may still grow; 12000 cannot (120000 is past the maximum), so it is taken at once.
+    QTest::keyClicks(count.lineEdit(), QStringLiteral("0"));
+    EXPECT_EQ(count.LongValue(), 120);
+    QTest::keyClicks(count.lineEdit(), QStringLiteral("00"));
     EXPECT_EQ(count.LongValue(), 12000);
     EXPECT_EQ(count.lineEdit()->text(), QStringLiteral("12000"));
-    EXPECT_EQ(change.count(), 5);
+    EXPECT_EQ(change.count(), 2);
+    EXPECT_EQ(said, QStringList{QStringLiteral("Enter a number from 0 to 30,000.")});
     QTest::keyClicks(count.lineEdit(), QStringLiteral("-.x"));  // no sign, no decimals, no letters here
     EXPECT_EQ(count.LongValue(), 12000);
-    EXPECT_EQ(change.count(), 5);
+    EXPECT_EQ(change.count(), 2);
+    EXPECT_EQ(said.size(), 1);
 
     DoubleEdit pct;
     pct.SetDecimals(1);
@@ -275,9 +294,18 @@ TEST(NumberEdit, TypingNotifiesAndInputOutsideTheRangeIsRefused)
     pct.show();
     pct.lineEdit()->setFocus();
     QSignalSpy pctChange(&pct, &NumberEdit::Change);
-    QTest::keyClicks(pct.lineEdit(), QStringLiteral("18.55"));  // second decimal refused
+    QTest::keyClicks(pct.lineEdit(), QStringLiteral("18.55"));  // second decimal refused, without a word
     EXPECT_EQ(pct.Value(), 18.5);
-    EXPECT_EQ(pctChange.count(), 3);  // 1, 18, 18.5 ("18." keeps 18)
+    EXPECT_EQ(pctChange.count(), 1);  // 18.5 cannot grow
+    EXPECT_EQ(said.size(), 1);
+    pct.lineEdit()->selectAll();
+    QTest::keyClicks(pct.lineEdit(), QStringLiteral("7"));
+    EXPECT_EQ(pct.Value(), 18.5);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(pct.lineEdit(), &leave);
+    EXPECT_EQ(pct.Value(), 7.0);
+    EXPECT_EQ(pctChange.count(), 2);
+    ui::setMessageBoxHook({});
 }
 
 TEST(NumberEdit, ReadOnlyTabStopAndBackground)

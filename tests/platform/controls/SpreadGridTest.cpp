@@ -1,6 +1,7 @@
 #include "platform/controls/SpreadGrid.h"
 #include "platform/controls/VbKeys.h"
 #include "platform/runtime/AppError.h"
+#include "platform/ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -144,20 +145,31 @@ TEST_F(SpreadGridTest, EditCellsKeepTheirMaximumLength)
 
 TEST_F(SpreadGridTest, NumberCellsRefuseInputOutsideTheRange)
 {
+    QStringList said;
+    ui::setMessageBoxHook([&](const ui::MessageBoxRequest &request) {
+        said << request.prompt;
+        return int(vb::vbOK);
+    });
     struct Case {
         QString typed;
         QString value;
+        QString message;  // of a key past the range
     };
     const Case cases[] = {
-        {QStringLiteral("250.75"), QStringLiteral("250.75")},
-        {QStringLiteral("2000000"), QStringLiteral("200000")},  // the last digit is refused
-        {QStringLiteral("-5"), QStringLiteral("5")},  // no sign in a range from 0
-        {QStringLiteral("1.239"), QStringLiteral("1.23")},  // two decimals
+        {QStringLiteral("250.75"), QStringLiteral("250.75"), {}},
+        // The last digit is refused, and the user is told the range.
+        {QStringLiteral("2000000"), QStringLiteral("200000"),
+         QStringLiteral("Enter a number from $0.00 to $1,000,000.00.")},
+        {QStringLiteral("-5"), QStringLiteral("5"), {}},  // no sign in a range from 0
+        {QStringLiteral("1.239"), QStringLiteral("1.23"), {}},  // two decimals
     };
     for (const Case &c : cases) {
+        said.clear();
         typeInto(7, 1, c.typed);
         EXPECT_EQ(grid.GetText(7, 1), c.value) << c.typed.toStdString();
+        EXPECT_EQ(said, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.typed.toStdString();
     }
+    ui::setMessageBoxHook({});
 }
 
 TEST_F(SpreadGridTest, DateCellsRefuseDatesOutsideTheRange)
