@@ -3,7 +3,8 @@
 // manager:  FEASTORA_HOME=<empty folder> DISPLAY=:11 eventeditorshots <output folder> [--huge]
 // With --huge the event carries the largest rental the library takes and a service charge of
 // 9000 % on it, and the payments dialog is shot too: every amount box at its widest; then a
-// service-charge rate too large for it is typed (the refusal and the box afterwards are shot).
+// discount past its box's range is typed (the refused key's message and the box are shot), and
+// a service-charge rate too large for it (the refusal and the box afterwards are shot).
 // Without, the invoice is printed at the end on a printer that writes PDF files into the shot
 // folder, and the Invoicing page is shot after it.
 #include "common/modCommon.h"
@@ -70,18 +71,33 @@ void everyPageAndTab(QWidget *w)
     w->hide();
 }
 
-// A rate too large for the event's amounts typed with real keys.
+// A discount past its box's range and a rate too large for the event's amounts, typed with real
+// keys.
 void refusal(QWidget *w)
 {
     w->raise();
     w->activateWindow();
     w->findChild<IndexTab *>(QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
+    // A key past the discount's range is refused with the range; "15" stays typed, untaken.
+    QLineEdit *discount = w->findChild<NumberEdit *>(QStringLiteral("adblDiscountPercent"))->lineEdit();
+    discount->setFocus();
+    discount->selectAll();
+    shotkit::settle();
+    shotkit::answerNextBox(QMessageBox::Ok, QStringLiteral("range-refused-message"));
+    shotkit::typeText(QStringLiteral("150"));
+    shotkit::settle(1500);
+    shoot(QStringLiteral("range-refused-after"));
+    discount->selectAll();
+    shotkit::typeText(QStringLiteral("0"));
+
     QLineEdit *rate = w->findChild<NumberEdit *>(QStringLiteral("adblServiceChgPercent"))->lineEdit();
     rate->setFocus();
     rate->selectAll();
     shotkit::settle();
+    // The rate is taken when the user leaves the box.
     shotkit::answerNextBox(QMessageBox::Ok, QStringLiteral("refused-rate-message"));
     shotkit::typeText(QStringLiteral("9500"));
+    shotkit::pressKey(QStringLiteral("Tab"));
     shotkit::settle(1500);
     shoot(QStringLiteral("refused-rate-after"));
     w->hide();
