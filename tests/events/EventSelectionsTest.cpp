@@ -733,9 +733,9 @@ TEST_F(EventSelections, AKeyPastABoxsRangeIsRefusedWithItsRangeAndATypedNumberIs
             ASSERT_NE(line, nullptr);
             line->selectAll();
             body(line);
-            click(d, QStringLiteral("mnuFileCloseNoSave"));
+            testkit::click(d, QStringLiteral("mnuFileCloseNoSave"));
         });
-        click(w, QStringLiteral("mnuViewPayments"));
+        testkit::click(w, QStringLiteral("mnuViewPayments"));
     };
     const struct {
         const char *box;
