@@ -205,6 +205,20 @@ int main(int argc, char **argv)
             shoot(QStringLiteral("frmPayments"));
         });
         shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [](QWidget *w) { refusal(w); });
+        // The payment changed here was deleted at another desk: the save asks, No goes on
+        // without it.
+        loaded->Load(loaded->EventNum());
+        shotkit::openRecord(QStringLiteral("frmEvent"), loaded, [loaded](QWidget *w) {
+            w->raise();
+            w->activateWindow();
+            loaded->Payments().Item(1)->setAmount(Currency::fromRaw(1500 * Currency::kScale));
+            shotkit::exec(QStringLiteral("DELETE FROM Payments"));
+            shotkit::answerNextBox(QMessageBox::No, QStringLiteral("deleted-part-question"));
+            w->findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
+            w->findChild<IndexTab *>(QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
+            shoot(QStringLiteral("deleted-part-after-no"));
+            w->hide();
+        });
     } else {
         OutputForms::Register();
         report::addFakePrinter(QStringLiteral("Shots"), shotkit::folder() + QStringLiteral("/jobs"));
