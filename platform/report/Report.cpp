@@ -204,26 +204,33 @@ QString fill(const QString &markup, const Context &c)
 
 // Joins rendered pieces: table rows ("<tr>...") that follow each other go into one run of
 // rows (one table of the full width); whatever stands before the first row of a piece
-// stays outside.
+// stays outside. The rows of a closing piece are marked to stay with the row before them.
 class Assembler {
 public:
     explicit Assembler(QList<Rendered::Part> &out) : m_out(out) {}
     ~Assembler() { flush(); }
-    void add(const QString &piece)
+    void add(const QString &piece, bool closing = false)
     {
         const qsizetype row = piece.indexOf(QStringLiteral("<tr"));
         if (row < 0) {
             if (!piece.trimmed().isEmpty()) {
                 flush();
-                m_out.append({piece, false});
+                m_out.append({piece, false, {}});
             }
             return;
         }
         if (!piece.left(row).trimmed().isEmpty()) {
             flush();
-            m_out.append({piece.left(row), false});
+            m_out.append({piece.left(row), false, {}});
         }
-        m_rows += QStringView(piece).mid(row);
+        const QString rows = piece.mid(row);
+        static const QRegularExpression start(QStringLiteral("<tr[\\s/>]"), QRegularExpression::CaseInsensitiveOption);
+        for (auto it = start.globalMatch(rows); it.hasNext(); it.next()) {
+            if (closing)
+                m_closing.append(m_count);
+            ++m_count;
+        }
+        m_rows += rows;
     }
 
 private:
@@ -231,17 +238,21 @@ private:
     {
         if (m_rows.isEmpty())
             return;
-        m_out.append({m_rows, true});
+        m_out.append({m_rows, true, m_closing});
         m_rows.clear();
+        m_closing.clear();
+        m_count = 0;
     }
     QList<Rendered::Part> &m_out;
     QString m_rows;
+    QList<int> m_closing;
+    int m_count = 0;
 };
 
 void renderSection(const Section &s, Context c, QList<Rendered::Part> &body)
 {
     if (s.dataSet.isEmpty()) {
-        body.append({fill(s.groupHeader, c) + fill(s.detail, c) + fill(s.groupFooter, c), false});
+        body.append({fill(s.groupHeader, c) + fill(s.detail, c) + fill(s.groupFooter, c), false, {}});
         return;
     }
     const Rows &rows = c.sets->value(lowered(s.dataSet));
@@ -259,7 +270,7 @@ void renderSection(const Section &s, Context c, QList<Rendered::Part> &body)
                 out += QStringLiteral("</tr>");
         }
         out += QStringLiteral("</table>");
-        body.append({out, false});
+        body.append({out, false, {}});
         return;
     }
     const Template header = compile(s.groupHeader, c);
@@ -278,7 +289,7 @@ void renderSection(const Section &s, Context c, QList<Rendered::Part> &body)
             out.add(fill(detail, c));
         }
         c.currentRow = rows.rows.isEmpty() ? nullptr : &rows.rows.last();
-        out.add(fill(footer, c));
+        out.add(fill(footer, c), true);
         return;
     }
     const int groupCol = rows.column(s.groupField);
@@ -296,7 +307,7 @@ void renderSection(const Section &s, Context c, QList<Rendered::Part> &body)
             out.add(fill(detail, c));
         }
         c.currentRow = &rows.rows.at(j - 1);
-        out.add(fill(footer, c));
+        out.add(fill(footer, c), true);
         out.add(QStringLiteral("<p></p>"));
         i = j;
     }

@@ -35,6 +35,9 @@ struct Rendered {
     struct Part {
         QString html;
         bool rows = false;
+        // Rows of a run (by their place in it) that stay on the page of the row before them:
+        // the closing rows of a group, such as its total.
+        QList<int> keptWithPrevious;
     };
     QString title;
     QString headerHtml;

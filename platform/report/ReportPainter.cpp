@@ -92,6 +92,7 @@ struct Cell {
 
 struct Row {
     QList<Cell> cells;
+    bool keptWithPrevious = false;  // a group's closing row: never the first on a page
     bool isHeader() const
     {
         return !cells.isEmpty() && std::all_of(cells.begin(), cells.end(), [](const Cell &c) { return c.header; });
@@ -496,6 +497,39 @@ struct Table {
     std::vector<double> widths;  // of the columns
     std::vector<double> heights;  // of the rows
 
+    // A page may end before row r unless the row before is a heading or the row closes its
+    // group.
+    bool breakBefore(size_t r) const { return r == 0 || (!rows[r].keptWithPrevious && !rows[r - 1].isHeader()); }
+    // The rows from r that stand or fall together: up to the next place a page may end.
+    size_t unitEnd(size_t r) const
+    {
+        size_t s = r + 1;
+        while (s < rows.size() && !breakBefore(s))
+            ++s;
+        return s;
+    }
+    double height(size_t from, size_t to) const
+    {
+        double h = 0;
+        for (size_t i = from; i < to; ++i)
+            h += heights[i];
+        return h;
+    }
+    // The column headings a page that goes on with row r repeats: the last heading rows
+    // above it, unless r is a heading itself.
+    std::pair<size_t, size_t> headingsFor(size_t r) const
+    {
+        if (r == 0 || rows[r].isHeader())
+            return {0, 0};
+        size_t end = r;
+        while (end > 0 && !rows[end - 1].isHeader())
+            --end;
+        size_t start = end;
+        while (start > 0 && rows[start - 1].isHeader())
+            --start;
+        return {start, end};
+    }
+
     double cellWidth(int column, int span) const
     {
         double w = 0;
@@ -686,6 +720,7 @@ struct Flow {
     QList<double> cuts;
     double leading = 0;  // the top margin of its first paragraph, kept after a table
     bool paged = false;
+    bool blank = true;  // nothing to see: no text, picture, rule or framed table
 
     Flow(const QString &html, double width, double pageHeight)
     {
@@ -695,6 +730,13 @@ struct Flow {
         doc->setHtml(styleSheet() + html);
         doc->setTextWidth(width);
         height = doc->size().height();
+        for (QTextBlock b = doc->begin(); b.isValid() && blank; b = b.next()) {
+            const QString text = b.text();
+            blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); })
+                && !b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+        }
+        for (QTextFrame *frame : doc->rootFrame()->childFrames())
+            blank = blank && frame->frameFormat().border() <= 0;
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
         bool first = true;
         bool afterHeading = false;  // a heading stays with what follows it
@@ -737,6 +779,7 @@ struct Item {
     int block = 0;
     double from = 0, to = 0;
     size_t first = 0, last = 0;
+    size_t headingsFirst = 0, headingsLast = 0;  // the column headings repeated above them
     double y = 0;
 };
 
@@ -764,6 +807,10 @@ public:
             const Block &b = m_blocks[item.block];
             if (b.table) {
                 double y = top + item.y;
+                for (size_t r = item.headingsFirst; r < item.headingsLast; ++r) {
+                    b.table->drawRow(p, r, y, 0, m_fonts, currentFont);
+                    y += b.table->heights[r];
+                }
                 for (size_t r = item.first; r < item.last; ++r) {
                     b.table->drawRow(p, r, y, 0, m_fonts, currentFont);
                     y += b.table->heights[r];
@@ -807,6 +854,9 @@ private:
             }
             auto table = std::make_unique<Table>();
             if (RowReader(part.html).read(table->rows)) {
+                for (int r : part.keptWithPrevious)
+                    if (r > 0 && r < int(table->rows.size()))
+                        table->rows[r].keptWithPrevious = true;
                 table->measure(m_width, m_fonts);
                 // A row taller than a page is left to the document layout, which splits it.
                 if (*std::max_element(table->heights.begin(), table->heights.end()) <= m_bodyHeight) {
@@ -826,6 +876,7 @@ private:
     {
         m_pages.emplace_back();
         m_y = 0;
+        m_top = 0;
     }
 
     void place(Item item)
@@ -836,14 +887,24 @@ private:
         m_pages.back().append(item);
     }
 
-    // The first rows of a table kept with what comes before them: a header row and the row
-    // after it.
-    double leadingRows(const Table &t) const
+    // The first rows of a table kept with what comes before them: those up to the first place
+    // a page may end (a header row and the row after it, say).
+    double leadingRows(const Table &t) const { return t.height(0, t.unitEnd(0)); }
+
+    // Goes on to a new page in the middle of table i before row r, its column headings first.
+    void newPageInTable(int i, size_t r)
     {
-        double h = t.heights.front();
-        if (t.rows.front().isHeader() && t.rows.size() > 1)
-            h += t.heights[1];
-        return h;
+        newPage();
+        const Table &t = *m_blocks[i].table;
+        const auto [first, last] = t.headingsFor(r);
+        Item item;
+        item.block = i;
+        item.first = item.last = r;
+        item.headingsFirst = first;
+        item.headingsLast = last;
+        place(item);
+        m_y = t.height(first, last);
+        m_top = m_y;
     }
 
     void paginate()
@@ -853,24 +914,37 @@ private:
             const Block &b = m_blocks[i];
             if (b.table) {
                 const Table &t = *b.table;
-                for (size_t r = 0; r < t.rows.size(); ++r) {
-                    double need = t.heights[r];
-                    if (t.rows[r].isHeader() && r + 1 < t.rows.size())
-                        need += t.heights[r + 1];
-                    if (m_y + std::min(need, m_bodyHeight) > m_bodyHeight + 0.01 && m_y > 0)
-                        newPage();
-                    if (m_pages.back().isEmpty() || m_pages.back().back().block != int(i)) {
-                        Item item;
-                        item.block = int(i);
-                        item.first = r;
-                        place(item);
+                for (size_t r = 0; r < t.rows.size();) {
+                    // Rows that must stay together go on to the next page when they do not fit,
+                    // unless they would not fit there either: then they fill the pages row by row.
+                    const size_t end = t.unitEnd(r);
+                    const auto [hf, hl] = t.headingsFor(r);
+                    const double unit = t.height(r, end);
+                    if (m_y > m_top + 0.01 && m_y + unit > m_bodyHeight + 0.01
+                        && t.height(hf, hl) + unit <= m_bodyHeight + 0.01)
+                        newPageInTable(int(i), r);
+                    for (; r < end; ++r) {
+                        if (m_y > m_top + 0.01 && m_y + t.heights[r] > m_bodyHeight + 0.01)
+                            newPageInTable(int(i), r);
+                        if (m_pages.back().isEmpty() || m_pages.back().back().block != int(i)) {
+                            Item item;
+                            item.block = int(i);
+                            item.first = item.last = r;
+                            place(item);
+                        }
+                        m_pages.back().back().last = r + 1;
+                        m_y += t.heights[r];
                     }
-                    m_pages.back().back().last = r + 1;
-                    m_y += t.heights[r];
                 }
                 continue;
             }
             const Flow &f = *b.flow;
+            if (f.blank) {
+                // Keeps its room between other things on a page; never ends or starts one.
+                if (m_y > 0 && m_y + f.height <= m_bodyHeight + 0.01)
+                    m_y += f.height;
+                continue;
+            }
             if (i > 0 && m_blocks[i - 1].table && m_y > 0)
                 m_y = std::min(m_y + f.leading, m_bodyHeight);
             const double keep =
@@ -927,6 +1001,7 @@ private:
     std::vector<Block> m_blocks;
     std::vector<QList<Item>> m_pages;
     double m_y = 0;
+    double m_top = 0;  // what the page repeats at its top (column headings): no reason to end it
 };
 
 // The page header laid out once; the page numbers in it are replaced on each page.

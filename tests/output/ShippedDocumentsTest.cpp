@@ -85,6 +85,47 @@ report::RowSource documentRows(int lines)
     };
 }
 
+// An ordinary event's lines: n lines of food, then a few of each other category, each
+// category with its total; two payments; no invoice message.
+const struct {
+    const char *category;
+    const char *line;  // the description of its lines, numbered
+    int count;         // 0: the number of food lines asked for
+} kCategories[] = {{"Food", "Dish", 0},
+                   {"Beverage", "Drink", 4},
+                   {"Rental", "Chair", 3},
+                   {"Labor", "Server", 2},
+                   {"Miscellaneous", "Extra", 2}};
+
+report::RowSource eventRows(int foodLines)
+{
+    return [foodLines](const report::DataSet &d, const QVariantMap &parameters) {
+        if (d.name != QLatin1String("lines") && d.name != QLatin1String("payments"))
+            return documentRows(foodLines)(d, parameters);
+        const auto money = [](qint64 dollars) {
+            return QVariant::fromValue(Currency::fromRaw(dollars * Currency::kScale));
+        };
+        report::Rows r;
+        if (d.name == QLatin1String("payments")) {
+            r.columns = {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Method"),
+                         QStringLiteral("Amount")};
+            r.rows = {{QDate(2003, 3, 1), QStringLiteral("Payment"), QStringLiteral("Check"), money(10)},
+                      {QDate(2003, 3, 2), QStringLiteral("Payment"), QStringLiteral("Check"), money(20)}};
+            return r;
+        }
+        r.columns = {QStringLiteral("Category"), QStringLiteral("Description"), QStringLiteral("Qty"),
+                     QStringLiteral("UOM"),      QStringLiteral("Price"),       QStringLiteral("Amount"),
+                     QStringLiteral("CategoryTotal")};
+        for (const auto &c : kCategories) {
+            const int n = c.count ? c.count : foodLines;
+            for (int i = 1; i <= n; ++i)
+                r.rows.append({QString::fromLatin1(c.category), QStringLiteral("%1 %2").arg(QLatin1String(c.line)).arg(i),
+                               1, QStringLiteral("Each"), money(10), money(10), money(n * 10)});
+        }
+        return r;
+    };
+}
+
 }  // namespace
 
 // However many lines push them down the page, the charge summary's heading prints on the page
@@ -125,6 +166,79 @@ TEST(ShippedDocuments, PageBreaksKeepTheChargeSummaryWithItsHeadingAndTheBalance
             EXPECT_EQ(pagesWith(pages, QStringLiteral("Dish %1 ").arg(lines)).size(), 1);
         }
         EXPECT_GE(pagesSeen, 2) << d.file << ": the lines never reached a second page";
+    }
+}
+
+// Over every length of an ordinary event's lines, the pages of each document with lines hold
+// more than the letterhead, every category's total prints on a page with at least one of its
+// lines, and a page that goes on with the lines of a table starts them under its column
+// headings.
+TEST(ShippedDocuments, EveryPageHoldsLinesUnderTheirHeadingsAndNoTotalStandsAlone)
+{
+    QTemporaryDir dir;
+    const QStringList letterhead = {QStringLiteral("Harbour Feasts"), QStringLiteral("1 Quay Street"),
+                                    QStringLiteral("Portsmouth, NH 03801"), QStringLiteral("Phone (603) 555-0100")};
+    const QRegularExpression pageNumber(QStringLiteral("Page \\d+ of \\d+"));
+    const QRegularExpression itemLine(
+        QStringLiteral("^(?:(Dish|Drink|Chair|Server|Extra) (\\d+)|3/(\\d+)/2003 Payment) "));
+    const QRegularExpression totalLine(QStringLiteral("^(Food|Beverage|Rental|Labor|Miscellaneous) total "));
+    const QStringList headings = {QStringLiteral("Description Qty Unit Price Amount"),
+                                  QStringLiteral("Date Type Method Reference Amount")};
+    for (const char *file : {"invoice.fad", "proposal.fad", "fsheet6.fad"}) {
+        const report::Report r(report::ReportFile::load(sourceFile(QString::fromLatin1(file))));
+        int pagesSeen = 0, continued = 0;
+        for (int lines = 1; lines <= 80; ++lines) {
+            SCOPED_TRACE(std::string(file) + ", " + std::to_string(lines) + " food lines");
+            const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+            report::writePdf(r.render(eventRows(lines)), path);
+            const QStringList pages = pagesOf(path);
+            pagesSeen = std::max(pagesSeen, int(pages.size()));
+            const std::string all = pages.join(QStringLiteral("\n---- page break ----\n")).toStdString();
+            int items = 0;
+            for (int p = 0; p < pages.size(); ++p) {
+                // The page without its letterhead.
+                QStringList body;
+                for (QString line : pages.at(p).split(QLatin1Char('\n'))) {
+                    for (const QString &piece : letterhead)
+                        line.remove(piece);
+                    line.remove(pageNumber);
+                    line = line.simplified();
+                    if (!line.isEmpty())
+                        body << line;
+                }
+                ASSERT_FALSE(body.isEmpty()) << "page " << p + 1 << " is empty\n" << all;
+                QStringList seen;  // the line words of the page so far
+                bool first = true;
+                for (qsizetype l = 0; l < body.size(); ++l) {
+                    const QRegularExpressionMatch item = itemLine.match(body.at(l));
+                    if (item.hasMatch()) {
+                        ++items;
+                        if (!item.captured(1).isEmpty())
+                            seen << item.captured(1);
+                        if (first) {
+                            EXPECT_TRUE(l > 0 && headings.contains(body.at(l - 1)))
+                                << "page " << p + 1 << " goes on without its headings\n" << all;
+                            // A page that starts with a later line of a table goes on with it.
+                            continued += (item.captured(2) + item.captured(3)).toInt() > 1;
+                        }
+                        first = false;
+                    }
+                    const QRegularExpressionMatch total = totalLine.match(body.at(l));
+                    if (total.hasMatch()) {
+                        const int at = int(std::find_if(std::begin(kCategories), std::end(kCategories),
+                                                        [&](const auto &c) { return total.captured(1) == QLatin1String(c.category); })
+                                           - std::begin(kCategories));
+                        EXPECT_TRUE(seen.contains(QLatin1String(kCategories[at].line)))
+                            << total.captured(1).toStdString() << " total on page " << p + 1 << " without its lines\n"
+                            << all;
+                    }
+                }
+            }
+            // Every line prints once: the food lines, eleven others and two payments.
+            EXPECT_EQ(items, lines + 11 + (QLatin1String(file) == QLatin1String("invoice.fad") ? 2 : 0)) << all;
+        }
+        EXPECT_GE(pagesSeen, 3) << file;
+        EXPECT_GT(continued, 0) << file << ": no table ever went on to a new page";
     }
 }
 

@@ -1,7 +1,8 @@
 // The page layout of reports, read back from the written PDF (pdftotext, pdfinfo): every row
 // of a list with money columns prints once with its figures, right-aligned, over numbered
-// pages; headings stay with their rows; text at a page break is in the file once; rows the
-// layout does not draw itself still print.
+// pages; headings stay with their rows and repeat on the pages the rows go on to, a group's
+// total stays with its rows; text at a page break is in the file once; rows the layout does
+// not draw itself still print.
 #include "platform/report/Report.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/Format.h"
@@ -152,6 +153,22 @@ TEST_F(ReportLayout, EveryRowOfAMoneyListPrintsOnceWithItsFiguresOnNumberedPages
         EXPECT_FALSE(end.startsWith(QStringLiteral("Group ")) && !end.contains(QStringLiteral(" total ")))
             << end.toStdString();
         EXPECT_NE(end, QStringLiteral("Item Qty Price Amount")) << p + 1;
+        // A page goes on with a group's rows under the column headings, and a group's total
+        // comes with at least one of its rows.
+        qsizetype firstRow = -1, firstTotal = -1;
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            const QString line = lines[l].simplified();
+            if (firstRow < 0 && line.startsWith(QStringLiteral("Dish ")))
+                firstRow = l;
+            if (firstTotal < 0 && line.startsWith(QStringLiteral("Group ")) && line.contains(QStringLiteral(" total ")))
+                firstTotal = l;
+        }
+        if (firstRow < 0) {
+            EXPECT_EQ(p, pages - 1) << "a page without rows before the last";
+            continue;
+        }
+        EXPECT_EQ(lines[firstRow - 1].simplified(), QStringLiteral("Item Qty Price Amount")) << p + 1;
+        EXPECT_TRUE(firstTotal < 0 || firstTotal > firstRow) << p + 1;
     }
 
     // The money columns are right-aligned: within a group (a table of its own) the price and
