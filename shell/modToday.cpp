@@ -175,9 +175,11 @@ void writeTasks(PageWriter &w, const QList<TodayTask> &tasks)
 
 }  // namespace
 
+// The page is rewritten on every showing, so it goes with the user's own files: the program
+// folder may be a read-only share.
 QString TodayFile()
 {
-    return Paths::programFolder() + QStringLiteral("/today.xml");
+    return Paths::userDataDir() + QStringLiteral("/today.xml");
 }
 
 QString GetGreeting()
@@ -325,7 +327,7 @@ std::int32_t ParseLinkId(const QString &url, const QString &prefix)
 
 void NavigateTo(WebBrowser *browser, const QString &fileName)
 {
-    browser->Navigate(Paths::programFolder() + fileName);
+    browser->Navigate(Paths::userDataDir() + fileName);
 }
 
 QString BuildToday()
@@ -333,9 +335,11 @@ QString BuildToday()
     const QString folder = Paths::programFolder();
     const QString layout = folder + QLatin1Char('/') + setting("Layout", "today") + QStringLiteral(".xsl");
     const QString css = folder + QLatin1Char('/') + setting("CSS", kDefaultCss) + QStringLiteral(".css");
+    // The page is not in the program folder, so the logo is named by its full path as the
+    // style sheets are.
     QString logo = GetLogoFile();
     if (!logo.isEmpty())
-        logo.prepend(QLatin1Char('.'));
+        logo.prepend(folder);
 
     // The page's declaration has single quotes and names no encoding, unlike the writer's own.
     QString xml = QStringLiteral("<?xml version='1.0'?>") + kLineEnd;

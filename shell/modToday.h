@@ -11,7 +11,7 @@ class WebBrowser;
 class clsQuery;
 class clsITodayHost;
 
-// The today page: today.xml in the program folder, built from the day's events
+// The today page: today.xml in the user's data folder, built from the day's events
 // and tasks and shown through its style sheet in the Home view's browser. The
 // page's links come back here before the browser follows them and become
 // commands of the host (open a view or a record, refresh, options).
@@ -58,9 +58,9 @@ QStringList GetEventLocations(std::int32_t eventNum, bool onPremise, const QStri
 QString GetLogoFile();
 // The whole number right after the first prefix in the URL, or 0.
 std::int32_t ParseLinkId(const QString &url, const QString &prefix);
-// fileName begins with "/" and names a file of the program folder.
+// fileName begins with "/" and names a file of the user's data folder.
 void NavigateTo(WebBrowser *browser, const QString &fileName);
-// The path of the generated page.
+// The path of the generated page, in the user's data folder.
 QString TodayFile();
 
 }  // namespace modToday

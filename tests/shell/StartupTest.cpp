@@ -1,6 +1,7 @@
 // Start-up and sign-in, one copy per user and program folder, tip of the day, about window.
 #include "MainShellFixture.h"
 
+#include "dao/Database.h"
 #include "dao/schema/NewDatabase.h"
 #include "platform/runtime/Paths.h"
 #include "platform/settings/Settings.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -249,6 +251,75 @@ TEST(DamagedDatabase, IsRefusedWithAMessageAndAFailureStatus)
         EXPECT_TRUE(boxes.contains("is not a database of this program.")) << boxes.toStdString();
         EXPECT_FALSE(boxes.contains("_dao_fields")) << boxes.toStdString();
     }
+}
+
+// ---------------------------------------------------------------- a read-only program folder
+
+// An office may share the program folder read-only. The folder is made so for the program
+// alone: a mount namespace of its own (a user namespace too, so no privilege is needed) in
+// which the folder is bound over itself read-only, so even root gets "Read-only file
+// system". The start shows the today page, written among the user's own files, and no box.
+TEST(ReadOnlyProgramFolder, TheStartShowsTheTodayPageAndNoBox)
+{
+    const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
+    ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
+        << "the program is not built beside the tests";
+    testkit::TempFolders folders;
+    QDir().mkpath(folders.programFolder());
+    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
+    for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
+        ASSERT_TRUE(QFile::copy(data + QLatin1String(name), folders.programFile(QLatin1String(name)))) << name;
+    {
+        const QString path = folders.programFile(QStringLiteral("ftora700.mdb"));
+        dao::schema::createNewDatabase(path);
+        const auto db = dao::Database::open(path);
+        db->execute(QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) VALUES (?, ?, 1, 80)"),
+                    {QStringLiteral("Harbour Gala"), QDateTime(QDate::currentDate(), QTime(0, 0))});
+    }
+    const QStringList before = QDir(folders.programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QProcessEnvironment env = unattended(folders);
+    const QString journal = folders.root() + QStringLiteral("/journal.jsonl");
+    env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), journal);
+    // Runs the program, or the shell's true, with the folder read-only: exit 98 when the folder
+    // cannot be made so here, 97 when it could still be written (the check would prove nothing).
+    const auto readOnly = [&](QProcess &process, const QString &program) {
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                       QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 98; "
+                                      "touch \"$1/probe\" 2>/dev/null && exit 97; exec \"$2\""),
+                       QStringLiteral("sh"), folders.programFolder(), program});
+    };
+    QProcess probe;
+    readOnly(probe, QStringLiteral("true"));
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    if (probe.exitCode() != 0 && probe.exitCode() != 97)
+        GTEST_SKIP() << "no mount namespace can be made here: " << probe.readAllStandardError().toStdString();
+    ASSERT_EQ(probe.exitCode(), 0) << "the folder is still writable when bound read-only";
+
+    QProcess vintra;
+    readOnly(vintra, bin + QStringLiteral("/vintra"));
+    ASSERT_TRUE(vintra.waitForStarted());
+    const QString page = folders.dataHome() + QStringLiteral("/FEASTORA/today.xml");
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000 && vintra.state() == QProcess::Running && !QFile::exists(page)
+           && !testkit::TempFolders::readFile(journal).contains("\"msgbox\""))
+        QThread::msleep(50);
+    // A box the page's write would bring comes before the page is shown.
+    QThread::msleep(1500);
+    const bool ran = vintra.state() == QProcess::Running;
+    vintra.kill();
+    vintra.waitForFinished(10000);
+    ASSERT_TRUE(ran) << "exit " << vintra.exitCode() << ": " << vintra.readAllStandardError().toStdString();
+
+    const QByteArray boxes = testkit::TempFolders::readFile(journal);
+    EXPECT_FALSE(boxes.contains("\"msgbox\"")) << boxes.toStdString();
+    EXPECT_TRUE(testkit::TempFolders::readFile(page).contains("<name><![CDATA[Harbour Gala]]></name>"))
+        << page.toStdString();
+    EXPECT_EQ(QDir(folders.programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 TEST(SingleInstance, OnlyAnotherCopysLockRefusesTheStart)

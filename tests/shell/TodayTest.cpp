@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -156,6 +157,25 @@ protected:
 TEST_F(TodayTest, NoRowsGivesTheBareDocument)
 {
     EXPECT_EQ(written(), (head() + tail()).toUtf8()) << show(written());
+}
+
+// The page goes among the user's own files and the browser is sent there; the program folder,
+// which may be a read-only share, is not written to.
+TEST_F(TodayTest, ThePageIsWrittenAmongTheUsersFilesAndNotIntoTheProgramFolder)
+{
+    gala();
+    const auto listing = [&] {
+        return QDir(folders.programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList before = listing();
+    WebBrowser browser;
+    modToday::ShowToday(&browser);
+    const QString page = folders.dataHome() + QStringLiteral("/FEASTORA/today.xml");
+    EXPECT_EQ(modToday::TodayFile(), page);
+    EXPECT_TRUE(testkit::TempFolders::readFile(page).contains("<name><![CDATA[Gala]]></name>"));
+    EXPECT_EQ(browser.LocationURL(), page);
+    EXPECT_TRUE(browser.documentText().contains(QStringLiteral("Gala")));
+    EXPECT_EQ(listing(), before);
 }
 
 // The window's events are looked up in the index of their dates, not read through the index
@@ -319,7 +339,7 @@ TEST_F(TodayTest, TheLogoIsTheFirstPictureFoundInItsOrder)
         testkit::TempFolders::writeFile(folders.programFile(QLatin1String(c.file)), QByteArray());
         EXPECT_EQ(modToday::GetLogoFile(), QLatin1String(c.expected));
     }
-    EXPECT_EQ(written(), (head(QStringLiteral("Morning"), QStringLiteral("./falogo.BMP")) + tail()).toUtf8());
+    EXPECT_EQ(written(), (head(QStringLiteral("Morning"), folders.programFile(QStringLiteral("falogo.BMP"))) + tail()).toUtf8());
 }
 
 TEST_F(TodayTest, AnyTextGivesAWellFormedDocument)
@@ -688,7 +708,13 @@ TEST_F(TodayTest, TheHomePageRendersInEveryOfferedScheme)
         if (!keep.isEmpty())
             shot.save(keep + QLatin1Char('/') + scheme + QStringLiteral(".png"));
         // The logo opens the banner, the page's own colour is below the lists.
-        EXPECT_TRUE(browser.documentHtml().contains(QStringLiteral("src=\"./falogo.JPG\"")));
+        const QString logo = folders.programFile(QStringLiteral("falogo.JPG"));
+        EXPECT_TRUE(browser.documentHtml().contains(QStringLiteral("src=\"%1\"").arg(logo)));
+        // And the picture is found from the page's own folder.
+        const QVariant picture = browser.view()->document()->resource(QTextDocument::ImageResource, QUrl(logo));
+        EXPECT_FALSE(picture.typeId() == QMetaType::QByteArray ? QImage::fromData(picture.toByteArray()).isNull()
+                                                               : picture.value<QPixmap>().isNull()
+                             && picture.value<QImage>().isNull());
         EXPECT_EQ(shot.pixelColor(8, 8), colourOf("td.banner"));
         EXPECT_EQ(shot.pixelColor(shot.width() - 8, 8), colourOf("td.banner"));
         EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 3), colourOf("body.page"));
