@@ -90,7 +90,7 @@ report::RowSource documentRows(int lines)
 const struct {
     const char *category;
     const char *line;  // the description of its lines, numbered
-    int count;         // 0: the number of food lines asked for
+    int count;  // 0: the number of food lines asked for
 } kCategories[] = {{"Food", "Dish", 0},
                    {"Beverage", "Drink", 4},
                    {"Rental", "Chair", 3},
@@ -113,14 +113,15 @@ report::RowSource eventRows(int foodLines)
                       {QDate(2003, 3, 2), QStringLiteral("Payment"), QStringLiteral("Check"), money(20)}};
             return r;
         }
-        r.columns = {QStringLiteral("Category"), QStringLiteral("Description"), QStringLiteral("Qty"),
-                     QStringLiteral("UOM"),      QStringLiteral("Price"),       QStringLiteral("Amount"),
+        r.columns = {QStringLiteral("Category"),     QStringLiteral("Description"), QStringLiteral("Qty"),
+                     QStringLiteral("UOM"),          QStringLiteral("Price"),       QStringLiteral("Amount"),
                      QStringLiteral("CategoryTotal")};
         for (const auto &c : kCategories) {
             const int n = c.count ? c.count : foodLines;
             for (int i = 1; i <= n; ++i)
-                r.rows.append({QString::fromLatin1(c.category), QStringLiteral("%1 %2").arg(QLatin1String(c.line)).arg(i),
-                               1, QStringLiteral("Each"), money(10), money(10), money(n * 10)});
+                r.rows.append({QString::fromLatin1(c.category),
+                               QStringLiteral("%1 %2").arg(QLatin1String(c.line)).arg(i), 1, QStringLiteral("Each"),
+                               money(10), money(10), money(n * 10)});
         }
         return r;
     };
@@ -217,7 +218,8 @@ TEST(ShippedDocuments, EveryPageHoldsLinesUnderTheirHeadingsAndNoTotalStandsAlon
                             seen << item.captured(1);
                         if (first) {
                             EXPECT_TRUE(l > 0 && headings.contains(body.at(l - 1)))
-                                << "page " << p + 1 << " goes on without its headings\n" << all;
+                                << "page " << p + 1 << " goes on without its headings\n"
+                                << all;
                             // A page that starts with a later line of a table goes on with it.
                             continued += (item.captured(2) + item.captured(3)).toInt() > 1;
                         }
@@ -225,9 +227,10 @@ TEST(ShippedDocuments, EveryPageHoldsLinesUnderTheirHeadingsAndNoTotalStandsAlon
                     }
                     const QRegularExpressionMatch total = totalLine.match(body.at(l));
                     if (total.hasMatch()) {
-                        const int at = int(std::find_if(std::begin(kCategories), std::end(kCategories),
-                                                        [&](const auto &c) { return total.captured(1) == QLatin1String(c.category); })
-                                           - std::begin(kCategories));
+                        const int at = int(
+                            std::find_if(std::begin(kCategories), std::end(kCategories),
+                                         [&](const auto &c) { return total.captured(1) == QLatin1String(c.category); })
+                            - std::begin(kCategories));
                         EXPECT_TRUE(seen.contains(QLatin1String(kCategories[at].line)))
                             << total.captured(1).toStdString() << " total on page " << p + 1 << " without its lines\n"
                             << all;

@@ -339,7 +339,8 @@ TEST_F(TodayTest, TheLogoIsTheFirstPictureFoundInItsOrder)
         testkit::TempFolders::writeFile(folders.programFile(QLatin1String(c.file)), QByteArray());
         EXPECT_EQ(modToday::GetLogoFile(), QLatin1String(c.expected));
     }
-    EXPECT_EQ(written(), (head(QStringLiteral("Morning"), folders.programFile(QStringLiteral("falogo.BMP"))) + tail()).toUtf8());
+    EXPECT_EQ(written(),
+              (head(QStringLiteral("Morning"), folders.programFile(QStringLiteral("falogo.BMP"))) + tail()).toUtf8());
 }
 
 TEST_F(TodayTest, AnyTextGivesAWellFormedDocument)
@@ -712,9 +713,9 @@ TEST_F(TodayTest, TheHomePageRendersInEveryOfferedScheme)
         EXPECT_TRUE(browser.documentHtml().contains(QStringLiteral("src=\"%1\"").arg(logo)));
         // And the picture is found from the page's own folder.
         const QVariant picture = browser.view()->document()->resource(QTextDocument::ImageResource, QUrl(logo));
-        EXPECT_FALSE(picture.typeId() == QMetaType::QByteArray ? QImage::fromData(picture.toByteArray()).isNull()
-                                                               : picture.value<QPixmap>().isNull()
-                             && picture.value<QImage>().isNull());
+        EXPECT_FALSE(picture.typeId() == QMetaType::QByteArray
+                         ? QImage::fromData(picture.toByteArray()).isNull()
+                         : picture.value<QPixmap>().isNull() && picture.value<QImage>().isNull());
         EXPECT_EQ(shot.pixelColor(8, 8), colourOf("td.banner"));
         EXPECT_EQ(shot.pixelColor(shot.width() - 8, 8), colourOf("td.banner"));
         EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 3), colourOf("body.page"));
