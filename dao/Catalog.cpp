@@ -819,6 +819,7 @@ qint64 TableDef::recordCount() const
     if (!m_s->stored)
         return 0;
     auto c = m_s->lockCore();
+    c->flushTables({m_s->live().name.toLower()});
     Statement st(c->handle(), QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdent(m_s->live().name)));
     st.step();
     return st.int64(0);

@@ -154,6 +154,7 @@ void Core::createTable(TableData def)
         check.fields.push_back(f);
     }
     std::vector<IndexDef> indexes = std::move(def.indexes);
+    freeStoredName(check.name);
     atomically([&] {
         exec(createTableSql(check, check.name));
         cat.tables.push_back(check);
@@ -170,12 +171,14 @@ void Core::deleteTable(const QString &name)
     for (const RelationDef &r : cat.relations)
         if (sameName(r.table, t.name) || sameName(r.foreignTable, t.name))
             raise(errUsedInRelation, QStringLiteral("%1 (relation %2)").arg(t.name, r.name));
-    const QString physical = t.name;
+    const QString tableName = t.name;
+    const QString physical = storedName(t);
     atomically([&] {
         exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(physical)));
-        deferred.tables.remove(physical.toLower());
+        deferred.tables.remove(tableName.toLower());
+        deferred.stored.remove(tableName.toLower());
         cat.tables.erase(std::remove_if(cat.tables.begin(), cat.tables.end(),
-                                        [&](const TableData &x) { return sameName(x.name, physical); }),
+                                        [&](const TableData &x) { return sameName(x.name, tableName); }),
                          cat.tables.end());
         saveCatalog();
         rebuildTriggers();
@@ -184,7 +187,6 @@ void Core::deleteTable(const QString &name)
 
 void Core::renameTable(const QString &oldName, const QString &newName)
 {
-    flushDeferred();
     TableData &t = tableOrRaise(oldName);
     if (t.name == newName)
         return;
@@ -192,13 +194,7 @@ void Core::renameTable(const QString &oldName, const QString &newName)
     if (!sameName(t.name, newName))
         checkNewName(newName, true);
     const QString old = t.name;
-    atomically([&] {
-        TableData &tt = tableOrRaise(old);
-        dropIndexesOf(old);
-        dropTriggers();
-        // Through a neutral name, so that a change of letter case alone works too.
-        exec(QStringLiteral("ALTER TABLE %1 RENAME TO \"_dao_rename\"").arg(quoteIdent(old)));
-        exec(QStringLiteral("ALTER TABLE \"_dao_rename\" RENAME TO %1").arg(quoteIdent(newName)));
+    auto renameInCatalog = [&](TableData &tt) {
         tt.name = newName;
         for (RelationDef &r : cat.relations) {
             if (sameName(r.table, old))
@@ -206,6 +202,35 @@ void Core::renameTable(const QString &oldName, const QString &newName)
             if (sameName(r.foreignTable, old))
                 r.foreignTable = newName;
         }
+    };
+    if (deferring()) {
+        // In a schema batch the table keeps its stored name until its rebuild, which
+        // writes it under the new name with its other changes.
+        if (!sameName(old, newName))
+            freeStoredName(newName);
+        atomically([&] {
+            TableData &tt = tableOrRaise(old);
+            const QHash<QString, QString> columns = deferredTable(tt);
+            const QString stored = storedName(tt);
+            deferred.tables.remove(old.toLower());
+            deferred.stored.remove(old.toLower());
+            renameInCatalog(tt);
+            deferred.tables.insert(newName.toLower(), columns);
+            deferred.stored.insert(newName.toLower(), stored);
+            saveCatalog();
+            rebuildTriggers();
+        });
+        return;
+    }
+    flushDeferred();
+    atomically([&] {
+        TableData &tt = tableOrRaise(old);
+        dropIndexesOf(old);
+        dropTriggers();
+        // Through a neutral name, so that a change of letter case alone works too.
+        exec(QStringLiteral("ALTER TABLE %1 RENAME TO \"_dao_rename\"").arg(quoteIdent(old)));
+        exec(QStringLiteral("ALTER TABLE \"_dao_rename\" RENAME TO %1").arg(quoteIdent(newName)));
+        renameInCatalog(tt);
         createIndexesOf(tt);
         saveCatalog();
         rebuildTriggers();
@@ -403,7 +428,7 @@ void Core::alterField(const QString &table, const QString &field, int type, int 
     if (changed.type == dbText && !column.isEmpty()) {
         Statement st(handle(),
                      QStringLiteral("SELECT 1 FROM %1 WHERE length(%2) > %3 LIMIT 1")
-                         .arg(quoteIdent(t.name), quoteIdent(column))
+                         .arg(quoteIdent(storedName(t)), quoteIdent(column))
                          .arg(changed.size));
         if (st.step())
             raise(errFieldTooSmall, f->name);
@@ -416,8 +441,9 @@ void Core::alterField(const QString &table, const QString &field, int type, int 
 void Core::addIndex(const QString &table, IndexDef index)
 {
     // Fields that may not be empty are looked for in the rows, which must be stored for it.
-    if ((index.primary || index.required) && deferred.tables.contains(table.toLower()))
-        flushDeferred();
+    if (index.primary || index.required)
+        if (const TableData *changed = cat.table(table))
+            flushTables({changed->name.toLower()});
     TableData &t = tableOrRaise(table);
     checkName(index.name);
     if (t.index(index.name))
@@ -507,9 +533,10 @@ void Core::deleteIndex(const QString &table, const QString &name)
     }
     const QString physical = t.name;
     const QString indexName = i->name;
+    const QString stored = storedName(t);
     atomically([&] {
         TableData &tt = tableOrRaise(physical);
-        exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(indexPhysicalName(physical, indexName))));
+        exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(indexPhysicalName(stored, indexName))));
         tt.indexes.erase(std::remove_if(tt.indexes.begin(), tt.indexes.end(),
                                         [&](const IndexDef &x) { return sameName(x.name, indexName); }),
                          tt.indexes.end());
@@ -520,7 +547,14 @@ void Core::deleteIndex(const QString &table, const QString &name)
 
 void Core::addRelation(RelationDef r)
 {
-    flushDeferred();  // the rows are looked at
+    // The rows of both tables are looked at.
+    {
+        QSet<QString> sides;
+        for (const QString &name : {r.table, r.foreignTable})
+            if (const TableData *side = cat.table(name))
+                sides.insert(side->name.toLower());
+        flushTables(sides);
+    }
     checkName(r.name);
     if (cat.relation(r.name))
         raise(errObjectExists, r.name);
@@ -622,7 +656,8 @@ void Core::deleteRelation(const QString &name)
                         same = sameName(i.fields[k].name, copy.fields[k].foreignName);
                     if (!same)
                         continue;
-                    exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(indexPhysicalName(f->name, i.name))));
+                    exec(QStringLiteral("DROP INDEX IF EXISTS %1")
+                             .arg(quoteIdent(indexPhysicalName(storedName(*f), i.name))));
                     const QString iname = i.name;
                     f->indexes.erase(std::remove_if(f->indexes.begin(), f->indexes.end(),
                                                     [&](const IndexDef &x) { return x.name == iname; }),

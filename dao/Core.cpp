@@ -162,6 +162,20 @@ QHash<QString, QString> &Core::deferredTable(const TableData &t)
     return it.value();
 }
 
+QString Core::storedName(const TableData &t) const
+{
+    return deferred.stored.value(t.name.toLower(), t.name);
+}
+
+void Core::freeStoredName(const QString &name)
+{
+    for (auto it = deferred.stored.cbegin(); it != deferred.stored.cend(); ++it)
+        if (sameName(it.value(), name)) {
+            flushTables({it.key()});
+            return;
+        }
+}
+
 void Core::flushDeferred()
 {
     if (!deferred.any())
@@ -175,7 +189,7 @@ void Core::flushDeferred()
                 std::vector<QString> sources;
                 for (const FieldDef &f : t.fields)
                     sources.push_back(it.value().value(f.name.toLower()));
-                rebuildTable(t, t.name, sources);
+                rebuildTable(t, storedName(t), sources);
             }
             saveCatalog();
             rebuildTriggers();
@@ -186,6 +200,77 @@ void Core::flushDeferred()
     }
     flushing = false;
     deferred = {};
+}
+
+void Core::flushTables(const QSet<QString> &tables)
+{
+    if (!deferred.any())
+        return;
+    QStringList due;
+    for (const QString &name : tables)
+        if (deferred.tables.contains(name))
+            due << name;
+    if (due.size() == deferred.tables.size()) {
+        flushDeferred();
+        return;
+    }
+    if (due.isEmpty() && !deferred.triggers)
+        return;
+    flushing = true;
+    try {
+        atomically([&] {
+            dropTriggers();
+            for (const QString &name : due) {
+                const TableData &t = tableOrRaise(name);
+                const QHash<QString, QString> &columns = deferred.tables[name];
+                std::vector<QString> sources;
+                for (const FieldDef &f : t.fields)
+                    sources.push_back(columns.value(f.name.toLower()));
+                rebuildTable(t, storedName(t), sources);
+                deferred.tables.remove(name);
+                deferred.stored.remove(name);
+            }
+            // The catalog is written once, with the last rebuild.
+            QSet<QString> pending;
+            for (auto it = deferred.tables.cbegin(); it != deferred.tables.cend(); ++it)
+                pending.insert(it.key());
+            rebuildTriggers(pending);
+        });
+    } catch (...) {
+        flushing = false;
+        throw;
+    }
+    flushing = false;
+    deferred.triggers = false;
+}
+
+void Core::flushFor(const QString &translatedSql, bool writes)
+{
+    if (!deferred.any())
+        return;
+    QSet<QString> used;
+    for (const TableData &t : cat.tables)
+        if (translatedSql.contains(quoteIdent(t.name), Qt::CaseInsensitive))
+            used.insert(t.name.toLower());
+    if (writes) {
+        // A written table's triggers read the primary tables of its relations and write
+        // (or read) the foreign tables, whose own triggers go on from there.
+        QStringList queue(used.cbegin(), used.cend());
+        QSet<QString> written = used;
+        while (!queue.isEmpty()) {
+            const QString table = queue.takeLast();
+            for (const RelationDef &r : cat.relations) {
+                if (sameName(r.foreignTable, table))
+                    used.insert(r.table.toLower());
+                if (sameName(r.table, table) && !written.contains(r.foreignTable.toLower())) {
+                    written.insert(r.foreignTable.toLower());
+                    used.insert(r.foreignTable.toLower());
+                    queue << r.foreignTable.toLower();
+                }
+            }
+        }
+    }
+    flushTables(used);
 }
 
 // ---- transactions -----------------------------------------------------------------------------
@@ -287,6 +372,7 @@ qint64 Core::takeAutoNumber(const QString &table)
     if (const std::optional<qint64> n = numberBlocks.next(key))
         return *n;
     if (txDepth > 0) {
+        flushTables({key});
         // What this transaction reserves is undone with it; nothing is kept for later.
         qint64 n = 0;
         atomically([&] { n = reserveAutoNumbers(t, 1); });

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -268,6 +269,9 @@ struct Core : std::enable_shared_from_this<Core> {
         // Per changed table (lower-case name): its fields (lower-case) and the column of the
         // stored table each takes its values from (empty: a new field).
         QHash<QString, QHash<QString, QString>> tables;
+        // A changed table renamed in the batch (lower-case new name): the name it is stored
+        // under until its rebuild.
+        QHash<QString, QString> stored;
         bool catalog = false;  // the catalog in memory differs from the stored one
         bool triggers = false;  // the rule triggers are dropped and must be written again
         bool any() const { return !tables.isEmpty() || catalog || triggers; }
@@ -280,6 +284,17 @@ struct Core : std::enable_shared_from_this<Core> {
     QHash<QString, QString> &deferredTable(const TableData &t);
     // Carries out what a batch deferred (all or nothing).
     void flushDeferred();
+    // Rebuilds only these changed tables (lower-case names) and writes the rule triggers of
+    // every table not still waiting for its rebuild: the other tables keep their changes for
+    // one rebuild later.
+    void flushTables(const QSet<QString> &tables);
+    // flushTables for what a translated statement touches: the tables it names and, when it
+    // writes, those its rule triggers read or cascade into.
+    void flushFor(const QString &translatedSql, bool writes);
+    // The name a table's rows are stored under (another while a batch has it renamed).
+    QString storedName(const TableData &t) const;
+    // Rebuilds a table a batch renamed that is still stored under this name.
+    void freeStoredName(const QString &name);
 
     std::shared_ptr<const Translation>
     translation(const QString &sql, const std::function<std::vector<QVariant>(const Translation &)> &fetch);
@@ -365,7 +380,9 @@ private:
     void createIndexesOf(const TableData &t);
     void dropIndexesOf(const QString &physicalTable);
     void dropTriggers();
-    void rebuildTriggers();
+    // Tables in pending (lower-case names) still wait for their rebuild: their triggers are
+    // written with it.
+    void rebuildTriggers(const QSet<QString> &pending = {});
     QString createTableSql(const TableData &t, const QString &physicalName) const;
 };
 

@@ -560,7 +560,7 @@ int Core::execute(const QString &sql, const QVariantList &params, const QHash<QS
     case Translation::Action:
         break;
     }
-    flushDeferred();
+    flushFor(tr.sql, true);
     int changes = 0;
     // Without the fail-on-error option the rows that break a rule are left out (the storage
     // engine's IGNORE for keys, sizes and required fields; the rule triggers for relations).
@@ -729,7 +729,7 @@ int Core::executeRows(const QString &sql, const std::vector<QVariantList> &rows)
         raise(errInvalidOperation, QStringLiteral("only an INSERT, UPDATE or DELETE runs for many rows"));
     if (rows.empty())
         return 0;
-    flushDeferred();
+    flushFor(tr.sql, true);
     // An INSERT of one row goes in blocks of rows per statement: each statement of SQLite has
     // a cost of its own (its journal, the table's counter, the triggers' start) that rivals the
     // row's. The blocks halve down to single rows for the rest.
@@ -853,6 +853,7 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
 {
     sqlite3 *h = handle();
     ValueFetcher fetch = [&](const Translation &pre) {
+        flushDeferred();  // the rows are read while the statement is translated
         std::vector<QVariant> out;
         Statement st(h, pre.sql, Statement::Translated);
         bindAll(st.get(), pre, params, named);
@@ -877,9 +878,9 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
             raiseSqlite(h, rc);
         return out;
     };
-    flushDeferred();
     const auto translated = translation(sql, fetch);
     const Translation &tr = *translated;
+    flushFor(tr.sql, false);
     if (tr.kind != Translation::Select)
         raise(errInvalidOperation, QStringLiteral("an action query cannot be opened as a recordset"));
     Statement st(*this, tr.sql, Statement::Translated);

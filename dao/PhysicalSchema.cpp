@@ -174,7 +174,7 @@ void Core::dropTriggers()
         exec(QStringLiteral("DROP TRIGGER %1").arg(quoteIdent(n)));
 }
 
-void Core::rebuildTriggers()
+void Core::rebuildTriggers(const QSet<QString> &pending)
 {
     // In a schema batch they are written once, at its end; they go now, as they name the tables.
     if (deferring()) {
@@ -194,6 +194,7 @@ void Core::rebuildTriggers()
     // Index fields that may not be empty.
     for (const TableData &t : cat.tables) {
         const FieldDef *autoField = t.autoNumber();
+        const bool waits = pending.contains(t.name.toLower());
         for (const IndexDef &i : t.indexes) {
             if (!i.primary && !i.required)
                 continue;
@@ -204,6 +205,8 @@ void Core::rebuildTriggers()
             if (nulls.isEmpty())
                 continue;
             ++n;
+            if (waits)
+                continue;
             for (const char *event : {"INSERT", "UPDATE"})
                 exec(QStringLiteral("CREATE TRIGGER \"dao_nn%1_%2\" BEFORE %2 ON %3 WHEN %4 BEGIN %5 END")
                          .arg(n)
@@ -218,7 +221,7 @@ void Core::rebuildTriggers()
             continue;
         const TableData *p = cat.table(r.table);
         const TableData *f = cat.table(r.foreignTable);
-        if (!p || !f || r.fields.empty())
+        if (!p || !f || r.fields.empty() || pending.contains(p->name.toLower()) || pending.contains(f->name.toLower()))
             continue;
         const QString P = quoteIdent(p->name);
         const QString F = quoteIdent(f->name);
