@@ -49,9 +49,16 @@ Data &data()
     return d;
 }
 
+// The engine's database, open for the whole run as a program keeps it.
+dao::Database *keptDatabase()
+{
+    static std::unique_ptr<dao::Database> db = dao::Database::open(data().path);
+    return db.get();
+}
+
 void BM_DaoLike(benchmark::State &state)
 {
-    auto db = dao::Database::open(data().path);
+    dao::Database *db = keptDatabase();
     const QString sql =
         QStringLiteral("SELECT Count(*) FROM Notes WHERE Length = ? AND Body Like '%1'").arg(QLatin1String(kPattern));
     for (auto _ : state) {
@@ -62,12 +69,13 @@ void BM_DaoLike(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows * state.range(0));
 }
 
-// SQLite's GLOB with the same pattern, for scale: one statement, prepared once.
+// SQLite's GLOB with the same pattern, for scale: one statement, prepared once on the kept
+// connection.
 void BM_RawGlob(benchmark::State &state)
 {
-    sqlite3 *db = OpenRawSqlite(state, data().path);
+    sqlite3 *db = RawConnection(state, data().path);
     const QByteArray sql = QByteArray("SELECT count(*) FROM Notes WHERE Length = ?1 AND Body GLOB '") + kPattern + "'";
-    sqlite3_stmt *st = db ? PrepareRaw(state, db, sql.constData()) : nullptr;
+    sqlite3_stmt *st = db ? KeptStatement(state, db, sql.constData()) : nullptr;
     if (st)
         for (auto _ : state) {
             sqlite3_bind_int64(st, 1, state.range(0));
@@ -75,8 +83,6 @@ void BM_RawGlob(benchmark::State &state)
                 state.SkipWithError("a row matched");
             sqlite3_reset(st);
         }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows * state.range(0));
 }
 

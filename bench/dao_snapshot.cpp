@@ -58,6 +58,14 @@ Data &data()
     return d;
 }
 
+// The engine's database, open for the whole run as a program keeps it (and as the reference
+// keeps its connection).
+dao::Database &keptDatabase()
+{
+    static std::unique_ptr<dao::Database> db = dao::Database::open(data().path, dao::OpenMode::Shared);
+    return *db;
+}
+
 // The raw engine: one prepared statement, every column read once per row.
 void BM_RawSqlite(benchmark::State &state)
 {
@@ -74,7 +82,7 @@ void BM_RawSqlite(benchmark::State &state)
 // The same rows through the engine: translation, one pass into the snapshot.
 void BM_DaoSnapshot(benchmark::State &state)
 {
-    auto db = dao::Database::open(data().path, dao::OpenMode::Shared);
+    dao::Database *db = &keptDatabase();
     for (auto _ : state) {
         auto rs = db->openRecordset(QString::fromUtf8(kQuery));
         benchmark::DoNotOptimize(rs->recordCount());
@@ -87,7 +95,7 @@ void BM_DaoSnapshot(benchmark::State &state)
 // The snapshot plus reading every value of every row as the caller's values.
 void BM_DaoSnapshotAllValues(benchmark::State &state)
 {
-    auto db = dao::Database::open(data().path, dao::OpenMode::Shared);
+    dao::Database *db = &keptDatabase();
     for (auto _ : state) {
         auto rs = db->openRecordset(QString::fromUtf8(kQuery));
         int rows = 0;

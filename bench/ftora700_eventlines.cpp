@@ -63,16 +63,17 @@ Currency price(int i)
 void BM_RawSqliteInsert(benchmark::State &state)
 {
     Data &d = data();
-    sqlite3 *db = OpenRawSqlite(state, d.path, SQLITE_OPEN_READWRITE);
+    sqlite3 *db = RawConnection(state, d.path);
     if (db)
         sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS RawLines AS SELECT * FROM EventItems WHERE 0", nullptr, nullptr,
                      nullptr);
     // Prepared once: the program keeps its statements.
-    sqlite3_stmt *st = db ? PrepareRaw(state, db,
-                                       "INSERT INTO RawLines (EventNum, CategoryCode, Description, DetailDescription, "
-                                       "UOM, Cost, Price, Qty, Taxable, LineNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    sqlite3_stmt *st = db ? KeptStatement(state, db,
+                                          "INSERT INTO RawLines (EventNum, CategoryCode, Description, "
+                                          "DetailDescription, UOM, Cost, Price, Qty, Taxable, LineNum) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                           : nullptr;
-    sqlite3_stmt *count = st ? PrepareRaw(state, db, "SELECT count(*) FROM RawLines") : nullptr;
+    sqlite3_stmt *count = st ? KeptStatement(state, db, "SELECT count(*) FROM RawLines") : nullptr;
     if (count)
         for (auto _ : state) {
             sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -105,9 +106,6 @@ void BM_RawSqliteInsert(benchmark::State &state)
                 break;
             }
         }
-    sqlite3_finalize(count);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 

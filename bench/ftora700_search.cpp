@@ -22,19 +22,28 @@ namespace {
 
 const char *const kRawQuery = "SELECT EventNum FROM Events WHERE EventDate >= '2000-01-01 00:00:00' ORDER BY EventNum";
 
-// One database per size; the library is opened on one of them at a time.
+// One database per size, each with the library open on it for the whole run (as the program
+// keeps its database, and the reference its connection); a search runs on the one made current.
 struct Data {
     QTemporaryDir dir;
     std::map<int, QString> paths;
+    std::map<int, std::unique_ptr<clsApplication>> apps;
     const QString &path(int rows)
     {
         auto it = paths.find(rows);
         if (it == paths.end()) {
             const QString p = dir.filePath(QStringLiteral("events%1.mdb").arg(rows));
-            OpenEventsDatabase(p, rows);
+            apps[rows] = OpenEventsDatabase(p, rows);
             it = paths.emplace(rows, p).first;
         }
         return it->second;
+    }
+    clsApplication &app(int rows)
+    {
+        const QString &p = path(rows);
+        clsApplication &a = *apps[rows];
+        a.Initialize(p);
+        return a;
     }
 };
 
@@ -55,8 +64,7 @@ void BM_RawSearch(benchmark::State &state)
 void BM_Search(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    clsApplication app;
-    app.Initialize(data().path(rows));
+    data().app(rows);
     clsSearch search;
     search.Load(QStringLiteral("A"));
     search.setField(search.Fields().Item(QStringLiteral("EventDate")));

@@ -146,11 +146,12 @@ qint64 eventsBetween(const QDate &from, const QDate &to)
     return known.emplace(std::make_pair(from, to), n).first->second;
 }
 
-// The months' counts through one statement, prepared once as the program keeps its own.
+// The months' counts through one statement on the kept connection, prepared once as the
+// program keeps its own.
 void BM_RawMonth(benchmark::State &state)
 {
-    sqlite3 *db = OpenRawSqlite(state, data().path);
-    sqlite3_stmt *st = db ? PrepareRaw(state, db, kMonthQuery) : nullptr;
+    sqlite3 *db = RawConnection(state, data().path);
+    sqlite3_stmt *st = db ? KeptStatement(state, db, kMonthQuery) : nullptr;
     int step = 0;
     if (st)
         for (auto _ : state) {
@@ -172,8 +173,6 @@ void BM_RawMonth(benchmark::State &state)
                 break;
             }
         }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
 }
 
 // As the view does on the next-month button: the control moves a month, the view fills the
