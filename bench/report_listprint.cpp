@@ -2,6 +2,7 @@
 // written to a PDF file through the report engine, against drawing the same rows with
 // plain QPainter text calls on the same kind of device: the page header, each day's
 // heading and one line per event, a new page when the page is full.
+// Both sides run with the same fixed heap settings (see main) and report their page faults.
 // Run: build/bench/report_listprint (the ratio is printed last).
 #include "platform/report/Report.h"
 
@@ -18,6 +19,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTime>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -46,6 +50,14 @@ report::Rows rows()
     return r;
 }
 
+// The page faults of the process so far: memory the heap took from the system afresh.
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 QTemporaryDir &dir()
 {
     static QTemporaryDir d;
@@ -57,6 +69,7 @@ void BM_ListPrint(benchmark::State &state)
     const report::Report report(report::ReportFile::parse(kReport));
     const report::Rows data = rows();
     const QString path = dir().filePath(QStringLiteral("list.pdf"));
+    const long faults = pageFaults();
     for (auto _ : state) {
         const report::Rendered r = report.render([&](const report::DataSet &, const QVariantMap &) { return data; });
         report::writePdf(r, path);
@@ -68,6 +81,7 @@ void BM_ListPrint(benchmark::State &state)
             break;
         }
     }
+    state.counters["faults"] = benchmark::Counter(double(pageFaults() - faults), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -76,6 +90,7 @@ void BM_PlainPainter(benchmark::State &state)
 {
     const report::Rows data = rows();
     const QString path = dir().filePath(QStringLiteral("plain.pdf"));
+    const long faults = pageFaults();
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -151,6 +166,7 @@ void BM_PlainPainter(benchmark::State &state)
             break;
         }
     }
+    state.counters["faults"] = benchmark::Counter(double(pageFaults() - faults), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -161,6 +177,12 @@ BENCHMARK(BM_ListPrint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The heap keeps what it takes. With the allocator's moving limits, the writer's page
+    // streams (freed at the top of the heap, or grown past the mapping limit) went back to the
+    // system at every page and were faulted in again, on one side more than the other depending
+    // only on where its other allocations happened to lie.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QApplication app(argc, argv);
     InitializeInterleaved(&argc, argv);
     RatioReporter reporter({{"list print / plain QPainter, 10,000 rows", "BM_ListPrint", "BM_PlainPainter"}});
