@@ -180,10 +180,15 @@ void clsSearch::Execute()
         auto rs = db.openRecordset(
             QStringLiteral("SELECT [%1] FROM [%2] WHERE %3 ORDER BY [%1]").arg(m_keyField, m_source, condition),
             params);
-        QVariantList found;
-        found.reserve(rs->recordCount());
-        for (; !rs->eof(); rs->moveNext())
-            found << rs->value(0);
-        m_results = std::move(found);
+        // Filled in place: the cleared list keeps the room of the last search, so a search over
+        // every event does not take and give back its megabytes each time.
+        m_results.reserve(rs->recordCount());
+        try {
+            for (; !rs->eof(); rs->moveNext())
+                m_results.append(rs->value(0));
+        } catch (...) {
+            m_results.clear();
+            throw;
+        }
     });
 }
