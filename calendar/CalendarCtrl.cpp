@@ -367,6 +367,41 @@ void CCalendarCtrl::AboutBox()
     showAboutBox(this);
 }
 
+QVariantList CCalendarCtrl::ShownDays() const
+{
+    QDate first, last;
+    for (const CDay *day : m_cells) {
+        const QDate &date = day->cachedDate;
+        if (!date.isValid())
+            continue;
+        if (!first.isValid() || date < first)
+            first = date;
+        if (!last.isValid() || date > last)
+            last = date;
+    }
+    return {first.isValid() ? localMidnight(first) : QDateTime(), last.isValid() ? localMidnight(last) : QDateTime()};
+}
+
+void CCalendarCtrl::SetDayTexts(const QVariantList &Dates, const QVariantList &Texts)
+{
+    const auto refused = [] {
+        return AppError(AppError::kInvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+    };
+    if (Dates.size() != Texts.size())
+        throw refused();
+    QHash<QDate, QString> texts;
+    texts.reserve(Dates.size());
+    for (qsizetype i = 0; i < Dates.size(); ++i) {
+        const QDate date = Dates.at(i).toDate();
+        if (!date.isValid())
+            throw refused();
+        texts.insert(date, Texts.at(i).toString());
+    }
+    // Each day as a put of its Text would set it: the same text again draws nothing.
+    for (CDay *day : std::as_const(m_cells))
+        day->setText(day->cachedDate.isValid() ? texts.value(day->cachedDate) : QString());
+}
+
 // ---------------------------------------------------------------- date puts
 
 void CCalendarCtrl::setDay(int d)

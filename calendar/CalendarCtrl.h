@@ -87,6 +87,13 @@ public:
     // Methods.
     Q_INVOKABLE void Refresh();
     Q_INVOKABLE void AboutBox();
+    // The first and the last date the cells show, at midnight (empty dates when none): the
+    // days a host counts for SetDayTexts.
+    Q_INVOKABLE QVariantList ShownDays() const;
+    // Every day's text in one call: the day of Dates(i) gets Texts(i), every other day none.
+    // The day objects stay the control's own and the change shows at the next paint. Lists of
+    // different lengths or a value that is no date change nothing (error 5).
+    Q_INVOKABLE void SetDayTexts(const QVariantList &Dates, const QVariantList &Texts);
     // Persistence: a new control, or the properties from a property bag (see
     // com::PropertyBag); saving writes them. Every exchange shows Month and Year.
     Q_INVOKABLE void InitNew();

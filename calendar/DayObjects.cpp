@@ -9,10 +9,9 @@
 #include <new>
 
 namespace calendar {
-namespace {
 
-// Local midnight of a date. Making one reads the time-zone rules (a file check each time), and
-// a host reads every cell's date at every fill, so each date is made once.
+// Making a date-time reads the time-zone rules (a file check each time), and a host reads
+// every cell's date at every fill, so each date is made once.
 QDateTime localMidnight(const QDate &date)
 {
     static QHash<QDate, QDateTime> made;
@@ -23,8 +22,6 @@ QDateTime localMidnight(const QDate &date)
     made.insert(date, midnight);
     return midnight;
 }
-
-}  // namespace
 
 CDay::CDay(CCalendarCtrl *owner) : m_owner(owner)
 {

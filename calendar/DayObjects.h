@@ -13,6 +13,9 @@ class QWidget;
 
 namespace calendar {
 
+// Local midnight of a date, made once per date (making one reads the time-zone rules).
+QDateTime localMidnight(const QDate &date);
+
 class CCalendarCtrl;
 class CDaysCollection;
 

@@ -58,6 +58,8 @@ constexpr MemberDesc kCalendarMembers[] = {
     {30, "PaddingCols", MemberKind::Property, "Long"},
     {31, "PaddingRows", MemberKind::Property, "Long"},
     {32, "DayTextAlign", MemberKind::Property, "DayTextAlignConstants"},
+    {33, "ShownDays", MemberKind::Method, "Variant"},
+    {34, "SetDayTexts", MemberKind::Method, "void"},
 };
 
 constexpr MemberDesc kCalendarEvents[] = {

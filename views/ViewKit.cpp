@@ -24,15 +24,6 @@ QFont sansSerif(bool bold)
     return font;
 }
 
-// One cell that cannot be written does not stop the others.
-void setCellText(QObject *cell, const QString &text)
-{
-    try {
-        com::setProperty(cell, QStringLiteral("Text"), text);
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 namespace views {
@@ -139,52 +130,34 @@ void ShowCalendarDate(QWidget *calendar, const QDate &date)
 void FillCalendarDays(QWidget *calendar)
 {
     ui::WaitCursor wait;
-    // The day objects belong to the control and are rebuilt with its fills: read afresh, all
-    // in one fetch from the collection's enumerator.
-    QObject *days = com::objectOf(com::getProperty(calendar, QStringLiteral("Days")));
-    const int count = days ? com::getProperty(days, QStringLiteral("Count")).toInt() : 0;
-    QVariantList items;
-    if (count > 0) {
-        const std::unique_ptr<QObject> walk(com::objectOf(com::callMethod(days, QStringLiteral("_NewEnum"))));
-        QVariantList args{count, QVariantList(), 0};
-        if (walk)
-            com::callMethodByRef(walk.get(), QStringLiteral("Next"), args);
-        items = args[1].toList();
-    }
-    std::vector<std::pair<QObject *, QDate>> cells;
-    cells.reserve(size_t(items.size()));
-    QDate first, last;
-    for (const QVariant &item : std::as_const(items)) {
-        QObject *day = com::objectOf(item);
-        if (!day)
-            continue;
-        const QDate date = com::getProperty(day, QStringLiteral("Date")).toDateTime().date();
-        cells.emplace_back(day, date);
-        if (!date.isValid())
-            continue;
-        first = first.isValid() ? std::min(first, date) : date;
-        last = last.isValid() ? std::max(last, date) : date;
-    }
-    // Each cell is written once: its number, or nothing. A failing read leaves every cell clear.
-    const auto clearAll = [&cells] {
-        for (const auto &[day, date] : cells)
-            setCellText(day, QString());
+    // The control names the days it shows and takes all their texts in one call; its day
+    // objects stay its own.
+    const QVariantList shown = com::callMethod(calendar, QStringLiteral("ShownDays")).toList();
+    const QDate first = shown.value(0).toDateTime().date();
+    const QDate last = shown.value(1).toDateTime().date();
+    // Every cell is written: its number, or nothing. A failing read leaves every cell clear.
+    const auto fill = [calendar](const QVariantList &dates, const QVariantList &texts) {
+        com::callMethod(calendar, QStringLiteral("SetDayTexts"), {dates, texts});
     };
-    if (!first.isValid()) {  // no day to count: nothing to ask the database
-        clearAll();
+    if (!first.isValid() || !last.isValid()) {  // no day to count: nothing to ask the database
+        fill({}, {});
         return;
     }
     clsCalendarSummary summary;
     try {
         summary.Load(first, last);
     } catch (...) {
-        clearAll();
+        fill({}, {});
         throw;
     }
-    const clsCalendarDays &counted = summary.Days();
-    for (const auto &[day, date] : cells)
-        setCellText(day,
-                    date.isValid() && counted.Exists(date) ? QString::number(counted.Item(date).Text()) : QString());
+    QVariantList dates, texts;
+    dates.reserve(summary.Days().Count());
+    texts.reserve(summary.Days().Count());
+    for (const clsCalendarDay &day : summary.Days()) {
+        dates.append(day.Date());
+        texts.append(QString::number(day.Text()));
+    }
+    fill(dates, texts);
 }
 
 SaveOutcome SaveEdited(clsRecord &record, const QString &procedureName)

@@ -330,6 +330,52 @@ TEST_F(CalendarTest, DaysHoldTheThreeBlocksFromNovember2002)
     EXPECT_EQ(testkit::errorNumber([&] { com::invoke(cal, 999, com::InvokeKind::PropertyGet, none); }), 438);
 }
 
+TEST_F(CalendarTest, SetDayTextsWritesEveryShownDayInOneCall)
+{
+    QObject *cal = create(3);
+    set(cal, "Year", 2002);
+    set(cal, "Month", 11);
+    const QVariantList shown = com::callMethod(cal, QStringLiteral("ShownDays")).toList();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(0).toDateTime(), QDateTime(QDate(2002, 10, 27), QTime(0, 0)));
+    EXPECT_EQ(shown.at(1).toDateTime(), QDateTime(QDate(2003, 2, 8), QTime(0, 0)));
+
+    set(dayAt(cal, 10), "Text", QStringLiteral("old"));
+    const QVariantList dates{QDateTime(QDate(2002, 12, 1), QTime(0, 0)), QDate(2003, 2, 8), QDate(2003, 5, 1)};
+    com::callMethod(cal, QStringLiteral("SetDayTexts"), {dates, QVariantList{3, QStringLiteral("12"), 9}});
+    QStringList texts;
+    for (int i = 1; i <= 126; ++i)
+        texts << get(dayAt(cal, i), "Text").toString();
+    QStringList expected(126, QString());
+    expected[49] = QStringLiteral("3");  // cell 50, 12/1/2002; a date not shown is left out
+    expected[125] = QStringLiteral("12");
+    EXPECT_EQ(texts, expected);
+
+    // A refused call changes nothing.
+    const struct {
+        const char *why;
+        QVariantList dates, texts;
+    } refused[] = {
+        {"more texts than dates", {QDate(2002, 12, 2)}, {1, 2}},
+        {"no date", {QDate(2002, 12, 2), QStringLiteral("no date")}, {1, 2}},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.why);
+        EXPECT_EQ(testkit::errorNumber([&] {
+                      com::callMethod(cal, QStringLiteral("SetDayTexts"), {r.dates, r.texts});
+                  }),
+                  5);
+        EXPECT_EQ(get(dayAt(cal, 50), "Text").toString(), QStringLiteral("3"));
+        EXPECT_EQ(get(dayAt(cal, 51), "Text").toString(), QString());
+    }
+
+    // By identifier through the type library: an empty list clears every day.
+    QVariantList none{QVariantList(), QVariantList()};
+    com::invoke(cal, com::idOfName(cal, QStringLiteral("SetDayTexts")), com::InvokeKind::Method, none);
+    EXPECT_EQ(get(dayAt(cal, 50), "Text").toString(), QString());
+    EXPECT_EQ(get(dayAt(cal, 126), "Text").toString(), QString());
+}
+
 TEST_F(CalendarTest, BlockCountsAndTheTextsAFillClears)
 {
     QObject *cal = create();
@@ -697,6 +743,31 @@ TEST_F(CalendarTest, AMonthStepWithItsDayTextsIsDrawnOnceWithTheTexts)
     counter.paints = 0;
     for (int i = 1; i <= count; ++i)
         set(dayAt(cal, i), "Text", QString::number(i % 7 + 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+
+    // All the texts in one call (a filler takes none): the picture of the same puts one by
+    // one, drawn once; the same texts again draw nothing.
+    QVariantList dates, texts;
+    for (int i = 1; i <= count; ++i) {
+        const QDateTime date = get(dayAt(cal, i), "Date").toDateTime();
+        if (date.isValid()) {
+            dates << date;
+            texts << QString::number(i % 7 + 1);
+        } else {
+            set(dayAt(cal, i), "Text", QString());
+        }
+    }
+    QCoreApplication::processEvents();
+    const QImage byPuts = m_cal->grab().toImage();
+    counter.paints = 0;
+    com::callMethod(cal, QStringLiteral("SetDayTexts"), {QVariantList(), QVariantList()});
+    com::callMethod(cal, QStringLiteral("SetDayTexts"), {dates, texts});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(m_cal->grab().toImage(), byPuts);
+    counter.paints = 0;
+    com::callMethod(cal, QStringLiteral("SetDayTexts"), {dates, texts});
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
     m_cal->removeEventFilter(&counter);

@@ -124,6 +124,30 @@ public:
     void setMonth(int m) { select(year(), m, std::min(day(), QDate(year(), m, 1).daysInMonth()), true); }
     void setDay(int d) { select(year(), month(), d, false); }
     QObject *daysObject() const { return m_days; }
+    // The first and the last date shown, and every day's text in one call, as the component
+    // takes them.
+    Q_INVOKABLE QVariantList ShownDays() const
+    {
+        QDate first, last;
+        for (FakeDay *d : m_days->days)
+            if (d->m_date.isValid()) {
+                first = first.isValid() ? std::min(first, d->m_date) : d->m_date;
+                last = last.isValid() ? std::max(last, d->m_date) : d->m_date;
+            }
+        return {first.isValid() ? QDateTime(first, QTime(0, 0)) : QDateTime(),
+                last.isValid() ? QDateTime(last, QTime(0, 0)) : QDateTime()};
+    }
+    Q_INVOKABLE void SetDayTexts(const QVariantList &dates, const QVariantList &texts)
+    {
+        if (dates.size() != texts.size())
+            throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+        for (FakeDay *d : m_days->days) {
+            d->m_text.clear();
+            for (qsizetype i = 0; i < dates.size(); ++i)
+                if (d->m_date.isValid() && dates.at(i).toDate() == d->m_date)
+                    d->m_text = texts.at(i).toString();
+        }
+    }
 
     // The arrow buttons: the shown months and the selection move, then the two events.
     void moveMonths(int n)
