@@ -108,9 +108,36 @@ void BM_DaoSnapshotAllValues(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The snapshot with every value read as a list reads it: a text where the snapshot keeps it,
+// any other value as the caller's value.
+void BM_DaoSnapshotListValues(benchmark::State &state)
+{
+    auto db = dao::Database::open(data().path, dao::OpenMode::Shared);
+    for (auto _ : state) {
+        auto rs = db->openRecordset(QString::fromUtf8(kQuery));
+        int rows = 0;
+        qint64 sum = 0;
+        for (; !rs->eof(); rs->moveNext(), ++rows)
+            for (int c = 0; c < rs->fieldCount(); ++c) {
+                const dao::StoredValue v = rs->stored(c);
+                if (v.isText()) {
+                    benchmark::DoNotOptimize(v.text().data());
+                    sum += v.text().size();
+                } else {
+                    benchmark::DoNotOptimize(v.value());
+                }
+            }
+        benchmark::DoNotOptimize(sum);
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DaoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DaoSnapshotAllValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaoSnapshotListValues)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -120,7 +147,8 @@ int main(int argc, char **argv)
     data();
     RatioReporter reporter(
         {{"snapshot / raw SQLite", "BM_DaoSnapshot", "BM_RawSqlite"},
-         {"snapshot with every value read / raw SQLite", "BM_DaoSnapshotAllValues", "BM_RawSqlite"}});
+         {"snapshot with every value read / raw SQLite", "BM_DaoSnapshotAllValues", "BM_RawSqlite"},
+         {"snapshot with every value read as lists read / raw SQLite", "BM_DaoSnapshotListValues", "BM_RawSqlite"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

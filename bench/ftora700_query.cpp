@@ -79,8 +79,44 @@ void BM_ClsQuery(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The same, with every value read as a list reads it: a text where the rows keep it, any other
+// value as the caller's value.
+void BM_ClsQueryCells(benchmark::State &state)
+{
+    data();
+    for (auto _ : state) {
+        clsQuery q;
+        q.setSource(QStringLiteral("Events"));
+        for (const char *f : kFields)
+            q.Fields().Add(QString::fromLatin1(f), QString::fromLatin1(f), QString(), 0);
+        int rows = 0;
+        qint64 sum = 0;
+        if (q.Open()) {
+            clsQueryFields &fields = q.Fields();
+            const int n = fields.Count();
+            for (; !q.IsEOF(); q.MoveNext()) {
+                for (int i = 1; i <= n; ++i) {
+                    const clsQueryCell cell = fields.Item(i).Cell();
+                    if (cell.IsText()) {
+                        benchmark::DoNotOptimize(cell.Text().data());
+                        sum += cell.Text().size();
+                    } else {
+                        benchmark::DoNotOptimize(cell.Value());
+                    }
+                }
+                ++rows;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClsQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClsQueryCells)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -89,7 +125,8 @@ int main(int argc, char **argv)
     QCoreApplication qapp(argc, argv);
     InitializeInterleaved(&argc, argv);
     data();
-    RatioReporter reporter({{"clsQuery (every value read) / raw SQLite", "BM_ClsQuery", "BM_RawSqlite"}});
+    RatioReporter reporter({{"clsQuery (every value read) / raw SQLite", "BM_ClsQuery", "BM_RawSqlite"},
+                            {"clsQuery (every value read as lists read) / raw SQLite", "BM_ClsQueryCells", "BM_RawSqlite"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

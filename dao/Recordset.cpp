@@ -349,10 +349,51 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
     const size_t n = d.columns.size();
     if (index < 0 || size_t(index) >= n) [[unlikely]]
         raise(errItemNotFound, QString::number(index));
+    return valueOf(d, d.cells[size_t(row) * n + size_t(index)], d.columns[size_t(index)].type);
+}
+
+StoredValue Recordset::storedAt(int row, int index) const
+{
+    checkOpen();
+    if (row < 0 || row >= m_d->rows)
+        raise(errNoCurrentRecord);
+    return storedValue(*m_d, row, index);
+}
+
+StoredValue Recordset::storedValue(RecordsetData &d, int row, int index)
+{
+    const size_t n = d.columns.size();
+    if (index < 0 || size_t(index) >= n) [[unlikely]]
+        raise(errItemNotFound, QString::number(index));
     const Cell &c = d.cells[size_t(row) * n + size_t(index)];
+    StoredValue v;
+    v.m_d = &d;
+    v.m_cell = &c;
+    v.m_type = d.columns[size_t(index)].type;
+    if (c.tag == Cell::Null) {
+        v.m_kind = StoredValue::Null;
+    } else if (c.tag == Cell::Text && v.m_type != dbBoolean && v.m_type != dbDate) {
+        // Every field type but these reads a text as the text itself (see valueOf).
+        v.m_kind = StoredValue::Text;
+        v.m_text = c.p;
+        v.m_length = qsizetype(c.length);
+    } else {
+        v.m_kind = StoredValue::Other;
+    }
+    return v;
+}
+
+QVariant StoredValue::value() const
+{
+    if (!m_cell)
+        return QVariant();
+    return Recordset::valueOf(*m_d, *m_cell, m_type);
+}
+
+QVariant Recordset::valueOf(const RecordsetData &d, const Cell &c, int type)
+{
     // The usual pairs of stored value and field type, answered as convertedValue answers them;
     // that one keeps the rest, off the way of lists that read every value.
-    const int type = d.columns[size_t(index)].type;
     switch (c.tag) {
     case Cell::Null:
         return QVariant();
@@ -382,7 +423,7 @@ QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
     return convertedValue(d, c, type);
 }
 
-QVariant Recordset::convertedValue(RecordsetData &d, const Cell &c, int type)
+QVariant Recordset::convertedValue(const RecordsetData &d, const Cell &c, int type)
 {
     if (c.tag == Cell::Null)
         return QVariant();

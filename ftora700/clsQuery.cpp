@@ -27,12 +27,25 @@ QString source()
 }
 }  // namespace
 
-QVariant clsQueryField::Value() const
+void clsQueryField::checkRow() const
 {
     if (!m_rows || !m_rows->hasRow())
         ftora::raise(ftora::kErrQueryNoRow,
                      QStringLiteral("The list has no current row to read \"%1\" from.").arg(m_fieldName), source());
+}
+
+QVariant clsQueryField::Value() const
+{
+    checkRow();
     return m_rows->rs->value(m_column);
+}
+
+clsQueryCell clsQueryField::Cell() const
+{
+    checkRow();
+    clsQueryCell cell;
+    cell.m_value = m_rows->rs->stored(m_column);
+    return cell;
 }
 
 int clsQueryRows::Count() const
@@ -40,14 +53,27 @@ int clsQueryRows::Count() const
     return m_rs && m_rs->isOpen() ? m_rs->recordCount() : 0;
 }
 
-QVariant clsQueryRows::Value(int row, int position) const
+void clsQueryRows::checkCell(int row, int position) const
 {
     if (row < 0 || row >= Count())
         ftora::raise(ftora::kErrQueryNoRow, QStringLiteral("The list has no row %1.").arg(row), source());
     if (position < 1 || position > m_rs->fieldCount())
         ftora::raise(ftora::kErrItemNotFound, QStringLiteral("The list has no field number %1.").arg(position),
                      source());
+}
+
+QVariant clsQueryRows::Value(int row, int position) const
+{
+    checkCell(row, position);
     return m_rs->valueAt(row, position - 1);
+}
+
+clsQueryCell clsQueryRows::Cell(int row, int position) const
+{
+    checkCell(row, position);
+    clsQueryCell cell;
+    cell.m_value = m_rs->storedAt(row, position - 1);
+    return cell;
 }
 
 clsQueryField &clsQueryFields::Item(int position) const

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "dao/Recordset.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <QVariant>
 
 #include <memory>
 #include <vector>
-
-namespace dao {
-class Recordset;
-}  // namespace dao
 
 // Library errors of the query layer (object-defined numbers, see LibraryErrors.h).
 namespace ftora {
@@ -26,6 +25,24 @@ namespace ftora::detail {
 struct QueryRows;
 }  // namespace ftora::detail
 
+// A value of a query's rows where they keep it: a text is read in place and made into a string
+// only when asked for as one, so a list that reads every row makes no string per cell. Valid
+// while the rows it came from are.
+class clsQueryCell {
+public:
+    bool IsNull() const { return m_value.isNull(); }
+    // True when Value() is a string; Text() is that text, in place.
+    bool IsText() const { return m_value.isText(); }
+    QUtf8StringView Text() const { return m_value.text(); }
+    // As clsQueryField::Value.
+    QVariant Value() const { return m_value.value(); }
+
+private:
+    friend class clsQueryField;
+    friend class clsQueryRows;
+    dao::StoredValue m_value;
+};
+
 // One column of a query: the text given to Add, how lists show it, and the value of the
 // current row.
 class clsQueryField {
@@ -37,12 +54,15 @@ public:
     int Alignment() const { return m_alignment; }
     // Typed: int, double, Currency, QDateTime or QString; null for an empty field.
     QVariant Value() const;
+    // The same value where the rows keep it.
+    clsQueryCell Cell() const;
     // One-based, as Item(position) of the fields.
     int Position() const { return m_column + 1; }
 
 private:
     friend class clsQueryFields;
     friend class clsQuery;
+    void checkRow() const;
     QString m_fieldName, m_displayName, m_format;
     int m_alignment = 0;
     int m_column = 0;
@@ -57,8 +77,11 @@ public:
     int Count() const;
     // Typed as clsQueryField::Value; row from 0 to Count() - 1, position as Fields().Item.
     QVariant Value(int row, int position) const;
+    // The same value where the rows keep it.
+    clsQueryCell Cell(int row, int position) const;
 
 private:
+    void checkCell(int row, int position) const;
     friend class clsQuery;
     std::shared_ptr<const dao::Recordset> m_rs;
 };

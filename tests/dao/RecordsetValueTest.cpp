@@ -114,6 +114,18 @@ TEST_F(RecordsetValueTest, EachStoredFormReadsAsItsValue)
             EXPECT_EQ(copy.metaType(), v.metaType()) << what;
             EXPECT_EQ(copy.toString(), v.toString()) << what;
         }
+        // Read where the snapshot keeps it: a text in place, anything else the same value.
+        const int column = rs->fieldIndex(QLatin1String(c.field));
+        const std::string what = std::string(c.field) + " " + c.stored.toString().toStdString();
+        rs->setAbsolutePosition(row);
+        for (const dao::StoredValue &s : {rs->storedAt(row, column), rs->stored(column)}) {
+            EXPECT_EQ(s.isNull(), !c.expected.isValid()) << what;
+            EXPECT_EQ(s.isText(), c.expected.typeId() == QMetaType::QString) << what;
+            EXPECT_EQ(s.text().toString(), s.isText() ? c.expected.toString() : QString()) << what;
+            const QVariant v = s.value();
+            EXPECT_EQ(v.metaType(), rs->valueAt(row, column).metaType()) << what;
+            EXPECT_EQ(v, rs->valueAt(row, column)) << what;
+        }
     }
 }
 

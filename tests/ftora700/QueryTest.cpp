@@ -32,6 +32,19 @@ QString plain(const QVariant &v)
     return vb::toText(v);
 }
 
+// A value read where the rows keep it is the same value: a text in place, anything else as Value.
+void expectSameValue(const clsQueryCell &cell, const QVariant &value)
+{
+    EXPECT_EQ(cell.IsNull(), value.isNull()) << plain(value).toStdString();
+    EXPECT_EQ(cell.IsText(), value.typeId() == QMetaType::QString) << plain(value).toStdString();
+    if (cell.IsText())
+        EXPECT_EQ(cell.Text().toString(), value.toString());
+    else
+        EXPECT_TRUE(cell.Text().isEmpty());
+    EXPECT_EQ(cell.Value(), value);
+    EXPECT_EQ(cell.Value().metaType(), value.metaType());
+}
+
 class QueryCases : public LibraryDb, public ::testing::WithParamInterface<QueryCase> {};
 
 TEST_P(QueryCases, ReadsTheRowsItsWindowAsksFor)
@@ -57,6 +70,7 @@ TEST_P(QueryCases, ReadsTheRowsItsWindowAsksFor)
         for (int i = 1; i <= c.shown; ++i) {
             values << plain(q.Fields().Item(i).Value());
             moved.back().push_back(q.Fields().Item(i).Value());
+            expectSameValue(q.Fields().Item(i).Cell(), moved.back().back());
         }
         rows << values.join(QLatin1Char('|'));
         q.MoveNext();
@@ -69,6 +83,7 @@ TEST_P(QueryCases, ReadsTheRowsItsWindowAsksFor)
             for (int i = 1; i <= c.shown; ++i) {
                 EXPECT_EQ(kept.Value(r, i), moved[size_t(r)][size_t(i - 1)]) << r << " " << i;
                 EXPECT_EQ(kept.Value(r, i).metaType(), moved[size_t(r)][size_t(i - 1)].metaType());
+                expectSameValue(kept.Cell(r, i), moved[size_t(r)][size_t(i - 1)]);
             }
     }
     QStringList expected = QString::fromUtf8(c.expected).split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -390,6 +405,12 @@ TEST_F(LibraryDb, KeptRowsOutliveTheQueryAndRefuseARowOrFieldTheyDoNotHave)
         try {
             kept.Value(b.row, b.position);
             ADD_FAILURE() << "no error for " << b.row << " " << b.position;
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), AppError::kObjectDefinedBase + b.error) << b.row << " " << b.position;
+        }
+        try {
+            kept.Cell(b.row, b.position);
+            ADD_FAILURE() << "no error for the cell " << b.row << " " << b.position;
         } catch (const AppError &e) {
             EXPECT_EQ(e.number(), AppError::kObjectDefinedBase + b.error) << b.row << " " << b.position;
         }
