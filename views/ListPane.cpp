@@ -179,9 +179,6 @@ void ListPane::LoadRowCache(clsQuery &query)
         m_from[size_t(c + 1)] = fields.Item(m_config.columns[size_t(c)].fieldName).Position();
     if (!m_config.previewField.isEmpty())
         m_from[size_t(n + 1)] = fields.Item(m_config.previewField).Position();
-    m_names.assign(size_t(n), QString());
-    for (int c = 0; c < n; ++c)
-        m_names[size_t(c)] = m_config.columns[size_t(c)].fieldName;
 
     // Every row the query read; the values stay with the query's rows until the grid asks.
     m_source = query.Rows();
@@ -199,9 +196,17 @@ QVariant ListPane::CacheValue(int row, int cacheColumn) const
     if (position <= 0)
         return {};
     QVariant v = m_source.Value(m_records[size_t(row)], position);
-    if (TransformValue && cacheColumn >= 1 && cacheColumn <= int(m_names.size()))
-        v = TransformValue(m_names[size_t(cacheColumn - 1)], v);
+    if (cacheColumn >= 1 && cacheColumn <= int(m_transforms.size()) && m_transforms[size_t(cacheColumn - 1)])
+        v = m_transforms[size_t(cacheColumn - 1)](v);
     return v;
+}
+
+void ListPane::TransformField(const QString &fieldName, std::function<QVariant(const QVariant &)> transform)
+{
+    m_transforms.resize(m_config.columns.size());
+    for (size_t c = 0; c < m_config.columns.size(); ++c)
+        if (m_config.columns[c].fieldName == fieldName)
+            m_transforms[c] = transform;
 }
 
 int ListPane::RecordOfKey(const QVariant &key) const
@@ -217,6 +222,22 @@ QVariant ListPane::recordValue(int record, int column) const
     if (record < 0 || record >= m_rows)
         return {};
     return CacheValue(record, column + 1);
+}
+
+bool ListPane::recordText(int record, int column, QUtf8StringView *text) const
+{
+    if (record < 0 || record >= m_rows || column < 0 || column + 1 >= m_width)
+        return false;
+    if (column < int(m_transforms.size()) && m_transforms[size_t(column)])
+        return false;
+    const int position = m_from[size_t(column + 1)];
+    if (position <= 0)
+        return false;
+    const clsQueryCell cell = m_source.Cell(m_records[size_t(record)], position);
+    if (!cell.IsText())
+        return false;
+    *text = cell.Text();
+    return true;
 }
 
 QVariant ListPane::recordKey(int record) const

@@ -86,8 +86,9 @@ public:
     // ---- hooks of the view
     // The condition; empty: all rows.
     std::function<ListCondition()> BuildWhere;
-    // Turns a stored value into what the row shows (codes into texts).
-    std::function<QVariant(const QString &fieldName, const QVariant &value)> TransformValue;
+    // Turns the stored values of a grid column's field into what the rows show (codes into
+    // texts). Other columns show their values as they are.
+    void TransformField(const QString &fieldName, std::function<QVariant(const QVariant &value)> transform);
 
     // ---- rows
     // Empties the grid, runs the query and fills the cache; a query without rows leaves the
@@ -132,6 +133,7 @@ public:
 
     // ---- DataGridProvider
     QVariant recordValue(int record, int column) const override;
+    bool recordText(int record, int column, QUtf8StringView *text) const override;
     QVariant recordKey(int record) const override;
     QString recordPreview(int record) const override;
     void recordRemoved(int record) override;
@@ -149,7 +151,7 @@ private:
     clsQueryRows m_source;  // the rows of the last query
     std::vector<int> m_from;  // cache column -> field position in m_source; 0: none
     std::vector<int> m_records;  // record -> row of m_source (rows removed from the grid left out)
-    std::vector<QString> m_names;  // field names of the grid columns, for TransformValue
+    std::vector<std::function<QVariant(const QVariant &)>> m_transforms;  // by grid column; empty: none
     int m_rows = 0;
     int m_width = 0;  // key + columns + preview
     QPoint m_lastPointer;

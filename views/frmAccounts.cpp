@@ -56,11 +56,9 @@ frmAccounts::frmAccounts(QWidget *parent)
     : ListViewBase(QStringLiteral("frmAccounts"), QStringLiteral("     Accounts"), parent)
 {
     vstabFilter = AddAlphabetList(accountsList(), QStringLiteral("AccountName"), QStringLiteral("Options\\Accounts"));
-    Pane()->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
-        if (field == QLatin1String("Type"))
-            return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetAccountTypeText(value.toInt()));
-        return value;
-    };
+    Pane()->TransformField(QStringLiteral("Type"), [](const QVariant &value) -> QVariant {
+        return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetAccountTypeText(value.toInt()));
+    });
 }
 
 void frmAccounts::OpenSelected(ListPane *pane)

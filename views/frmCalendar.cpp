@@ -84,11 +84,9 @@ frmCalendar::frmCalendar(QWidget *parent)
 
     events->BuildWhere = [this] { return ListCondition(QStringLiteral("EventDate = ?"), {SelectedDate()}); };
     tasks->BuildWhere = [this] { return ListCondition(QStringLiteral("TaskDate = ?"), {SelectedDate()}); };
-    events->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
-        if (field == QLatin1String("Status"))
-            return value.isNull() ? QVariant() : QVariant(modCommon::GetEventStatusText(value.toInt()));
-        return value;
-    };
+    events->TransformField(QStringLiteral("Status"), [](const QVariant &value) -> QVariant {
+        return value.isNull() ? QVariant() : QVariant(modCommon::GetEventStatusText(value.toInt()));
+    });
 
     // The active control is the one that last took the focus, whatever part of it holds
     // the focus; menus and other windows taking it change nothing.

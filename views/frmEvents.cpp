@@ -40,11 +40,9 @@ frmEvents::frmEvents(QWidget *parent) : ListViewBase(QStringLiteral("frmEvents")
     lblOptions = options.hint;
     body()->addWidget(AddPane(eventsList())->grid(), 1);
     Pane()->BuildWhere = [this] { return BuildWhere(); };
-    Pane()->TransformValue = [](const QString &field, const QVariant &value) -> QVariant {
-        if (field == QLatin1String("Status"))
-            return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetEventStatusText(value.toInt()));
-        return value;
-    };
+    Pane()->TransformField(QStringLiteral("Status"), [](const QVariant &value) -> QVariant {
+        return value.isNull() ? QVariant(QString()) : QVariant(modCommon::GetEventStatusText(value.toInt()));
+    });
     connect(cmdSetDates, &QToolButton::clicked, this,
             vb::guard(QStringLiteral("frmEvents.cmdSetDates_Click"), [this] { cmdSetDates_Click(); }));
 }

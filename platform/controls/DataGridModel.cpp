@@ -51,6 +51,42 @@ int compareGridValues(const QVariant &a, const QVariant &b)
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
 
+DataGridModel::SortKey DataGridModel::sortKey(int record, int column) const
+{
+    SortKey key;
+    QUtf8StringView text;
+    if (m_provider->recordText(record, column, &text)) {
+        // ASCII reads the same as Latin-1, which compares without regard to case as the
+        // string would; any other text is compared as its string.
+        const bool ascii =
+            std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            key.text = QLatin1StringView(text.data(), text.size());
+            key.inPlace = true;
+            return key;
+        }
+    }
+    key.value = m_provider->recordValue(record, column);
+    return key;
+}
+
+// As compareGridValues compares the values the keys stand for.
+int DataGridModel::compareKeys(const SortKey &a, const SortKey &b)
+{
+    if (!a.inPlace && !b.inPlace)
+        return compareGridValues(a.value, b.value);
+    const bool ea = a.inPlace ? a.text.isEmpty() : isEmptyValue(a.value);
+    const bool eb = b.inPlace ? b.text.isEmpty() : isEmptyValue(b.value);
+    if (ea || eb)
+        return ea == eb ? 0 : (ea ? -1 : 1);
+    if (a.inPlace && b.inPlace)
+        return QtPrivate::compareStrings(a.text, b.text, Qt::CaseInsensitive);
+    // A text against a value of another kind, which mixed columns alone meet.
+    const QVariant x = a.inPlace ? QVariant(QString(a.text)) : a.value;
+    const QVariant y = b.inPlace ? QVariant(QString(b.text)) : b.value;
+    return compareGridValues(x, y);
+}
+
 DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent)
 {
 }
@@ -96,13 +132,13 @@ void DataGridModel::rebuild()
             m_order.push_back(r);
     }
     if (m_sortColumn >= 0 && m_sortColumn < int(m_columns.size())) {
-        std::vector<QVariant> keys;
+        std::vector<SortKey> keys;
         keys.resize(size_t(m_recordCount));
         for (int r : m_order)
-            keys[size_t(r)] = m_provider->recordValue(r, m_sortColumn);
+            keys[size_t(r)] = sortKey(r, m_sortColumn);
         const bool desc = m_sortOrder == Qt::DescendingOrder;
         std::stable_sort(m_order.begin(), m_order.end(), [&](int x, int y) {
-            const int c = compareGridValues(keys[size_t(x)], keys[size_t(y)]);
+            const int c = compareKeys(keys[size_t(x)], keys[size_t(y)]);
             return desc ? c > 0 : c < 0;
         });
     }
@@ -277,13 +313,13 @@ std::vector<int> DataGridModel::orderedBy(const std::vector<int> &columns) const
     std::vector<int> order = m_order;
     if (columns.empty() || !m_provider)
         return order;
-    std::vector<std::vector<QVariant>> keys(columns.size(), std::vector<QVariant>(size_t(m_recordCount)));
+    std::vector<std::vector<SortKey>> keys(columns.size(), std::vector<SortKey>(size_t(m_recordCount)));
     for (size_t c = 0; c < columns.size(); ++c)
         for (int r : order)
-            keys[c][size_t(r)] = m_provider->recordValue(r, columns[c]);
+            keys[c][size_t(r)] = sortKey(r, columns[c]);
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
         for (size_t c = 0; c < columns.size(); ++c) {
-            const int d = compareGridValues(keys[c][size_t(x)], keys[c][size_t(y)]);
+            const int d = compareKeys(keys[c][size_t(x)], keys[c][size_t(y)]);
             if (d)
                 return d < 0;
         }

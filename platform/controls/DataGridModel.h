@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <QVariant>
 
 #include <vector>
@@ -30,6 +31,16 @@ public:
     // The typed value (text, number, Currency, date) of a grid column (designed
     // position, 0-based) of a record; null for an empty field.
     virtual QVariant recordValue(int record, int column) const = 0;
+    // A cell whose value is a text the view keeps (as recordValue would give it, made into a
+    // string), in place: a sort over every record then makes no string per cell. False when
+    // the cell holds no such text; recordValue answers then.
+    virtual bool recordText(int record, int column, QUtf8StringView *text) const
+    {
+        (void)record;
+        (void)column;
+        (void)text;
+        return false;
+    }
     // The node key of a record.
     virtual QVariant recordKey(int record) const = 0;
     // The preview lines under a record (auto preview on).
@@ -103,6 +114,15 @@ public:
     std::vector<int> orderedBy(const std::vector<int> &columns) const;
 
 private:
+    // A cell's value as the sort reads it: a plain-ASCII text in place where the provider keeps
+    // one, else the typed value.
+    struct SortKey {
+        QVariant value;
+        QLatin1StringView text;
+        bool inPlace = false;
+    };
+    SortKey sortKey(int record, int column) const;
+    static int compareKeys(const SortKey &a, const SortKey &b);
     void rebuild();
     std::vector<DataGridColumn> m_columns;
     const DataGridProvider *m_provider = nullptr;

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -153,6 +154,85 @@ TEST(DataGridValues, CompareByKindNotByText)
         EXPECT_EQ(r < 0 ? -1 : r > 0 ? 1 : 0, c.sign) << c.a.toString().toStdString();
         const int back = compareGridValues(c.b, c.a);
         EXPECT_EQ(back < 0 ? -1 : back > 0 ? 1 : 0, -c.sign);
+    }
+}
+
+// One column of values; its texts kept as UTF-8 and handed out in place, as a view over a
+// snapshot does.
+class KeptTexts : public DataGridProvider {
+public:
+    explicit KeptTexts(QVariantList v) : values(std::move(v))
+    {
+        for (const QVariant &x : values)
+            utf8.push_back(x.typeId() == QMetaType::QString ? x.toString().toUtf8() : QByteArray());
+    }
+    QVariant recordValue(int record, int) const override
+    {
+        ++asked;
+        return values.at(record);
+    }
+    bool recordText(int record, int, QUtf8StringView *text) const override
+    {
+        if (values.at(record).typeId() != QMetaType::QString)
+            return false;
+        *text = QUtf8StringView(utf8[size_t(record)]);
+        return true;
+    }
+    QVariant recordKey(int record) const override { return record; }
+    void recordRemoved(int) override {}
+    QVariantList values;
+    std::vector<QByteArray> utf8;
+    mutable int asked = 0;
+};
+
+TEST(DataGridValues, TextsReadInPlaceSortAsTheirValues)
+{
+    const QVariant sept(QDateTime(QDate(2026, 9, 30), QTime(0, 0)));
+    const QVariantList values = {QStringLiteral("apple"),
+                                 QStringLiteral("Banana"),
+                                 QString(),
+                                 QVariant(),
+                                 QStringLiteral("APPLE"),
+                                 QStringLiteral("a_b"),
+                                 QStringLiteral("A[b"),
+                                 QStringLiteral("ab"),
+                                 QStringLiteral("\u00c9clair"),
+                                 QStringLiteral("\u00e9clair"),
+                                 QStringLiteral("eclair"),
+                                 QStringLiteral("Zoo"),
+                                 QStringLiteral("stra\u00dfe"),
+                                 QStringLiteral("strasse"),
+                                 12,
+                                 QVariant::fromValue(Currency::fromDouble(3.5)),
+                                 sept,
+                                 QStringLiteral("10"),
+                                 QStringLiteral("apple "),
+                                 QStringLiteral("Apple"),
+                                 QString(QLatin1String("")),
+                                 QStringLiteral("~tilde"),
+                                 QStringLiteral("{brace")};
+    const int n = int(values.size());
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        // What the grid gave before texts were read in place: the values compared, a stable sort.
+        std::vector<int> expected(static_cast<size_t>(n));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) {
+            const int c = compareGridValues(values[x], values[y]);
+            return order == Qt::DescendingOrder ? c > 0 : c < 0;
+        });
+        KeptTexts rows(values);
+        DataGridModel model;
+        model.addColumn({QStringLiteral("Name"), QStringLiteral("Name"), 120, true, 0, {}, 20});
+        model.setProvider(&rows);
+        model.openDataSet(n);
+        rows.asked = 0;
+        model.sort(0, order);
+        EXPECT_EQ(model.order(), expected) << order;
+        // Only the values that are no plain-ASCII text were asked for.
+        EXPECT_EQ(rows.asked, 7) << order;
+        if (order == Qt::AscendingOrder) {
+            EXPECT_EQ(model.orderedBy({0}), expected);
+        }
     }
 }
 
