@@ -125,8 +125,9 @@ int main(int argc, char **argv)
     QCoreApplication qapp(argc, argv);
     InitializeInterleaved(&argc, argv);
     data();
-    RatioReporter reporter({{"clsQuery (every value read) / raw SQLite", "BM_ClsQuery", "BM_RawSqlite"},
-                            {"clsQuery (every value read as lists read) / raw SQLite", "BM_ClsQueryCells", "BM_RawSqlite"}});
+    RatioReporter reporter(
+        {{"clsQuery (every value read) / raw SQLite", "BM_ClsQuery", "BM_RawSqlite"},
+         {"clsQuery (every value read as lists read) / raw SQLite", "BM_ClsQueryCells", "BM_RawSqlite"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -657,7 +657,8 @@ void frmEvent::ReloadOrDropDeletedParts(const QString &procedureName)
         return;
     }
     const bool one = nouns.size() == 1;
-    const QString part = one ? QStringLiteral("the deleted ") + nouns.constFirst() : QStringLiteral("the deleted parts");
+    const QString part =
+        one ? QStringLiteral("the deleted ") + nouns.constFirst() : QStringLiteral("the deleted parts");
     const QString text = (one ? QStringLiteral("The %1 was deleted by another user.").arg(nouns.constFirst())
                               : QStringLiteral("%1 lines, payments or reservations of this event were deleted by "
                                                "another user.")
