@@ -89,6 +89,9 @@ TEST_P(BatchResultTest, IsTheFileTheStepsGiveOneChangeAtATime)
     const QString oneByOne = folders.root() + QStringLiteral("/onebyone.mdb");
     ASSERT_TRUE(QFile::copy(live, oneByOne));
 
+    // A chain-only file keeps the rows of its deleted event and says which relations it left out.
+    if (GetParam().chainOnly)
+        boxes.expectContaining(QStringLiteral("was left out"));
     ASSERT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
 
     {

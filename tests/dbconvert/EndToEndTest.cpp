@@ -301,6 +301,23 @@ void expectConvertedRows(dao::Database &db)
     EXPECT_EQ(text(QStringLiteral("SELECT Count(*) FROM Contacts WHERE AccountNum = 3")).toInt(), 0);
 }
 
+// The note of a chain-only file: the line, payment and reservation of its deleted event are kept
+// and the three relations they break left out.
+namespace {
+
+void expectDeletedEventNote(testkit::MessageBoxScript &boxes)
+{
+    boxes
+        .expect(QStringLiteral("The relation EventsEventItems was left out: 1 row of EventItems belongs to no row of"
+                               " Events and is kept.\nThe relation EventsPayments was left out: 1 row of Payments"
+                               " belongs to no row of Events and is kept.\nThe relation EventsReservations was"
+                               " left out: 1 row of Reservations belongs to no row of Events and is kept."))
+        .title(QStringLiteral("FEASTORA Database Update"))
+        .icon(vb::vbInformation);
+}
+
+}  // namespace
+
 struct OldFile {
     Version version;
     bool chainOnly;  // the update chain's tables alone, none of the main program's parts
@@ -327,14 +344,7 @@ TEST_P(EndToEndTest, ReachesTheCurrentSchema)
         leftOut = {QString::fromLatin1(sch::Relations::EventsEventItems),
                    QString::fromLatin1(sch::Relations::EventsPayments),
                    QString::fromLatin1(sch::Relations::EventsReservations)};
-        boxes
-            .expect(
-                QStringLiteral("The relation EventsEventItems was left out: 1 row of EventItems belongs to no row of"
-                               " Events and is kept.\nThe relation EventsPayments was left out: 1 row of Payments"
-                               " belongs to no row of Events and is kept.\nThe relation EventsReservations was"
-                               " left out: 1 row of Reservations belongs to no row of Events and is kept."))
-            .title(QStringLiteral("FEASTORA Database Update"))
-            .icon(vb::vbInformation);
+        expectDeletedEventNote(boxes);
     }
     EXPECT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
     EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))), original);
@@ -343,7 +353,7 @@ TEST_P(EndToEndTest, ReachesTheCurrentSchema)
     auto db = dao::Database::open(live);
     EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
     expectSchema700(*db, leftOut);
-    expectConvertedRows(*db);
+    // Counted before the rows' own checks delete events, whose lines no relation then removes.
     for (const char *table : {"EventItems", "Payments", "Reservations"})
         EXPECT_EQ(dbtest::scalar(*db,
                                  QStringLiteral("SELECT Count(*) FROM %1 WHERE EventNum NOT IN"
@@ -352,6 +362,7 @@ TEST_P(EndToEndTest, ReachesTheCurrentSchema)
                       .toInt(),
                   GetParam().chainOnly ? 1 : 0)
             << table;
+    expectConvertedRows(*db);
     // The options row of the fixture, or that of a new database: sign-in off, tips on.
     auto optionsRow = db->openRecordset(QStringLiteral("SELECT SignInEnabled, ShowTips FROM Options"));
     ASSERT_EQ(optionsRow->recordCount(), 1);
@@ -559,6 +570,8 @@ TEST_P(FoodTaxTest, OldEventsGetTheSwitchTheirStoredTaxWasWorkedOutWith)
         if (file.switchCleared)
             db->execute(QStringLiteral("UPDATE EventHeader SET TaxOnFood = 0"));
     }
+    if (file.chainOnly)
+        expectDeletedEventNote(boxes);
     ASSERT_EQ(modUpdate::UpdateDatabase(live), modUpdate::Outcome::Updated);
     auto db = dao::Database::open(live);
     const struct {

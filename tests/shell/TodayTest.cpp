@@ -442,7 +442,8 @@ protected:
     }
     QString page(const char *word) const
     {
-        return QUrl::fromLocalFile(folders.programFile(QLatin1String(word))).toString();
+        // A link word is written bare and resolves beside the page.
+        return QUrl::fromLocalFile(QFileInfo(modToday::TodayFile()).dir().filePath(QLatin1String(word))).toString();
     }
 
     WebBrowser browser;
