@@ -13,9 +13,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#ifdef DBTOOL_WITH_SCHEMA
 #include "dao/schema/NewDatabase.h"
-#endif
 
 #include <cstdio>
 
@@ -204,18 +202,12 @@ int exec(const QString &path, const QString &sql)
 
 int create(const QString &path, bool empty)
 {
-#ifdef DBTOOL_WITH_SCHEMA
     if (!empty) {
         const QString docs = QCoreApplication::applicationDirPath() + QStringLiteral("/Docs500.txt");
         dao::schema::createNewDatabase(path, QFileInfo::exists(docs) ? docs : QString());
         out() << "created " << path << " (current schema)\n";
         return 0;
     }
-#else
-    if (!empty) {
-        out() << "note: this build has no schema library; the database is empty\n";
-    }
-#endif
     dao::Database::create(path)->close();
     out() << "created " << path << " (empty)\n";
     return 0;
