@@ -7,6 +7,7 @@
 #include "platform/com/PropertyBag.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Guard.h"
+#include "platform/runtime/KeyCodes.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -776,8 +777,7 @@ void CCalendarCtrl::selectDateAt(const QPoint &point)
 
 short CCalendarCtrl::vbShift(Qt::KeyboardModifiers modifiers)
 {
-    return static_cast<short>((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-                              | (modifiers & Qt::AltModifier ? 4 : 0));
+    return static_cast<short>(VbKeys::shiftState(modifiers));
 }
 
 short CCalendarCtrl::vbButton(Qt::MouseButtons buttons)
@@ -860,62 +860,9 @@ void CCalendarCtrl::leaveEvent(QEvent *event)
 
 // ---------------------------------------------------------------- keys
 
-namespace {
-
-short vbKeyCode(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return static_cast<short>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return static_cast<short>(112 + key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
-}
-
-}  // namespace
-
 void CCalendarCtrl::keyPressEvent(QKeyEvent *event)
 {
-    short code = vbKeyCode(event->key());
+    const auto code = static_cast<short>(VbKeys::keyCode(event->key()));
     emit KeyDown(code, vbShift(event->modifiers()));
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).unicode() < 256) {
@@ -926,7 +873,7 @@ void CCalendarCtrl::keyPressEvent(QKeyEvent *event)
 
 void CCalendarCtrl::keyReleaseEvent(QKeyEvent *event)
 {
-    short code = vbKeyCode(event->key());
+    const auto code = static_cast<short>(VbKeys::keyCode(event->key()));
     emit KeyUp(code, vbShift(event->modifiers()));
 }
 

@@ -23,6 +23,7 @@
 #include "platform/runtime/Guard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Named.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -37,6 +38,8 @@
 using EventForms::caption;
 using EventForms::timeEdit;
 
+using ui::named;
+
 namespace {
 
 constexpr int kDetailsPage = 0;
@@ -47,13 +50,6 @@ constexpr int kFinishPage = 3;
 QString procedure(const char *name)
 {
     return QStringLiteral("frmNewEvent.") + QString::fromLatin1(name);
-}
-
-template <class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 // A drop-down list showing one column; the key column stays hidden.

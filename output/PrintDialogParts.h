@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Guard.h"
+#include "platform/ui/Named.h"
 
 #include <QString>
 #include <QWidget>
@@ -21,12 +22,7 @@ class clsDocuments;
 // What the print, report and document-choice dialogs share: their lists, frames and buttons.
 namespace PrintDialogParts {
 
-template <class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ui::named;
 
 // A handler reported under "<window name>.<name>" when it fails.
 template <class F>

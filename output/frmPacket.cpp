@@ -6,6 +6,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/OkCancelRow.h"
 
 #include <QFormLayout>
@@ -16,14 +17,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
+using ui::named;
 
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+namespace {
 
 ColumnList *documentList(QWidget *parent, const char *name)
 {

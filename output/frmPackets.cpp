@@ -8,6 +8,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Named.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,14 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-}  // namespace
+using ui::named;
 
 frmPackets::frmPackets(QWidget *parent) : QDialog(parent)
 {

@@ -28,8 +28,6 @@ namespace modPrint {
 
 namespace {
 
-constexpr int kNoPrinter = 482;
-
 void reportUnexpected(const QString &procedure)
 {
     modCommon::ShowUnexpectedError(AppError::fromCurrent().number(), procedure);

@@ -19,6 +19,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/OkCancelRow.h"
 
 #include <QEvent>
@@ -33,17 +34,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using ui::named;
+
 namespace {
 
 constexpr int kTimeLabelLength = 10;  // Master.Time1Label .. Time4Label
 const QString kPhoneMask = QStringLiteral("(###) ###-####");
-
-template <class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel *label(const QString &caption, QWidget *buddy)
 {

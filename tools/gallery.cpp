@@ -12,6 +12,7 @@
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/SpreadGrid.h"
 #include "platform/runtime/Format.h"
+#include "platform/ui/Named.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -23,14 +24,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+using ui::named;
 
-template <typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+namespace {
 
 QIcon swatch(const QColor &color)
 {

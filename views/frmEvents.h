@@ -22,7 +22,7 @@ public:
     bool CopyItem() override;
     bool PrintItem() override;
 
-    // "EventDate BETWEEN #3/1/2007# AND #3/31/2007#": dates in the fixed M/d/yyyy form.
+    // "EventDate BETWEEN ? AND ?" with the two dates of the range bound as values.
     ListCondition BuildWhere() const;
 
 protected:

@@ -18,7 +18,8 @@ public:
     // Brings the receivables up to date and lists them; no box ticked: an empty list, no query.
     void LoadResultsGrid() override;
 
-    // The condition of the ticked boxes (empty when none is), today read once; dates in M/d/yyyy.
+    // The condition of the ticked boxes (empty when none is), today read once; the dates are
+    // bound as values.
     ListCondition BuildWhere() const;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "platform/controls/ControlFormat.h"
 #include "platform/controls/VbKeys.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Format.h"
 #include "platform/ui/Beep.h"
 
@@ -176,7 +177,7 @@ void DateTimeEdit::DropDown()
         calendar->setMinimumDate(m_min);
     if (m_max.isValid())
         calendar->setMaximumDate(m_max);
-    calendar->setSelectedDate(m_date.isValid() ? m_date : QDate::currentDate());
+    calendar->setSelectedDate(m_date.isValid() ? m_date : Clock::today());
     auto *action = new QWidgetAction(&menu);
     action->setDefaultWidget(calendar);
     menu.addAction(action);
