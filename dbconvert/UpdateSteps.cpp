@@ -105,15 +105,22 @@ QString streetJoin(const QString &prefix)
 
 // The one-field delivery name split into first and last name. The blank is
 // looked for in the trimmed name, and the parts are cut from the trimmed name.
-void splitDeliveryName(dao::Database &db, const QString &table)
+QList<TextSet> deliveryNameParts()
 {
     const QString name = QStringLiteral("Trim$(DeliverToName)");
     const QString hasName = QStringLiteral("(Not IsNull(DeliverToName)) And (%1 <> '')").arg(name);
-    setText(db, table, QStringLiteral("DeliverToFirstName"), 20,
-            QStringLiteral("IIf(InStr(%1, ' ') > 0, Left$(%1, InStr(%1, ' ') - 1), %1)").arg(name), hasName);
-    setText(db, table, QStringLiteral("DeliverToLastName"), 20,
-            QStringLiteral("Trim$(Mid$(%1, InStr(%1, ' ') + 1))").arg(name),
-            hasName + QStringLiteral(" And (InStr(%1, ' ') <> 0)").arg(name));
+    return {
+        {QStringLiteral("DeliverToFirstName"), 20,
+         QStringLiteral("IIf(InStr(%1, ' ') > 0, Left$(%1, InStr(%1, ' ') - 1), %1)").arg(name), hasName},
+        {QStringLiteral("DeliverToLastName"), 20, QStringLiteral("Trim$(Mid$(%1, InStr(%1, ' ') + 1))").arg(name),
+         hasName + QStringLiteral(" And (InStr(%1, ' ') <> 0)").arg(name)},
+    };
+}
+
+void splitDeliveryName(dao::Database &db, const QString &table)
+{
+    for (const TextSet &part : deliveryNameParts())
+        setText(db, table, part.field, part.size, part.expression, part.where);
 }
 
 // A new table: the key field, then the further fields of its definition in the
@@ -252,8 +259,7 @@ void UpdateCategoryTotals(dao::Database &db)
          {std::pair{"BevTotal", 'b'}, std::pair{"RentalTotal", 'c'}, std::pair{"MiscTotal", 'd'}})
         sets << QStringLiteral("%1 = IIf(%2, Nz(%3, 0), %1)").arg(QLatin1String(field), kHasLines, lineSum(letter));
     exec(db, QStringLiteral("UPDATE EventHeader SET %1").arg(sets.join(QStringLiteral(", "))));
-    for (int percent : {45, 50, 60, 100})
-        ShowProgress(percent);
+    ShowProgress(100);
 }
 
 void AddDocuments(dao::Database &db)
@@ -598,16 +604,12 @@ qint64 ConvertEvents(dao::Database &db)
                   {"DeliverToState", 40},
                   {"DeliverToZip", 10},
                   {"AccountID", 10}});
-    const QString name = QStringLiteral("Trim$(DeliverToName)");
-    const QString hasName = QStringLiteral("(Not IsNull(DeliverToName)) And (%1 <> '')").arg(name);
-    const QList<TextSet> texts = {
-        {QStringLiteral("ContactStreet"), 80, streetJoin(QStringLiteral("Contact"))},
-        {QStringLiteral("DeliverToStreet"), 80, streetJoin(QStringLiteral("DeliverTo"))},
-        {QStringLiteral("DeliverToFirstName"), 20,
-         QStringLiteral("IIf(InStr(%1, ' ') > 0, Left$(%1, InStr(%1, ' ') - 1), %1)").arg(name), hasName},
-        {QStringLiteral("DeliverToLastName"), 20, QStringLiteral("Trim$(Mid$(%1, InStr(%1, ' ') + 1))").arg(name),
-         hasName + QStringLiteral(" And (InStr(%1, ' ') <> 0)").arg(name)},
-    };
+    const QList<TextSet> texts =
+        QList<TextSet>{
+            {QStringLiteral("ContactStreet"), 80, streetJoin(QStringLiteral("Contact"))},
+            {QStringLiteral("DeliverToStreet"), 80, streetJoin(QStringLiteral("DeliverTo"))},
+        }
+        + deliveryNameParts();
     setTexts(db, t, texts,
              {QStringLiteral("ServiceNotes = IIf(Not IsNull(Time4), IIf(IsNull(ServiceNotes) Or ServiceNotes = '', '',"
                              " ServiceNotes & Chr(13) & Chr(10)) & 'Bar at: ' & Format$(Time4, 'h:nn AM/PM'),"
