@@ -862,7 +862,7 @@ void CCalendarCtrl::leaveEvent(QEvent *event)
 
 void CCalendarCtrl::keyPressEvent(QKeyEvent *event)
 {
-    const auto code = static_cast<short>(VbKeys::keyCode(event->key()));
+    short code = static_cast<short>(VbKeys::keyCode(event->key()));
     emit KeyDown(code, vbShift(event->modifiers()));
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).unicode() < 256) {
@@ -873,7 +873,7 @@ void CCalendarCtrl::keyPressEvent(QKeyEvent *event)
 
 void CCalendarCtrl::keyReleaseEvent(QKeyEvent *event)
 {
-    const auto code = static_cast<short>(VbKeys::keyCode(event->key()));
+    short code = static_cast<short>(VbKeys::keyCode(event->key()));
     emit KeyUp(code, vbShift(event->modifiers()));
 }
 
