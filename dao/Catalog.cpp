@@ -1,7 +1,9 @@
 #include "dao/Catalog.h"
 
+#include "dao/CatalogHandles_p.h"
 #include "dao/Core_p.h"
 #include "dao/Recordset.h"
+#include "dao/SnapshotStore_p.h"
 
 namespace dao {
 

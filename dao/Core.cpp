@@ -1,4 +1,5 @@
 #include "dao/Core_p.h"
+#include "dao/FileLock_p.h"
 
 #include "dao/Translator_p.h"
 

@@ -2,7 +2,6 @@
 
 // Engine internals shared by the dao sources; not for callers.
 
-#include "dao/Catalog.h"
 #include "dao/Errors.h"
 #include "dao/Types.h"
 
@@ -17,13 +16,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace dao::detail {
@@ -241,7 +237,7 @@ struct Core : std::enable_shared_from_this<Core> {
     QString path;
     OpenMode mode = OpenMode::Shared;
     int lockFd = -1;
-    // The marker of this session beside the database (see Database.cpp), and the count of
+    // The marker of this session beside the database (see FileLock.cpp), and the count of
     // damage met in the program when it began.
     int sessionFd = -1;
     QString sessionFile;
@@ -384,267 +380,6 @@ private:
     // written with it.
     void rebuildTriggers(const QSet<QString> &pending = {});
     QString createTableSql(const TableData &t, const QString &physicalName) const;
-};
-
-// ---- states behind the catalog handles ----------------------------------------------------
-struct FieldOwner {
-    virtual ~FieldOwner() = default;
-    virtual int count() const = 0;
-    virtual Field item(int index) const = 0;
-    virtual Field item(const QString &name) const = 0;
-    virtual bool contains(const QString &name) const = 0;
-    virtual void append(const Field &field) = 0;
-    virtual void remove(const QString &name) = 0;
-    virtual void refresh() {}
-};
-
-struct FieldState {
-    enum Kind {
-        Standalone,
-        TableField,
-        IndexField,
-        RelationField
-    };
-    Kind kind = Standalone;
-    bool stored = false;
-    std::weak_ptr<Core> core;
-    QString table;  // stored table fields and index fields: the table
-    QString owner;  // stored index / relation fields: its name
-    int position = 0;  // stored index / relation fields: the position in the owner
-    FieldDef d;  // values while not stored (for stored table fields: d.name is the key)
-};
-
-// The fields of an index or a relation: its own list until it is stored, then
-// those of the stored definition, which cannot change.
-struct FieldPairOwner : FieldOwner {
-    bool stored = false;
-    std::vector<std::shared_ptr<FieldState>> fieldStates;
-
-    using FieldOwner::item;
-    Field item(const QString &name) const override;
-    bool contains(const QString &name) const override;
-    void append(const Field &field) override;
-    void remove(const QString &name) override;
-
-protected:
-    int findField(const QString &name) const;
-    virtual QString storedFieldName(int index) const = 0;
-    virtual FieldState::Kind fieldKind() const = 0;
-    virtual QString ownerWord() const = 0;
-};
-
-struct IndexState : FieldPairOwner, std::enable_shared_from_this<IndexState> {
-    std::weak_ptr<Core> core;
-    QString table;
-    IndexDef d;  // not stored: the definition (fields in fieldStates)
-
-    const IndexDef &live() const;
-    IndexDef collect() const;
-    int count() const override;
-    Field item(int index) const override;
-    using FieldPairOwner::item;
-
-protected:
-    QString storedFieldName(int index) const override { return live().fields[size_t(index)].name; }
-    FieldState::Kind fieldKind() const override { return FieldState::IndexField; }
-    QString ownerWord() const override { return QStringLiteral("index"); }
-};
-
-struct RelationState : FieldPairOwner, std::enable_shared_from_this<RelationState> {
-    std::weak_ptr<Core> core;
-    RelationDef d;
-
-    const RelationDef &live() const;
-    RelationDef collect() const;
-    int count() const override;
-    Field item(int index) const override;
-    using FieldPairOwner::item;
-
-protected:
-    QString storedFieldName(int index) const override { return live().fields[size_t(index)].name; }
-    FieldState::Kind fieldKind() const override { return FieldState::RelationField; }
-    QString ownerWord() const override { return QStringLiteral("relation"); }
-};
-
-struct TableState : FieldOwner, std::enable_shared_from_this<TableState> {
-    bool stored = false;
-    std::weak_ptr<Core> core;
-    QString name;
-    std::vector<std::shared_ptr<FieldState>> fieldStates;  // not stored
-    std::vector<std::shared_ptr<IndexState>> indexStates;  // not stored
-
-    TableData &live() const;
-    std::shared_ptr<Core> lockCore() const;
-    int count() const override;
-    Field item(int index) const override;
-    Field item(const QString &name) const override;
-    bool contains(const QString &name) const override;
-    void append(const Field &field) override;
-    void remove(const QString &name) override;
-    void refresh() override;
-};
-
-struct QueryState {
-    bool stored = false;
-    std::weak_ptr<Core> core;
-    QString name;
-    QString sql;
-    QHash<QString, QVariant> parameters;  // keys in lower case
-};
-
-// Ends the session of an open database: a clean end removes its marker and, for the last
-// session, stamps the file as closed cleanly; otherwise the marker is left for the next open.
-void endSession(Core &core, bool clean);
-
-std::shared_ptr<Core> lockCore(const std::weak_ptr<Core> &core);
-
-// ---- snapshots ----------------------------------------------------------------------------
-// A stored value as read; a text or blob points into the snapshot's byte blocks. A date field's
-// text in the stored form is kept as its date key (see storedDateKey) in i.
-struct Cell {
-    enum Tag : quint8 {
-        Null,
-        Int,
-        Real,
-        Text,
-        Blob,
-        Date
-    };
-    Tag tag;
-    quint32 length;  // bytes of a text or blob
-    union {
-        qint64 i;
-        double d;
-        const char *p;
-    };
-};
-
-// The digits of a stored date text "yyyy-MM-dd hh:mm:ss" as one number, yyyyMMddhhmmss, when the
-// text has exactly that form and names a day of the calendar and a time of day; -1 otherwise.
-// The text is read eight bytes at a time: the separators checked with a mask, the digits
-// checked and paired in every byte at once.
-inline qint64 storedDateKey(const char *p, size_t length)
-{
-    if (length != 19)
-        return -1;
-    quint64 a, b;
-    quint32 c;
-    std::memcpy(&a, p, 8);  // yyyy-MM-
-    std::memcpy(&b, p + 8, 8);  // dd hh:mm
-    std::memcpy(&c, p + 15, 4);  // m:ss
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the masks are written for the first byte lowest");
-    constexpr quint64 aDigits = 0x00FFFF00FFFFFFFF, bDigits = 0xFFFF00FFFF00FFFF;
-    constexpr quint32 cDigits = 0xFFFF0000;
-    if ((a & ~aDigits) != 0x2D00002D00000000 || (b & ~bDigits) != 0x00003A0000200000 || (c & 0x0000FF00) != 0x3A00)
-        return -1;
-    const quint64 da = (a ^ 0x3030303030303030) & aDigits, db = (b ^ 0x3030303030303030) & bDigits;
-    const quint32 dc = (c ^ 0x30303030) & cDigits;
-    // A byte is a digit when its value and its value plus six stay below 16.
-    if (((da | (da + 0x0606060606060606) | db | (db + 0x0606060606060606)) & 0xF0F0F0F0F0F0F0F0) != 0
-        || ((dc | (dc + 0x06060606)) & 0xF0F0F0F0) != 0)
-        return -1;
-    // Each byte times ten plus the next: the pairs of digits (no byte passes 99).
-    const quint64 pa = da * 10 + (da >> 8), pb = db * 10 + (db >> 8);
-    const auto byte = [](quint64 v, int i) { return int((v >> (8 * i)) & 0xFF); };
-    const int year = byte(pa, 0) * 100 + byte(pa, 2), month = byte(pa, 5), day = byte(pb, 0);
-    const int hour = byte(pb, 3), minute = byte(pb, 6), second = int(dc >> 16 & 0xFF) * 10 + int(dc >> 24);
-    static constexpr quint8 kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour > 23 || minute > 59
-        || second > 59)
-        return -1;
-    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
-        return -1;
-    return ((qint64(year) * 100 + month) * 100 + day) * 1000000 + (hour * 10000 + minute * 100 + second);
-}
-
-struct ColumnInfo {
-    QString name;
-    int type = 0;  // catalog or inferred FieldType; 0 until a value shows it
-    bool typed = false;  // type came from the catalog or the translator
-};
-
-// Snapshots keep their cells and bytes in blocks of one size that never move, so a snapshot
-// grows without copying (and touching twice) what it has read, and a text stays where its
-// cell points. Blocks of a closed snapshot go back to a small pool for the next one: reading
-// a long list again then reuses memory the system has mapped already instead of faulting
-// fresh pages in. The pool keeps kPoolBlocks blocks at most.
-constexpr size_t kBlockBytes = size_t(1) << 20;
-constexpr size_t kPoolBlocks = 32;
-struct BlockReturn {
-    void operator()(char *block) const;
-};
-using Block = std::unique_ptr<char[], BlockReturn>;
-Block takeBlock();
-
-class CellStore {
-public:
-    static constexpr size_t kBlock = kBlockBytes / sizeof(Cell);  // cells per block
-    // A row at once: the cells are copied block by block.
-    void append(const Cell *cells, size_t count)
-    {
-        while (count > 0) {
-            if (m_count % kBlock == 0)
-                m_blocks.push_back(takeBlock());
-            const size_t room = kBlock - m_count % kBlock, take = count < room ? count : room;
-            std::memcpy(m_blocks.back().get() + (m_count % kBlock) * sizeof(Cell), cells, take * sizeof(Cell));
-            m_count += take;
-            cells += take;
-            count -= take;
-        }
-    }
-    const Cell &operator[](size_t index) const
-    {
-        return *std::launder(reinterpret_cast<const Cell *>(m_blocks[index / kBlock].get()) + index % kBlock);
-    }
-    size_t size() const { return m_count; }
-
-private:
-    std::vector<Block> m_blocks;
-    size_t m_count = 0;
-};
-static_assert(std::is_trivially_copyable_v<Cell> && std::is_trivially_destructible_v<Cell>);
-
-class ByteStore {
-public:
-    // A lasting copy of the bytes.
-    const char *add(const char *bytes, size_t length)
-    {
-        static const char empty = 0;
-        if (length == 0)
-            return &empty;
-        char *to;
-        if (length > kBlockBytes / 8) {
-            // A long value gets memory of its own; the current block stays open.
-            m_large.emplace_back(new char[length]);
-            to = m_large.back().get();
-        } else {
-            if (m_blocks.empty() || m_used + length > kBlockBytes) {
-                m_blocks.push_back(takeBlock());
-                m_used = 0;
-            }
-            to = m_blocks.back().get() + m_used;
-            m_used += length;
-        }
-        std::memcpy(to, bytes, length);
-        return to;
-    }
-
-private:
-    std::vector<Block> m_blocks;
-    std::vector<std::unique_ptr<char[]>> m_large;
-    size_t m_used = 0;
-};
-
-class DateCache;
-
-struct RecordsetData {
-    std::vector<ColumnInfo> columns;
-    CellStore cells;  // row-major
-    ByteStore bytes;  // UTF-8 text and blob bytes
-    int rows = 0;
-    // Stored date texts already turned into local date/times: the cache of the thread that
-    // made the recordset (see Recordset.cpp).
-    DateCache *dates = nullptr;
 };
 
 }  // namespace dao::detail

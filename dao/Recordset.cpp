@@ -2,6 +2,7 @@
 
 #include "dao/Core_p.h"
 #include "dao/Errors.h"
+#include "dao/SnapshotStore_p.h"
 
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateTime.h"

@@ -3,6 +3,7 @@
 #include "tests/dao/DaoFixture.h"
 
 #include "dao/Core_p.h"
+#include "dao/SnapshotStore_p.h"
 
 #include <QRegularExpression>
 

@@ -1,0 +1,39 @@
+#pragma once
+
+// The file under an open: its lock, the session markers beside it and the checks that find a
+// damaged or foreign file (FileLock.cpp). Read by the open, the creation and the compaction.
+
+#include "dao/Core_p.h"
+
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace dao::detail {
+
+inline constexpr char kEngineSignature[] = "FEASTORA desktop database";
+inline constexpr int kFormatVersion = 1;
+
+// The advisory lock on <database>.lck; -1 where no lock can be held (see FileLock.cpp).
+int takeLock(const QString &path, bool exclusive, bool readOnly = false);
+// A file that starts as an SQLite database.
+void checkHeader(const QString &path);
+void checkIntegrity(sqlite3 *db, const QString &path);
+// A save's journal that the file's folder does not let SQLite undo.
+void checkUnfinishedSave(sqlite3 *db, const QString &file, const QString &path);
+// Refuses the database while a live session marker keeps it (any, for an exclusive open).
+void refuseLiveSessions(const QString &path, bool exclusive = true);
+// True: the file must be checked before it is used.
+bool beginSession(Core &core, bool readOnly);
+void abandonSession(Core &core);
+void clearStaleSessions(const QString &path, const QString &own);
+void checkSignature(sqlite3 *db, const QString &path);
+bool storesUtf8(sqlite3 *db);
+sqlite3 *openSqlite(const QString &path, int flags);
+void resetAutoNumbers(const QString &file);
+
+// Ends the session of an open database: a clean end removes its marker and, for the last
+// session, stamps the file as closed cleanly; otherwise the marker is left for the next open.
+void endSession(Core &core, bool clean);
+
+}  // namespace dao::detail
