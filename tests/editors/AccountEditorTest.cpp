@@ -45,11 +45,6 @@ protected:
         loaded->Load(a.AccountNum());
         return loaded;
     }
-    static void clickRow(KeyedListView *list, int row)
-    {
-        QWidget *viewport = list->treeWidget()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(list, list->itemCenter(row)));
-    }
 };
 
 TEST_F(AccountEditorTest, ANewAccountOpensOnContactsWithTaxExemptOffAndUntickingEmptiesTheNumber)
@@ -63,11 +58,11 @@ TEST_F(AccountEditorTest, ANewAccountOpensOnContactsWithTaxExemptOffAndUnticking
         for (const char *b :
              {"cmdEditContact", "cmdRemoveContact", "cmdDefaultContact", "cmdBTSameAsContact", "cmdDTSameAsContact"})
             EXPECT_FALSE(find<QPushButton>(w, QString::fromLatin1(b))->isEnabled()) << b;
-        typing::into(w, "txtAccountName", QStringLiteral("Acme"));
-        typing::into(w, "amskAccountID", QStringLiteral("ACME"));
+        testkit::into(w, "txtAccountName", QStringLiteral("Acme"));
+        testkit::into(w, "amskAccountID", QStringLiteral("ACME"));
         click(w, QStringLiteral("chkTaxExempt"));
         EXPECT_TRUE(ref->isEnabled());
-        typing::into(w, "txtReferenceNum", QStringLiteral("EX-1"));
+        testkit::into(w, "txtReferenceNum", QStringLiteral("EX-1"));
         click(w, QStringLiteral("chkTaxExempt"));
         EXPECT_FALSE(ref->isEnabled());
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtReferenceNum")), QString());
@@ -83,25 +78,24 @@ TEST_F(AccountEditorTest, EveryControlWritesItsColumn)
     ftora::database().execute(QStringLiteral("INSERT INTO Employees (EmployeeId, FirstName, LastName, IsSalesperson) "
                                              "VALUES ('SLS', 'Sal', 'Esper', 1)"));
     const int result = edit(QStringLiteral("frmAccount"), std::make_shared<clsAccount>(), [](QWidget *w) {
-        auto *tabs = find<IndexTab>(w, QStringLiteral("tabMain"));
-        typing::into(w, "txtAccountName", QStringLiteral("Acme"));
-        typing::into(w, "amskAccountID", QStringLiteral("ACME01"));
+        testkit::into(w, "txtAccountName", QStringLiteral("Acme"));
+        testkit::into(w, "amskAccountID", QStringLiteral("ACME01"));
         find<ListCombo>(w, QStringLiteral("acboTypes"))->SetListIndex(1);
         find<ListCombo>(w, QStringLiteral("acboSalesperson"))->SetListIndex(0);
-        tabs->SetCurrTab(1);
-        typing::into(w, "txtBTName", QStringLiteral("Ann Lee"));
-        typing::into(w, "txtBTDepartment", QStringLiteral("Buying"));
+        testkit::clickTab(w, QStringLiteral("tabMain"), 1);
+        testkit::into(w, "txtBTName", QStringLiteral("Ann Lee"));
+        testkit::into(w, "txtBTDepartment", QStringLiteral("Buying"));
         testkit::setText(w, QStringLiteral("txtBTAddress"), QStringLiteral("1 Main St\nTown, ST 11111"));
-        typing::into(w, "amskBTPhone1", QStringLiteral("5550000001"));
-        typing::into(w, "amskBTFax", QStringLiteral("5550000009"));
-        tabs->SetCurrTab(2);
-        typing::into(w, "txtDTName", QStringLiteral("Bo Ray"));
-        typing::into(w, "txtDTLocation", QStringLiteral("Dock 4"));
-        typing::into(w, "amskDTPhone2", QStringLiteral("555000000312"));
-        tabs->SetCurrTab(3);
-        typing::into(w, "txtTerms", QStringLiteral("Net 30"));
-        typing::into(w, "adblDiscountPercent", QStringLiteral("12.5"));
-        typing::into(w, "adblTaxRate", QStringLiteral("7.125"));
+        testkit::into(w, "amskBTPhone1", QStringLiteral("5550000001"));
+        testkit::into(w, "amskBTFax", QStringLiteral("5550000009"));
+        testkit::clickTab(w, QStringLiteral("tabMain"), 2);
+        testkit::into(w, "txtDTName", QStringLiteral("Bo Ray"));
+        testkit::into(w, "txtDTLocation", QStringLiteral("Dock 4"));
+        testkit::into(w, "amskDTPhone2", QStringLiteral("555000000312"));
+        testkit::clickTab(w, QStringLiteral("tabMain"), 3);
+        testkit::into(w, "txtTerms", QStringLiteral("Net 30"));
+        testkit::into(w, "adblDiscountPercent", QStringLiteral("12.5"));
+        testkit::into(w, "adblTaxRate", QStringLiteral("7.125"));
         click(w, QStringLiteral("Save"));
     });
     EXPECT_EQ(result, 1);
@@ -122,12 +116,12 @@ TEST_F(AccountEditorTest, SameAsContactCopiesTheDefaultContactAndMakeDefaultMove
         EXPECT_EQ(list->SmallIcon(1), 1);
         EXPECT_EQ(list->SmallIcon(2), 0);
         EXPECT_EQ(list->SubItem(1, 2), QStringLiteral("(555) 000-0001 ext. "));
-        clickRow(list, 2);
-        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(1);
+        testkit::clickRow(list, 2);
+        testkit::clickTab(w, QStringLiteral("tabMain"), 1);
         click(w, QStringLiteral("cmdBTSameAsContact"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtBTName")), QStringLiteral("Ann Lee"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtBTDepartment")), QStringLiteral("Dept of Ann Lee"));
-        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(0);
+        testkit::clickTab(w, QStringLiteral("tabMain"), 0);
         click(w, QStringLiteral("cmdDefaultContact"));
         EXPECT_EQ(list->SmallIcon(1), 0);
         EXPECT_EQ(list->SmallIcon(2), 1);
@@ -161,7 +155,7 @@ TEST_F(AccountEditorTest, TheNameButtonsOfBothPagesEditTheStoredNameThoughTheBox
             click(d, QStringLiteral("cmdCancel"));
         });
         edit(QStringLiteral("frmAccount"), account, [page](QWidget *w) {
-            find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(QByteArray(page) == "BT" ? 1 : 2);
+            testkit::clickTab(w, QStringLiteral("tabMain"), QByteArray(page) == "BT" ? 1 : 2);
             click(w, QStringLiteral("cmd%1Name").arg(QLatin1String(page)));
             click(w, QStringLiteral("mnuFileCloseNoSave"));
         });
@@ -211,11 +205,11 @@ TEST_F(AccountEditorTest, AfterSortingRemoveTakesTheSelectedRowsContactWhichStay
         .answer(vb::vbYes);
     edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
         auto *list = find<KeyedListView>(w, QStringLiteral("lvwContacts"));
-        typing::clickColumn(list, 2);  // by position, descending: Buyer, Assistant
+        testkit::clickColumn(list, 2);  // by position, descending: Buyer, Assistant
         ASSERT_EQ(list->ItemText(1), QStringLiteral("Ann Lee"));
-        typing::clickColumn(list, 2);  // ascending: Assistant, Buyer
+        testkit::clickColumn(list, 2);  // ascending: Assistant, Buyer
         ASSERT_EQ(list->ItemText(1), QStringLiteral("Bo Ray"));
-        clickRow(list, 1);
+        testkit::clickRow(list, 1);
         click(w, QStringLiteral("cmdRemoveContact"));
         ASSERT_EQ(list->ListItemCount(), 1);
         EXPECT_EQ(list->ItemText(1), QStringLiteral("Ann Lee"));
@@ -230,10 +224,10 @@ TEST_F(AccountEditorTest, ATakenAccountIdAndADiscountOf150Point5AreRefused)
     storedAccount();
     boxes.expectContaining(QStringLiteral("ACME")).title(QStringLiteral("Validation Failure"));
     edit(QStringLiteral("frmAccount"), std::make_shared<clsAccount>(), [](QWidget *w) {
-        typing::into(w, "txtAccountName", QStringLiteral("Other"));
-        typing::into(w, "amskAccountID", QStringLiteral("ACME"));
-        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(3);
-        typing::into(w, "adblDiscountPercent", QStringLiteral("150.5"));
+        testkit::into(w, "txtAccountName", QStringLiteral("Other"));
+        testkit::into(w, "amskAccountID", QStringLiteral("ACME"));
+        testkit::clickTab(w, QStringLiteral("tabMain"), 3);
+        testkit::into(w, "adblDiscountPercent", QStringLiteral("150.5"));
         EXPECT_EQ(find<NumberEdit>(w, QStringLiteral("adblDiscountPercent"))->Text(), QStringLiteral("150.5"));
         click(w, QStringLiteral("mnuFileSaveClose"));
         EXPECT_TRUE(w->isVisible());
@@ -264,7 +258,7 @@ TEST_F(AccountEditorTest, TheStatisticsPageShowsTheLibrarysFigures)
     edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
         auto *grid = find<SpreadGrid>(w, QStringLiteral("spsStatistics"));
         EXPECT_EQ(grid->GetText(2, 2), QString());  // read only when the page is chosen
-        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(4);
+        testkit::clickTab(w, QStringLiteral("tabMain"), 4);
         const char *expected[6][3] = {
             {"", "Year To Date", "Last Year"},        {"Total Charges", "$1,234.50", "$800.00"},
             {"Number Of Events", "1", "1"},           {"Number Of Guests", "1,500", "40"},
@@ -282,7 +276,7 @@ TEST_F(AccountEditorTest, TheStatisticsPageShowsTheLibrarysFigures)
     });
     // Without events: zeros.
     edit(QStringLiteral("frmAccount"), std::make_shared<clsAccount>(), [](QWidget *w) {
-        find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(4);
+        testkit::clickTab(w, QStringLiteral("tabMain"), 4);
         auto *grid = find<SpreadGrid>(w, QStringLiteral("spsStatistics"));
         EXPECT_EQ(grid->GetText(2, 2), QStringLiteral("$0.00"));
         EXPECT_EQ(grid->GetText(3, 3), QStringLiteral("0"));
@@ -294,7 +288,7 @@ TEST_F(AccountEditorTest, EscAfterChangesCancelsTheEdit)
 {
     auto account = storedAccount();
     const int result = edit(QStringLiteral("frmAccount"), account, [](QWidget *w) {
-        typing::into(w, "txtAccountName", QStringLiteral("Changed"));
+        testkit::into(w, "txtAccountName", QStringLiteral("Changed"));
         QTest::keyClick(find<QWidget>(w, QStringLiteral("txtAccountName")), Qt::Key_Escape);
     });
     EXPECT_EQ(result, 2);

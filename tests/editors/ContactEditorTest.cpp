@@ -58,12 +58,7 @@ protected:
             list << a->Description();
         return list;
     }
-    static void clickRow(KeyedListView *list, int row)
-    {
-        QWidget *viewport = list->treeWidget()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(list, list->itemCenter(row)));
-    }
-    static void showTasks(QWidget *w) { find<IndexTab>(w, QStringLiteral("tabContact"))->SetCurrTab(1); }
+    static void showTasks(QWidget *w) { testkit::clickTab(w, QStringLiteral("tabContact"), 1); }
 
     qint64 contactNum = 0;
 };
@@ -92,14 +87,14 @@ TEST_F(ContactEditorTest, AddTaskCancelledLeavesTheCountAndSavedAddsARowAndItsRe
     auto c = contact();
     modals.expect(QStringLiteral("frmTask"), [](QWidget *t) {
         EXPECT_FALSE(find<QAction>(t, QStringLiteral("mnuFileNew"))->isVisible());
-        typing::into(t, "txtDescription", QStringLiteral("Never mind"));
+        testkit::into(t, "txtDescription", QStringLiteral("Never mind"));
         click(t, QStringLiteral("mnuFileCloseNoSave"));
     });
     modals.expect(QStringLiteral("frmTask"), [](QWidget *t) {
-        typing::into(t, "txtDescription", QStringLiteral("Confirm numbers"));
-        typing::into(t, "adatDueTime", QStringLiteral("10:15 AM"));
+        testkit::into(t, "txtDescription", QStringLiteral("Confirm numbers"));
+        testkit::into(t, "adatDueTime", QStringLiteral("10:15 AM"));
         click(t, QStringLiteral("chkAlarm"));
-        typing::into(t, "adatAlarmTime", QStringLiteral("05:00 PM"));
+        testkit::into(t, "adatAlarmTime", QStringLiteral("05:00 PM"));
         click(t, QStringLiteral("mnuFileSaveClose"));
     });
     edit(QStringLiteral("frmContact"), c, [&](QWidget *w) {
@@ -128,20 +123,20 @@ TEST_F(ContactEditorTest, EditAndDeleteActOnTheSelectedRowsTaskAfterSortingAndTh
         .answer(vb::vbYes);
     modals.expect(QStringLiteral("frmTask"), [](QWidget *t) {
         EXPECT_EQ(testkit::text(t, QStringLiteral("txtDescription")), QStringLiteral("Call the florist"));
-        typing::into(t, "txtDescription", QStringLiteral("Call the florist again"));
+        testkit::into(t, "txtDescription", QStringLiteral("Call the florist again"));
         click(t, QStringLiteral("mnuFileSaveClose"));
     });
     edit(QStringLiteral("frmContact"), contact(), [](QWidget *w) {
         showTasks(w);
         auto *list = find<KeyedListView>(w, QStringLiteral("lvwTasks"));
-        typing::clickColumn(list, 4);  // by status, descending: Started, Not Started, Completed
-        typing::clickColumn(list, 4);  // ascending: Completed, Not Started, Started
+        testkit::clickColumn(list, 4);  // by status, descending: Started, Not Started, Completed
+        testkit::clickColumn(list, 4);  // ascending: Completed, Not Started, Started
         ASSERT_EQ(list->SubItem(2, 3), QStringLiteral("Not Started"));
-        clickRow(list, 2);
+        testkit::clickRow(list, 2);
         click(w, QStringLiteral("cmdEditTask"));
         EXPECT_EQ(list->ItemText(2), QStringLiteral("Call the florist again"));
         ASSERT_EQ(list->SubItem(3, 3), QStringLiteral("Started"));
-        clickRow(list, 3);
+        testkit::clickRow(list, 3);
         click(w, QStringLiteral("cmdDeleteTask"));
         EXPECT_EQ(list->ListItemCount(), 2);
         click(w, QStringLiteral("mnuFileSaveClose"));
@@ -158,13 +153,13 @@ TEST_F(ContactEditorTest, NewEmptiesTheListAndFieldsWriteTheirColumns)
         click(w, QStringLiteral("mnuFileNew"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Contact"));
         EXPECT_EQ(find<KeyedListView>(w, QStringLiteral("lvwTasks"))->ListItemCount(), 0);
-        find<IndexTab>(w, QStringLiteral("tabContact"))->SetCurrTab(0);
-        typing::into(w, "txtName", QStringLiteral("Bo Ray"));
-        typing::into(w, "txtCompany", QStringLiteral("Acme"));
-        typing::into(w, "amskPhone1", QStringLiteral("5551234567"));
-        typing::into(w, "amskFax", QStringLiteral("5559876543"));
-        typing::into(w, "txtEMail", QStringLiteral("bo@acme.example"));
-        typing::into(w, "txtWebsite", QStringLiteral("acme.example"));
+        testkit::clickTab(w, QStringLiteral("tabContact"), 0);
+        testkit::into(w, "txtName", QStringLiteral("Bo Ray"));
+        testkit::into(w, "txtCompany", QStringLiteral("Acme"));
+        testkit::into(w, "amskPhone1", QStringLiteral("5551234567"));
+        testkit::into(w, "amskFax", QStringLiteral("5559876543"));
+        testkit::into(w, "txtEMail", QStringLiteral("bo@acme.example"));
+        testkit::into(w, "txtWebsite", QStringLiteral("acme.example"));
         click(w, QStringLiteral("Browse"));
         click(w, QStringLiteral("mnuFileSaveClose"));
     });

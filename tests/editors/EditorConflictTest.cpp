@@ -35,7 +35,7 @@ TEST_F(EditorConflictTest, SaveAndCloseKeepsTheWindowAndTheValuesUntilTheUserRel
         .answer(vb::vbNo);
     boxes.expectContaining(kChanged).answer(vb::vbYes);
     const int result = edit(QStringLiteral("frmEmployee"), employee, [&](QWidget *w) {
-        typing::into(w, "txtPosition", QStringLiteral("Head Chef"));
+        testkit::into(w, "txtPosition", QStringLiteral("Head Chef"));
         otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")),
                      QStringLiteral("UPDATE Employees SET Position = 'Sous Chef'"));
         click(w, QStringLiteral("mnuFileSaveClose"));
@@ -47,7 +47,7 @@ TEST_F(EditorConflictTest, SaveAndCloseKeepsTheWindowAndTheValuesUntilTheUserRel
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtPosition"))->text(), QStringLiteral("Sous Chef"));
         EXPECT_FALSE(employee->IsDirty());
-        typing::into(w, "txtDepartment", QStringLiteral("Kitchen"));
+        testkit::into(w, "txtDepartment", QStringLiteral("Kitchen"));
         click(w, QStringLiteral("mnuFileSaveClose"));
         EXPECT_FALSE(w->isVisible());
     });

@@ -22,7 +22,7 @@
 #include "tests/support/SignIn.h"
 #include "tests/support/TabOrderPages.h"
 #include "tests/support/TestKit.h"
-#include "tests/support/Typing.h"
+#include "tests/support/UserActions.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -67,7 +67,7 @@ TEST_F(EmployeeEditorTest, NewOnAChangedEmployeeCancelNoAndYesWithABrokenRule)
         .title(QStringLiteral("Validation Failure"));
     const int result = edit(QStringLiteral("frmEmployee"), employee, [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Employee"));
-        typing::into(w, "txtPosition", QStringLiteral("Sous-chef"));
+        testkit::into(w, "txtPosition", QStringLiteral("Sous-chef"));
         click(w, QStringLiteral("mnuFileNew"));  // Cancel
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit Employee"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtPosition")), QStringLiteral("Sous-chef"));
@@ -75,7 +75,7 @@ TEST_F(EmployeeEditorTest, NewOnAChangedEmployeeCancelNoAndYesWithABrokenRule)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtName")), QString());
         // A first name longer than 20 characters breaks a rule.
-        typing::into(w, "txtName", QStringLiteral("Bartholomew-Maximilian Smith"));
+        testkit::into(w, "txtName", QStringLiteral("Bartholomew-Maximilian Smith"));
         click(w, QStringLiteral("mnuFileNew"));  // Yes, and the rule list
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
@@ -90,7 +90,7 @@ TEST_F(EmployeeEditorTest, EscAfterChangesReturns2WithTheLoadedValuesBack)
 {
     auto employee = storedEmployee(QStringLiteral("Ann Lee"));
     const int result = edit(QStringLiteral("frmEmployee"), employee, [](QWidget *w) {
-        typing::into(w, "txtPosition", QStringLiteral("Waiter"));
+        testkit::into(w, "txtPosition", QStringLiteral("Waiter"));
         QTest::keyClick(find<QWidget>(w, QStringLiteral("txtPosition")), Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
     });
@@ -112,10 +112,10 @@ TEST_F(EmployeeEditorTest, ARecordStoredByYesToNewLeavesTheResultAt2)
         ftora::database().execute(QStringLiteral("DELETE FROM Employees"));
         boxes.expect(QStringLiteral("Save changes to this employee?")).answer(vb::vbYes);
         const int result = edit(QStringLiteral("frmEmployee"), std::make_shared<clsEmployee>(), [&](QWidget *w) {
-            typing::into(w, "txtName", QStringLiteral("Ann Lee"));
+            testkit::into(w, "txtName", QStringLiteral("Ann Lee"));
             click(w, QStringLiteral("New"));  // the toolbar button runs File > New
             EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
-            typing::into(w, "txtName", QStringLiteral("Bob Ray"));
+            testkit::into(w, "txtName", QStringLiteral("Bob Ray"));
             leave(w);
             EXPECT_FALSE(w->isVisible());
         });
@@ -154,10 +154,10 @@ TEST_F(EmployeeEditorTest, EveryControlWritesItsColumn)
                 || QString::fromLatin1(c.control) == QLatin1String("alngStrength")
                 || QString::fromLatin1(c.control) == QLatin1String("acurPayRate")
                 || QString::fromLatin1(c.control) == QLatin1String("amskSocialSecurityNum"))
-                find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(1);
+                testkit::clickTab(w, QStringLiteral("tabMain"), 1);
             else
-                find<IndexTab>(w, QStringLiteral("tabMain"))->SetCurrTab(0);
-            typing::into(w, c.control, QString::fromLatin1(c.typed));
+                testkit::clickTab(w, QStringLiteral("tabMain"), 0);
+            testkit::into(w, c.control, QString::fromLatin1(c.typed));
         }
         click(w, QStringLiteral("chkSalesperson"));
         click(w, QStringLiteral("mnuFileSaveClose"));
@@ -196,10 +196,10 @@ TEST_F(EmployeeEditorTest, ShortcutsSaveAndStartNewForAFullUser)
     boxes.expect(QStringLiteral("Save changes to this employee?")).answer(vb::vbNo);
     const int result = edit(QStringLiteral("frmEmployee"), storedEmployee(QStringLiteral("Ann Lee")), [](QWidget *w) {
         activate(w);
-        typing::into(w, "txtPosition", QStringLiteral("Waiter"));
+        testkit::into(w, "txtPosition", QStringLiteral("Waiter"));
         QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Employee"));
-        typing::into(w, "txtName", QStringLiteral("Cy Doe"));
+        testkit::into(w, "txtName", QStringLiteral("Cy Doe"));
         QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
         EXPECT_FALSE(w->isVisible());
     });
@@ -223,7 +223,7 @@ TEST_F(EmployeeEditorTest, AReadOnlyUserCanTypeButNotSaveOrStartNew)
                 EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
             }
         EXPECT_TRUE(find<QAction>(w, QStringLiteral("mnuFileCloseNoSave"))->isEnabled());
-        typing::into(w, "txtPosition", QStringLiteral("Waiter"));
+        testkit::into(w, "txtPosition", QStringLiteral("Waiter"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtPosition")), QStringLiteral("Waiter"));
         QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
@@ -253,7 +253,7 @@ TEST_F(EmployeeEditorTest, TheNameButtonShowsTheConfirmedNameAndWritesItBack)
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtName")), QStringLiteral("Ann Lee"));
         click(w, QStringLiteral("cmdAddress"));
         EXPECT_EQ(testkit::text(w, QStringLiteral("txtAddress")), QString());
-        typing::into(w, "txtName", QStringLiteral("Ann Q Lee"));
+        testkit::into(w, "txtName", QStringLiteral("Ann Q Lee"));
         click(w, QStringLiteral("mnuFileSaveClose"));
     });
     EXPECT_EQ(db(QStringLiteral("SELECT FirstName, MiddleName, LastName, Street FROM Employees")), "Ann|Q|Lee|");
@@ -263,7 +263,7 @@ TEST_F(EmployeeEditorTest, ComposeMailUsesTheEditedAddressAndTheLetterHasDateNam
 {
     clock.set(2003, 3, 5, 9, 0, 0);
     edit(QStringLiteral("frmEmployee"), storedEmployee(QStringLiteral("Ann Lee")), [](QWidget *w) {
-        typing::into(w, "txtEMail", QStringLiteral("ann@example.com"));
+        testkit::into(w, "txtEMail", QStringLiteral("ann@example.com"));
         click(w, QStringLiteral("Mail"));
         click(w, QStringLiteral("MSWord"));
         click(w, QStringLiteral("mnuFileCloseNoSave"));

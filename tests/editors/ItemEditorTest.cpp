@@ -70,7 +70,7 @@ TEST_F(ItemEditorTest, AUnitNotInTheListSurvivesASaveAndItemsWithoutCodeBothSave
     auto item = storedItem(QStringLiteral("a1"), QStringLiteral("Bushel"), 0);
     editItem(item, QStringLiteral("a1"), [](QWidget *w) {
         EXPECT_EQ(find<ListCombo>(w, QStringLiteral("acboUOM"))->Text(), QStringLiteral("Bushel"));
-        typing::into(w, "txtDescription", QStringLiteral("Apples"));
+        testkit::into(w, "txtDescription", QStringLiteral("Apples"));
         click(w, QStringLiteral("mnuFileSaveClose"));
     });
     EXPECT_EQ(db(QStringLiteral("SELECT Description, UOM FROM Items")), "Apples|Bushel");
@@ -78,8 +78,8 @@ TEST_F(ItemEditorTest, AUnitNotInTheListSurvivesASaveAndItemsWithoutCodeBothSave
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(editItem(std::make_shared<clsItem>(), QStringLiteral("a1"),
                            [&](QWidget *w) {
-                               typing::into(w, "txtDescription", QStringLiteral("No code %1").arg(i));
-                               typing::into(w, "acurPrice", QStringLiteral("4.5"));
+                               testkit::into(w, "txtDescription", QStringLiteral("No code %1").arg(i));
+                               testkit::into(w, "acurPrice", QStringLiteral("4.5"));
                                click(w, QStringLiteral("mnuFileSaveClose"));
                            }),
                   1);

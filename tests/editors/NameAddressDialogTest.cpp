@@ -95,7 +95,7 @@ TEST_F(NameAddressDialogTest, ATooLongTypedPrefixIsRefusedAndNoPartIsWritten)
     modCommon::InstallErrorReporter();
     boxes.expectContaining(QStringLiteral("at most 20 characters")).icon(vb::vbInformation);
     edit(QStringLiteral("frmNameDetails"), n, [](QWidget *d) {
-        typing::into(d, QStringLiteral("acboPrefix"), QStringLiteral("The Right Honourable Lord"));
+        testkit::into(d, QStringLiteral("acboPrefix"), QStringLiteral("The Right Honourable Lord"));
         testkit::setText(d, QStringLiteral("txtFirstName"), QStringLiteral("Eve"));
         click(d, QStringLiteral("cmdOK"));
         EXPECT_TRUE(d->isVisible());

@@ -105,7 +105,7 @@ TEST_F(TaskEditorTest, AStatusCodeNotInTheListSurvivesASaveAndANewTaskGetsTheFir
     ftora::database().execute(QStringLiteral("DELETE FROM Tasks"));
     edit(QStringLiteral("frmTask"), std::make_shared<clsTask>(), [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Task"));
-        typing::into(w, "txtDescription", QStringLiteral("Call back"));
+        testkit::into(w, "txtDescription", QStringLiteral("Call back"));
         click(w, QStringLiteral("mnuFileSaveClose"));
     });
     EXPECT_EQ(row("Type, Status, Priority"),
@@ -163,7 +163,7 @@ TEST_F(TaskEditorTest, AReadOnlyUserCanSaveATaskAndEnableNewFalseHidesNew)
             EXPECT_FALSE(find<QAction>(w, QStringLiteral("mnuFileNew"))->isVisible());
             EXPECT_FALSE(find<QAction>(w, QStringLiteral("mnuFileSep1"))->isVisible());
             EXPECT_FALSE(find<QAction>(w, QStringLiteral("New"))->isVisible());
-            typing::into(w, "txtDescription", QStringLiteral("Mine"));
+            testkit::into(w, "txtDescription", QStringLiteral("Mine"));
             w->activateWindow();
             QApplication::setActiveWindow(w);
             QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);  // hidden: nothing

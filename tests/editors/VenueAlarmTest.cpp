@@ -40,19 +40,19 @@ TEST_F(VenueEditorTest, TypedValuesReachTheirColumnsAndCapacityAboveTheRangeIsRe
     const int result = edit(QStringLiteral("frmVenue"), std::make_shared<clsVenue>(), [&](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("New Venue"));
         EXPECT_EQ(find<IndexTab>(w, QStringLiteral("tabVenues"))->CurrTab(), 0);
-        typing::into(w, "txtVenueName", QStringLiteral("Grand Hall"));
-        typing::into(w, "txtContactName", QStringLiteral("Ann Lee"));
+        testkit::into(w, "txtVenueName", QStringLiteral("Grand Hall"));
+        testkit::into(w, "txtContactName", QStringLiteral("Ann Lee"));
         // The last digit is refused with the box's range.
         boxes.expect(QStringLiteral("Enter a number from 0 to 10,000.")).buttons(vb::vbOKOnly).icon(vb::vbInformation);
-        typing::into(w, "alngSeatedCapacity", QStringLiteral("10001"));
+        testkit::into(w, "alngSeatedCapacity", QStringLiteral("10001"));
         EXPECT_EQ(find<NumberEdit>(w, QStringLiteral("alngSeatedCapacity"))->LongValue(), 1000);
-        typing::into(w, "alngStandingCapacity", QStringLiteral("250"));
-        typing::into(w, "acurRentalFee", QStringLiteral("750.5"));
-        find<IndexTab>(w, QStringLiteral("tabVenues"))->SetCurrTab(1);
-        typing::into(w, "amskPhone", QStringLiteral("3075550100"));
-        typing::into(w, "amskFax", QStringLiteral("3075550199"));
+        testkit::into(w, "alngStandingCapacity", QStringLiteral("250"));
+        testkit::into(w, "acurRentalFee", QStringLiteral("750.5"));
+        testkit::clickTab(w, QStringLiteral("tabVenues"), 1);
+        testkit::into(w, "amskPhone", QStringLiteral("3075550100"));
+        testkit::into(w, "amskFax", QStringLiteral("3075550199"));
         testkit::setText(w, QStringLiteral("txtAddress"), QStringLiteral("2 Hall Rd\nRiverton, WY 82501"));
-        find<IndexTab>(w, QStringLiteral("tabVenues"))->SetCurrTab(2);
+        testkit::clickTab(w, QStringLiteral("tabVenues"), 2);
         testkit::setText(w, QStringLiteral("txtNotes"), QStringLiteral("Side door for deliveries"));
         click(w, QStringLiteral("Save"));
     });

@@ -199,7 +199,7 @@ TEST_F(EventActionsTest, AnInvoiceNumberGivenByPrintOrSendShowsAtOnce)
         boxes.expect(QString::fromLatin1(c.question)).answer(vb::vbNo);
         edit(QStringLiteral("frmEvent"), event, [&](QWidget *w) {
             EXPECT_EQ(testkit::find<NumberEdit>(w, QStringLiteral("alngInvoiceNum"))->Text(), QString());
-            typing::into(w, "txtPONum", QStringLiteral("PO-7"));
+            testkit::into(w, "txtPONum", QStringLiteral("PO-7"));
             testkit::click(w, QString::fromLatin1(c.command));
             const std::string number = db(QStringLiteral("SELECT InvoiceNum") + where);
             ASSERT_NE(number, "0");

@@ -59,9 +59,9 @@ TEST_F(EventAfterSaveTest, ASavedEventShowsTheLinesAndTotalsOfOtherUsersThatTheS
                                     QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, "
                                                    "Price) VALUES (%1, 'a', 'Bread', 1, 7)")
                                         .arg(event->EventNum()));
-                       typing::into(w, "txtPONum", QStringLiteral("PO-1"));
+                       testkit::into(w, "txtPONum", QStringLiteral("PO-1"));
                        // On another page, which the save keeps.
-                       find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(6);
+                       testkit::clickTab(w, QStringLiteral("tabDetails"), 6);
                        click(w, QStringLiteral("mnuFileSave"));
                        EXPECT_FALSE(event->IsDirty());
                        EXPECT_EQ(find<IndexTab>(w, QStringLiteral("tabDetails"))->CurrTab(), 6);

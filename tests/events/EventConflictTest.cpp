@@ -48,24 +48,7 @@ protected:
         EXPECT_TRUE(testkit::typeCell(grid, col, row, text, Qt::Key_Return)) << "no editor in " << col << ", " << row;
     }
     // Types into a date or time box and leaves it, which takes the text.
-    static void typeAndLeave(QWidget *root, const char *name, const QString &text)
-    {
-        auto *box = find<DateTimeEdit>(root, QString::fromLatin1(name));
-        ASSERT_NE(box, nullptr);
-        QLineEdit *line = box->lineEdit();
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, text);
-        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(line, &leave);
-    }
-    static void clickRow(KeyedListView *view, int row)
-    {
-        QWidget *vp = view->treeWidget()->viewport();
-        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFrom(view, view->itemCenter(row)));
-    }
-    static void showPage(QWidget *w, int page) { find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(page); }
+    static void showPage(QWidget *w, int page) { testkit::clickTab(w, QStringLiteral("tabDetails"), page); }
 };
 
 }  // namespace
@@ -79,7 +62,7 @@ TEST_F(EventConflictTest, ASaveOverAnotherUsersChangeAsksAndOnlyAReloadDropsTheU
     EXPECT_EQ(
         open(event,
              [&](QWidget *w) {
-                 typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                 testkit::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
                  // Another program renames the event meanwhile (the sqlite3 shell writes the file).
                  otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")),
                               QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'"));
@@ -93,7 +76,7 @@ TEST_F(EventConflictTest, ASaveOverAnotherUsersChangeAsksAndOnlyAReloadDropsTheU
                  EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Winter Gala"));
                  EXPECT_FALSE(event->IsDirty());
                  // The reloaded event saves as usual.
-                 typing::into(w, "txtPONum", QStringLiteral("PO-9"));
+                 testkit::into(w, "txtPONum", QStringLiteral("PO-9"));
                  click(w, QStringLiteral("mnuFileSave"));
                  EXPECT_FALSE(event->IsDirty());
                  click(w, QStringLiteral("mnuFileClose"));
@@ -107,7 +90,7 @@ TEST_F(EventConflictTest, AChangeToAnotherFieldSavesOverTheOtherUsersChange)
     auto event = storedEvent();
     EXPECT_EQ(open(event,
                    [&](QWidget *w) {
-                       typing::into(w, "txtPONum", QStringLiteral("PO-1"));
+                       testkit::into(w, "txtPONum", QStringLiteral("PO-1"));
                        otherProgram(folders.programFile(QStringLiteral("ftora700.mdb")),
                                     QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'"));
                        click(w, QStringLiteral("mnuFileSave"));
@@ -139,7 +122,7 @@ TEST_F(EventConflictTest, SavingBeforePrintingOrSendingOffersTheReloadToo)
             boxes.expectContaining(kChanged).buttons(vb::vbYesNo).icon(vb::vbExclamation).answer(answer);
         }
         open(event, [&](QWidget *w) {
-            typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+            testkit::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
             otherProgram(path, QStringLiteral("UPDATE Events SET EventName = 'Winter Gala'") + where);
             click(w, QString::fromLatin1(c.command));
             EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(), QStringLiteral("Autumn Gala"));
@@ -204,9 +187,9 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
         {"reservation",
          [&](QWidget *w) {
              showPage(w, frmEvent::PageLocation);
-             clickRow(find<KeyedListView>(w, QStringLiteral("lvwReservations")), 1);
+             testkit::clickRow(find<KeyedListView>(w, QStringLiteral("lvwReservations")), 1);
              modals.expect(QStringLiteral("frmReservation"), [](QWidget *d) {
-                 typeAndLeave(d, "adatBlockTo", QStringLiteral("11:30 PM"));
+                 testkit::type(d, QStringLiteral("adatBlockTo"), QStringLiteral("11:30 PM"));
                  click(d, QStringLiteral("cmdOK"));
              });
              click(w, QStringLiteral("cmdEditReservation"));
@@ -218,9 +201,9 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
          [&](QWidget *w) {
              showPage(w, frmEvent::PageNotes);
              showPage(w, frmEvent::PageTasks);
-             clickRow(find<KeyedListView>(w, QStringLiteral("lvwTasks")), 1);
+             testkit::clickRow(find<KeyedListView>(w, QStringLiteral("lvwTasks")), 1);
              modals.expect(QStringLiteral("frmTask"), [&](QWidget *t) {
-                 typing::into(t, "txtDescription", QStringLiteral("Order white linen"));
+                 testkit::into(t, "txtDescription", QStringLiteral("Order white linen"));
                  boxes.expect(QStringLiteral("The task was deleted by another user. Your changes cannot be saved."))
                      .icon(vb::vbInformation);
                  click(t, QStringLiteral("mnuFileSaveClose"));
@@ -267,7 +250,7 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
             }
             int added = 0;
             open(event, [&](QWidget *w) {
-                typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                testkit::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
                 // The other program deletes the part, then the user changes it.
                 otherProgram(path, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(c.table)) + where);
                 c.change(w);
@@ -292,7 +275,7 @@ TEST_F(EventConflictTest, APartDeletedByAnotherUserIsAConflictTheUserMayReloadOr
                     EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtEventName"))->text(),
                               QStringLiteral("Spring Gala"));
                     EXPECT_FALSE(event->IsDirty());
-                    typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                    testkit::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
                     click(w, QStringLiteral("mnuFileSave"));
                 }
                 EXPECT_FALSE(event->IsDirty());

@@ -142,7 +142,7 @@ TEST_F(EventEditorTest, ReadOnlyUsersCannotStoreAndAreNeverAsked)
                            EXPECT_FALSE(find<QAction>(w, QString::fromLatin1(name))->isEnabled()) << name;
                        for (const char *key : {"New", "Save", "Copy"})
                            EXPECT_FALSE(tool(w, key)->isEnabled()) << key;
-                       typing::into(w, "txtEventName", QStringLiteral("Changed"));
+                       testkit::into(w, "txtEventName", QStringLiteral("Changed"));
                        EXPECT_TRUE(loaded->IsDirty());
                        // Ctrl+S and the toolbar do nothing either.
                        tool(w, "Save")->trigger();
@@ -165,7 +165,7 @@ TEST_F(EventEditorTest, CloseAsksAboutChangesAndCancelKeepsTheWindow)
     EXPECT_EQ(open(event,
                    [&](QWidget *w) {
                        // Nothing changed: no question at all would come; change the name first.
-                       typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                       testkit::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
                        EXPECT_EQ(event->EventName(), QStringLiteral("Autumn Gala"));
                        click(w, QStringLiteral("mnuFileClose"));
                        EXPECT_TRUE(w->isVisible());
@@ -183,14 +183,14 @@ TEST_F(EventEditorTest, SavingKeepsTheWindowOpenAndAnswersOne)
     boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbYes);
     EXPECT_EQ(open(event,
                    [&](QWidget *w) {
-                       typing::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
+                       testkit::into(w, "txtEventName", QStringLiteral("Autumn Gala"));
                        click(w, QStringLiteral("mnuFileSave"));
                        EXPECT_TRUE(w->isVisible());
                        EXPECT_FALSE(event->IsDirty());
                        // The window shows the event as stored, caption included.
                        EXPECT_EQ(w->windowTitle(),
                                  QStringLiteral("Edit Event - Autumn Gala - Order #%1").arg(event->EventNum()));
-                       typing::into(w, "txtPONum", QStringLiteral("PO-77"));
+                       testkit::into(w, "txtPONum", QStringLiteral("PO-77"));
                        click(w, QStringLiteral("mnuFileClose"));
                        EXPECT_FALSE(w->isVisible());
                    }),
@@ -207,7 +207,7 @@ TEST_F(EventEditorTest, ABrokenRuleIsListedAndTheWindowStays)
     boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbNo);
     EXPECT_EQ(open(event,
                    [&](QWidget *w) {
-                       typing::into(w, "txtEventName", QString());
+                       testkit::into(w, "txtEventName", QString());
                        click(w, QStringLiteral("mnuFileSave"));
                        EXPECT_TRUE(w->isVisible());
                        // Yes in the prompt with a broken rule: Close stops and the window stays.
@@ -281,7 +281,7 @@ TEST_F(EventEditorTest, ACopyMadeAfterNoHoldsTheStoredValues)
     boxes.expect(QStringLiteral("Save changes to this event?")).answer(vb::vbNo);
     EXPECT_EQ(open(event,
                    [&](QWidget *w) {
-                       typing::into(w, "txtEventName", QStringLiteral("Unsaved Name"));
+                       testkit::into(w, "txtEventName", QStringLiteral("Unsaved Name"));
                        click(w, QStringLiteral("mnuFileCopy"));
                        auto *frm = qobject_cast<frmEvent *>(w);
                        ASSERT_NE(frm->Object()->EventNum(), original);
@@ -291,7 +291,7 @@ TEST_F(EventEditorTest, ACopyMadeAfterNoHoldsTheStoredValues)
                        EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Edit Event - Spring Gala - Order #")));
                        // The edits of the first event stay in its object, unsaved.
                        EXPECT_EQ(event->EventName(), QStringLiteral("Unsaved Name"));
-                       typing::into(w, "txtEventName", QStringLiteral("Copy Renamed"));
+                       testkit::into(w, "txtEventName", QStringLiteral("Copy Renamed"));
                        click(w, QStringLiteral("mnuFileClose"));
                    }),
               2);
@@ -316,7 +316,7 @@ TEST_F(EventEditorTest, CancelInTheCopyPromptMakesNoCopy)
     boxes.expect(QStringLiteral("This event has changed.  Do you want to save the changes before copying?"))
         .answer(vb::vbCancel);
     open(event, [&](QWidget *w) {
-        typing::into(w, "txtPONum", QStringLiteral("X1"));
+        testkit::into(w, "txtPONum", QStringLiteral("X1"));
         click(w, QStringLiteral("mnuFileCopy"));
         w->hide();
     });
@@ -384,9 +384,9 @@ TEST_F(EventEditorTest, ContactFieldsWriteAtOnceAndPhonesKeepDigitsOnly)
 {
     auto event = storedEvent();
     open(event, [&](QWidget *w) {
-        typing::into(w, "amskContactPhone1", QStringLiteral("5559876543"));
-        typing::into(w, "txtContactEMail", QStringLiteral("ann@example.com"));
-        typing::into(w, "txtContactPosition", QStringLiteral("Planner"));
+        testkit::into(w, "amskContactPhone1", QStringLiteral("5559876543"));
+        testkit::into(w, "txtContactEMail", QStringLiteral("ann@example.com"));
+        testkit::into(w, "txtContactPosition", QStringLiteral("Planner"));
         // The bill-to boxes are display only.
         EXPECT_TRUE(find<MaskEdit>(w, QStringLiteral("amskBTPhone1"))->ReadOnly());
         EXPECT_TRUE(find<QLineEdit>(w, QStringLiteral("txtBTName"))->isReadOnly());
@@ -454,7 +454,7 @@ TEST_F(EventEditorTest, NotesAndInvoicingFieldsWriteTheirMembers)
     open(event, [&](QWidget *w) {
         find<QPlainTextEdit>(w, QStringLiteral("txtKitchenNotes"))->setPlainText(QStringLiteral("No nuts"));
         find<QPlainTextEdit>(w, QStringLiteral("txtClientNotes"))->setPlainText(QString());
-        typing::into(w, "adatDueDate", QStringLiteral("4/1/2027"));
+        testkit::into(w, "adatDueDate", QStringLiteral("4/1/2027"));
         // Display-only fields change nothing.
         EXPECT_TRUE(find<LongEdit>(w, QStringLiteral("alngInvoiceNum"))->ReadOnly());
         EXPECT_TRUE(find<QLineEdit>(w, QStringLiteral("txtExemptNum"))->isReadOnly());
@@ -514,7 +514,7 @@ TEST_F(EventEditorTest, NewShowsTheWizardsEventUnsavedAndKeepsTheResult)
     EXPECT_EQ(open(event,
                    [&](QWidget *w) {
                        auto *frm = qobject_cast<frmEvent *>(w);
-                       typing::into(w, "txtPONum", QStringLiteral("PO-1"));
+                       testkit::into(w, "txtPONum", QStringLiteral("PO-1"));
                        click(w, QStringLiteral("mnuFileNew"));
                        EXPECT_EQ(frm->Object(), event);
                        EXPECT_FALSE(event->IsDirty());

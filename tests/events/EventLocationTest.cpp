@@ -60,11 +60,6 @@ protected:
         return find<QWidget>(w, QString::fromLatin1(name))->isEnabled();
     }
     // The user clicks a row of a list view (a point of the list's own coordinates).
-    static void clickRow(KeyedListView *view, int row)
-    {
-        QWidget *vp = view->treeWidget()->viewport();
-        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFrom(view, view->itemCenter(row)));
-    }
     static void doubleClickAt(KeyedListView *view, const QPoint &at)
     {
         QWidget *vp = view->treeWidget()->viewport();
@@ -73,10 +68,7 @@ protected:
         QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
         QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
     }
-    static void showLocation(QWidget *w)
-    {
-        find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageLocation);
-    }
+    static void showLocation(QWidget *w) { testkit::clickTab(w, QStringLiteral("tabDetails"), frmEvent::PageLocation); }
 
     QList<qint64> venues;
     qint64 acme = 0;
@@ -111,7 +103,7 @@ TEST_F(EventLocationTest, ReservationsAreListedInTheirOrderWithTimesAndTheDiagra
         EXPECT_FALSE(enabled(w, "cmdEditReservation"));
         EXPECT_FALSE(enabled(w, "cmdDeleteReservation"));
         // A click on a row lets Edit and Delete act on it.
-        clickRow(l, 2);
+        testkit::clickRow(l, 2);
         EXPECT_TRUE(enabled(w, "cmdEditReservation"));
         EXPECT_TRUE(enabled(w, "cmdDeleteReservation"));
         click(w, QStringLiteral("mnuFileClose"));
@@ -150,7 +142,7 @@ TEST_F(EventLocationTest, AddEditAndDeleteReachTheDatabaseWithTheSave)
         click(w, QStringLiteral("cmdEditReservation"));
         EXPECT_EQ(l->ItemText(2), QStringLiteral("Cellar"));
 
-        clickRow(l, 1);
+        testkit::clickRow(l, 1);
         boxes.expect(QStringLiteral("Delete the selected reservation?"))
             .buttons(vb::vbYesNo)
             .icon(vb::vbQuestion)
@@ -191,7 +183,7 @@ TEST_F(EventLocationTest, ADoubleClickOpensTheRowUnderThePointerAndNothingBelowT
         doubleClickAt(l, l->itemCenter(1));
         EXPECT_EQ(modals.opened().count(QStringLiteral("frmReservation")), 1);
         // Deleting the last row leaves nothing for Edit and Delete.
-        clickRow(l, 1);
+        testkit::clickRow(l, 1);
         boxes.expect(QStringLiteral("Delete the selected reservation?")).answer(vb::vbYes);
         click(w, QStringLiteral("cmdDeleteReservation"));
         EXPECT_EQ(l->ListItemCount(), 0);
@@ -217,7 +209,7 @@ TEST_F(EventLocationTest, DeliveryPhonesAreStoredAsDigitsAndACancelledNameDialog
         EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtDTName"))->text(), QStringLiteral("Dana Dock"));
         EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("txtDTLocation"))->text(), QStringLiteral("Loading bay"));
         showLocation(w);
-        typing::into(w, "amskDTPhone1", QStringLiteral("5551234567"));
+        testkit::into(w, "amskDTPhone1", QStringLiteral("5551234567"));
         EXPECT_EQ(find<MaskEdit>(w, QStringLiteral("amskDTPhone1"))->Text(),
                   QStringLiteral("(555) 123-4567 ext _____"));
         EXPECT_EQ(event->DeliverTo().Phone1(), QStringLiteral("5551234567"));

@@ -76,7 +76,7 @@ protected:
     // The strip of grids showing the grid of this tab.
     static SpreadGrid *showGrid(QWidget *w, int tab, const char *name)
     {
-        find<IndexTab>(w, QStringLiteral("tabSelections"))->SetCurrTab(tab);
+        testkit::clickTab(w, QStringLiteral("tabSelections"), tab);
         return find<SpreadGrid>(w, QString::fromLatin1(name));
     }
     static QString shown(QWidget *w, const char *name)
@@ -208,7 +208,7 @@ TEST_F(EventSelections, ThePickerAddsItemsToTheirGridWithTheGuaranteedOrElseTheE
     });
     open(event, [&](QWidget *w) {
         modals.expect(QStringLiteral("frmSelectItems"), [](QWidget *p) {
-            typing::clickNode(testkit::find<KeyedTree>(p, QStringLiteral("tvwCategories")), QStringLiteral("b"));
+            testkit::clickNode(testkit::find<KeyedTree>(p, QStringLiteral("tvwCategories")), QStringLiteral("b"));
             testkit::find<KeyedListView>(p, QStringLiteral("lvwItems"))->SetSelected(1, true);
             testkit::click(p, QStringLiteral("cmdSelect"));
             testkit::click(p, QStringLiteral("cmdClose"));
@@ -232,7 +232,7 @@ TEST_F(EventSelections, ThePickerAddsItemsToTheirGridWithTheGuaranteedOrElseTheE
         EXPECT_EQ(find<SpreadGrid>(w, QStringLiteral("spsFood"))->MaxRows(), 1);
 
         // The guaranteed count, once there is one, from the box on screen (still being typed).
-        typing::into(w, QStringLiteral("alngGtyCount"), QStringLiteral("100"));
+        testkit::into(w, QStringLiteral("alngGtyCount"), QStringLiteral("100"));
         auto *page = find<EventSelectionsPage>(w, QStringLiteral("fraSelections"));
         auto item = std::make_shared<clsItem>();
         item->Load(merlot);
@@ -615,7 +615,7 @@ TEST_F(EventSelections, AChangeTooLargeForTheAmountsIsRefusedWhereItIsMade)
     };
     const auto typing = [](const char *box, const char *keys) {
         return [=](QWidget *w) {
-            find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
+            testkit::clickTab(w, QStringLiteral("tabDetails"), frmEvent::PageSummary);
             typeNumber(w, box, QString::fromLatin1(keys));
         };
     };
@@ -650,7 +650,7 @@ TEST_F(EventSelections, AChangeTooLargeForTheAmountsIsRefusedWhereItIsMade)
          "$912,329,999,908,767.00", "$0.00", "$922,329,999,907,767.00", false},
         {"achkRental", tent(9200, 99999999.99, 100000, 0),
          [](QWidget *w) {
-             find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
+             testkit::clickTab(w, QStringLiteral("tabDetails"), frmEvent::PageSummary);
              check(w, "achkRental")->click();
          },
          [](QWidget *w) { return QString::number(check(w, "achkRental")->Value()); }, "0",
@@ -658,7 +658,7 @@ TEST_F(EventSelections, AChangeTooLargeForTheAmountsIsRefusedWhereItIsMade)
          "$0.00", "$9,999,999,999,000.00", true},
         {"alngEstCount", banquet(1000, 10000),
          [](QWidget *w) {
-             typing::into(w, QStringLiteral("alngEstCount"), QStringLiteral("30000"));
+             testkit::into(w, QStringLiteral("alngEstCount"), QStringLiteral("30000"));
              QTest::keyClick(find<LongEdit>(w, QStringLiteral("alngEstCount"))->lineEdit(), Qt::Key_Return);
          },
          box("alngEstCount"), "1000",
@@ -685,7 +685,7 @@ TEST_F(EventSelections, AChangeTooLargeForTheAmountsIsRefusedWhereItIsMade)
                 w->hide();
                 return;
             }
-            find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageSummary);
+            testkit::clickTab(w, QStringLiteral("tabDetails"), frmEvent::PageSummary);
             EXPECT_EQ(shown(w, "acurServiceCharge"), QString::fromLatin1(c.serviceCharge));
             EXPECT_EQ(shown(w, "acurSalesTax"), QString::fromLatin1(c.salesTax));
             EXPECT_EQ(shown(w, "acurTotalCharges"), QString::fromLatin1(c.totalCharges));
@@ -716,7 +716,7 @@ TEST_F(EventSelections, AKeyPastABoxsRangeIsRefusedWithItsRangeAndATypedNumberIs
     const auto box = [](const char *name, int page) {
         return [=](QWidget *w, const Body &body) {
             if (page >= 0)
-                find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(page);
+                testkit::clickTab(w, QStringLiteral("tabDetails"), page);
             QLineEdit *line = find<NumberEdit>(w, QString::fromLatin1(name))->lineEdit();
             line->setFocus();
             line->selectAll();

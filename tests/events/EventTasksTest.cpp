@@ -60,9 +60,8 @@ protected:
     static KeyedListView *list(QWidget *w) { return find<KeyedListView>(w, QStringLiteral("lvwTasks")); }
     static void showTasks(QWidget *w)
     {
-        auto *tabs = find<IndexTab>(w, QStringLiteral("tabDetails"));
-        tabs->SetCurrTab(frmEvent::PageNotes);
-        tabs->SetCurrTab(frmEvent::PageTasks);
+        testkit::clickTab(w, QStringLiteral("tabDetails"), frmEvent::PageNotes);
+        testkit::clickTab(w, QStringLiteral("tabDetails"), frmEvent::PageTasks);
     }
     static QStringList column(KeyedListView *l, int sub)
     {
@@ -74,11 +73,6 @@ protected:
     static bool enabled(QWidget *w, const char *name)
     {
         return find<QWidget>(w, QString::fromLatin1(name))->isEnabled();
-    }
-    static void clickRow(KeyedListView *view, int row)
-    {
-        QWidget *vp = view->treeWidget()->viewport();
-        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFrom(view, view->itemCenter(row)));
     }
     // Clicks a column's heading (1-based), as the user sorts by it.
     static void clickHeading(KeyedListView *view, int column)
@@ -133,9 +127,9 @@ TEST_F(EventTasksTest, AddingATaskSavesItThroughTheTaskEditorAndReloadsTheRemind
         click(t, QStringLiteral("mnuFileCloseNoSave"));
     });
     modals.expect(QStringLiteral("frmTask"), [](QWidget *t) {
-        typing::into(t, "txtDescription", QStringLiteral("Confirm menu"));
-        typing::into(t, "adatDueDate", QStringLiteral("3/10/2027"));
-        typing::into(t, "adatDueTime", QStringLiteral("4:45 pm"));
+        testkit::into(t, "txtDescription", QStringLiteral("Confirm menu"));
+        testkit::into(t, "adatDueDate", QStringLiteral("3/10/2027"));
+        testkit::into(t, "adatDueTime", QStringLiteral("4:45 pm"));
         click(t, QStringLiteral("mnuFileSaveClose"));
     });
     open(event, [&](QWidget *w) {
@@ -170,8 +164,8 @@ TEST_F(EventTasksTest, SortedRowsStillEditAndDeleteTheirOwnTask)
     const QString band = QString::number(event->Tasks().Item(3)->TaskNum());
     modals.expect(QStringLiteral("frmTask"), [](QWidget *t) {
         EXPECT_EQ(testkit::text(t, QStringLiteral("txtDescription")), QStringLiteral("Order linen"));
-        typing::into(t, "txtDescription", QStringLiteral("Order white linen"));
-        typing::into(t, "adatDueTime", QStringLiteral("10:15 am"));
+        testkit::into(t, "txtDescription", QStringLiteral("Order white linen"));
+        testkit::into(t, "adatDueTime", QStringLiteral("10:15 am"));
         click(t, QStringLiteral("mnuFileSaveClose"));
     });
     open(event, [&](QWidget *w) {
@@ -184,7 +178,7 @@ TEST_F(EventTasksTest, SortedRowsStillEditAndDeleteTheirOwnTask)
         clickHeading(l, 4);  // "Status", descending
         EXPECT_EQ(column(l, 3), (QStringList{"Not Started", "In Progress", "Completed"}));
 
-        clickRow(l, 3);  // "Order linen"
+        testkit::clickRow(l, 3);  // "Order linen"
         EXPECT_TRUE(enabled(w, "cmdEditTask"));
         auto marker = markReminders();
         click(w, QStringLiteral("cmdEditTask"));
@@ -193,7 +187,7 @@ TEST_F(EventTasksTest, SortedRowsStillEditAndDeleteTheirOwnTask)
         EXPECT_EQ(event->Tasks().Item(2)->Description(), QStringLiteral("Order white linen"));
         EXPECT_NE(modCommon::g_colAlarms, marker);
 
-        clickRow(l, 2);  // "Book band"
+        testkit::clickRow(l, 2);  // "Book band"
         boxes.expect(QStringLiteral("Delete the selected Task?")).buttons(vb::vbYesNo).answer(vb::vbNo);
         click(w, QStringLiteral("cmdDeleteTask"));
         EXPECT_EQ(event->Tasks().Count(), 3);
@@ -227,7 +221,7 @@ TEST_F(EventTasksTest, ADoubleClickBelowTheRowsOpensNothing)
         QTest::mouseDClick(vp, Qt::LeftButton, {}, row);
         EXPECT_EQ(modals.opened().count(QStringLiteral("frmTask")), 1);
         // Deleting the last row leaves nothing for Edit and Delete.
-        clickRow(l, 1);
+        testkit::clickRow(l, 1);
         boxes.expect(QStringLiteral("Delete the selected Task?")).answer(vb::vbYes);
         click(w, QStringLiteral("cmdDeleteTask"));
         EXPECT_EQ(l->ListItemCount(), 0);

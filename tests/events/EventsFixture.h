@@ -21,7 +21,7 @@
 #include "tests/support/SampleDatabase.h"
 #include "tests/support/SignIn.h"
 #include "tests/support/TestKit.h"
-#include "tests/support/Typing.h"
+#include "tests/support/UserActions.h"
 
 #include <QApplication>
 #include <QComboBox>

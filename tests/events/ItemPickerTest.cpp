@@ -44,9 +44,9 @@ protected:
         });
         picker->DoModal();
     }
-    static void clickNode(frmSelectItems *p, const QString &key)
+    static KeyedTree *categories(frmSelectItems *p)
     {
-        typing::clickNode(testkit::find<KeyedTree>(p, QStringLiteral("tvwCategories")), key);
+        return testkit::find<KeyedTree>(p, QStringLiteral("tvwCategories"));
     }
     static KeyedListView *items(frmSelectItems *p)
     {
@@ -91,7 +91,7 @@ TEST_F(ItemPicker, ATopLevelCategoryShowsItsFirstSubCategory)
 {
     pick([this](frmSelectItems *p) {
         KeyedListView *list = items(p);
-        clickNode(p, QStringLiteral("a"));
+        testkit::clickNode(categories(p), QStringLiteral("a"));
         EXPECT_EQ(p->LastCategoryKey(), QStringLiteral("a"));
         ASSERT_EQ(texts(list), (QStringList{"Brie", "Crab Cakes", "Dates"}));
         EXPECT_EQ(list->ItemKey(1), QString::number(brie) + QLatin1Char('*'));
@@ -105,16 +105,16 @@ TEST_F(ItemPicker, ATopLevelCategoryShowsItsFirstSubCategory)
         // The category shown again keeps the list and only clears the selection.
         list->SetSelected(2, true);
         list->RemoveItem(3);
-        clickNode(p, QStringLiteral("a"));
+        testkit::clickNode(categories(p), QStringLiteral("a"));
         EXPECT_EQ(texts(list), (QStringList{"Brie", "Crab Cakes"}));
         EXPECT_TRUE(list->SelectedIndexes().isEmpty());
 
-        clickNode(p, QStringLiteral("a2"));
+        testkit::clickNode(categories(p), QStringLiteral("a2"));
         EXPECT_EQ(texts(list), (QStringList{"Salmon"}));
         // A category without sub-categories or items shows an empty list.
-        clickNode(p, QStringLiteral("c"));
+        testkit::clickNode(categories(p), QStringLiteral("c"));
         EXPECT_EQ(list->ListItemCount(), 0);
-        clickNode(p, QStringLiteral("a1"));
+        testkit::clickNode(categories(p), QStringLiteral("a1"));
         EXPECT_EQ(texts(list), (QStringList{"Brie", "Crab Cakes", "Dates"}));
         testkit::click(p, "cmdClose");
     });
@@ -126,7 +126,7 @@ TEST_F(ItemPicker, SelectHandsEveryChosenItemToTheEditorAndTakesThemOffTheList)
         KeyedListView *list = items(p);
         testkit::click(p, "cmdSelect");
         EXPECT_TRUE(added.isEmpty());
-        clickNode(p, QStringLiteral("a1"));
+        testkit::clickNode(categories(p), QStringLiteral("a1"));
         testkit::click(p, "cmdSelect");
         EXPECT_TRUE(added.isEmpty());
         EXPECT_EQ(list->ListItemCount(), 3);
@@ -137,7 +137,7 @@ TEST_F(ItemPicker, SelectHandsEveryChosenItemToTheEditorAndTakesThemOffTheList)
         EXPECT_EQ(added, (QStringList{"Brie|a1|Tray", "Dates|a1|Dozen"}));
         EXPECT_EQ(texts(list), (QStringList{"Crab Cakes"}));
 
-        clickNode(p, QStringLiteral("b"));
+        testkit::clickNode(categories(p), QStringLiteral("b"));
         list->SetSelected(1, true);
         testkit::click(p, "cmdSelect");
         EXPECT_EQ(added.last(), QStringLiteral("Merlot|b1|Case"));
@@ -150,18 +150,18 @@ TEST_F(ItemPicker, ADoubleClickAddsOnlyOnAnItem)
 {
     pick([this](frmSelectItems *p) {
         KeyedListView *list = items(p);
-        clickNode(p, QStringLiteral("a1"));
+        testkit::clickNode(categories(p), QStringLiteral("a1"));
         list->SetSelected(2, true);
         // Below the last item.
         const QPoint below(list->itemCenter(3).x(), list->height() - 4);
         ASSERT_EQ(list->HitTest(below), 0);
-        typing::doubleClick(list, below);
+        testkit::doubleClick(list, below);
         EXPECT_TRUE(added.isEmpty());
-        typing::doubleClick(list, list->itemCenter(2));
+        testkit::doubleClick(list, list->itemCenter(2));
         EXPECT_EQ(added, (QStringList{"Crab Cakes|a1|"}));
         EXPECT_EQ(texts(list), (QStringList{"Brie", "Dates"}));
         // Below the items again after a double click on one: nothing more is added.
-        typing::doubleClick(list, below);
+        testkit::doubleClick(list, below);
         EXPECT_EQ(added.size(), 1);
         testkit::click(p, "cmdClose");
     });
@@ -171,10 +171,10 @@ TEST_F(ItemPicker, AHeadingClickSortsAndTheNextTurnsTheOrder)
 {
     pick([](frmSelectItems *p) {
         KeyedListView *list = items(p);
-        clickNode(p, QStringLiteral("a1"));
-        typing::clickColumn(list, 2);
+        testkit::clickNode(categories(p), QStringLiteral("a1"));
+        testkit::clickColumn(list, 2);
         const QStringList first = texts(list);
-        typing::clickColumn(list, 2);
+        testkit::clickColumn(list, 2);
         const QStringList second = texts(list);
         EXPECT_TRUE((first == QStringList{"Crab Cakes", "Dates", "Brie"}
                      && second == QStringList{"Brie", "Dates", "Crab Cakes"})
@@ -190,7 +190,7 @@ TEST_F(ItemPicker, MoneyColumnsSortByAmount)
     addItem(QStringLiteral("a1"), QStringLiteral("Figs"), QStringLiteral("Bowl"), 900, 1200);
     pick([](frmSelectItems *p) {
         KeyedListView *list = items(p);
-        clickNode(p, QStringLiteral("a1"));
+        testkit::clickNode(categories(p), QStringLiteral("a1"));
         struct Case {
             int column;  // Cost 3, Price 4
             QStringList firstClick;
@@ -200,9 +200,9 @@ TEST_F(ItemPicker, MoneyColumnsSortByAmount)
         const Case cases[] = {{4, {"Figs", "Brie", "Dates", "Crab Cakes"}},
                               {3, {"Figs", "Brie", "Dates", "Crab Cakes"}}};
         for (const Case &c : cases) {
-            typing::clickColumn(list, c.column);
+            testkit::clickColumn(list, c.column);
             EXPECT_EQ(texts(list), c.firstClick) << c.column;
-            typing::clickColumn(list, c.column);
+            testkit::clickColumn(list, c.column);
             QStringList reversed(c.firstClick.crbegin(), c.firstClick.crend());
             EXPECT_EQ(texts(list), reversed) << c.column;
         }
@@ -216,7 +216,7 @@ TEST_F(ItemPicker, AFailedAddKeepsWhatWasAddedAndRemovesNothing)
     failOn = QStringLiteral("Dates");
     pick([this](frmSelectItems *p) {
         KeyedListView *list = items(p);
-        clickNode(p, QStringLiteral("a1"));
+        testkit::clickNode(categories(p), QStringLiteral("a1"));
         for (int i = 1; i <= 3; ++i)
             list->SetSelected(i, true);
         testkit::click(p, "cmdSelect");
@@ -233,7 +233,7 @@ TEST_F(ItemPicker, ACategoryKeyWithAQuoteStaysOneValue)
     addCategory(QStringLiteral("e"), QStringLiteral("e'1"), QStringLiteral("Odd"));
     addItem(QStringLiteral("e'1"), QStringLiteral("Candles"), QStringLiteral("Each"), 1, 2);
     pick([](frmSelectItems *p) {
-        clickNode(p, QStringLiteral("e"));
+        testkit::clickNode(categories(p), QStringLiteral("e"));
         EXPECT_EQ(texts(items(p)), (QStringList{"Candles"}));
         testkit::click(p, "cmdClose");
     });

@@ -91,10 +91,10 @@ protected:
     // The details every event needs: account, name, date and salesperson.
     static void fillDetails(QWidget *w, const QString &account = QStringLiteral("Acme Tools"))
     {
-        typing::into(w, QStringLiteral("acboAccounts"), account);
-        typing::into(w, QStringLiteral("txtEventName"), QStringLiteral("Spring Gala"));
-        typing::into(w, QStringLiteral("adatEventDate"), QStringLiteral("4/18/2027"));
-        typing::pick(w, QStringLiteral("acboSalesperson"), QStringLiteral("Roe, Rick"));
+        testkit::into(w, QStringLiteral("acboAccounts"), account);
+        testkit::into(w, QStringLiteral("txtEventName"), QStringLiteral("Spring Gala"));
+        testkit::into(w, QStringLiteral("adatEventDate"), QStringLiteral("4/18/2027"));
+        testkit::pick(w, QStringLiteral("acboSalesperson"), QStringLiteral("Roe, Rick"));
     }
 
     qint64 acme = 0;
@@ -141,9 +141,9 @@ TEST_F(NewEventWizardTest, PagesFollowTheOpenerAndThePlace)
                 EXPECT_TRUE(enabled(w, "cmdBack"));
                 if (page(w) == 1) {
                     EXPECT_FALSE(enabled(w, "cmdNext"));  // the venue and block times come first
-                    typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Atrium"));
-                    typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("5:00 pm"));
-                    typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("11:00 pm"));
+                    testkit::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Atrium"));
+                    testkit::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("5:00 pm"));
+                    testkit::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("11:00 pm"));
                 }
                 ASSERT_LE(seen.size(), 5);
             }
@@ -212,15 +212,15 @@ TEST_F(NewEventWizardTest, FinishWithReturnToMainMenuGivesAnEventTheOpenerStores
             EXPECT_TRUE(find<QRadioButton>(w, QStringLiteral("optOffPremise"))->isChecked());
             EXPECT_EQ(find<ListCombo>(w, QStringLiteral("acboStatus"))->Text(), QStringLiteral("Proposal"));
             fillDetails(w);
-            typing::pick(w, QStringLiteral("acboStatus"), QStringLiteral("Booked - With Contract"));
-            typing::into(w, QStringLiteral("alngEstCount"), QStringLiteral("140"));
+            testkit::pick(w, QStringLiteral("acboStatus"), QStringLiteral("Booked - With Contract"));
+            testkit::into(w, QStringLiteral("alngEstCount"), QStringLiteral("140"));
             // Off premise: Finish is ready on the first page already, and Enter presses it.
             EXPECT_TRUE(enabled(w, "cmdFinish"));
             EXPECT_TRUE(find<QPushButton>(w, QStringLiteral("cmdFinish"))->isDefault());
             EXPECT_FALSE(find<QPushButton>(w, QStringLiteral("cmdNext"))->isDefault());
             click(w, QStringLiteral("cmdNext"));
-            typing::into(w, QStringLiteral("adatTime1"), QStringLiteral("6:00 pm"));
-            typing::into(w, QStringLiteral("adatTime4"), QStringLiteral("11:30 pm"));
+            testkit::into(w, QStringLiteral("adatTime1"), QStringLiteral("6:00 pm"));
+            testkit::into(w, QStringLiteral("adatTime4"), QStringLiteral("11:30 pm"));
             click(w, QStringLiteral("cmdNext"));
             click(w, QStringLiteral("optMainMenu"));
             click(w, QStringLiteral("cmdFinish"));
@@ -250,10 +250,10 @@ TEST_F(NewEventWizardTest, AReservationHandedInIsShownRequiredAndKept)
             EXPECT_TRUE(find<QRadioButton>(w, QStringLiteral("optOnPremise"))->isChecked());
             EXPECT_EQ(find<ListCombo>(w, QStringLiteral("acboVenues"))->Text(), QStringLiteral("Barn"));
             EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatBlockFrom"))->Text(), QStringLiteral("4:00 pm"));
-            typing::into(w, QStringLiteral("acboAccounts"), QStringLiteral("Acme Tools"));
-            typing::into(w, QStringLiteral("txtEventName"), QStringLiteral("Barn Dance"));
+            testkit::into(w, QStringLiteral("acboAccounts"), QStringLiteral("Acme Tools"));
+            testkit::into(w, QStringLiteral("txtEventName"), QStringLiteral("Barn Dance"));
             EXPECT_FALSE(enabled(w, "cmdFinish"));
-            typing::pick(w, QStringLiteral("acboSalesperson"), QStringLiteral("Doe, Jane"));
+            testkit::pick(w, QStringLiteral("acboSalesperson"), QStringLiteral("Doe, Jane"));
             EXPECT_TRUE(enabled(w, "cmdFinish"));
             click(w, QStringLiteral("cmdFinish"));
         },

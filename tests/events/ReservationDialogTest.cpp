@@ -60,14 +60,14 @@ TEST_F(ReservationDialogTest, NewModeChecksVenueAndTimesBeforeItAddsOneReservati
                     .title(QStringLiteral("FEASTORA"))
                     .icon(vb::vbInformation);
                 click(w, QStringLiteral("cmdOK"));
-                typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
-                typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("18:30"));
+                testkit::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
+                testkit::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("18:30"));
                 boxes.expect(QStringLiteral("Please enter the block times.")).icon(vb::vbInformation);
                 click(w, QStringLiteral("cmdOK"));
                 EXPECT_EQ(event.Reservations().Count(), 0);
                 EXPECT_TRUE(w->isVisible());
                 // A block may run past midnight.
-                typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("1:15 am"));
+                testkit::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("1:15 am"));
                 click(w, QStringLiteral("cmdOK"));
                 EXPECT_FALSE(w->isVisible());
             });
@@ -93,8 +93,8 @@ TEST_F(ReservationDialogTest, EditModeShowsTheReservationAndCancelOrCloseWritesN
                 EXPECT_EQ(find<ListCombo>(w, QStringLiteral("acboVenues"))->Text(), QStringLiteral("Atrium"));
                 EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatBlockFrom"))->Text(), QStringLiteral("5:00 pm"));
                 EXPECT_EQ(find<DateTimeEdit>(w, QStringLiteral("adatBlockTo"))->Text(), QStringLiteral("9:00 pm"));
-                typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
-                typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("11:45 pm"));
+                testkit::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
+                testkit::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("11:45 pm"));
                 if (QLatin1String(leave) == QLatin1String("cmdCancel"))
                     click(w, QStringLiteral("cmdCancel"));
                 else
@@ -112,9 +112,9 @@ TEST_F(ReservationDialogTest, EditModeOkWritesAllThreeValues)
     auto r = event.Reservations().Add(atrium, QStringLiteral("5:00 PM"), QStringLiteral("9:00 PM"));
     const int result = run([&](frmReservation &d) { d.SetReservation(r); },
                            [&](QWidget *w) {
-                               typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
-                               typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("10:00 pm"));
-                               typing::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("2:00 am"));
+                               testkit::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
+                               testkit::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("10:00 pm"));
+                               testkit::into(w, QStringLiteral("adatBlockTo"), QStringLiteral("2:00 am"));
                                click(w, QStringLiteral("cmdOK"));
                            });
     EXPECT_EQ(result, 1);
@@ -131,8 +131,8 @@ TEST_F(ReservationDialogTest, AVenueGoneWhileTheDialogWasOpenWritesNothingAndKee
     const int result =
         run([&](frmReservation &d) { d.SetReservation(r); },
             [&](QWidget *w) {
-                typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
-                typing::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("7:00 pm"));
+                testkit::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Barn"));
+                testkit::into(w, QStringLiteral("adatBlockFrom"), QStringLiteral("7:00 pm"));
                 exec(QStringLiteral("DELETE FROM Venues WHERE VenueNum = ?"), {barn});
                 boxes.expectContaining(QStringLiteral("does not exist")).title(QStringLiteral("Validation Failure"));
                 click(w, QStringLiteral("cmdOK"));
@@ -152,7 +152,7 @@ TEST_F(ReservationDialogTest, NewModeClosedByItsCloseBoxAddsNothing)
 {
     const int result = run([&](frmReservation &d) { d.SetReservations(&event.Reservations()); },
                            [](QWidget *w) {
-                               typing::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Atrium"));
+                               testkit::pick(w, QStringLiteral("acboVenues"), QStringLiteral("Atrium"));
                                w->close();
                            });
     EXPECT_EQ(result, 2);

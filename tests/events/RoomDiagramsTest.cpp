@@ -84,15 +84,7 @@ protected:
     }
     static KeyedListView *list(QWidget *w) { return find<KeyedListView>(w, QStringLiteral("lvwReservations")); }
     static QMenu *menu(QWidget *w) { return find<QMenu>(w, QStringLiteral("mnuRoomViewer")); }
-    static void showLocation(QWidget *w)
-    {
-        find<IndexTab>(w, QStringLiteral("tabDetails"))->SetCurrTab(frmEvent::PageLocation);
-    }
-    static void clickRow(KeyedListView *view, int row, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QWidget *vp = view->treeWidget()->viewport();
-        QTest::mouseClick(vp, button, {}, vp->mapFrom(view, view->itemCenter(row)));
-    }
+    static void showLocation(QWidget *w) { testkit::clickTab(w, QStringLiteral("tabDetails"), frmEvent::PageLocation); }
     // Opens the menu as the user does from the menu bar and reads which items are enabled,
     // as "New Open Attach About" with 1 for enabled.
     static QString menuStates(QWidget *w)
@@ -170,7 +162,7 @@ TEST_F(RoomDiagramsTest, MenuStatesFollowPremiseLevelFileAndRow)
             EXPECT_TRUE(menu(w)->menuAction()->isEnabled()) << label.toStdString();
             showLocation(w);
             if (c.row)
-                clickRow(list(w), c.row);
+                testkit::clickRow(list(w), c.row);
             EXPECT_EQ(menuStates(w), QString::fromLatin1(c.states)) << label.toStdString();
             click(w, QStringLiteral("mnuFileClose"));
         });
@@ -186,7 +178,7 @@ TEST_F(RoomDiagramsTest, NewDiagramNamesTheFileAfterTheEventDateAndTimeAndNeverR
     open(event, [&](QWidget *w) {
         showLocation(w);
         auto *l = list(w);
-        clickRow(l, 1);
+        testkit::clickRow(l, 1);
         runItem(w, "mnuRoomViewerNew");
         ASSERT_TRUE(QFile::exists(first));
         EXPECT_EQ(event->Reservations().Item(1)->RoomViewerFile(), first);
@@ -194,7 +186,7 @@ TEST_F(RoomDiagramsTest, NewDiagramNamesTheFileAfterTheEventDateAndTimeAndNeverR
         firstBytes = testkit::TempFolders::readFile(first);
 
         // The same second again, for the other reservation.
-        clickRow(l, 2);
+        testkit::clickRow(l, 2);
         runItem(w, "mnuRoomViewerNew");
         EXPECT_EQ(event->Reservations().Item(2)->RoomViewerFile(), second);
         EXPECT_EQ(l->SmallIcon(2), 1);
@@ -289,7 +281,7 @@ TEST_F(RoomDiagramsTest, OnPremiseAttachMarksTheSelectedRowAtOnce)
         showLocation(w);
         auto *l = list(w);
         EXPECT_EQ(l->SmallIcon(2), 0);
-        clickRow(l, 2);
+        testkit::clickRow(l, 2);
         runItem(w, "mnuRoomViewerAttach");
         EXPECT_EQ(l->SmallIcon(2), 1);
         EXPECT_EQ(l->SmallIcon(1), 0);
@@ -308,7 +300,7 @@ TEST_F(RoomDiagramsTest, RightClickOnTheReservationsShowsTheMenuOnlyWhenRoomView
     open(event, [&](QWidget *w) {
         showLocation(w);
         auto *l = list(w);
-        clickRow(l, 2, Qt::RightButton);
+        testkit::clickRow(l, 2, Qt::RightButton);
         ASSERT_TRUE(menu(w)->isVisible());
         // The right click chose the row, and the opening handler ran for it.
         EXPECT_EQ(l->SelectedIndex(), 2);
@@ -322,7 +314,7 @@ TEST_F(RoomDiagramsTest, RightClickOnTheReservationsShowsTheMenuOnlyWhenRoomView
     open(storedEvent(true), [&](QWidget *w) {
         EXPECT_FALSE(menu(w)->menuAction()->isEnabled());
         showLocation(w);
-        clickRow(list(w), 1, Qt::RightButton);
+        testkit::clickRow(list(w), 1, Qt::RightButton);
         EXPECT_FALSE(menu(w)->isVisible());
         click(w, QStringLiteral("mnuFileClose"));
     });
@@ -334,7 +326,7 @@ TEST_F(RoomDiagramsTest, OpenDiagramShowsTheAttachedDiagramAndAMissingOneGetsAMe
     open(event, [&](QWidget *w) {
         showLocation(w);
         auto *l = list(w);
-        clickRow(l, 1);
+        testkit::clickRow(l, 1);
         runItem(w, "mnuRoomViewerNew");
         runItem(w, "mnuRoomViewerOpen");
         const QList<frmRoomDiagram *> shown = diagramWindows();

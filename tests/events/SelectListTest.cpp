@@ -9,7 +9,7 @@
 #include "ftora700/clsApplication.h"
 #include "platform/controls/KeyedListView.h"
 #include "tests/support/TestKit.h"
-#include "tests/support/Typing.h"
+#include "tests/support/UserActions.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -182,9 +182,9 @@ TEST_F(SelectList, VenuesAreAllOfferedAndAHeadingSortsBothWays)
         ASSERT_EQ(list->ListItemCount(), 3);
         EXPECT_EQ(list->SubItem(1, 1), QStringLiteral("$1,250.00"));
         EXPECT_EQ(list->SubItem(1, 2), QStringLiteral("1,200"));
-        typing::clickColumn(list, 1);
+        testkit::clickColumn(list, 1);
         const QString first = list->ItemText(1);
-        typing::clickColumn(list, 1);
+        testkit::clickColumn(list, 1);
         EXPECT_NE(list->ItemText(1), first);
         EXPECT_TRUE(first == QStringLiteral("Atrium") || first == QStringLiteral("Cellar"));
         testkit::click(w, "cmdCancel");

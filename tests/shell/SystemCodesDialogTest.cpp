@@ -7,6 +7,7 @@
 #include "platform/controls/KeyedListView.h"
 #include "shell/frmSystemCode.h"
 #include "shell/frmSystemCodes.h"
+#include "tests/support/UserActions.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,12 +37,6 @@ protected:
     }
 
     static KeyedListView *list(QWidget *w) { return testkit::find<KeyedListView>(w, QStringLiteral("lvwSystemCodes")); }
-    static void clickRow(QWidget *w, int row)
-    {
-        KeyedListView *lvw = list(w);
-        QWidget *vp = lvw->treeWidget()->viewport();
-        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFrom(lvw, lvw->itemCenter(row)));
-    }
     static QStringList rows(QWidget *w)
     {
         QStringList out;
@@ -93,7 +88,7 @@ TEST_F(SystemCodesDialogTest, OpensWithTheTypeInTheCaptionAndNoRowSelected)
         // A double click on no row does nothing (no code dialog is expected).
         QWidget *vp = list(w)->treeWidget()->viewport();
         QTest::mouseDClick(vp, Qt::LeftButton, {}, QPoint(5, vp->height() - 3));
-        clickRow(w, 1);
+        testkit::clickRow(list(w), 1);
         EXPECT_TRUE(enabled(w, "cmdEdit"));
         EXPECT_TRUE(enabled(w, "cmdDelete"));
     });
@@ -170,11 +165,11 @@ TEST_F(SystemCodesDialogTest, EditLocksTheCodeAndCancelRestoresTheValues)
     });
     codeDialog(QString(), QStringLiteral("Call back"), QStringLiteral("Ring the client"), "cmdOK");
     run([&](QWidget *w) {
-        clickRow(w, row);
+        testkit::clickRow(list(w), row);
         testkit::click(w, QStringLiteral("cmdEdit"));
         EXPECT_EQ(codes->Item(code)->Value(), value);
         EXPECT_EQ(list(w)->SubItem(row, 1), value);
-        clickRow(w, row);
+        testkit::clickRow(list(w), row);
         testkit::click(w, QStringLiteral("cmdEdit"));
         EXPECT_EQ(list(w)->SubItem(row, 1), QStringLiteral("Call back"));
         EXPECT_EQ(list(w)->SubItem(row, 2), QStringLiteral("Ring the client"));
@@ -189,7 +184,7 @@ TEST_F(SystemCodesDialogTest, DeleteAsksAndLeavesNoRowSelected)
     boxes.expect(QStringLiteral("Delete the selected System Code?")).buttons(vbYesNo).answer(vbNo);
     boxes.expect(QStringLiteral("Delete the selected System Code?")).answer(vbYes);
     run([&](QWidget *w) {
-        clickRow(w, 1);
+        testkit::clickRow(list(w), 1);
         testkit::click(w, QStringLiteral("cmdDelete"));
         EXPECT_EQ(rows(w).size(), count);
         testkit::click(w, QStringLiteral("cmdDelete"));

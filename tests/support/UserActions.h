@@ -1,16 +1,22 @@
 #pragma once
 
-// What a user does to a control found by name: typing into it, ticking a box, choosing
-// from a drop-down list by the keyboard. Every action goes through the control's own key
-// and mouse handling, so its signals fire as they would for a person.
+// What a user does to a control: typing into it, ticking a box, choosing from a drop-down
+// list by the keyboard, clicking a tab, a cell, a row of a list or a node of a tree. Every
+// action goes through the control's own key and mouse handling, so its signals fire as they
+// would for a person. The one header of user actions for every test program.
 
+#include "platform/controls/DataGrid.h"
 #include "platform/controls/DateTimeEdit.h"
 #include "platform/controls/IndexTab.h"
+#include "platform/controls/KeyedListView.h"
+#include "platform/controls/KeyedTree.h"
 #include "platform/controls/ListCombo.h"
 #include "platform/controls/MaskEdit.h"
 #include "platform/controls/NumberEdit.h"
 #include "platform/controls/SpreadGrid.h"
 #include "tests/support/TestKit.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +27,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace testkit {
 
@@ -142,6 +149,86 @@ inline bool typeCell(SpreadGrid *grid, int col, int row, const QString &text, Qt
     QTest::keyClick(editor, finish);
     QTest::qWait(0);  // the view commits after the key and deletes its editor later
     return true;
+}
+
+// Replaces the text of a box by typing; only a date, time or number box is left afterwards
+// (elsewhere the caret stays, as when the user goes on typing or presses a button).
+inline void into(QWidget *root, const QString &name, const QString &text)
+{
+    QWidget *w = find<QWidget>(root, name);
+    QLineEdit *line = w ? lineOf(w) : nullptr;
+    ASSERT_TRUE(line) << name.toStdString();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    // A date, time or number edit takes the typed text when the user leaves it (Enter would
+    // also press the dialog's default button).
+    if (qobject_cast<DateTimeEdit *>(w) || qobject_cast<NumberEdit *>(w)) {
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(line, &leave);
+    }
+}
+
+// Picks the row of a list combo whose shown text is this, as a user's pick does.
+inline void pick(QWidget *root, const QString &name, const QString &shown)
+{
+    auto *combo = find<ListCombo>(root, name);
+    ASSERT_TRUE(combo);
+    const int row = combo->FindRow(combo->TextColumn(), shown);
+    ASSERT_GE(row, 0) << shown.toStdString();
+    combo->SetListIndex(row);
+}
+
+// A click on a node of a tree (its parents opened first, as a user opens them).
+inline void clickNode(KeyedTree *tree, const QString &key)
+{
+    QTreeWidgetItem *item = tree->Node(key).item();
+    ASSERT_TRUE(item) << key.toStdString();
+    QTreeWidget *w = tree->treeWidget();
+    w->scrollToItem(item);
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, w->visualItemRect(item).center());
+}
+
+// A double click on a list at a point of the list (KeyedListView::itemCenter gives an item's).
+inline void doubleClick(KeyedListView *list, const QPoint &at)
+{
+    // The press and release of the first click come before the double click, as from a mouse.
+    QWidget *viewport = list->treeWidget()->viewport();
+    const QPoint point = viewport->mapFrom(list, at);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+}
+
+// A click on the header of a list's column (1 the first), as a user sorts by it.
+inline void clickColumn(KeyedListView *list, int column)
+{
+    QHeaderView *header = list->treeWidget()->header();
+    const int section = column - 1;
+    ASSERT_FALSE(header->isSectionHidden(section));
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A click on a row of a list (1 the first), with the left button unless another is named.
+inline void clickRow(KeyedListView *list, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWidget *viewport = list->treeWidget()->viewport();
+    QTest::mouseClick(viewport, button, {}, viewport->mapFrom(list, list->itemCenter(row)));
+}
+
+// A click on the row of a record of a data grid; with add, Ctrl is held and the row joins
+// the selection (or leaves it), as a user picks several.
+inline void clickRecord(DataGrid *grid, int record, bool add = false)
+{
+    const QModelIndex at = grid->IndexOfRecord(record);
+    if (!at.isValid()) {
+        ADD_FAILURE() << "the grid shows no record " << record;
+        return;
+    }
+    grid->view()->scrollTo(at);
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, add ? Qt::ControlModifier : Qt::NoModifier,
+                      grid->view()->visualRect(at).center());
 }
 
 }  // namespace testkit

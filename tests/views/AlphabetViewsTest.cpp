@@ -164,7 +164,7 @@ TEST_F(AlphabetViewsTest, CreateAccountNeedsAccountsLevelOne)
     frmContacts contacts;
     contacts.Display(&host);
     host.calls.clear();
-    contacts.Pane()->grid()->SelectRecord(0);
+    testkit::clickRecord(contacts.Pane()->grid(), 0);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("CreateAccount 0 1")));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("GoToWeb 1 1")));
     contacts.CreateAccount();

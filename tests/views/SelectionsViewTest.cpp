@@ -1,6 +1,7 @@
 #include "tests/views/ViewsFixture.h"
 
 #include "ftora700/clsItem.h"
+#include "tests/support/UserActions.h"
 #include "views/frmSelections.h"
 
 #include <QDragEnterEvent>
@@ -54,16 +55,13 @@ protected:
         return view;
     }
     static KeyedTree *tree(frmSelections *view) { return part<KeyedTree>(view, "tvwCategories"); }
-    // A click on a node, as the user makes it (the tree takes the focus).
+    // A click on a node in the shown, active window, with what the click sets off run.
     void click(frmSelections *view, const QString &key)
     {
         view->show();
         QApplication::setActiveWindow(view);
-        QTreeWidget *nodes = tree(view)->treeWidget();
-        nodes->setFocus(Qt::MouseFocusReason);
-        const QRect at = nodes->visualItemRect(tree(view)->Node(key).item());
-        ASSERT_TRUE(at.isValid()) << key.toStdString();
-        QTest::mouseClick(nodes->viewport(), Qt::LeftButton, {}, at.center());
+        tree(view)->treeWidget()->setFocus(Qt::MouseFocusReason);
+        testkit::clickNode(tree(view), key);
         QCoreApplication::processEvents();
     }
     // Drags rows over a node and, when the tree takes them there, drops them (as the mouse
@@ -366,13 +364,13 @@ TEST_F(SelectionsViewTest, ItemsOpenAndComeNewInTheListedCategoryAndCopiesAreLis
     EXPECT_EQ(listed(view.get()), (QStringList{"Bruschetta", "Olives", "Figs"}));
     EXPECT_EQ(sql(QStringLiteral("SELECT CategoryCode FROM Items WHERE Description = 'Figs'")), QStringLiteral("a1"));
 
-    view->Pane()->grid()->SelectRecord(1);
+    testkit::clickRecord(view->Pane()->grid(), 1);
     EXPECT_TRUE(view->CopyItem());
     EXPECT_EQ(listed(view.get()), (QStringList{"Bruschetta", "Olives", "Figs", "Olives"}));
 
     view->Pane()->grid()->ClearSelection();
-    view->Pane()->grid()->SelectRecord(0);
-    view->Pane()->grid()->SelectRecord(3, true);
+    testkit::clickRecord(view->Pane()->grid(), 0);
+    testkit::clickRecord(view->Pane()->grid(), 3, true);
     view->DeleteItem();
     EXPECT_EQ(listed(view.get()), (QStringList{"Olives", "Figs"}));
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM Items")), QStringLiteral("2"));

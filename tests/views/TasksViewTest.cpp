@@ -83,7 +83,7 @@ TEST_F(TasksViewTest, FirstOpeningListsEveryTaskOfTheSevenCodesWithTheSeventeenS
                            "CreateAccount 0 0", "PopupSeparator3 0 0", "ComposeMail 0 0", "GoToWeb 0 0",
                            "PopupSeparator4 0 0", "WriteLetter 0 0"}));
     host.calls.clear();
-    view->Pane()->grid()->SelectRecord(0);
+    testkit::clickRecord(view->Pane()->grid(), 0);
     EXPECT_EQ(host.calls, (QStringList{"Edit 1 1", "Copy 1 1", "Delete 1 1"}));
 }
 

@@ -2,6 +2,7 @@
 #include "platform/controls/KeyedTree.h"
 #include "platform/runtime/Currency.h"
 #include "platform/ui/ModalRunner.h"
+#include "tests/support/UserActions.h"
 
 #include <gtest/gtest.h>
 
@@ -325,17 +326,13 @@ TEST_F(GridFixture, SelectionOrderIsTheOrderOfTheClicks)
     make(50);
     grid->show();
     QApplication::processEvents();
-    const auto clickRow = [&](int row, Qt::KeyboardModifiers mods) {
-        const QRect r = grid->view()->visualRect(grid->model()->index(row, 0));
-        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, mods, r.center());
-    };
-    clickRow(5, Qt::NoModifier);
-    clickRow(2, Qt::ControlModifier);
-    clickRow(9, Qt::ControlModifier);
+    testkit::clickRecord(grid.get(), 5);
+    testkit::clickRecord(grid.get(), 2, true);
+    testkit::clickRecord(grid.get(), 9, true);
     EXPECT_EQ(grid->SelectedRecords(), (std::vector<int>{5, 2, 9}));
-    clickRow(2, Qt::ControlModifier);  // off again
+    testkit::clickRecord(grid.get(), 2, true);  // off again
     EXPECT_EQ(grid->SelectedRecords(), (std::vector<int>{5, 9}));
-    clickRow(3, Qt::NoModifier);
+    testkit::clickRecord(grid.get(), 3);
     EXPECT_EQ(grid->SelectedRecords(), std::vector<int>{3});
 }
 
