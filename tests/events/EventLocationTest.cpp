@@ -59,15 +59,6 @@ protected:
     {
         return find<QWidget>(w, QString::fromLatin1(name))->isEnabled();
     }
-    // The user clicks a row of a list view (a point of the list's own coordinates).
-    static void doubleClickAt(KeyedListView *view, const QPoint &at)
-    {
-        QWidget *vp = view->treeWidget()->viewport();
-        const QPoint p = vp->mapFrom(view, at);
-        QTest::mousePress(vp, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
-        QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
-    }
     static void showLocation(QWidget *w) { testkit::clickTab(w, QStringLiteral("tabDetails"), frmEvent::PageLocation); }
 
     QList<qint64> venues;
@@ -175,12 +166,12 @@ TEST_F(EventLocationTest, ADoubleClickOpensTheRowUnderThePointerAndNothingBelowT
         auto *l = list(w);
         const QPoint below(l->itemCenter(1).x(), l->height() - 5);
         ASSERT_EQ(l->HitTest(below), 0);
-        doubleClickAt(l, below);  // an unexpected dialog would fail the test
+        testkit::doubleClick(l, below);  // an unexpected dialog would fail the test
         modals.expect(QStringLiteral("frmReservation"), [](QWidget *d) {
             EXPECT_EQ(find<ListCombo>(d, QStringLiteral("acboVenues"))->Text(), QStringLiteral("Atrium"));
             click(d, QStringLiteral("cmdCancel"));
         });
-        doubleClickAt(l, l->itemCenter(1));
+        testkit::doubleClick(l, l->itemCenter(1));
         EXPECT_EQ(modals.opened().count(QStringLiteral("frmReservation")), 1);
         // Deleting the last row leaves nothing for Edit and Delete.
         testkit::clickRow(l, 1);

@@ -74,13 +74,6 @@ protected:
     {
         return find<QWidget>(w, QString::fromLatin1(name))->isEnabled();
     }
-    // Clicks a column's heading (1-based), as the user sorts by it.
-    static void clickHeading(KeyedListView *view, int column)
-    {
-        QHeaderView *header = view->treeWidget()->header();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column - 1) + 5, header->height() / 2));
-    }
     // A marker reminder list: replaced when the reminders are reloaded.
     std::shared_ptr<clsAlarms> markReminders()
     {
@@ -171,11 +164,11 @@ TEST_F(EventTasksTest, SortedRowsStillEditAndDeleteTheirOwnTask)
     open(event, [&](QWidget *w) {
         showTasks(w);
         auto *l = list(w);
-        clickHeading(l, 2);  // "Task Date", descending (compared as text)
+        testkit::clickColumn(l, 2);  // "Task Date", descending (compared as text)
         EXPECT_EQ(column(l, 1), (QStringList{"3/2/2027", "3/1/2027", "2/20/2027"}));
-        clickHeading(l, 2);
+        testkit::clickColumn(l, 2);
         EXPECT_EQ(column(l, 1), (QStringList{"2/20/2027", "3/1/2027", "3/2/2027"}));
-        clickHeading(l, 4);  // "Status", descending
+        testkit::clickColumn(l, 4);  // "Status", descending
         EXPECT_EQ(column(l, 3), (QStringList{"Not Started", "In Progress", "Completed"}));
 
         testkit::clickRow(l, 3);  // "Order linen"
