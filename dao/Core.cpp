@@ -4,15 +4,10 @@
 #include "dao/Translator_p.h"
 
 #include "platform/runtime/AppError.h"
-#include "platform/runtime/Currency.h"
-#include "platform/runtime/DateTime.h"
 
-#include <QDateTime>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace dao::detail {
