@@ -84,14 +84,6 @@ TEST_F(WindowTest, UpdateRunsTheDriverAndTakesNoInputMeanwhile)
 
 namespace {
 
-QString schemora()
-{
-    const QByteArray bin = qgetenv("FEASTORA_BIN_DIR");
-    return (bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
-                          : QString::fromLocal8Bit(bin))
-        + QStringLiteral("/schemora");
-}
-
 int run(const QStringList &arguments, const QString &home, const QList<QPair<QString, QString>> &more = {},
         int waitMs = 120000)
 {

@@ -21,14 +21,6 @@ using namespace testkit::oldversions;
 
 namespace {
 
-QString schemora()
-{
-    const QByteArray bin = qgetenv("FEASTORA_BIN_DIR");
-    return (bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
-                          : QString::fromLocal8Bit(bin))
-        + QStringLiteral("/schemora");
-}
-
 class ConvertedFileTest : public OutputTest, public ::testing::WithParamInterface<Version> {
 protected:
     void SetUp() override

@@ -25,14 +25,6 @@ struct OldFile {
     bool chainOnly;
 };
 
-QString schemora()
-{
-    const QByteArray bin = qgetenv("FEASTORA_BIN_DIR");
-    return (bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
-                          : QString::fromLocal8Bit(bin))
-        + QStringLiteral("/schemora");
-}
-
 class OldDatabaseTest : public OutputTest, public ::testing::WithParamInterface<OldFile> {
 protected:
     // The program folder's database becomes the old file, updated by the program itself.

@@ -8,6 +8,7 @@
 #include "platform/runtime/Clock.h"
 #include "tests/support/BuildCache.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -1079,6 +1080,14 @@ void rows300(dao::Database &db, const Options &options)
 }
 
 }  // namespace
+
+QString schemora()
+{
+    const QByteArray bin = qgetenv("FEASTORA_BIN_DIR");
+    return (bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
+                          : QString::fromLocal8Bit(bin))
+        + QStringLiteral("/schemora");
+}
 
 QString versionText(Version version)
 {

@@ -18,6 +18,8 @@ enum class Version {
 };
 
 QString versionText(Version version);
+// The update program of the build's program folder (FEASTORA_BIN_DIR, else beside the tests).
+QString schemora();
 
 struct Options {
     // Further plain events (with two item lines each) after the sample rows.
