@@ -1,12 +1,15 @@
 // Converting a "3.00" database of 100,000 events to "7.00" with the update program's driver,
-// against the same conversion of the same file written as plain SQL statements and run once
-// by raw SQLite in one transaction: the new tables made, every row converted in one pass from
-// the attached old file, the indexes and triggers made after the rows. Both sides are checked:
-// the raw conversion must give the same rows as the update (every value, with its type), and
-// every update must give the 7.00 version and its rows. A copy of the old file through
-// VACUUM INTO is printed beside them for scale. Run: build/bench/dbconvert_update (the ratios
-// are printed last; FEASTORA_BENCH_EVENTS=n converts n events instead, FEASTORA_BENCH_SCRIPT=1
-// prints the reference's script).
+// against the same conversion of the same file written as plain SQL statements and run by raw
+// SQLite as well as it can: the backup copy first, then one transaction that writes the new
+// file from the attached old one (every table written once, the indexes after the rows, the
+// relations' rows counted before their triggers), renamed over the old file. A file written
+// whole is compact already. Both sides are checked: the raw conversion must give the same rows
+// as the update (every value, with its type), and every update must give the 7.00 version and
+// its rows. A copy of the old file through VACUUM INTO is printed beside them for scale. Run:
+// build/bench/dbconvert_update (the ratios are printed last; FEASTORA_BENCH_EVENTS=n converts n
+// events instead, FEASTORA_BENCH_SCRIPT=1 prints the reference's script).
+#include "dao/Translator_p.h"
+#include "dao/schema/MoneySql.h"
 #include "dao/schema/Schema700.h"
 #include "dbconvert/modUpdate.h"
 #include "tests/support/OldVersions.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +30,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -111,8 +116,19 @@ bool sameRows(const QString &a, const QString &b, QString *why)
             const auto missing = left.rows(select.arg(QLatin1String(x), ident(table)) + QStringLiteral(" EXCEPT ")
                                            + select.arg(QLatin1String(y), ident(table)) + QStringLiteral(" LIMIT 1"));
             if (!missing.isEmpty()) {
-                *why = QStringLiteral("%1 only, in %2: %3")
-                           .arg(QLatin1String(x), table, missing.front().join(QStringLiteral(" | ")));
+                // The fields that differ from the other file's row of the same id.
+                const auto other = left.rows(select.arg(QLatin1String(y), ident(table))
+                                             + QStringLiteral(" WHERE rowid = %1").arg(missing.front().front()));
+                QStringList differ;
+                const QStringList names = QStringList{QStringLiteral("rowid")} + left.columns(table);
+                for (qsizetype c = 0; !other.isEmpty() && c < names.size(); ++c)
+                    if (other.front().value(c) != missing.front().value(c))
+                        differ << QStringLiteral("%1 %2 <> %3")
+                                      .arg(names.value(c), missing.front().value(c), other.front().value(c));
+                *why =
+                    QStringLiteral("%1 only, in %2: %3 (%4)")
+                        .arg(QLatin1String(x), table, missing.front().join(QStringLiteral(" | ")),
+                             other.isEmpty() ? QStringLiteral("no row of its id") : differ.join(QStringLiteral(", ")));
                 return false;
             }
         }
@@ -201,11 +217,16 @@ QHash<QString, QString> renamed(std::initializer_list<std::pair<const char *, co
     return out;
 }
 
-// The script of the reference: what the update makes of the old file, in one pass. The 7.00
-// schema and the rows that do not come from the old file (the catalog, the codes and lists a
-// new table starts with, the document list) are constants of the conversion, taken from a
-// file the update made.
-QByteArray conversionScript(const QString &expectedPath, const QString &sourcePath)
+// The script of the reference: what the update makes of the old file at convertedPath (a copy
+// of sourcePath), in one pass. The 7.00 schema and the rows that do not come from the old file
+// (the catalog, the codes and lists a new table starts with, the document list) are constants
+// of the conversion, taken from a file the update made; the totals are stored by the program's
+// own statements, run between the two parts of the script.
+struct Script {
+    QByteArray before, after;
+};
+
+Script conversionScript(const QString &expectedPath, const QString &sourcePath, const QString &convertedPath)
 {
     const Raw expected(expectedPath), source(sourcePath);
     QString sql;
@@ -213,7 +234,20 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
         sql +=
             QStringLiteral("PRAGMA %1 = %2;\n")
                 .arg(QLatin1String(setting), expected.value(QStringLiteral("PRAGMA %1").arg(QLatin1String(setting))));
-    sql += QStringLiteral("ATTACH DATABASE %1 AS old;\nBEGIN;\n").arg(Raw::quote(sourcePath));
+    sql += QStringLiteral("ATTACH DATABASE %1 AS old;\nBEGIN;\n").arg(Raw::quote(convertedPath));
+    // The sums of each event's old lines by category, and their counts, in one pass over the
+    // lines: the 3.00 totals and the category-total lines read them. (The old file has the
+    // food tax switch, which it keeps.)
+    sql += QStringLiteral("CREATE TEMP TABLE LineSums (EvNmbr INTEGER PRIMARY KEY, a, b, c, d, nb, nc, nd);\n"
+                          "INSERT INTO temp.LineSums SELECT EvNmbr, "
+                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'a' THEN Qty * Price END), "
+                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'b' THEN Qty * Price END), "
+                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'c' THEN Qty * Price END), "
+                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'd' THEN Qty * Price END), "
+                          "count(CASE WHEN substr(CategoryCode, 1, 1) = 'b' THEN 1 END), "
+                          "count(CASE WHEN substr(CategoryCode, 1, 1) = 'c' THEN 1 END), "
+                          "count(CASE WHEN substr(CategoryCode, 1, 1) = 'd' THEN 1 END) "
+                          "FROM old.EventItems WHERE EvNmbr IS NOT NULL GROUP BY EvNmbr;\n");
     const auto objects = expected.rows(QStringLiteral(
         "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
     for (const QStringList &o : objects)
@@ -274,13 +308,7 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
     for (auto it = events.begin(); it != events.end(); ++it)
         if (it.value().startsWith(QLatin1Char('"')))
             it.value() = QStringLiteral("e.") + it.value();
-    // The categories' sums of each event's lines, one pass over the old lines.
-    const QString totals = QStringLiteral("old.EventHeader AS e LEFT JOIN (SELECT EvNmbr, "
-                                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'a' THEN Qty * Price END) AS a, "
-                                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'b' THEN Qty * Price END) AS b, "
-                                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'c' THEN Qty * Price END) AS c, "
-                                          "sum(CASE WHEN substr(CategoryCode, 1, 1) = 'd' THEN Qty * Price END) AS d "
-                                          "FROM old.EventItems GROUP BY EvNmbr) AS t ON t.EvNmbr = e.EvNmbr");
+    const QString totals = QStringLiteral("old.EventHeader AS e LEFT JOIN temp.LineSums AS t ON t.EvNmbr = e.EvNmbr");
     {
         QSet<QString> old;
         for (const QString &name : source.columns(QStringLiteral("EventHeader")))
@@ -418,7 +446,13 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
                  c.insert(QStringLiteral("time%1label").arg(i + 1), Raw::quote(QString::fromLatin1(labels[i])));
              return c;
          }()},
-        {"Tasks", "Tasks", renamed({{"Description", "Task"}})},
+        {"Tasks", "Tasks",
+         [] {
+             auto c = renamed({{"Description", "Task"}});
+             c.insert(QStringLiteral("type"), QStringLiteral("'ToDo'"));
+             c.insert(QStringLiteral("priority"), QStringLiteral("'Medium'"));
+             return c;
+         }()},
         {"Reservations", "VenueReservations",
          renamed({{"ReservationNum", "ReservationID"}, {"EventNum", "EventID"}, {"VenueNum", "VenueID"}})},
         {"Venues", "Venues",
@@ -458,8 +492,50 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
             sql += QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3);\n")
                        .arg(ident(o[1]), names.join(QStringLiteral(", ")), r.front());
     }
+    // The stored category totals of events without lines of their category become lines.
+    for (const auto &[total, count, code, description] :
+         {std::tuple{"BeverageTotal", "nb", "bz", "Beverages"}, std::tuple{"RentalTotal", "nc", "cz", "Rentals"},
+          std::tuple{"MiscTotal", "nd", "ez", "Miscellaneous"}})
+        sql += QStringLiteral("INSERT INTO main.EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price) "
+                              "SELECT E.EventNum, '%3', '%4', 1, 'Each', E.%1 FROM main.Events AS E LEFT JOIN "
+                              "temp.LineSums AS T ON T.EvNmbr = E.EventNum WHERE coalesce(E.%1, 0) <> 0 AND "
+                              "coalesce(T.%2, 0) = 0 ORDER BY E.EventNum;\n")
+                   .arg(QLatin1String(total), QLatin1String(count), QLatin1String(code), QLatin1String(description));
+    // The rows that would break a unique index of the main program, counted before it is made.
+    for (const dao::schema::TableSpec &t : dao::schema::schema700().tables)
+        for (const dao::schema::IndexSpec &index : t.indexes) {
+            if (index.origin != dao::schema::Origin::MainProgram || !(index.unique || index.primary))
+                continue;
+            QStringList fields, filled;
+            for (const dao::schema::IndexFieldSpec &f : index.fields) {
+                fields << ident(f.name);
+                filled << ident(f.name) + QStringLiteral(" IS NOT NULL");
+            }
+            sql += QStringLiteral("SELECT sum(n) FROM (SELECT count(*) AS n FROM main.%1 WHERE %2 GROUP BY %3 "
+                                  "HAVING count(*) > 1);\n")
+                       .arg(ident(t.name), filled.join(QStringLiteral(" AND ")), fields.join(QStringLiteral(", ")));
+        }
     for (const QStringList &o : objects)
-        if (o[0] != QLatin1String("table"))
+        if (o[0] == QLatin1String("index"))
+            sql += o[2] + QStringLiteral(";\n");
+    // Every event's totals as a save stores them, by the program's own statements (storeTotals).
+    Script script;
+    script.before = sql.toUtf8();
+    sql.clear();
+    // The rows that break each relation, counted before its triggers are made.
+    for (const dao::schema::RelationSpec &r : dao::schema::schema700().relations) {
+        QStringList on, present, missing;
+        for (const auto &[field, foreignField] : r.fields) {
+            on << QStringLiteral("F.%1 = P.%2").arg(ident(foreignField), ident(field));
+            present << QStringLiteral("F.%1 IS NOT NULL").arg(ident(foreignField));
+            missing << QStringLiteral("P.%1 IS NULL").arg(ident(field));
+        }
+        sql += QStringLiteral("SELECT count(*) FROM main.%1 AS F LEFT JOIN main.%2 AS P ON %3 WHERE %4 AND %5;\n")
+                   .arg(ident(r.foreignTable), ident(r.table), on.join(QStringLiteral(" AND ")),
+                        present.join(QStringLiteral(" AND ")), missing.join(QStringLiteral(" AND ")));
+    }
+    for (const QStringList &o : objects)
+        if (o[0] != QLatin1String("table") && o[0] != QLatin1String("index"))
             sql += o[2] + QStringLiteral(";\n");
     // The numbers the update leaves for the next row of each table.
     sql += QStringLiteral("DELETE FROM main.sqlite_sequence;\n");
@@ -468,7 +544,39 @@ QByteArray conversionScript(const QString &expectedPath, const QString &sourcePa
         sql += QStringLiteral("INSERT INTO main.sqlite_sequence (rowid, name, seq) VALUES (%1, %2, %3);\n")
                    .arg(r[0], Raw::quote(r[1]), r[2]);
     sql += QStringLiteral("COMMIT;\nDETACH DATABASE old;\n");
-    return sql.toUtf8();
+    script.after = sql.toUtf8();
+    return script;
+}
+
+// The program's statements that store the events' totals, as it runs them on SQLite: the text
+// and the values it binds.
+std::vector<dao::detail::Translation> storeTotals(const QString &path)
+{
+    auto reader = std::make_shared<dao::detail::Core>();
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &reader->db, SQLITE_OPEN_READONLY, nullptr);
+    reader->loadCatalog();
+    std::vector<dao::detail::Translation> out;
+    const dao::detail::ValueFetcher none = [](const dao::detail::Translation &) { return std::vector<QVariant>(); };
+    for (const QString &statement : dao::schema::money::storeTotalsStatements())
+        out.push_back(dao::detail::translateStatement(reader->cat, statement, none));
+    sqlite3_close(reader->db);
+    reader->db = nullptr;
+    return out;
+}
+
+// Runs a statement of storeTotals on db.
+bool run(sqlite3 *db, const dao::detail::Translation &statement, char **error)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, statement.sql.toUtf8().constData(), -1, &st, nullptr);
+    for (size_t i = 0; rc == SQLITE_OK && i < statement.bindings.size(); ++i)
+        dao::detail::bindValue(st, int(i) + 1, statement.bindings[i].value);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
+    return rc == SQLITE_DONE;
 }
 
 // ---- the benchmarks -----------------------------------------------------------------------
@@ -477,7 +585,8 @@ struct Data {
     QTemporaryDir dir;
     QString source;
     QString expected;
-    QByteArray script;
+    Script script;
+    std::vector<dao::detail::Translation> totals;
     bool updated = false;
     Data()
     {
@@ -497,10 +606,21 @@ struct Data {
         expected = dir.filePath(QStringLiteral("expected.mdb"));
         const QString live = update();
         QFile::rename(live, expected);
-        script = conversionScript(expected, source);
-        if (qEnvironmentVariableIsSet("FEASTORA_BENCH_SCRIPT"))
-            std::fwrite(script.constData(), 1, size_t(script.size()), stdout);
+        script = conversionScript(expected, source, rawLive());
+        totals = storeTotals(expected);
+        if (qEnvironmentVariableIsSet("FEASTORA_BENCH_SCRIPT")) {
+            std::fwrite(script.before.constData(), 1, size_t(script.before.size()), stdout);
+            for (const dao::detail::Translation &t : totals) {
+                QStringList values;
+                for (const dao::detail::Binding &b : t.bindings)
+                    values << b.value.toString();
+                std::printf("%s; -- %s\n", qPrintable(t.sql), qPrintable(values.join(QStringLiteral(", "))));
+            }
+            std::fwrite(script.after.constData(), 1, size_t(script.after.size()), stdout);
+        }
     }
+    // The old file as the reference converts it.
+    QString rawLive() const { return dir.filePath(QStringLiteral("raw.mdb")); }
     // The update of a fresh copy of the old file, in the program folder as the program runs it.
     QString update(benchmark::State *state = nullptr)
     {
@@ -541,22 +661,47 @@ void BM_UpdateFrom300(benchmark::State &state)
     }
 }
 
-// The same conversion by raw SQLite: one script in one transaction into a new file.
+// A copy that is on the disk when it is made, as the update's backup is.
+bool backUp(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QSaveFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    QByteArray buffer;
+    while (!(buffer = in.read(1 << 20)).isEmpty())
+        if (out.write(buffer) != buffer.size())
+            return false;
+    return out.commit();
+}
+
+// The same conversion by raw SQLite: the backup, one script in one transaction into a new file
+// beside the old one, and the new file renamed over the old one.
 void BM_RawSqlConversion(benchmark::State &state)
 {
-    const QString target = data().dir.filePath(QStringLiteral("raw.mdb"));
+    const QString live = data().rawLive();
+    const QString backup = data().dir.filePath(QStringLiteral("raw.bak"));
+    const QString target = data().dir.filePath(QStringLiteral(".raw.mdb.tmp"));
     for (auto _ : state) {
         state.PauseTiming();
+        QFile::remove(live);
+        QFile::remove(backup);
         QFile::remove(target);
+        QFile::copy(data().source, live);
         state.ResumeTiming();
-        sqlite3 *db = OpenRawSqlite(state, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        bool ran = backUp(live, backup);
+        sqlite3 *db = ran ? OpenRawSqlite(state, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : nullptr;
         char *error = nullptr;
-        const bool ran = db && sqlite3_exec(db, data().script.constData(), nullptr, nullptr, &error) == SQLITE_OK;
+        ran = db && sqlite3_exec(db, data().script.before.constData(), nullptr, nullptr, &error) == SQLITE_OK;
+        for (const dao::detail::Translation &statement : data().totals)
+            ran = ran && run(db, statement, &error);
+        ran = ran && sqlite3_exec(db, data().script.after.constData(), nullptr, nullptr, &error) == SQLITE_OK;
         sqlite3_close(db);
+        ran = ran && ::rename(QFile::encodeName(target).constData(), QFile::encodeName(live).constData()) == 0;
         state.PauseTiming();
         QString why = error ? QString::fromUtf8(error) : QString();
         sqlite3_free(error);
-        const bool same = ran && sameRows(data().expected, target, &why);
+        const bool same = ran && sameRows(data().expected, live, &why);
         state.ResumeTiming();
         if (!same) {
             std::fprintf(stderr, "raw conversion: %s\n", qPrintable(why));
