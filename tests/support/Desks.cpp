@@ -76,10 +76,13 @@ void DesksTest::makeDatabase()
 
 void DesksTest::startDisplay()
 {
-    // Xvfb picks a free display number itself and writes it to the descriptor named.
+    // Xvfb picks a free display number itself and writes it to the descriptor named. Without
+    // -noreset it resets when its last client leaves: an xdotool poll that ends while openbox is
+    // still connecting would take openbox's display away.
     m_xserver.start(tool("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                     QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     ASSERT_TRUE(m_xserver.waitForStarted());
     ASSERT_TRUE(waitFor([&] { return m_xserver.canReadLine() || m_xserver.waitForReadyRead(200); }))
         << "Xvfb named no display";
@@ -87,12 +90,24 @@ void DesksTest::startDisplay()
     ASSERT_FALSE(number.isEmpty()) << "Xvfb named no display";
     display = QLatin1Char(':') + number;
     m_windowManager.setProcessEnvironment(displayEnvironment());
+    // Into a file, not a pipe nobody reads: what openbox says is shown when it fails.
+    const QString windowManagerLog = folders.root() + QStringLiteral("/openbox.log");
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.setStandardOutputFile(windowManagerLog);
     m_windowManager.start(tool("openbox"), {});
     ASSERT_TRUE(m_windowManager.waitForStarted());
     // Until openbox manages the screen, xdotool says the window manager lacks active windows.
-    ASSERT_TRUE(waitFor([&] {
-        return !xdotool({QStringLiteral("getactivewindow")}, true).contains(QLatin1String("claims not to support"));
-    })) << "openbox did not come up";
+    // An openbox that ended will never manage it: no use waiting on.
+    bool ended = false;
+    const bool up = waitFor([&] {
+        ended = m_windowManager.state() == QProcess::NotRunning || m_windowManager.waitForFinished(0);
+        return ended
+            || !xdotool({QStringLiteral("getactivewindow")}, true).contains(QLatin1String("claims not to support"));
+    });
+    const std::string said = TempFolders::readFile(windowManagerLog).trimmed().toStdString();
+    ASSERT_FALSE(ended) << "openbox ended (exit code " << m_windowManager.exitCode()
+                        << ") before it managed the display; it said: " << said;
+    ASSERT_TRUE(up) << "openbox did not come up; it said: " << said;
 }
 
 QProcessEnvironment DesksTest::displayEnvironment() const
