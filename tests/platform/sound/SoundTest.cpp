@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSoundEffect>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -35,7 +37,12 @@ TEST(SoundTest, NothingAMissingEmptyOrBrokenFileCanDoEndsTheCaller)
     for (const QString &path :
          {QString(), QStringLiteral("   "), dir.filePath(QStringLiteral("missing.wav")), broken, dir.path()})
         EXPECT_NO_THROW(sound::PlayWaveFile(path)) << path.toStdString();
-    QCoreApplication::processEvents();
+    // The broken file, the only file of them, is read in the background: its failure comes
+    // later, as a signal to the player.
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        const auto *effect = QCoreApplication::instance()->findChild<QSoundEffect *>();
+        return !effect || effect->status() != QSoundEffect::Loading;
+    }));
 }
 
 }  // namespace
