@@ -30,9 +30,11 @@ if(FEASTORA_SANITIZE)
     # The calendar component links the same static libraries as the program that loads it
     # and binds to the program's copies: same-size duplicates are by design, so only
     # definitions that differ in size count as ODR violations.
-    set(FEASTORA_SANITIZE_ENV
-        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitize-leaks.supp:print_suppressions=0"
-        "ASAN_OPTIONS=detect_odr_violation=1")
+    set(FEASTORA_ASAN_OPTIONS "detect_odr_violation=1")
+    set(FEASTORA_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitize-leaks.supp:print_suppressions=0")
+    # Compiled into each test program (tests/support/SanitizerOptions.cpp), however it is
+    # started, and set in its environment for the programs it starts.
+    set(FEASTORA_SANITIZE_ENV "LSAN_OPTIONS=${FEASTORA_LSAN_OPTIONS}" "ASAN_OPTIONS=${FEASTORA_ASAN_OPTIONS}")
 endif()
 
 # feastora_library(<name> SOURCES ... LIBS ... [PRIVATE ...]): one static library per folder.
@@ -66,6 +68,7 @@ function(feastora_test name)
         "QT_QPA_PLATFORM=offscreen"
         "FEASTORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
         "FEASTORA_BIN_DIR=${FEASTORA_BIN_DIR}"
+        ${FEASTORA_SANITIZE_ENV}
         ${ARG_ENVIRONMENT})
 
     # The same environment is compiled into the program, which sets what is missing when it
@@ -82,6 +85,9 @@ function(feastora_test name)
     add_executable(${name} ${ARG_SOURCES} ${baked})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE feastora_common feastora_testsupport ${ARG_LIBS})
+    if(FEASTORA_SANITIZE)
+        target_link_libraries(${name} PRIVATE feastora_sanitizer_options)
+    endif()
     # PRE_TEST: the cases are listed when ctest starts, not at every link.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
@@ -92,7 +98,6 @@ function(feastora_test name)
     # gtest_discover_tests() splits list values of PROPERTIES; this file is read after its
     # own and sets the environment on every discovered case.
     set(settings ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-    list(APPEND environment ${FEASTORA_SANITIZE_ENV})
     file(GENERATE OUTPUT ${settings} CONTENT
         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${settings})
