@@ -2,7 +2,7 @@
 // ends it, asking nothing. The main window keeps its layout, the session is closed cleanly (no
 // marker left, so the next start does not check the whole file), and what an open editor held
 // unsaved is dropped whole. The program runs on a private X display (Xvfb with openbox) and is
-// typed into with xdotool, with the kit of tests/support/Desks.h.
+// typed into with xdotool and read back with xclip, with the kit of tests/support/Desks.h.
 
 #include "tests/support/Desks.h"
 
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <csignal>
 
@@ -19,6 +18,7 @@ namespace {
 
 using testkit::kDeskStartMs;
 using testkit::kDeskStepMs;
+using testkit::kEventNameBox;
 
 struct EndCase {
     const char *name;
@@ -48,6 +48,8 @@ protected:
 TEST_P(EndSignal, EndsAsFileExitDoesAskingNothingAndStoringNothingHalf)
 {
     const EndCase c = GetParam();
+    if (c.editorOpen && testkit::tool("xclip").isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/packages.txt lists it); the test reads the name box with it";
     startDesk(program, QStringLiteral("ann"), c.editorOpen);
     ASSERT_FALSE(waitForWindow(program, QStringLiteral("Harbour Feasts"), kDeskStartMs).isEmpty()) << "no main window";
     EXPECT_FALSE(sessionMarkers().isEmpty()) << "the running program holds no session marker";
@@ -55,7 +57,8 @@ TEST_P(EndSignal, EndsAsFileExitDoesAskingNothingAndStoringNothingHalf)
         const QString editor = waitForWindow(program, QStringLiteral("^Edit Event - Spring Gala"), kDeskStartMs);
         ASSERT_FALSE(editor.isEmpty()) << "no event editor";
         ASSERT_NO_FATAL_FAILURE(keys(editor, {QStringLiteral("ctrl+a"), QStringLiteral("type:Half Typed")}));
-        QThread::msleep(1000);  // the program takes in the typed keys
+        // The signal comes only once the program holds the typing, or dropping it proves nothing.
+        ASSERT_TRUE(shows(editor, kEventNameBox, QStringLiteral("Half Typed")));
     }
     const QString layout = home() + QStringLiteral("/.local/share/FEASTORA/shortcuts.dat");
     EXPECT_FALSE(QFileInfo::exists(layout));

@@ -22,6 +22,7 @@
 namespace {
 
 using testkit::kDeskStartMs;
+using testkit::kEventNameBox;
 using testkit::waitFor;
 
 const QString kChanged = QStringLiteral("This record was changed by another user after you opened it.");
@@ -113,10 +114,9 @@ TEST_F(TwoDesks, TheEventEditorRefusesASaveOverTheOtherDesksChangeAndReloadsOnly
 
 namespace {
 
-// Where the editor, at its first size, shows what the walk clicks: the name box, the first row
-// of the reservations (a keyboard selection there enables no Edit or Delete) and the Balance
-// Due box of the charge summary.
-const QPoint kNameBox(333, 101);
+// Where the editor, at its first size, shows what the walk clicks besides the name box: the
+// first row of the reservations (a keyboard selection there enables no Edit or Delete) and the
+// Balance Due box of the charge summary.
 const QPoint kFirstReservation(60, 303);
 const QPoint kBalanceDue(236, 568);
 
@@ -255,17 +255,6 @@ public:
              {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a"), QStringLiteral("type:11:30 PM"),
               QStringLiteral("Tab"), QStringLiteral("space")});
     }
-
-    // Waits until the box at that point of the editor holds the text; false, and the text it
-    // held last, when it never did.
-    ::testing::AssertionResult shows(const QString &editor, const QPoint &at, const QString &text) const
-    {
-        QString copied;
-        if (waitFor([&] { return (copied = copiedText(editor, at)) == text; }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-            << "the box shows \"" << copied.toStdString() << "\", not \"" << text.toStdString() << '"';
-    }
 };
 
 }  // namespace
@@ -285,7 +274,7 @@ TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked
     const QString sentence = QString::fromLatin1(c.sentence);
     const QString shot = QString::fromLatin1(c.name) + QLatin1Char('-') + answer;
     ASSERT_NO_FATAL_FAILURE(openTheEventAtBothDesks());
-    ASSERT_TRUE(shows(editorA, kNameBox, QStringLiteral("Spring Gala")));
+    ASSERT_TRUE(shows(editorA, kEventNameBox, QStringLiteral("Spring Gala")));
 
     keys(editorA, {QStringLiteral("ctrl+a"), QStringLiteral("type:Autumn Gala")});
     ASSERT_NO_FATAL_FAILURE((this->*c.remove)(deskB, bob, editorB));
@@ -297,7 +286,7 @@ TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked
     ASSERT_NO_FATAL_FAILURE(answerConflict(deskA, ann, answer, shot + QStringLiteral("-question.png"), sentence));
     if (answer == QLatin1String("n")) {
         // No: nothing stored yet; A's name stays and the part is gone from A's editor.
-        EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Autumn Gala")));
+        EXPECT_TRUE(shows(editorA, kEventNameBox, QStringLiteral("Autumn Gala")));
         EXPECT_TRUE(title(editorA).startsWith(QStringLiteral("Edit Event - Spring Gala")))
             << title(editorA).toStdString();
         EXPECT_EQ(storedName(), QStringLiteral("Spring Gala"));
@@ -308,13 +297,13 @@ TEST_P(DeletedPart, ASaveOverAPartTheOtherDeskDeletedAsksAndReloadsOnlyWhenAsked
         keys(editorA, {QStringLiteral("ctrl+s")});
     } else {
         // Yes: the stored event, without the part, with the balance worked out without it.
-        EXPECT_TRUE(shows(editorA, kNameBox, QStringLiteral("Spring Gala")));
+        EXPECT_TRUE(shows(editorA, kEventNameBox, QStringLiteral("Spring Gala")));
         keys(editorA, {QStringLiteral("alt+c")});
         EXPECT_TRUE(shows(editorA, kBalanceDue, QString::fromLatin1(c.balanceWithoutPart)));
         keepScreenshot(shot + QStringLiteral("-summary.png"));
         EXPECT_EQ(stored(c.table), 0);
         // The reloaded event saves A's next change as usual.
-        click(editorA, kNameBox);
+        click(editorA, kEventNameBox);
         rename(editorA, QStringLiteral("Autumn Gala"));
     }
     EXPECT_TRUE(waitForName(QStringLiteral("Autumn Gala"))) << storedName().toStdString();

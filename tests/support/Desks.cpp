@@ -225,6 +225,15 @@ QString DesksTest::copiedText(const QString &window, const QPoint &at) const
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+::testing::AssertionResult DesksTest::shows(const QString &window, const QPoint &at, const QString &text) const
+{
+    QString copied;
+    if (waitFor([&] { return (copied = copiedText(window, at)) == text; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the box shows \"" << copied.toStdString() << "\", not \""
+                                         << text.toStdString() << '"';
+}
+
 void DesksTest::keepScreenshot(const QString &name) const
 {
     const QString folder = qEnvironmentVariable("FEASTORA_TEST_SHOTS");

@@ -26,6 +26,9 @@ namespace testkit {
 constexpr int kDeskStartMs = 120000;
 constexpr int kDeskStepMs = 30000;
 
+// Where the event editor, at its first size, shows the event's name box.
+constexpr QPoint kEventNameBox(333, 101);
+
 // The path of a program on PATH; empty when it is not installed.
 QString tool(const char *name);
 
@@ -61,6 +64,9 @@ protected:
     // What the box at that point of the window holds, as a user copies it: a click into it,
     // Ctrl+A, Ctrl+C, and the clipboard read with xclip.
     QString copiedText(const QString &window, const QPoint &at) const;
+    // Waits until the box at that point of the window holds the text; false, and the text it
+    // held last, when it never did.
+    ::testing::AssertionResult shows(const QString &window, const QPoint &at, const QString &text) const;
     // With FEASTORA_TEST_SHOTS naming a folder, a picture of the whole display goes there.
     void keepScreenshot(const QString &name) const;
 
