@@ -1166,12 +1166,14 @@ QPixmap CCalendarCtrl::cellPicture(CDay *day)
         painter.translate(margin - r.left, margin - r.top);
         drawCellsInPlace(painter, {day});
     }
-    const QImage image = drawn.toImage();
-    const QRgb groundPixel = image.pixel(0, 0);
+    // Read by lines of 32-bit pixels: a call per pixel costs more than drawing the cell.
+    const QImage image = drawn.toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb groundPixel = reinterpret_cast<const QRgb *>(image.constScanLine(0))[0];
     for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         const bool inside = y >= margin && y < margin + r.height();
         for (int x = 0; x < image.width(); x += inside && x == margin - 1 ? r.width() + 1 : 1)
-            if (image.pixel(x, y) != groundPixel)
+            if (line[x] != groundPixel)
                 return {};
     }
     return drawn.copy(margin, margin, r.width(), r.height());
