@@ -203,8 +203,15 @@ void setFoodTax(dao::Database &db, const QString &storedTaxable, const QString &
     }
     rs.reset();
     exec(db, QStringLiteral("UPDATE Events SET TaxOnFood = 1"));
-    for (const QVariant &event : untaxed)
-        exec(db, QStringLiteral("UPDATE Events SET TaxOnFood = 0 WHERE EventNum = ?"), {event});
+    // The untaxed events a few hundred to a statement: a file may hold many thousands.
+    constexpr qsizetype kPerStatement = 500;
+    for (qsizetype at = 0; at < untaxed.size(); at += kPerStatement) {
+        const QVariantList events = untaxed.mid(at, kPerStatement);
+        const QStringList marks(events.size(), QStringLiteral("?"));
+        exec(db,
+             QStringLiteral("UPDATE Events SET TaxOnFood = 0 WHERE EventNum IN (%1)").arg(marks.join(QLatin1Char(','))),
+             events);
+    }
 }
 
 }  // namespace

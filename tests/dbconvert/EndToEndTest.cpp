@@ -545,6 +545,8 @@ struct FoodTaxFile {
     bool switchRemoved;
     // The values the file holds are set to 0 first, to show that they stay.
     bool switchCleared;
+    // Further events whose food the taxable amount of 0 leaves untaxed.
+    int untaxedEvents = 0;
 };
 
 class FoodTaxTest : public testkit::AppTest, public ::testing::WithParamInterface<FoodTaxFile> {};
@@ -562,6 +564,7 @@ TEST_P(FoodTaxTest, OldEventsGetTheSwitchTheirStoredTaxWasWorkedOutWith)
     Options options;
     options.chainOnly = file.chainOnly;
     options.moneyEvents = true;
+    options.extraEvents = file.untaxedEvents;
     build(live, file.version, options);
     {
         auto db = dao::Database::open(live);
@@ -591,10 +594,16 @@ TEST_P(FoodTaxTest, OldEventsGetTheSwitchTheirStoredTaxWasWorkedOutWith)
                       .toInt(),
                   file.switchCleared ? 0 : c.taxOnFood)
             << c.event;
+    EXPECT_EQ(dbtest::scalar(*db,
+                             QStringLiteral("SELECT Count(*) FROM Events WHERE EventName Like 'Event *'"
+                                            " AND TaxOnFood = 0"))
+                  .toInt(),
+              file.untaxedEvents);
 }
 
 INSTANTIATE_TEST_SUITE_P(OldFiles, FoodTaxTest,
                          ::testing::Values(FoodTaxFile{Version::V300, true, false, false},
                                            FoodTaxFile{Version::V330, true, false, false},
                                            FoodTaxFile{Version::V520, true, true, false},
-                                           FoodTaxFile{Version::V300, false, false, true}));
+                                           FoodTaxFile{Version::V300, false, false, true},
+                                           FoodTaxFile{Version::V300, true, false, false, 1201}));
