@@ -7,6 +7,7 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateTime.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -201,8 +202,8 @@ QVariant textValue(const char *text, quint32 length)
 QVariant integer(qint64 v)
 {
     if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-        return int(v);
-    return qlonglong(v);
+        return inPlace(int(v));
+    return inPlace(qlonglong(v));
 }
 
 }  // namespace
@@ -225,6 +226,7 @@ Recordset::Recordset(std::unique_ptr<RecordsetData> data) : m_d(std::move(data))
         m_d->dates = &dateCache(true);
         m_fieldCount = int(m_d->columns.size());
         m_rowCount = m_d->rows;
+        placeRow();
     }
     static const bool registered = registerCurrencyConversions();
     Q_UNUSED(registered);
@@ -237,11 +239,10 @@ void Recordset::checkOpen() const
         raise(errObjectInvalid, QStringLiteral("the recordset is closed"));
 }
 
-void Recordset::checkCurrent() const
+void Recordset::failCurrent() const
 {
     checkOpen();
-    if (m_row < 0 || m_row >= m_d->rows)
-        raise(errNoCurrentRecord);
+    raise(errNoCurrentRecord);
 }
 
 bool Recordset::bof() const
@@ -257,12 +258,35 @@ void Recordset::failMoveNext() const
     raise(errNoCurrentRecord);
 }
 
+void Recordset::failIndex(int index)
+{
+    raise(errItemNotFound, QString::number(index));
+}
+
+const Cell *Recordset::cellsOf(int row) const
+{
+    return m_d->cells.row(size_t(row));
+}
+
+void Recordset::placeRow()
+{
+    if (!m_d || m_row < 0 || m_row >= m_rowCount) {
+        m_cells = m_lastOfBlock = nullptr;
+        return;
+    }
+    const size_t perBlock = m_d->cells.rowsPerBlock();
+    const size_t last = std::min(size_t(m_row) / perBlock * perBlock + perBlock - 1, size_t(m_rowCount) - 1);
+    m_cells = cellsOf(m_row);
+    m_lastOfBlock = cellsOf(int(last));
+}
+
 void Recordset::movePrevious()
 {
     checkOpen();
     if (m_row < 0)
         raise(errNoCurrentRecord);
     --m_row;
+    placeRow();
 }
 
 void Recordset::moveFirst()
@@ -271,6 +295,7 @@ void Recordset::moveFirst()
     if (m_d->rows == 0)
         raise(errNoCurrentRecord);
     m_row = 0;
+    placeRow();
 }
 
 void Recordset::moveLast()
@@ -279,6 +304,7 @@ void Recordset::moveLast()
     if (m_d->rows == 0)
         raise(errNoCurrentRecord);
     m_row = m_d->rows - 1;
+    placeRow();
 }
 
 void Recordset::setAbsolutePosition(int row)
@@ -287,6 +313,7 @@ void Recordset::setAbsolutePosition(int row)
     if (row < 0 || row >= m_d->rows)
         raise(errNoCurrentRecord);
     m_row = row;
+    placeRow();
 }
 
 int Recordset::recordCount() const
@@ -337,98 +364,14 @@ QVariant Recordset::value(const QString &name) const
     return value(i);
 }
 
-QVariant Recordset::valueAt(int row, int index) const
-{
-    checkOpen();
-    if (row < 0 || row >= m_d->rows)
-        raise(errNoCurrentRecord);
-    return cellValue(*m_d, row, index);
-}
-
-QVariant Recordset::cellValue(RecordsetData &d, int row, int index)
-{
-    const size_t n = d.columns.size();
-    if (index < 0 || size_t(index) >= n) [[unlikely]]
-        raise(errItemNotFound, QString::number(index));
-    return valueOf(d, d.cells[size_t(row) * n + size_t(index)], d.columns[size_t(index)].type);
-}
-
-StoredValue Recordset::storedAt(int row, int index) const
-{
-    checkOpen();
-    if (row < 0 || row >= m_d->rows)
-        raise(errNoCurrentRecord);
-    return storedValue(*m_d, row, index);
-}
-
-StoredValue Recordset::storedValue(RecordsetData &d, int row, int index)
-{
-    const size_t n = d.columns.size();
-    if (index < 0 || size_t(index) >= n) [[unlikely]]
-        raise(errItemNotFound, QString::number(index));
-    const Cell &c = d.cells[size_t(row) * n + size_t(index)];
-    StoredValue v;
-    v.m_d = &d;
-    v.m_cell = &c;
-    v.m_type = d.columns[size_t(index)].type;
-    if (c.tag == Cell::Null) {
-        v.m_kind = StoredValue::Null;
-    } else if (c.tag == Cell::Text && v.m_type != dbBoolean && v.m_type != dbDate) {
-        // Every field type but these reads a text as the text itself (see valueOf).
-        v.m_kind = StoredValue::Text;
-        v.m_text = c.p;
-        v.m_length = qsizetype(c.length);
-    } else {
-        v.m_kind = StoredValue::Other;
-    }
-    return v;
-}
-
-QVariant StoredValue::value() const
-{
-    if (!m_cell)
-        return QVariant();
-    return Recordset::valueOf(*m_d, *m_cell, m_type);
-}
-
-QVariant Recordset::valueOf(const RecordsetData &d, const Cell &c, int type)
-{
-    // The usual pairs of stored value and field type, answered as convertedValue answers them;
-    // that one keeps the rest, off the way of lists that read every value.
-    switch (c.tag) {
-    case Cell::Null:
-        return QVariant();
-    case Cell::Int:
-        if (type == dbBoolean)
-            return c.i != 0;
-        if (type != dbCurrency && type != dbSingle && type != dbDouble && type != dbDate)
-            return integer(c.i);
-        break;
-    case Cell::Real:
-        if (type == dbCurrency)
-            return inPlace(currencyOf(c.d));
-        if (type == dbDouble || type == dbSingle)
-            return c.d;
-        break;
-    case Cell::Text:
-        if (type != dbBoolean && type != dbDate)
-            return textValue(c.p, c.length);
-        break;
-    case Cell::Date:
-        if (type == dbDate)
-            return dateOfKey(c.i, d.dates == &dateCache(false) ? d.dates : nullptr);
-        break;
-    default:
-        break;
-    }
-    return convertedValue(d, c, type);
-}
-
-QVariant Recordset::convertedValue(const RecordsetData &d, const Cell &c, int type)
+namespace {
+// A cell's value by the type of its field, for every kind of cell.
+[[gnu::noinline]] QVariant convertedValue(const RecordsetData &d, const Cell &c, int type)
 {
     if (c.tag == Cell::Null)
         return QVariant();
-    const char *text = c.tag == Cell::Text || c.tag == Cell::Blob ? c.p : nullptr;
+    const bool isText = c.tag == Cell::Text || c.tag == Cell::TypedText;
+    const char *text = isText || c.tag == Cell::Blob ? c.p : nullptr;
     auto asText = [&]() -> QString {
         switch (c.tag) {
         case Cell::Int:
@@ -463,12 +406,12 @@ QVariant Recordset::convertedValue(const RecordsetData &d, const Cell &c, int ty
             return integer(qint64(std::nearbyint(c.d)));
         return textValue(text, c.length);
     case dbCurrency:
-        if (c.tag == Cell::Text)
+        if (isText)
             return textValue(text, c.length);
         return inPlace(currencyOf(asDouble()));
     case dbSingle:
     case dbDouble:
-        if (c.tag == Cell::Text)
+        if (isText)
             return textValue(text, c.length);
         return asDouble();
     case dbDate:
@@ -477,7 +420,7 @@ QVariant Recordset::convertedValue(const RecordsetData &d, const Cell &c, int ty
             // a cache: the other thread's cache is not this one's to touch.
             return dateOfKey(c.i, d.dates == &dateCache(false) ? d.dates : nullptr);
         }
-        if (c.tag == Cell::Text) {
+        if (isText) {
             // Not in the stored form: the general parser's reading, or the text as it is.
             QVariant when = parsedDate(text, c.length);
             if (when.isValid())
@@ -487,7 +430,7 @@ QVariant Recordset::convertedValue(const RecordsetData &d, const Cell &c, int ty
         return vb::fromOADate(asDouble());
     case dbText:
     case dbMemo:
-        if (c.tag == Cell::Text)
+        if (isText)
             return textValue(text, c.length);
         [[fallthrough]];
     default:
@@ -502,9 +445,80 @@ QVariant Recordset::convertedValue(const RecordsetData &d, const Cell &c, int ty
     }
 }
 
+// Inline in each reader of values: a call more per value shows in lists that read every one.
+[[gnu::always_inline]] inline QVariant valueOf(const RecordsetData &d, const Cell &c, int type)
+{
+    // The usual pairs of stored value and field type, answered as convertedValue answers them;
+    // that one keeps the rest, off the way of lists that read every value.
+    switch (c.tag) {
+    case Cell::Null:
+        return QVariant();
+    case Cell::Int:
+        if (type == dbBoolean)
+            return inPlace(c.i != 0);
+        if (type != dbCurrency && type != dbSingle && type != dbDouble && type != dbDate)
+            return integer(c.i);
+        break;
+    case Cell::Real:
+        if (type == dbCurrency)
+            return inPlace(currencyOf(c.d));
+        if (type == dbDouble || type == dbSingle)
+            return inPlace(c.d);
+        break;
+    case Cell::Text:
+        return textValue(c.p, c.length);
+    case Cell::Date:
+        if (type == dbDate)
+            return dateOfKey(c.i, d.dates == &dateCache(false) ? d.dates : nullptr);
+        break;
+    default:
+        break;
+    }
+    return convertedValue(d, c, type);
+}
+
+}  // namespace
+
+QVariant Recordset::valueAt(int row, int index) const
+{
+    checkOpen();
+    if (row < 0 || row >= m_d->rows)
+        raise(errNoCurrentRecord);
+    if (unsigned(index) >= unsigned(m_fieldCount))
+        failIndex(index);
+    return cellValue(*m_d, cellsOf(row)[index], index);
+}
+
+StoredValue Recordset::storedAt(int row, int index) const
+{
+    checkOpen();
+    if (row < 0 || row >= m_d->rows)
+        raise(errNoCurrentRecord);
+    if (unsigned(index) >= unsigned(m_fieldCount))
+        failIndex(index);
+    StoredValue v;
+    v.m_d = m_d.get();
+    v.m_cell = cellsOf(row) + index;
+    v.m_column = index;
+    return v;
+}
+
+QVariant Recordset::cellValue(const RecordsetData &d, const Cell &c, int column)
+{
+    return valueOf(d, c, d.columns[size_t(column)].type);
+}
+
+QVariant StoredValue::value() const
+{
+    if (!m_cell)
+        return QVariant();
+    return valueOf(*m_d, *m_cell, m_d->columns[size_t(m_column)].type);
+}
+
 void Recordset::close()
 {
     m_d.reset();
+    m_cells = m_lastOfBlock = nullptr;
     m_rowCount = 0;
     m_fieldCount = 0;
 }

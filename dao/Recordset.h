@@ -14,7 +14,29 @@ namespace dao {
 
 namespace detail {
 struct RecordsetData;
-struct Cell;
+
+// A stored value as read; a text or blob points into the snapshot's byte blocks. A date field's
+// text in the stored form is kept as its date key (see storedDateKey) in i; any other text of a
+// date or Yes/No field is TypedText, read by the field's type. Declared here so that reading a
+// cell of the current row is inline in the caller.
+struct Cell {
+    enum Tag : quint8 {
+        Null,
+        Int,
+        Real,
+        Text,
+        Blob,
+        Date,
+        TypedText
+    };
+    Tag tag;
+    quint32 length;  // bytes of a text or blob
+    union {
+        qint64 i;
+        double d;
+        const char *p;
+    };
+};
 }  // namespace detail
 
 class Recordset;
@@ -24,26 +46,18 @@ class Recordset;
 // no string per cell. Valid while the recordset is open.
 class StoredValue {
 public:
-    bool isNull() const { return m_kind == Null; }
+    bool isNull() const { return !m_cell || m_cell->tag == detail::Cell::Null; }
     // True when value() is a string of the stored text; text() is that text in place.
-    bool isText() const { return m_kind == Text; }
-    QUtf8StringView text() const { return m_kind == Text ? QUtf8StringView(m_text, m_length) : QUtf8StringView(); }
+    bool isText() const { return m_cell && m_cell->tag == detail::Cell::Text; }
+    QUtf8StringView text() const { return isText() ? QUtf8StringView(m_cell->p, m_cell->length) : QUtf8StringView(); }
     // As Recordset::value; a text becomes a string here.
     QVariant value() const;
 
 private:
     friend class Recordset;
-    enum Kind : quint8 {
-        Null,
-        Text,
-        Other
-    };
     const detail::RecordsetData *m_d = nullptr;
     const detail::Cell *m_cell = nullptr;
-    const char *m_text = nullptr;
-    qsizetype m_length = 0;
-    int m_type = 0;
-    Kind m_kind = Null;
+    int m_column = 0;
 };
 
 // A read-only snapshot: every row is read when it is opened, so later changes
@@ -67,6 +81,10 @@ public:
         if (!m_d || m_row >= m_rowCount) [[unlikely]]
             failMoveNext();
         ++m_row;
+        if (m_cells != m_lastOfBlock) [[likely]]
+            m_cells += m_fieldCount;
+        else
+            placeRow();
     }
     void movePrevious();
     void moveFirst();
@@ -76,7 +94,7 @@ public:
     {
         if (!m_d) [[unlikely]]
             checkOpen();
-        return (m_row >= 0 && m_row < m_rowCount) ? m_row : -1;
+        return m_cells ? m_row : -1;
     }
     void setAbsolutePosition(int row);
     int recordCount() const;
@@ -95,9 +113,8 @@ public:
 
     QVariant value(int index) const
     {
-        if (!m_d || m_row < 0 || m_row >= m_rowCount) [[unlikely]]
-            checkCurrent();
-        return cellValue(*m_d, m_row, index);
+        checkCell(index);
+        return cellValue(*m_d, m_cells[index], index);
     }
     QVariant value(const QString &name) const;  // unknown name -> AppError 3265
     // Value of a column in any row, without moving (row is zero-based).
@@ -105,9 +122,12 @@ public:
     // The same values where the snapshot keeps them (see StoredValue).
     StoredValue stored(int index) const
     {
-        if (!m_d || m_row < 0 || m_row >= m_rowCount) [[unlikely]]
-            checkCurrent();
-        return storedValue(*m_d, m_row, index);
+        checkCell(index);
+        StoredValue v;
+        v.m_d = m_d.get();
+        v.m_cell = m_cells + index;
+        v.m_column = index;
+        return v;
     }
     StoredValue storedAt(int row, int index) const;
 
@@ -117,21 +137,32 @@ public:
 private:
     friend class StoredValue;
     void checkOpen() const;
-    void checkCurrent() const;
+    [[noreturn]] void failCurrent() const;
     [[noreturn]] void failMoveNext() const;
-    // The value of a cell of a row known to be there.
-    static QVariant cellValue(detail::RecordsetData &d, int row, int index);
-    static StoredValue storedValue(detail::RecordsetData &d, int row, int index);
-    // The value of a cell known to be there, of a column of that type.
-    static QVariant valueOf(const detail::RecordsetData &d, const detail::Cell &c, int type);
-    // A cell's value by the type of its field, for every kind of cell.
-    [[gnu::noinline]] static QVariant convertedValue(const detail::RecordsetData &d, const detail::Cell &c, int type);
+    [[noreturn]] static void failIndex(int index);
+    // A cell of the current row: there is one, and the recordset has that column.
+    void checkCell(int index) const
+    {
+        if (!m_cells) [[unlikely]]
+            failCurrent();
+        if (unsigned(index) >= unsigned(m_fieldCount)) [[unlikely]]
+            failIndex(index);
+    }
+    // Points m_cells at the current row when there is one.
+    void placeRow();
+    const detail::Cell *cellsOf(int row) const;
+    // The value of a cell of a column that is there.
+    static QVariant cellValue(const detail::RecordsetData &d, const detail::Cell &c, int column);
     std::unique_ptr<detail::RecordsetData> m_d;
     int m_row = 0;
     // Asked for once per value by callers that read every value: kept here, where the checks
     // inline in the caller read them.
     int m_fieldCount = 0;
     int m_rowCount = 0;
+    // The current row's cells, null exactly when there is no current row, and those of the last
+    // row in the same block: moving to the next row steps over one row's cells until then.
+    const detail::Cell *m_cells = nullptr;
+    const detail::Cell *m_lastOfBlock = nullptr;
 };
 
 }  // namespace dao

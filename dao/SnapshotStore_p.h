@@ -2,6 +2,8 @@
 
 // The rows a snapshot keeps: written by select (Snapshots.cpp), read by Recordset.cpp.
 
+#include "dao/Recordset.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -14,25 +16,7 @@
 namespace dao::detail {
 
 // ---- snapshots ----------------------------------------------------------------------------
-// A stored value as read; a text or blob points into the snapshot's byte blocks. A date field's
-// text in the stored form is kept as its date key (see storedDateKey) in i.
-struct Cell {
-    enum Tag : quint8 {
-        Null,
-        Int,
-        Real,
-        Text,
-        Blob,
-        Date
-    };
-    Tag tag;
-    quint32 length;  // bytes of a text or blob
-    union {
-        qint64 i;
-        double d;
-        const char *p;
-    };
-};
+// A snapshot's cells are dao::detail::Cell (Recordset.h).
 
 // The digits of a stored date text "yyyy-MM-dd hh:mm:ss" as one number, yyyyMMddhhmmss, when the
 // text has exactly that form and names a day of the calendar and a time of day; -1 otherwise.
@@ -94,28 +78,35 @@ Block takeBlock();
 class CellStore {
 public:
     static constexpr size_t kBlock = kBlockBytes / sizeof(Cell);  // cells per block
-    // A row at once: the cells are copied block by block.
-    void append(const Cell *cells, size_t count)
+    // Cells per row, before the first row. A row never spans two blocks, so a reader steps
+    // from row to row within a block.
+    void setWidth(size_t width)
     {
-        while (count > 0) {
-            if (m_count % kBlock == 0)
-                m_blocks.push_back(takeBlock());
-            const size_t room = kBlock - m_count % kBlock, take = count < room ? count : room;
-            std::memcpy(m_blocks.back().get() + (m_count % kBlock) * sizeof(Cell), cells, take * sizeof(Cell));
-            m_count += take;
-            cells += take;
-            count -= take;
+        m_width = width;
+        m_rowsPerBlock = width > 0 ? kBlock / width : kBlock;
+    }
+    // Room for the next row's cells, which the caller makes there; addRow then counts it.
+    Cell *nextRow()
+    {
+        if (m_rows % m_rowsPerBlock == 0) {
+            m_blocks.push_back(takeBlock());
+            m_starts.push_back(reinterpret_cast<Cell *>(m_blocks.back().get()));
         }
+        return m_starts.back() + (m_rows % m_rowsPerBlock) * m_width;
     }
-    const Cell &operator[](size_t index) const
+    void addRow() { ++m_rows; }
+    const Cell *row(size_t index) const
     {
-        return *std::launder(reinterpret_cast<const Cell *>(m_blocks[index / kBlock].get()) + index % kBlock);
+        return std::launder(m_starts[index / m_rowsPerBlock] + (index % m_rowsPerBlock) * m_width);
     }
-    size_t size() const { return m_count; }
+    size_t rowsPerBlock() const { return m_rowsPerBlock; }
 
 private:
     std::vector<Block> m_blocks;
-    size_t m_count = 0;
+    std::vector<Cell *> m_starts;  // the blocks as cells
+    size_t m_width = 0;
+    size_t m_rowsPerBlock = kBlock;
+    size_t m_rows = 0;
 };
 static_assert(std::is_trivially_copyable_v<Cell> && std::is_trivially_destructible_v<Cell>);
 
@@ -123,6 +114,20 @@ class ByteStore {
 public:
     // A lasting copy of the bytes.
     const char *add(const char *bytes, size_t length)
+    {
+        // Most texts are short and fit the current block (an empty one takes the other way).
+        if (length - 1 < m_room) [[likely]] {
+            char *to = m_next;
+            std::memcpy(to, bytes, length);
+            m_next += length;
+            m_room -= length;
+            return to;
+        }
+        return addElsewhere(bytes, length);
+    }
+
+private:
+    const char *addElsewhere(const char *bytes, size_t length)
     {
         static const char empty = 0;
         if (length == 0)
@@ -133,21 +138,18 @@ public:
             m_large.emplace_back(new char[length]);
             to = m_large.back().get();
         } else {
-            if (m_blocks.empty() || m_used + length > kBlockBytes) {
-                m_blocks.push_back(takeBlock());
-                m_used = 0;
-            }
-            to = m_blocks.back().get() + m_used;
-            m_used += length;
+            m_blocks.push_back(takeBlock());
+            to = m_blocks.back().get();
+            m_next = to + length;
+            m_room = kBlockBytes - length;
         }
         std::memcpy(to, bytes, length);
         return to;
     }
-
-private:
     std::vector<Block> m_blocks;
     std::vector<std::unique_ptr<char[]>> m_large;
-    size_t m_used = 0;
+    char *m_next = nullptr;
+    size_t m_room = 0;  // bytes left after m_next in the current block
 };
 
 class DateCache;

@@ -6,6 +6,7 @@
 #include "platform/runtime/AppError.h"
 
 #include <mutex>
+#include <new>
 
 namespace dao::detail {
 
@@ -143,26 +144,26 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
         c.typed = c.type != 0;
     }
     // Date fields keep the stored form's dates as their keys: no text to copy and read again.
-    std::vector<char> dateColumn(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        dateColumn[size_t(i)] = data->columns[size_t(i)].type == dbDate;
+    // Any other text of a date or Yes/No field is read by the field's type.
+    std::vector<char> dateColumn(static_cast<size_t>(n)), typedText(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int type = data->columns[size_t(i)].type;
+        dateColumn[size_t(i)] = type == dbDate;
+        typedText[size_t(i)] = type == dbDate || type == dbBoolean;
+    }
     // One pass over the rows; values stay in their stored form until asked for. A row's cells
-    // are put together on the stack and added to the snapshot at once, so that the snapshot's
-    // counts are not read and written again around every call into the statement.
+    // are made where the snapshot keeps them.
     sqlite3_stmt *s = st.get();
-    constexpr int kRowOnStack = 32;
-    Cell onStack[kRowOnStack];
-    std::vector<Cell> wide(n > kRowOnStack ? size_t(n) : 0);
-    Cell *const row = n > kRowOnStack ? wide.data() : onStack;
+    data->cells.setWidth(size_t(n));
     int rc = sqlite3_step(s);
     // Only a row read from the file vouches for its commit count as read now.
     if (stale)
         *stale = rc != SQLITE_ROW || sqlite3_txn_state(h, "main") == SQLITE_TXN_NONE || fileVersion < 0
             || currentFileVersion() != fileVersion;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
+        Cell *const row = data->cells.nextRow();
         for (int i = 0; i < n; ++i) {
-            Cell &cell = row[i];
-            cell = Cell{};
+            Cell &cell = *new (row + i) Cell{};
             // The column's value object is read directly: one call into the statement per
             // value instead of one per question asked of it.
             sqlite3_value *v = sqlite3_column_value(s, i);
@@ -188,7 +189,7 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
                         break;
                     }
                 }
-                cell.tag = Cell::Text;
+                cell.tag = typedText[size_t(i)] ? Cell::TypedText : Cell::Text;
                 cell.length = quint32(len);
                 cell.p = data->bytes.add(p, size_t(len));
                 break;
@@ -205,7 +206,7 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
                 break;
             }
         }
-        data->cells.append(row, size_t(n));
+        data->cells.addRow();
         ++data->rows;
     }
     if (rc != SQLITE_DONE)
@@ -216,7 +217,7 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
             continue;
         c.type = dbText;
         for (int r = 0; r < data->rows; ++r) {
-            const Cell &cell = data->cells[size_t(r) * size_t(n) + size_t(i)];
+            const Cell &cell = data->cells.row(size_t(r))[i];
             if (cell.tag == Cell::Null)
                 continue;
             c.type = cell.tag == Cell::Int ? dbLong : cell.tag == Cell::Real ? dbDouble : dbText;

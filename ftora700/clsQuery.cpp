@@ -9,15 +9,6 @@
 
 #include <QRegularExpression>
 
-namespace ftora::detail {
-// The rows of an opened query, shared by the query and its fields. The engine's snapshot
-// is read in one pass when the query opens; moving only changes its current row.
-struct QueryRows {
-    std::shared_ptr<dao::Recordset> rs;
-    bool hasRow() const { return rs && rs->isOpen() && rs->absolutePosition() >= 0; }
-};
-}  // namespace ftora::detail
-
 using ftora::detail::QueryRows;
 
 namespace {
@@ -27,25 +18,10 @@ QString source()
 }
 }  // namespace
 
-void clsQueryField::checkRow() const
+void clsQueryField::failNoRow() const
 {
-    if (!m_rows || !m_rows->hasRow())
-        ftora::raise(ftora::kErrQueryNoRow,
-                     QStringLiteral("The list has no current row to read \"%1\" from.").arg(m_fieldName), source());
-}
-
-QVariant clsQueryField::Value() const
-{
-    checkRow();
-    return m_rows->rs->value(m_column);
-}
-
-clsQueryCell clsQueryField::Cell() const
-{
-    checkRow();
-    clsQueryCell cell;
-    cell.m_value = m_rows->rs->stored(m_column);
-    return cell;
+    ftora::raise(ftora::kErrQueryNoRow,
+                 QStringLiteral("The list has no current row to read \"%1\" from.").arg(m_fieldName), source());
 }
 
 int clsQueryRows::Count() const
@@ -76,12 +52,9 @@ clsQueryCell clsQueryRows::Cell(int row, int position) const
     return cell;
 }
 
-clsQueryField &clsQueryFields::Item(int position) const
+void clsQueryFields::failPosition(int position)
 {
-    if (position < 1 || position > Count())
-        ftora::raise(ftora::kErrItemNotFound, QStringLiteral("The list has no field number %1.").arg(position),
-                     source());
-    return *m_fields[static_cast<size_t>(position - 1)];
+    ftora::raise(ftora::kErrItemNotFound, QStringLiteral("The list has no field number %1.").arg(position), source());
 }
 
 namespace {
@@ -202,17 +175,6 @@ bool clsQuery::Open()
 bool clsQuery::BOF() const
 {
     return !m_rows->rs || !m_rows->rs->isOpen() || m_rows->rs->bof();
-}
-
-bool clsQuery::IsEOF() const
-{
-    return !m_rows->rs || !m_rows->rs->isOpen() || m_rows->rs->eof();
-}
-
-void clsQuery::MoveNext()
-{
-    if (m_rows->hasRow())
-        m_rows->rs->moveNext();
 }
 
 void clsQuery::MoveFirst()

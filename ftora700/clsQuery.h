@@ -22,7 +22,18 @@ enum QueryErrorCode : int {
 }  // namespace ftora
 
 namespace ftora::detail {
-struct QueryRows;
+// The rows of an opened query, shared by the query and its fields. The engine's snapshot
+// is read in one pass when the query opens; moving only changes its current row.
+struct QueryRows {
+    std::shared_ptr<dao::Recordset> rs;
+    // The snapshot when it has a current row, else null.
+    const dao::Recordset *current() const
+    {
+        const dao::Recordset *r = rs.get();
+        return r && r->isOpen() && r->absolutePosition() >= 0 ? r : nullptr;
+    }
+    bool hasRow() const { return current() != nullptr; }
+};
 }  // namespace ftora::detail
 
 // A value of a query's rows where they keep it: a text is read in place and made into a string
@@ -53,16 +64,29 @@ public:
     // 0 left, 1 right.
     int Alignment() const { return m_alignment; }
     // Typed: int, double, Currency, QDateTime or QString; null for an empty field.
-    QVariant Value() const;
+    QVariant Value() const { return row().value(m_column); }
     // The same value where the rows keep it.
-    clsQueryCell Cell() const;
+    clsQueryCell Cell() const
+    {
+        clsQueryCell cell;
+        cell.m_value = row().stored(m_column);
+        return cell;
+    }
     // One-based, as Item(position) of the fields.
     int Position() const { return m_column + 1; }
 
 private:
     friend class clsQueryFields;
     friend class clsQuery;
-    void checkRow() const;
+    // Lists read every field of every row: the reads are inline in them.
+    const dao::Recordset &row() const
+    {
+        const dao::Recordset *rs = m_rows ? m_rows->current() : nullptr;
+        if (!rs) [[unlikely]]
+            failNoRow();
+        return *rs;
+    }
+    [[noreturn]] void failNoRow() const;
     QString m_fieldName, m_displayName, m_format;
     int m_alignment = 0;
     int m_column = 0;
@@ -94,7 +118,12 @@ public:
     clsQueryField &Add(const QString &fieldName, const QString &displayName = {}, const QString &format = {},
                        int alignment = 0);
     int Count() const { return static_cast<int>(m_fields.size()); }
-    clsQueryField &Item(int position) const;
+    clsQueryField &Item(int position) const
+    {
+        if (position < 1 || position > Count()) [[unlikely]]
+            failPosition(position);
+        return *m_fields[static_cast<size_t>(position - 1)];
+    }
     clsQueryField &Item(const QString &name) const;
     clsQueryField &Item(const char *name) const { return Item(QString::fromUtf8(name)); }
     bool Exists(const QString &name) const;
@@ -106,6 +135,7 @@ public:
 private:
     friend class clsQuery;
     int indexOf(const QString &name) const;
+    [[noreturn]] static void failPosition(int position);
     std::vector<std::unique_ptr<clsQueryField>> m_fields;
     QHash<QString, int> m_exact;  // folded field text -> index (the first one added)
     QHash<QString, int> m_bare;  // folded bare or alias name -> index (the first one added)
@@ -148,9 +178,17 @@ public:
     bool Open();
     bool BOF() const;
     // EOF is a C library macro, so the end test carries this name.
-    bool IsEOF() const;
+    bool IsEOF() const
+    {
+        const dao::Recordset *rs = m_rows->rs.get();
+        return !rs || !rs->isOpen() || rs->eof();
+    }
     bool IsBOF() const { return BOF(); }
-    void MoveNext();
+    void MoveNext()
+    {
+        if (m_rows->hasRow())
+            m_rows->rs->moveNext();
+    }
     void MoveFirst();
     int RecordCount() const;
     void Close();

@@ -130,6 +130,56 @@ TEST_F(RecordsetValueTest, EachStoredFormReadsAsItsValue)
     }
 }
 
+// A snapshot keeps its cells in blocks of a fixed size, each holding whole rows: a list longer
+// than a block reads every row's own values however it moves, at the ends of the blocks too.
+TEST_F(RecordsetValueTest, EveryRowOfALongSnapshotReadsItsOwnValues)
+{
+    constexpr int kColumns = 7;  // the fields of V; a block's cells are no multiple of it
+    const int perBlock = int(dao::detail::CellStore::kBlock / kColumns);
+    ASSERT_NE(dao::detail::CellStore::kBlock % kColumns, 0u);
+    const int count = 2 * perBlock + 5;
+    std::vector<QVariantList> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back({i, QStringLiteral("n%1").arg(i)});
+    ASSERT_EQ(db().executeRows(QStringLiteral("INSERT INTO V ([Count], Name) VALUES (?, ?)"), values), count);
+    auto rs = db().openRecordset(QStringLiteral("SELECT * FROM V ORDER BY VNum"));
+    ASSERT_EQ(rs->fieldCount(), kColumns);
+    ASSERT_EQ(rs->recordCount(), count);
+    const int countAt = rs->fieldIndex(QStringLiteral("Count")), nameAt = rs->fieldIndex(QStringLiteral("Name"));
+    const auto expectRow = [&](int row, const char *how) {
+        ASSERT_EQ(rs->absolutePosition(), row) << how;
+        ASSERT_EQ(rs->value(countAt).toInt(), row) << how;
+        ASSERT_EQ(rs->stored(nameAt).text().toString(), QStringLiteral("n%1").arg(row)) << how;
+        ASSERT_EQ(rs->valueAt(row, countAt).toInt(), row) << how;
+        ASSERT_EQ(rs->storedAt(row, nameAt).text().toString(), QStringLiteral("n%1").arg(row)) << how;
+    };
+    int row = 0;
+    for (; !rs->eof(); rs->moveNext(), ++row)
+        expectRow(row, "forward");
+    EXPECT_EQ(row, count);
+    EXPECT_EQ(rs->absolutePosition(), -1);
+    EXPECT_THROW(rs->stored(nameAt), AppError);
+    EXPECT_THROW(rs->moveNext(), AppError);
+    rs->moveLast();
+    for (row = count - 1; !rs->bof(); rs->movePrevious(), --row)
+        expectRow(row, "back");
+    EXPECT_EQ(row, -1);
+    EXPECT_THROW(rs->value(countAt), AppError);
+    rs->moveNext();
+    expectRow(0, "forward from before the first");
+    for (const int at : {perBlock - 1, perBlock, 2 * perBlock - 1, 2 * perBlock, count - 1, 0}) {
+        rs->setAbsolutePosition(at);
+        expectRow(at, "placed");
+        if (at + 1 < count) {
+            rs->moveNext();
+            expectRow(at + 1, "next after placed");
+        }
+    }
+    EXPECT_THROW(rs->stored(kColumns), AppError);
+    rs->close();
+    EXPECT_THROW(rs->stored(0), AppError);
+}
+
 // Money comes back from a stored real: the whole part as it is, the fraction scaled and rounded
 // half to even after noise below a thousandth of the last place is cleaned off. Checked against
 // that rule, worked out step by step, over amounts of every size and many stored forms.
