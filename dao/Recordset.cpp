@@ -23,10 +23,10 @@ namespace dao {
 using namespace detail;
 
 namespace detail {
-// Stored dates already turned into local date/times, keyed by their digits (yyyyMMddhhmmss).
+// Stored dates already turned into local date/times, keyed by their digits (see storedDateKey).
 // Open addressing in a table of a power-of-two size: a hit is mostly one compare, where a list
-// reads a date per row. Midnights of days next to each other take slots next to each other, so
-// a list in date order reads the table in order.
+// reads a date per row. The keys' digits are mixed into the slot by one multiplication: keys
+// are decimal digits four bits each, so slots taken from some of their bits alone would crowd.
 class DateCache {
 public:
     const QDateTime *find(qint64 key) const
@@ -69,11 +69,7 @@ private:
         qint64 key = kEmpty;
         QDateTime value;
     };
-    size_t slotOf(qint64 key) const
-    {
-        const quint64 day = quint64(key) / 1000000, time = quint64(key) % 1000000;
-        return size_t(day + time * 0x9E3779B1u) & m_mask;
-    }
+    size_t slotOf(qint64 key) const { return size_t((quint64(key) * 0x9E3779B97F4A7C15) >> 40) & m_mask; }
     void grow()
     {
         const size_t size = m_slots.empty() ? 1024 : m_slots.size() * 2;
@@ -125,10 +121,9 @@ QVariant parsedDate(const char *p, quint32 len)
 }
 
 // The stored text a date key was read from.
-QString textOfKey(qint64 key)
+QString textOfKey(const DateKeyParts &k)
 {
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", int(key / 10000000000), int(key / 100000000 % 100),
-                             int(key / 1000000 % 100), int(key / 10000 % 100), int(key / 100 % 100), int(key % 100));
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", k.year, k.month, k.day, k.hour, k.minute, k.second);
 }
 
 // The local date/time of a date key (see storedDateKey); its text when the zone has no such
@@ -138,15 +133,22 @@ QVariant dateOfKey(qint64 key, DateCache *cache)
     if (cache)
         if (const QDateTime *hit = cache->find(key))
             return inPlace(*hit);
-    const QDate d(int(key / 10000000000), int(key / 100000000 % 100), int(key / 1000000 % 100));
-    const QTime t(int(key / 10000 % 100), int(key / 100 % 100), int(key % 100));
+    const DateKeyParts k = partsOfDateKey(key);
+    if (!QDate::isValid(k.year, k.month, k.day) || !QTime::isValid(k.hour, k.minute, k.second)) {
+        // No day of the calendar or time of day: read as any other text of a date field is.
+        const QString text = textOfKey(k);
+        const auto parsed = vb::parseDateTime(text);
+        return parsed && parsed->isValid() ? inPlace(*parsed) : inPlace(text);
+    }
+    const QDate d(k.year, k.month, k.day);
+    const QTime t(k.hour, k.minute, k.second);
     QDateTime value(d, t);
     // A wall-clock time the local zone skips (daylight saving starts) still reads as itself,
     // at the zone's offset before the change.
     if (!value.isValid())
         value = QDateTime(d, t, Qt::OffsetFromUTC, QDateTime(d.addDays(-1), t).offsetFromUtc());
     if (!value.isValid())
-        return inPlace(textOfKey(key));
+        return inPlace(textOfKey(k));
     if (cache)
         cache->insert(key, value);
     return inPlace(std::move(value));

@@ -18,11 +18,13 @@ namespace dao::detail {
 // ---- snapshots ----------------------------------------------------------------------------
 // A snapshot's cells are dao::detail::Cell (Recordset.h).
 
-// The digits of a stored date text "yyyy-MM-dd hh:mm:ss" as one number, yyyyMMddhhmmss, when the
-// text has exactly that form and names a day of the calendar and a time of day; -1 otherwise.
-// The text is read eight bytes at a time: the separators checked with a mask, the digits
-// checked and paired in every byte at once.
-inline qint64 storedDateKey(const char *p, size_t length)
+// The digits of a stored date text "yyyy-MM-dd hh:mm:ss" as one number, a digit in each four
+// bits and the first one highest (so keys order as their texts do), when the text has exactly
+// that form; -1 otherwise. Whether the digits name a day of the calendar and a time of day is
+// asked when the key is read (see dateOfKey), once per date, not once per row. The text is read
+// eight bytes at a time: the separators checked with a mask, the digits checked and paired in
+// every byte at once.
+[[gnu::always_inline]] inline qint64 storedDateKey(const char *p, size_t length)
 {
     if (length != 19)
         return -1;
@@ -42,18 +44,21 @@ inline qint64 storedDateKey(const char *p, size_t length)
     if (((da | (da + 0x0606060606060606) | db | (db + 0x0606060606060606)) & 0xF0F0F0F0F0F0F0F0) != 0
         || ((dc | (dc + 0x06060606)) & 0xF0F0F0F0) != 0)
         return -1;
-    // Each byte times ten plus the next: the pairs of digits (no byte passes 99).
-    const quint64 pa = da * 10 + (da >> 8), pb = db * 10 + (db >> 8);
-    const auto byte = [](quint64 v, int i) { return int((v >> (8 * i)) & 0xFF); };
-    const int year = byte(pa, 0) * 100 + byte(pa, 2), month = byte(pa, 5), day = byte(pb, 0);
-    const int hour = byte(pb, 3), minute = byte(pb, 6), second = int(dc >> 16 & 0xFF) * 10 + int(dc >> 24);
-    static constexpr quint8 kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour > 23 || minute > 59
-        || second > 59)
-        return -1;
-    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
-        return -1;
-    return ((qint64(year) * 100 + month) * 100 + day) * 1000000 + (hour * 10000 + minute * 100 + second);
+    // Each digit in the upper half of its byte and the next digit in the lower half.
+    const quint64 pa = (da << 4) | (da >> 8), pb = (db << 4) | (db >> 8);
+    const quint64 pc = ((dc << 4) | (dc >> 8)) >> 16 & 0xFF;
+    return qint64((pa & 0xFF) << 48 | (pa >> 16 & 0xFF) << 40 | (pa >> 40 & 0xFF) << 32 | (pb & 0xFF) << 24
+                  | (pb >> 24 & 0xFF) << 16 | (pb >> 48 & 0xFF) << 8 | pc);
+}
+
+// The parts of a date key, as written in its text.
+struct DateKeyParts {
+    int year, month, day, hour, minute, second;
+};
+inline DateKeyParts partsOfDateKey(qint64 key)
+{
+    const auto pair = [key](int at) { return int(key >> (at + 4) & 0xF) * 10 + int(key >> at & 0xF); };
+    return {pair(48) * 100 + pair(40), pair(32), pair(24), pair(16), pair(8), pair(0)};
 }
 
 struct ColumnInfo {

@@ -5,7 +5,10 @@
 #include "dao/Core_p.h"
 #include "dao/SnapshotStore_p.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
@@ -130,6 +133,40 @@ TEST_F(RecordsetValueTest, EachStoredFormReadsAsItsValue)
     }
 }
 
+// A date field's text in the stored form whose digits name no day of the calendar or no time of
+// day reads as its text, as any other text of a date field that the parser does not read; a
+// real date beside it still reads as a date.
+TEST_F(RecordsetValueTest, AStoredDateThatIsNoRealDayReadsAsItsText)
+{
+    const char *const texts[] = {"2023-02-29 00:00:00", "2024-04-31 10:00:00", "2024-13-01 00:00:00",
+                                 "0000-01-01 00:00:00", "2024-01-01 24:00:00", "2024-01-01 23:60:00",
+                                 "2024-01-01 23:59:60", "2024-00-10 00:00:00", "2024-01-00 00:00:00"};
+    // The engine refuses such a text for a date field: it comes from a file written otherwise.
+    m_db.reset();
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &raw), SQLITE_OK);
+        for (const char *text : texts) {
+            const QByteArray sql = "INSERT INTO V (At) VALUES ('" + QByteArray(text) + "')";
+            EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        }
+        sqlite3_close(raw);
+    }
+    m_db = dao::Database::open(path());
+    db().execute(QStringLiteral("INSERT INTO V (At) VALUES (?)"), {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))});
+    auto rs = db().openRecordset(QStringLiteral("SELECT At FROM V ORDER BY VNum"));
+    ASSERT_EQ(rs->recordCount(), int(std::size(texts)) + 1);
+    for (int read = 0; read < 2; ++read) {
+        for (int row = 0; row < int(std::size(texts)); ++row) {
+            const QVariant v = rs->valueAt(row, 0);
+            EXPECT_EQ(v.typeId(), QMetaType::QString) << texts[row];
+            EXPECT_EQ(v.toString(), QString::fromLatin1(texts[row]));
+            EXPECT_FALSE(rs->storedAt(row, 0).isText()) << texts[row];
+        }
+        EXPECT_EQ(rs->valueAt(int(std::size(texts)), 0), QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))));
+    }
+}
+
 // A snapshot keeps its cells in blocks of a fixed size, each holding whole rows: a list longer
 // than a block reads every row's own values however it moves, at the ends of the blocks too.
 TEST_F(RecordsetValueTest, EveryRowOfALongSnapshotReadsItsOwnValues)
@@ -230,21 +267,22 @@ TEST(CurrencyOfTest, AgreesWithTheRoundingRule)
         ASSERT_EQ(dao::detail::currencyOf(v).raw(), rule(v)) << std::setprecision(17) << v;
 }
 
-// A date key is made of a text only when the text is the stored form of a real day and time of
-// day; anything else keeps its text (and the general parser's reading). Every byte of a few
-// stored texts is replaced by every other byte and the key checked against the calendar.
-TEST(StoredDateKeyTest, OnlyTheStoredFormOfARealDateHasAKey)
+// A date key is made of a text only when the text has the stored form; anything else keeps its
+// text (and the general parser's reading). The key holds the digits in their order and gives
+// them back. Every byte of a few stored texts is replaced by every other byte and the key
+// checked against the form.
+TEST(StoredDateKeyTest, OnlyTheStoredFormHasAKey)
 {
     const auto expected = [](const QByteArray &text) -> qint64 {
         static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
         const QString s = QString::fromLatin1(text);
         if (text.size() != 19 || !form.match(s).hasMatch())
             return -1;
-        const QDate d(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
-        const QTime t(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.mid(17, 2).toInt());
-        if (!d.isValid() || !t.isValid())
-            return -1;
-        return QString(s).remove(QRegularExpression(QStringLiteral("[^0-9]"))).toLongLong();
+        qint64 key = 0;
+        for (const QChar ch : s)
+            if (ch.isDigit())
+                key = key * 16 + ch.digitValue();
+        return key;
     };
     const char *const texts[] = {"2024-02-29 23:59:59", "1900-02-28 00:00:00", "2000-02-29 12:30:45",
                                  "1899-12-30 13:30:00", "0001-01-01 00:00:00", "9999-12-31 23:59:59",
@@ -252,7 +290,12 @@ TEST(StoredDateKeyTest, OnlyTheStoredFormOfARealDateHasAKey)
     int keys = 0;
     for (const char *base : texts) {
         const QByteArray text(base);
-        ASSERT_EQ(dao::detail::storedDateKey(text.constData(), size_t(text.size())), expected(text)) << base;
+        const qint64 key = dao::detail::storedDateKey(text.constData(), size_t(text.size()));
+        ASSERT_EQ(key, expected(text)) << base;
+        const dao::detail::DateKeyParts p = dao::detail::partsOfDateKey(key);
+        EXPECT_EQ(
+            QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second),
+            QString::fromLatin1(text));
         for (int at = 0; at < text.size(); ++at)
             for (int byte = 0; byte < 256; ++byte) {
                 QByteArray changed = text;
