@@ -227,6 +227,10 @@ Recordset::Recordset(std::unique_ptr<RecordsetData> data) : m_d(std::move(data))
     if (m_d) {
         m_d->dates = &dateCache(true);
         m_fieldCount = int(m_d->columns.size());
+        m_d->types.clear();
+        for (const ColumnInfo &c : m_d->columns)
+            m_d->types.push_back(c.type);
+        m_types = m_d->types.data();
         m_rowCount = m_d->rows;
         placeRow();
     }
@@ -488,7 +492,7 @@ QVariant Recordset::valueAt(int row, int index) const
         raise(errNoCurrentRecord);
     if (unsigned(index) >= unsigned(m_fieldCount))
         failIndex(index);
-    return cellValue(*m_d, cellsOf(row)[index], index);
+    return cellValue(*m_d, cellsOf(row)[index], m_types[index]);
 }
 
 StoredValue Recordset::storedAt(int row, int index) const
@@ -501,26 +505,27 @@ StoredValue Recordset::storedAt(int row, int index) const
     StoredValue v;
     v.m_d = m_d.get();
     v.m_cell = cellsOf(row) + index;
-    v.m_column = index;
+    v.m_type = m_types[index];
     return v;
 }
 
-QVariant Recordset::cellValue(const RecordsetData &d, const Cell &c, int column)
+QVariant Recordset::cellValue(const RecordsetData &d, const Cell &c, int type)
 {
-    return valueOf(d, c, d.columns[size_t(column)].type);
+    return valueOf(d, c, type);
 }
 
 QVariant StoredValue::value() const
 {
     if (!m_cell)
         return QVariant();
-    return valueOf(*m_d, *m_cell, m_d->columns[size_t(m_column)].type);
+    return valueOf(*m_d, *m_cell, m_type);
 }
 
 void Recordset::close()
 {
     m_d.reset();
     m_cells = m_lastOfBlock = nullptr;
+    m_types = nullptr;
     m_rowCount = 0;
     m_fieldCount = 0;
 }

@@ -57,7 +57,7 @@ private:
     friend class Recordset;
     const detail::RecordsetData *m_d = nullptr;
     const detail::Cell *m_cell = nullptr;
-    int m_column = 0;
+    int m_type = 0;  // the field's FieldType
 };
 
 // A read-only snapshot: every row is read when it is opened, so later changes
@@ -97,6 +97,8 @@ public:
         return m_cells ? m_row : -1;
     }
     void setAbsolutePosition(int row);
+    // Open, with a row at the current position (neither before the first nor past the last).
+    bool hasCurrentRow() const { return m_cells != nullptr; }
     int recordCount() const;
 
     int fieldCount() const
@@ -114,7 +116,7 @@ public:
     QVariant value(int index) const
     {
         checkCell(index);
-        return cellValue(*m_d, m_cells[index], index);
+        return cellValue(*m_d, m_cells[index], m_types[index]);
     }
     QVariant value(const QString &name) const;  // unknown name -> AppError 3265
     // Value of a column in any row, without moving (row is zero-based).
@@ -126,7 +128,7 @@ public:
         StoredValue v;
         v.m_d = m_d.get();
         v.m_cell = m_cells + index;
-        v.m_column = index;
+        v.m_type = m_types[index];
         return v;
     }
     StoredValue storedAt(int row, int index) const;
@@ -152,7 +154,7 @@ private:
     void placeRow();
     const detail::Cell *cellsOf(int row) const;
     // The value of a cell of a column that is there.
-    static QVariant cellValue(const detail::RecordsetData &d, const detail::Cell &c, int column);
+    static QVariant cellValue(const detail::RecordsetData &d, const detail::Cell &c, int type);
     std::unique_ptr<detail::RecordsetData> m_d;
     int m_row = 0;
     // Asked for once per value by callers that read every value: kept here, where the checks
@@ -163,6 +165,7 @@ private:
     // row in the same block: moving to the next row steps over one row's cells until then.
     const detail::Cell *m_cells = nullptr;
     const detail::Cell *m_lastOfBlock = nullptr;
+    const int *m_types = nullptr;  // of the fields, in their order
 };
 
 }  // namespace dao

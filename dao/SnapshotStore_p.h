@@ -161,6 +161,7 @@ class DateCache;
 
 struct RecordsetData {
     std::vector<ColumnInfo> columns;
+    std::vector<int> types;  // the columns' types, where readers of values look them up
     CellStore cells;  // row-major
     ByteStore bytes;  // UTF-8 text and blob bytes
     int rows = 0;

@@ -30,7 +30,7 @@ struct QueryRows {
     const dao::Recordset *current() const
     {
         const dao::Recordset *r = rs.get();
-        return r && r->isOpen() && r->absolutePosition() >= 0 ? r : nullptr;
+        return r && r->hasCurrentRow() ? r : nullptr;
     }
     bool hasRow() const { return current() != nullptr; }
 };
@@ -48,9 +48,12 @@ public:
     // As clsQueryField::Value.
     QVariant Value() const { return m_value.value(); }
 
+    clsQueryCell() = default;
+
 private:
     friend class clsQueryField;
     friend class clsQueryRows;
+    explicit clsQueryCell(const dao::StoredValue &value) : m_value(value) {}
     dao::StoredValue m_value;
 };
 
@@ -66,12 +69,7 @@ public:
     // Typed: int, double, Currency, QDateTime or QString; null for an empty field.
     QVariant Value() const { return row().value(m_column); }
     // The same value where the rows keep it.
-    clsQueryCell Cell() const
-    {
-        clsQueryCell cell;
-        cell.m_value = row().stored(m_column);
-        return cell;
-    }
+    clsQueryCell Cell() const { return clsQueryCell(row().stored(m_column)); }
     // One-based, as Item(position) of the fields.
     int Position() const { return m_column + 1; }
 
