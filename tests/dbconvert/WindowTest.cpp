@@ -82,43 +82,20 @@ TEST_F(WindowTest, UpdateRunsTheDriverAndTakesNoInputMeanwhile)
     testkit::click(&w, QStringLiteral("cmdUpdate"));
 }
 
-namespace {
-
-int run(const QStringList &arguments, const QString &home, const QList<QPair<QString, QString>> &more = {},
-        int waitMs = 120000)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FEASTORA_HOME"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const auto &[name, value] : more)
-        env.insert(name, value);
-    p.setProcessEnvironment(env);
-    p.start(schemora(), arguments);
-    if (!p.waitForFinished(waitMs)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-}
-
-}  // namespace
-
 TEST_F(WindowTest, TheProgramConvertsSilentlyFromItsCommandLine)
 {
     clock.set(2026, 3, 2, 10, 0, 0);
     const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
     testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
     build(live, Version::V500);
-    EXPECT_EQ(run({QStringLiteral("/S"), live}, folders.programFolder()), 0);
+    EXPECT_EQ(runSchemora({QStringLiteral("/S"), live}, folders.programFolder()), 0);
     {
         auto db = dao::Database::open(live);
         EXPECT_EQ(db->openRecordset(QStringLiteral("SELECT Version FROM Master"))->value(0).toString(),
                   QStringLiteral("7.00"));
     }
     // An "S" on a line shorter than four characters runs nothing.
-    EXPECT_NE(run({QStringLiteral("XS")}, folders.programFolder()), 0);
+    EXPECT_NE(runSchemora({QStringLiteral("XS")}, folders.programFolder()), 0);
 }
 
 // Unattended, every box the program meets is answered with its default button.
@@ -127,10 +104,10 @@ TEST_F(WindowTest, TheProgramAnswersItsBoxesUnattended)
     const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
     dao::schema::createNewDatabase(live);
     const QString journal = folders.root() + QStringLiteral("/journal.jsonl");
-    EXPECT_EQ(run({QStringLiteral("/S"), live}, folders.programFolder(),
-                  {{QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1")},
-                   {QStringLiteral("FEASTORA_UI_JOURNAL"), journal}},
-                  60000),
+    EXPECT_EQ(runSchemora({QStringLiteral("/S"), live}, folders.programFolder(),
+                          {{QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1")},
+                           {QStringLiteral("FEASTORA_UI_JOURNAL"), journal}},
+                          60000),
               0);
     EXPECT_TRUE(testkit::TempFolders::readFile(journal).contains("The database is up to date."));
 }

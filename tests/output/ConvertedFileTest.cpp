@@ -40,20 +40,9 @@ protected:
 
     int runSchemora()
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FEASTORA_HOME"), folders.programFolder());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1"));
-        env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), journal());
-        p.setProcessEnvironment(env);
-        p.start(schemora(), {QStringLiteral("/S"), live()});
-        if (!p.waitForFinished(300000)) {
-            p.kill();
-            p.waitForFinished();
-            return -1;
-        }
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        return testkit::oldversions::runSchemora({QStringLiteral("/S"), live()}, folders.programFolder(),
+                                                 {{QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1")},
+                                                  {QStringLiteral("FEASTORA_UI_JOURNAL"), journal()}});
     }
 
     // The texts of the message boxes the update program showed.

@@ -45,19 +45,8 @@ protected:
 
     int runSchemora()
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FEASTORA_HOME"), folders.programFolder());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1"));
-        p.setProcessEnvironment(env);
-        p.start(schemora(), {QStringLiteral("/S"), live()});
-        if (!p.waitForFinished(300000)) {
-            p.kill();
-            p.waitForFinished();
-            return -1;
-        }
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        return testkit::oldversions::runSchemora({QStringLiteral("/S"), live()}, folders.programFolder(),
+                                                 {{QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1")}});
     }
 };
 

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <functional>
@@ -1087,6 +1089,25 @@ QString schemora()
     return (bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
                           : QString::fromLocal8Bit(bin))
         + QStringLiteral("/schemora");
+}
+
+int runSchemora(const QStringList &arguments, const QString &home, const QList<QPair<QString, QString>> &environment,
+                int waitMs)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FEASTORA_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto &[name, value] : environment)
+        env.insert(name, value);
+    p.setProcessEnvironment(env);
+    p.start(schemora(), arguments);
+    if (!p.waitForFinished(waitMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
 }
 
 QString versionText(Version version)

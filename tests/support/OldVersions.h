@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 // Databases of the versions before "7.00", built the same way every time, for
 // the tests of the update program. The "3.00" design is written down in
@@ -20,6 +23,10 @@ enum class Version {
 QString versionText(Version version);
 // The update program of the build's program folder (FEASTORA_BIN_DIR, else beside the tests).
 QString schemora();
+// Runs the update program offscreen with FEASTORA_HOME set to home and the further variables;
+// its exit code, -1 when it did not end within waitMs (it is then killed), -2 when it crashed.
+int runSchemora(const QStringList &arguments, const QString &home,
+                const QList<QPair<QString, QString>> &environment = {}, int waitMs = 300000);
 
 struct Options {
     // Further plain events (with two item lines each) after the sample rows.
