@@ -112,7 +112,7 @@ void BM_DaoSnapshotAllValues(benchmark::State &state)
 // any other value as the caller's value.
 void BM_DaoSnapshotListValues(benchmark::State &state)
 {
-    auto db = dao::Database::open(data().path, dao::OpenMode::Shared);
+    dao::Database *db = &keptDatabase();
     for (auto _ : state) {
         auto rs = db->openRecordset(QString::fromUtf8(kQuery));
         int rows = 0;
