@@ -183,8 +183,9 @@ DateCache &dateCache(bool renew)
 
 // Texts are mostly plain ASCII, which reads the same as Latin-1, whose conversion is a plain
 // widening: the bytes are widened and looked at in one pass, and a text that turns out not to
-// be ASCII is read again as UTF-8.
-QVariant textValue(const char *text, quint32 length)
+// be ASCII is read again as UTF-8. Out of line, as the other calls that the readers of values
+// make: those then need no registers saved for the values that are made in place.
+[[gnu::noinline]] QVariant textValue(const char *text, quint32 length)
 {
     if (length == 0)
         return inPlace(QString::fromUtf8(text, 0));
@@ -371,6 +372,13 @@ QVariant Recordset::value(const QString &name) const
 }
 
 namespace {
+// A date cell's value. A recordset read on another thread than the one that made it converts
+// without a cache: the other thread's cache is not this one's to touch.
+[[gnu::noinline]] QVariant dateValue(const RecordsetData &d, qint64 key)
+{
+    return dateOfKey(key, d.dates == &dateCache(false) ? d.dates : nullptr);
+}
+
 // A cell's value by the type of its field, for every kind of cell.
 [[gnu::noinline]] QVariant convertedValue(const RecordsetData &d, const Cell &c, int type)
 {
@@ -421,11 +429,8 @@ namespace {
             return textValue(text, c.length);
         return asDouble();
     case dbDate:
-        if (c.tag == Cell::Date) {
-            // A recordset read on another thread than the one that made it converts without
-            // a cache: the other thread's cache is not this one's to touch.
-            return dateOfKey(c.i, d.dates == &dateCache(false) ? d.dates : nullptr);
-        }
+        if (c.tag == Cell::Date)
+            return dateValue(d, c.i);
         if (isText) {
             // Not in the stored form: the general parser's reading, or the text as it is.
             QVariant when = parsedDate(text, c.length);
@@ -475,7 +480,7 @@ namespace {
         return textValue(c.p, c.length);
     case Cell::Date:
         if (type == dbDate)
-            return dateOfKey(c.i, d.dates == &dateCache(false) ? d.dates : nullptr);
+            return dateValue(d, c.i);
         break;
     default:
         break;

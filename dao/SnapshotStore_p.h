@@ -18,12 +18,12 @@ namespace dao::detail {
 // ---- snapshots ----------------------------------------------------------------------------
 // A snapshot's cells are dao::detail::Cell (Recordset.h).
 
-// The digits of a stored date text "yyyy-MM-dd hh:mm:ss" as one number, a digit in each four
-// bits and the first one highest (so keys order as their texts do), when the text has exactly
-// that form; -1 otherwise. Whether the digits name a day of the calendar and a time of day is
-// asked when the key is read (see dateOfKey), once per date, not once per row. The text is read
-// eight bytes at a time: the separators checked with a mask, the digits checked and paired in
-// every byte at once.
+// The digits of a stored date text "yyyy-MM-dd hh:mm:ss" as one number, four bits each, when the
+// text has exactly that form; -1 otherwise. Whether the digits name a day of the calendar and a
+// time of day is asked when the key is read (see dateOfKey), once per date, not once per row.
+// The text is read eight bytes at a time: the separators checked with a mask, the digits checked
+// in every byte at once, and the digits of the two words laid into each other's nibbles, those
+// of the seconds into the two nibbles the separators left free (see partsOfDateKey).
 [[gnu::always_inline]] inline qint64 storedDateKey(const char *p, size_t length)
 {
     if (length != 19)
@@ -44,11 +44,9 @@ namespace dao::detail {
     if (((da | (da + 0x0606060606060606) | db | (db + 0x0606060606060606)) & 0xF0F0F0F0F0F0F0F0) != 0
         || ((dc | (dc + 0x06060606)) & 0xF0F0F0F0) != 0)
         return -1;
-    // Each digit in the upper half of its byte and the next digit in the lower half.
-    const quint64 pa = (da << 4) | (da >> 8), pb = (db << 4) | (db >> 8);
-    const quint64 pc = ((dc << 4) | (dc >> 8)) >> 16 & 0xFF;
-    return qint64((pa & 0xFF) << 48 | (pa >> 16 & 0xFF) << 40 | (pa >> 40 & 0xFF) << 32 | (pb & 0xFF) << 24
-                  | (pb >> 24 & 0xFF) << 16 | (pb >> 48 & 0xFF) << 8 | pc);
+    // The date's digits in the upper nibbles (their separators' bytes, 4 and 7, left at zero, so
+    // the key is never negative), the time's in the lower ones, the seconds in bytes 2 and 5.
+    return qint64(da << 4 | db | (dc & 0x00FF0000) | quint64(dc >> 24) << 40);
 }
 
 // The parts of a date key, as written in its text.
@@ -57,8 +55,10 @@ struct DateKeyParts {
 };
 inline DateKeyParts partsOfDateKey(qint64 key)
 {
-    const auto pair = [key](int at) { return int(key >> (at + 4) & 0xF) * 10 + int(key >> at & 0xF); };
-    return {pair(48) * 100 + pair(40), pair(32), pair(24), pair(16), pair(8), pair(0)};
+    const auto digit = [key](int byte, bool upper) { return int(key >> (byte * 8 + (upper ? 4 : 0)) & 0xF); };
+    const auto pair = [&](int first, int second, bool upper) { return digit(first, upper) * 10 + digit(second, upper); };
+    return {pair(0, 1, true) * 100 + pair(2, 3, true), pair(5, 6, true), pair(0, 1, false),
+            pair(3, 4, false), pair(6, 7, false), pair(2, 5, false)};
 }
 
 struct ColumnInfo {
@@ -93,13 +93,19 @@ public:
     // Room for the next row's cells, which the caller makes there; addRow then counts it.
     Cell *nextRow()
     {
-        if (m_rows % m_rowsPerBlock == 0) {
+        if (m_leftInBlock == 0) {
             m_blocks.push_back(takeBlock());
             m_starts.push_back(reinterpret_cast<Cell *>(m_blocks.back().get()));
+            m_next = m_starts.back();
+            m_leftInBlock = m_rowsPerBlock;
         }
-        return m_starts.back() + (m_rows % m_rowsPerBlock) * m_width;
+        return m_next;
     }
-    void addRow() { ++m_rows; }
+    void addRow()
+    {
+        m_next += m_width;
+        --m_leftInBlock;
+    }
     const Cell *row(size_t index) const
     {
         return std::launder(m_starts[index / m_rowsPerBlock] + (index % m_rowsPerBlock) * m_width);
@@ -111,7 +117,8 @@ private:
     std::vector<Cell *> m_starts;  // the blocks as cells
     size_t m_width = 0;
     size_t m_rowsPerBlock = kBlock;
-    size_t m_rows = 0;
+    Cell *m_next = nullptr;  // where the next row's cells go
+    size_t m_leftInBlock = 0;  // rows the current block still has room for
 };
 static_assert(std::is_trivially_copyable_v<Cell> && std::is_trivially_destructible_v<Cell>);
 

@@ -143,30 +143,36 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
             c.type = tr.columnTypes[size_t(i)];
         c.typed = c.type != 0;
     }
-    // Date fields keep the stored form's dates as their keys: no text to copy and read again.
-    // Any other text of a date or Yes/No field is read by the field's type.
-    std::vector<char> dateColumn(static_cast<size_t>(n)), typedText(static_cast<size_t>(n));
+    // What a text of each column becomes: date fields keep the stored form's dates as their
+    // keys (no text to copy and read again); any other text of a date or Yes/No field is read
+    // by the field's type.
+    enum TextKind : quint8 { PlainText, DateText, FieldText };
+    std::vector<quint8> textKinds(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int type = data->columns[size_t(i)].type;
-        dateColumn[size_t(i)] = type == dbDate;
-        typedText[size_t(i)] = type == dbDate || type == dbBoolean;
+        textKinds[size_t(i)] = type == dbDate ? DateText : type == dbBoolean ? FieldText : PlainText;
     }
     // One pass over the rows; values stay in their stored form until asked for. A row's cells
     // are made where the snapshot keeps them.
     sqlite3_stmt *s = st.get();
-    data->cells.setWidth(size_t(n));
+    CellStore &cells = data->cells;
+    ByteStore &bytes = data->bytes;
+    const quint8 *const kinds = textKinds.data();
+    cells.setWidth(size_t(n));
     int rc = sqlite3_step(s);
     // Only a row read from the file vouches for its commit count as read now.
     if (stale)
         *stale = rc != SQLITE_ROW || sqlite3_txn_state(h, "main") == SQLITE_TXN_NONE || fileVersion < 0
             || currentFileVersion() != fileVersion;
+    int rows = 0;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
-        Cell *const row = data->cells.nextRow();
+        Cell *const row = cells.nextRow();
         for (int i = 0; i < n; ++i) {
-            Cell &cell = *new (row + i) Cell{};
             // The column's value object is read directly: one call into the statement per
             // value instead of one per question asked of it.
             sqlite3_value *v = sqlite3_column_value(s, i);
+            // Each kind of cell writes what it holds; nothing reads the rest.
+            Cell &cell = *new (row + i) Cell;
             switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
                 cell.tag = Cell::Int;
@@ -181,7 +187,8 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
                 const auto *p = utf8 ? static_cast<const char *>(sqlite3_value_blob(v))
                                      : reinterpret_cast<const char *>(sqlite3_value_text(v));
                 const int len = sqlite3_value_bytes(v);
-                if (dateColumn[size_t(i)]) {
+                const quint8 kind = kinds[i];
+                if (kind == DateText) {
                     const qint64 key = storedDateKey(p, size_t(len));
                     if (key >= 0) {
                         cell.tag = Cell::Date;
@@ -189,9 +196,9 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
                         break;
                     }
                 }
-                cell.tag = typedText[size_t(i)] ? Cell::TypedText : Cell::Text;
+                cell.tag = kind == PlainText ? Cell::Text : Cell::TypedText;
                 cell.length = quint32(len);
-                cell.p = data->bytes.add(p, size_t(len));
+                cell.p = bytes.add(p, size_t(len));
                 break;
             }
             case SQLITE_BLOB: {
@@ -199,16 +206,18 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
                 const int len = sqlite3_value_bytes(v);
                 cell.tag = Cell::Blob;
                 cell.length = quint32(len);
-                cell.p = data->bytes.add(p, size_t(len));
+                cell.p = bytes.add(p, size_t(len));
                 break;
             }
             default:
+                cell.tag = Cell::Null;
                 break;
             }
         }
-        data->cells.addRow();
-        ++data->rows;
+        cells.addRow();
+        ++rows;
     }
+    data->rows = rows;
     if (rc != SQLITE_DONE)
         raiseSqlite(h, rc);
     for (int i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 #include "dao/SnapshotStore_p.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -268,44 +269,40 @@ TEST(CurrencyOfTest, AgreesWithTheRoundingRule)
 }
 
 // A date key is made of a text only when the text has the stored form; anything else keeps its
-// text (and the general parser's reading). The key holds the digits in their order and gives
-// them back. Every byte of a few stored texts is replaced by every other byte and the key
-// checked against the form.
+// text (and the general parser's reading). The key gives the digits back, and no two texts share
+// one. Every byte of a few stored texts is replaced by every other byte and the key checked
+// against the form.
 TEST(StoredDateKeyTest, OnlyTheStoredFormHasAKey)
 {
-    const auto expected = [](const QByteArray &text) -> qint64 {
-        static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-        const QString s = QString::fromLatin1(text);
-        if (text.size() != 19 || !form.match(s).hasMatch())
-            return -1;
-        qint64 key = 0;
-        for (const QChar ch : s)
-            if (ch.isDigit())
-                key = key * 16 + ch.digitValue();
-        return key;
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    const auto textOf = [](qint64 key) {
+        const dao::detail::DateKeyParts p = dao::detail::partsOfDateKey(key);
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
     };
     const char *const texts[] = {"2024-02-29 23:59:59", "1900-02-28 00:00:00", "2000-02-29 12:30:45",
                                  "1899-12-30 13:30:00", "0001-01-01 00:00:00", "9999-12-31 23:59:59",
                                  "2023-04-30 09:08:07", "1990-11-11 11:11:11"};
-    int keys = 0;
+    QHash<qint64, QByteArray> textOfKey;
     for (const char *base : texts) {
         const QByteArray text(base);
-        const qint64 key = dao::detail::storedDateKey(text.constData(), size_t(text.size()));
-        ASSERT_EQ(key, expected(text)) << base;
-        const dao::detail::DateKeyParts p = dao::detail::partsOfDateKey(key);
-        EXPECT_EQ(
-            QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second),
-            QString::fromLatin1(text));
-        for (int at = 0; at < text.size(); ++at)
-            for (int byte = 0; byte < 256; ++byte) {
+        for (int at = -1; at < text.size(); ++at)
+            for (int byte = 0; byte < (at < 0 ? 1 : 256); ++byte) {
                 QByteArray changed = text;
-                changed[at] = char(byte);
+                if (at >= 0)
+                    changed[at] = char(byte);
                 const qint64 key = dao::detail::storedDateKey(changed.constData(), size_t(changed.size()));
-                ASSERT_EQ(key, expected(changed)) << changed.toStdString();
-                keys += key >= 0;
+                if (!form.match(QString::fromLatin1(changed)).hasMatch()) {
+                    ASSERT_EQ(key, -1) << changed.toStdString();
+                    continue;
+                }
+                ASSERT_GE(key, 0) << changed.toStdString();
+                ASSERT_EQ(textOf(key), QString::fromLatin1(changed));
+                const QByteArray seen = textOfKey.value(key, changed);
+                ASSERT_EQ(seen, changed) << "one key for two texts";
+                textOfKey.insert(key, changed);
             }
     }
-    EXPECT_GT(keys, 500);  // the changes that stay dates were among them
+    EXPECT_GT(textOfKey.size(), 500);  // the changes that stay dates were among them
     for (const char *other : {"2024-02-03", "2024-02-03 04:05:06.5", "2024-02-03T04:05:06", " 2024-02-03 04:05:06", ""})
         EXPECT_EQ(dao::detail::storedDateKey(other, std::strlen(other)), -1) << other;
 }
