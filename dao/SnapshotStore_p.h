@@ -56,9 +56,15 @@ struct DateKeyParts {
 inline DateKeyParts partsOfDateKey(qint64 key)
 {
     const auto digit = [key](int byte, bool upper) { return int(key >> (byte * 8 + (upper ? 4 : 0)) & 0xF); };
-    const auto pair = [&](int first, int second, bool upper) { return digit(first, upper) * 10 + digit(second, upper); };
-    return {pair(0, 1, true) * 100 + pair(2, 3, true), pair(5, 6, true), pair(0, 1, false),
-            pair(3, 4, false), pair(6, 7, false), pair(2, 5, false)};
+    const auto pair = [&](int first, int second, bool upper) {
+        return digit(first, upper) * 10 + digit(second, upper);
+    };
+    return {pair(0, 1, true) * 100 + pair(2, 3, true),
+            pair(5, 6, true),
+            pair(0, 1, false),
+            pair(3, 4, false),
+            pair(6, 7, false),
+            pair(2, 5, false)};
 }
 
 struct ColumnInfo {

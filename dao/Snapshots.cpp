@@ -146,7 +146,11 @@ std::unique_ptr<RecordsetData> Core::select(const QString &sql, const QVariantLi
     // What a text of each column becomes: date fields keep the stored form's dates as their
     // keys (no text to copy and read again); any other text of a date or Yes/No field is read
     // by the field's type.
-    enum TextKind : quint8 { PlainText, DateText, FieldText };
+    enum TextKind : quint8 {
+        PlainText,
+        DateText,
+        FieldText
+    };
     std::vector<quint8> textKinds(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int type = data->columns[size_t(i)].type;
