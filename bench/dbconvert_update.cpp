@@ -8,6 +8,7 @@
 // its rows. A copy of the old file through VACUUM INTO is printed beside them for scale. Run:
 // build/bench/dbconvert_update (the ratios are printed last; FEASTORA_BENCH_EVENTS=n converts n
 // events instead, FEASTORA_BENCH_SCRIPT=1 prints the reference's script).
+#include "dao/Execute_p.h"
 #include "dao/Translator_p.h"
 #include "dao/schema/MoneySql.h"
 #include "dao/schema/Schema700.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -569,10 +569,10 @@ bool run(sqlite3 *db, const dao::detail::Translation &statement, char **error)
 {
     sqlite3_stmt *st = nullptr;
     int rc = sqlite3_prepare_v2(db, statement.sql.toUtf8().constData(), -1, &st, nullptr);
-    for (size_t i = 0; rc == SQLITE_OK && i < statement.bindings.size(); ++i)
-        dao::detail::bindValue(st, int(i) + 1, statement.bindings[i].value);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        dao::detail::bindAll(st, statement, {}, {});
         rc = sqlite3_step(st);
+    }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
@@ -661,26 +661,12 @@ void BM_UpdateFrom300(benchmark::State &state)
     }
 }
 
-// A copy that is on the disk when it is made, as the update's backup is.
-bool backUp(const QString &from, const QString &to)
-{
-    QFile in(from);
-    QSaveFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    QByteArray buffer;
-    while (!(buffer = in.read(1 << 20)).isEmpty())
-        if (out.write(buffer) != buffer.size())
-            return false;
-    return out.commit();
-}
-
 // The same conversion by raw SQLite: the backup, one script in one transaction into a new file
 // beside the old one, and the new file renamed over the old one.
 void BM_RawSqlConversion(benchmark::State &state)
 {
     const QString live = data().rawLive();
-    const QString backup = data().dir.filePath(QStringLiteral("raw.bak"));
+    const QString backup = modUpdate::BackupPath(live);
     const QString target = data().dir.filePath(QStringLiteral(".raw.mdb.tmp"));
     for (auto _ : state) {
         state.PauseTiming();
@@ -689,7 +675,8 @@ void BM_RawSqlConversion(benchmark::State &state)
         QFile::remove(target);
         QFile::copy(data().source, live);
         state.ResumeTiming();
-        bool ran = backUp(live, backup);
+        // The backup as the update makes it, by the program's own step.
+        bool ran = modUpdate::CreateBackup(live);
         sqlite3 *db = ran ? OpenRawSqlite(state, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : nullptr;
         char *error = nullptr;
         ran = db && sqlite3_exec(db, data().script.before.constData(), nullptr, nullptr, &error) == SQLITE_OK;

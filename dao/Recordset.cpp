@@ -490,26 +490,27 @@ namespace {
 
 }  // namespace
 
-QVariant Recordset::valueAt(int row, int index) const
+const Cell &Recordset::cellAt(int row, int index) const
 {
     checkOpen();
     if (row < 0 || row >= m_d->rows)
         raise(errNoCurrentRecord);
     if (unsigned(index) >= unsigned(m_fieldCount))
         failIndex(index);
-    return cellValue(*m_d, cellsOf(row)[index], m_types[index]);
+    return cellsOf(row)[index];
+}
+
+QVariant Recordset::valueAt(int row, int index) const
+{
+    const Cell &c = cellAt(row, index);  // checks that the recordset is open
+    return cellValue(*m_d, c, m_types[index]);
 }
 
 StoredValue Recordset::storedAt(int row, int index) const
 {
-    checkOpen();
-    if (row < 0 || row >= m_d->rows)
-        raise(errNoCurrentRecord);
-    if (unsigned(index) >= unsigned(m_fieldCount))
-        failIndex(index);
     StoredValue v;
+    v.m_cell = &cellAt(row, index);
     v.m_d = m_d.get();
-    v.m_cell = cellsOf(row) + index;
     v.m_type = m_types[index];
     return v;
 }

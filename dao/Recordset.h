@@ -153,6 +153,8 @@ private:
     // Points m_cells at the current row when there is one.
     void placeRow();
     const detail::Cell *cellsOf(int row) const;
+    // The cell of any row of an open recordset, checked.
+    const detail::Cell &cellAt(int row, int index) const;
     // The value of a cell of a column that is there.
     static QVariant cellValue(const detail::RecordsetData &d, const detail::Cell &c, int type);
     std::unique_ptr<detail::RecordsetData> m_d;

@@ -47,9 +47,7 @@ QVariant clsQueryRows::Value(int row, int position) const
 clsQueryCell clsQueryRows::Cell(int row, int position) const
 {
     checkCell(row, position);
-    clsQueryCell cell;
-    cell.m_value = m_rs->storedAt(row, position - 1);
-    return cell;
+    return clsQueryCell(m_rs->storedAt(row, position - 1));
 }
 
 void clsQueryFields::failPosition(int position)
