@@ -165,6 +165,22 @@ void Core::createTable(TableData def)
     });
 }
 
+// The numbers kept for a table's auto-number go with its name, as its counter does.
+void Core::forgetKeptNumbers(const QString &table)
+{
+    Statement st(handle(), QStringLiteral("DELETE FROM _dao_info WHERE key = ?1"));
+    st.bind(1, keptNumbersKey(table));
+    st.step();
+}
+
+void Core::moveKeptNumbers(const QString &oldName, const QString &newName)
+{
+    Statement st(handle(), QStringLiteral("UPDATE OR REPLACE _dao_info SET key = ?1 WHERE key = ?2"));
+    st.bind(1, keptNumbersKey(newName));
+    st.bind(2, keptNumbersKey(oldName));
+    st.step();
+}
+
 void Core::deleteTable(const QString &name)
 {
     TableData &t = tableOrRaise(name);
@@ -175,6 +191,7 @@ void Core::deleteTable(const QString &name)
     const QString physical = storedName(t);
     atomically([&] {
         exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(physical)));
+        forgetKeptNumbers(tableName);
         deferred.tables.remove(tableName.toLower());
         deferred.stored.remove(tableName.toLower());
         cat.tables.erase(std::remove_if(cat.tables.begin(), cat.tables.end(),
@@ -215,6 +232,7 @@ void Core::renameTable(const QString &oldName, const QString &newName)
             deferred.tables.remove(old.toLower());
             deferred.stored.remove(old.toLower());
             renameInCatalog(tt);
+            moveKeptNumbers(old, newName);
             deferred.tables.insert(newName.toLower(), columns);
             deferred.stored.insert(newName.toLower(), stored);
             saveCatalog();
@@ -231,6 +249,7 @@ void Core::renameTable(const QString &oldName, const QString &newName)
         exec(QStringLiteral("ALTER TABLE %1 RENAME TO \"_dao_rename\"").arg(quoteIdent(old)));
         exec(QStringLiteral("ALTER TABLE \"_dao_rename\" RENAME TO %1").arg(quoteIdent(newName)));
         renameInCatalog(tt);
+        moveKeptNumbers(old, newName);
         createIndexesOf(tt);
         saveCatalog();
         rebuildTriggers();

@@ -354,6 +354,46 @@ qint64 Core::reserveAutoNumbers(const TableData &t, qint64 count)
     return first;
 }
 
+QString keptNumbersKey(const QString &table)
+{
+    return QStringLiteral("numbers-kept:") + table.toLower();
+}
+
+void Core::keepNumbersThrough(const QString &table, qint64 highest)
+{
+    syncCatalog();
+    const TableData &t = tableOrRaise(table);
+    if (!t.autoNumber())
+        raise(errInvalidArgument, QStringLiteral("the table %1 has no auto-number field").arg(t.name));
+    const QString key = t.name.toLower();
+    // The counter is that of the table as stored under its name.
+    flushTables({key});
+    atomically(
+        [&] {
+            sqlite3 *h = handle();
+            {
+                Statement st(h,
+                             QStringLiteral("INSERT INTO _dao_info (key, value) VALUES (?1, ?2) ON CONFLICT(key)"
+                                            " DO UPDATE SET value = MAX(CAST(value AS INTEGER), ?2)"));
+                st.bind(1, keptNumbersKey(t.name));
+                st.bind(2, highest);
+                st.step();
+            }
+            Statement up(h, QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?1) WHERE name = ?2"));
+            up.bind(1, highest);
+            up.bind(2, t.name);
+            up.step();
+            if (sqlite3_changes(h) == 0) {
+                Statement ins(h, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
+                ins.bind(1, t.name);
+                ins.bind(2, highest);
+                ins.step();
+            }
+        },
+        KeepsCatalog);
+    numberBlocks.forget(key);
+}
+
 qint64 Core::takeAutoNumber(const QString &table)
 {
     // A block reserved earlier vouches for its table without a read of the file: only the

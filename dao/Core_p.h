@@ -190,6 +190,9 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 void bindValueKept(sqlite3_stmt *stmt, int index, const QVariant &value, std::vector<QByteArray> &kept);
 QString quoteIdent(const QString &name);
 QString quoteText(const QString &text);
+// The entry of the engine's information that holds the highest number kept for a table's
+// auto-number: a compaction, which numbers a table on from its highest key, keeps to it too.
+QString keptNumbersKey(const QString &table);
 
 // While on, the rule triggers leave out the row that breaks a rule instead of failing the statement.
 void setLenientRows(bool on);
@@ -225,6 +228,7 @@ public:
     qint64 growBlock(const QString &table);
     // The block [first + 1, first + size) after first was handed out.
     void setBlock(const QString &table, qint64 first, qint64 size) { m_blocks[table] = {first + 1, first + size}; }
+    void forget(const QString &table) { m_blocks.remove(table); }
 
 private:
     QHash<QString, std::pair<qint64, qint64>> m_blocks;  // next, end
@@ -363,8 +367,12 @@ struct Core : std::enable_shared_from_this<Core> {
     void commitTrans();
     void rollback();
     qint64 takeAutoNumber(const QString &table);
+    // See Database::keepNumbersThrough.
+    void keepNumbersThrough(const QString &table, qint64 highest);
 
 private:
+    void forgetKeptNumbers(const QString &table);
+    void moveKeptNumbers(const QString &oldName, const QString &newName);
     qint64 reserveAutoNumbers(const TableData &t, qint64 count);
     qint64 storedStamp();
     void checkNewName(const QString &name, bool tableOrQuery);

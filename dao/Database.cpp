@@ -227,6 +227,12 @@ qint64 Database::takeAutoNumber(const QString &table)
     return m_core->takeAutoNumber(table);
 }
 
+void Database::keepNumbersThrough(const QString &table, qint64 highest)
+{
+    m_core->handle();
+    m_core->keepNumbersThrough(table, highest);
+}
+
 void Database::beginTrans()
 {
     m_core->handle();

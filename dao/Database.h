@@ -68,6 +68,9 @@ public:
     // with that key. Numbers of a block the connection never uses stay gaps. Inside a
     // transaction a new block is reserved in that transaction (one number).
     qint64 takeAutoNumber(const QString &table);
+    // No number up to `highest` is given by the table's auto-number from now on, also after
+    // the file is compacted: rows elsewhere that carry such a number keep it to themselves.
+    void keepNumbersThrough(const QString &table, qint64 highest);
 
     // Transactions nest (savepoints inside an outer transaction). A rollback also re-reads
     // the catalog: catalog objects taken before it must be fetched again.

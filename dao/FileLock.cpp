@@ -394,7 +394,8 @@ sqlite3 *openSqlite(const QString &path, int flags)
     return db;
 }
 
-// A compacted copy numbers on from the highest key each table holds (from 1 when empty).
+// A compacted copy numbers on from the highest key each table holds (from 1 when empty), or
+// from the highest number kept for it (Database::keepNumbersThrough) when that is higher.
 void resetAutoNumbers(const QString &file)
 {
     sqlite3 *db = openSqlite(QFileInfo(file).absoluteFilePath(), SQLITE_OPEN_READWRITE);
@@ -407,9 +408,10 @@ void resetAutoNumbers(const QString &file)
     int rc = SQLITE_OK;
     for (const QString &t : tables) {
         const QByteArray sql =
-            QStringLiteral("UPDATE sqlite_sequence SET seq = COALESCE((SELECT MAX(rowid) FROM %1), 0) "
+            QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(COALESCE((SELECT MAX(rowid) FROM %1), 0), "
+                           "COALESCE((SELECT CAST(value AS INTEGER) FROM _dao_info WHERE key = %3), 0)) "
                            "WHERE name = %2")
-                .arg(quoteIdent(t), quoteText(t))
+                .arg(quoteIdent(t), quoteText(t), quoteText(keptNumbersKey(t)))
                 .toUtf8();
         rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)

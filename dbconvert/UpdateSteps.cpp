@@ -909,6 +909,24 @@ qint64 rowsBreakingIndex(dao::Database &db, const QString &table, const sch::Ind
     return broken;
 }
 
+// The kept rows name a row that is gone by its number: a new row must never take that number
+// and with it a stranger's rows.
+void keepNumbersOfKeptRows(dao::Database &db, const sch::RelationSpec &r)
+{
+    if (r.fields.size() != 1)
+        return;
+    const auto &[field, foreignField] = r.fields.front();
+    db.tableDefs().refresh();
+    dao::Fields fields = db.tableDefs().item(r.table).fields();
+    fields.refresh();
+    if (!fields.contains(field) || !(fields.item(field).attributes() & dao::dbAutoIncrField))
+        return;
+    auto highest =
+        db.openRecordset(QStringLiteral("SELECT Max([%1]) AS Highest FROM [%2]").arg(foreignField, r.foreignTable));
+    if (!highest->value(0).isNull())
+        db.keepNumbersThrough(r.table, highest->value(0).toLongLong());
+}
+
 // The main program's own code types the file lacks, each with its codes. A type the
 // file has keeps its own codes.
 void addCodeTypes(dao::Database &db)
@@ -1000,6 +1018,7 @@ void AddMainProgramParts(dao::Database &db)
                            .arg(r.name, rowCount(broken, r.foreignTable),
                                 broken == 1 ? QStringLiteral("belongs") : QStringLiteral("belong"), r.table,
                                 broken == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+            keepNumbersOfKeptRows(db, r);
             continue;
         }
         sch::installRelation(db, r);
@@ -1017,6 +1036,21 @@ void FillTaskCodes(dao::Database &db)
     // its type and priority codes, so a task without them would never be listed.
     exec(db, QStringLiteral("UPDATE Tasks SET [Type] = 'ToDo' WHERE [Type] Is Null OR Trim$([Type]) = ''"));
     exec(db, QStringLiteral("UPDATE Tasks SET Priority = 'Medium' WHERE Priority Is Null OR Trim$(Priority) = ''"));
+    // The lists tell a finished task by its status; an old one was marked by its flag alone.
+    exec(db,
+         QStringLiteral("UPDATE Tasks SET Status = 'Completed'"
+                        " WHERE Completed <> 0 AND (Status Is Null OR Trim$(Status) = '')"));
+}
+
+void CopyEventNotes(dao::Database &db)
+{
+    // The event's single note of the older versions has no place in the editor; the sales
+    // notes are the office's own, which no document prints for a client.
+    if (!hasField(db, QStringLiteral("Events"), QStringLiteral("Notes")))
+        return;
+    exec(db,
+         QStringLiteral("UPDATE Events SET SalesNotes = IIf(IsNull(SalesNotes) Or SalesNotes = '', '',"
+                        " SalesNotes & Chr(13) & Chr(10)) & Notes WHERE Notes Is Not Null AND Trim$(Notes) <> ''"));
 }
 
 QStringList TakeNotes()
@@ -1032,20 +1066,50 @@ void DropNotes()
 // ---------------------------------------------------------------------------
 // The money of the old events
 
-void KeepCategoryTotalsAsLines(dao::Database &db)
+namespace {
+
+// The names a version gives the events, their lines and the three category totals.
+struct EventTotalNames {
+    const char *events, *key, *beverages, *rentals, *misc;
+    char miscLetter;
+};
+
+// A beverage, rental or miscellaneous total of an event without lines of its category becomes
+// one line of it, whose sum gives the total again. `onlyWhere` narrows the events.
+void keepTotalsAsLines(dao::Database &db, const EventTotalNames &n, const QString &onlyWhere = {})
 {
-    static const char *const totals[][4] = {
-        {"BeverageTotal", "b", "bz", "Beverages"},
-        {"RentalTotal", "c", "cz", "Rentals"},
-        {"MiscTotal", "e", "ez", "Miscellaneous"},
+    const QString misc = QString(QLatin1Char(n.miscLetter));
+    const struct {
+        const char *field;
+        QString letter, code;
+        const char *description;
+    } totals[] = {
+        {n.beverages, QStringLiteral("b"), QStringLiteral("bz"), "Beverages"},
+        {n.rentals, QStringLiteral("c"), QStringLiteral("cz"), "Rentals"},
+        {n.misc, misc, misc + QLatin1Char('z'), "Miscellaneous"},
     };
+    const QString events = QLatin1String(n.events), key = QLatin1String(n.key);
     for (const auto &t : totals)
         exec(db,
-             QStringLiteral("INSERT INTO EventItems (EventNum, CategoryCode, Description, Qty, UOM, Price)"
-                            " SELECT EventNum, '%2', '%3', 1, 'Each', %1 FROM Events WHERE Nz(%1, 0) <> 0"
-                            " AND NOT EXISTS (SELECT 1 FROM EventItems AS L WHERE L.EventNum = Events.EventNum"
-                            " AND %4)")
-                 .arg(QLatin1String(t[0]), QLatin1String(t[2]), QLatin1String(t[3]), ofCategory(t[1][0])));
+             QStringLiteral("INSERT INTO EventItems (%2, CategoryCode, Description, Qty, UOM, Price)"
+                            " SELECT %2, ?, ?, 1, 'Each', %1 FROM %3 WHERE Nz(%1, 0) <> 0"
+                            " AND NOT EXISTS (SELECT 1 FROM EventItems AS L WHERE L.%2 = %3.%2"
+                            " AND Left(L.CategoryCode, 1) = ?)%4")
+                 .arg(QLatin1String(t.field), key, events,
+                      onlyWhere.isEmpty() ? QString() : QStringLiteral(" AND ") + onlyWhere),
+             {t.code, QString::fromLatin1(t.description), t.letter});
+}
+
+}  // namespace
+
+void KeepCategoryTotalsOfEventsWithLines(dao::Database &db)
+{
+    keepTotalsAsLines(db, {"EventHeader", "EvNmbr", "BevTotal", "RentalTotal", "MiscTotal", 'd'}, kHasLines);
+}
+
+void KeepCategoryTotalsAsLines(dao::Database &db)
+{
+    keepTotalsAsLines(db, {"Events", "EventNum", "BeverageTotal", "RentalTotal", "MiscTotal", 'e'});
 }
 
 void StoreEventTotals(dao::Database &db)
@@ -1073,6 +1137,9 @@ void RunStep(dao::Database &db, const QString &version, const QString &documentL
     if (version == QLatin1String("3.00")) {
         AddTaxable(db);
         AddFoodTotal(db);
+        // The recount below works the three totals out of the lines of every event that has
+        // lines; a total such an event holds without lines of its category would be lost.
+        KeepCategoryTotalsOfEventsWithLines(db);
         UpdateCategoryTotals(db);
         AddDocuments(db);
         UpdateDocument(db, QStringLiteral("menu.fad"), 6, {}, {});
@@ -1135,6 +1202,7 @@ void RunStep(dao::Database &db, const QString &version, const QString &documentL
         const bool foodTaxAdded = !hasField(db, QStringLiteral("Events"), QStringLiteral("TaxOnFood"));
         AddMainProgramParts(db);
         FillTaskCodes(db);
+        CopyEventNotes(db);
         // The old events keep their money under the program's one rule: their food tax, the
         // category totals they hold without lines, and the totals a save would store.
         if (foodTaxAdded)

@@ -63,8 +63,11 @@ void AddMainProgramFields(dao::Database &db, const QString &table700, const QStr
 // are those of "7.00". A relation or index that the file's rows break is left out, and a note
 // says so; the rows stay.
 void AddMainProgramParts(dao::Database &db);
-// Gives the tasks that have no type or no priority the codes the task lists can show.
+// Gives the tasks that have no type or no priority the codes the task lists can show, and a
+// task marked completed without a status the status "Completed".
 void FillTaskCodes(dao::Database &db);
+// Adds an event's old `Notes`, where the file has them, at the end of its sales notes.
+void CopyEventNotes(dao::Database &db);
 
 // What the steps left out of the file, one sentence each, since the last call.
 QStringList TakeNotes();
@@ -77,6 +80,9 @@ void DropNotes();
 // then worked out from its lines and payments by the rule of the program's save.
 void KeepCategoryTotalsAsLines(dao::Database &db);
 void StoreEventTotals(dao::Database &db);
+// The same for the "3.00" events that have lines, before the "3.00" step works their three
+// totals out of their lines ("bz", "cz", "dz": the miscellaneous letter of "3.00" is d).
+void KeepCategoryTotalsOfEventsWithLines(dao::Database &db);
 
 // "5.00" -> "5.20"
 void AddEventItemFields(dao::Database &db);

@@ -340,6 +340,40 @@ TEST_F(FileTest, CompactingResetsTheAutoNumbers)
     EXPECT_EQ(db->lastAutoNumber(), 1);
 }
 
+// Numbers kept for a table are never given again: not at once, not after a compaction (also
+// one of a copy whose table was renamed), and a lower number kept later lowers nothing.
+TEST_F(FileTest, KeptNumbersAreNotGivenAgainAfterACompaction)
+{
+    for (const char *name : {"A", "B"})
+        table(QString::fromLatin1(name), {{"ID", dao::dbLong, 0, {}, dao::dbAutoIncrField}, {"X", dao::dbLong}},
+              QStringLiteral("ID"));
+    for (int i = 0; i < 3; ++i)
+        db().execute(QStringLiteral("INSERT INTO A (X) VALUES (1)"));
+    db().keepNumbersThrough(QStringLiteral("A"), 7);
+    db().keepNumbersThrough(QStringLiteral("a"), 5);
+    db().execute(QStringLiteral("INSERT INTO A (X) VALUES (2)"));
+    EXPECT_EQ(db().lastAutoNumber(), 8);
+    db().execute(QStringLiteral("DELETE FROM A WHERE ID > 3"));
+    db().keepNumbersThrough(QStringLiteral("B"), 4);
+    db().tableDefs().item(QStringLiteral("B")).setName(QStringLiteral("C"));
+    EXPECT_EQ(errorOf([&] { db().keepNumbersThrough(QStringLiteral("Missing"), 1); }), dao::errItemNotFound);
+    m_db.reset();
+    QString source = path();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString copy = path(QStringLiteral("copy%1.mdb").arg(round));
+        dao::Database::compact(source, copy);
+        auto c = dao::Database::open(copy, dao::OpenMode::Exclusive);
+        c->execute(QStringLiteral("INSERT INTO A (X) VALUES (2)"));
+        EXPECT_EQ(c->lastAutoNumber(), 8);
+        c->execute(QStringLiteral("DELETE FROM A WHERE ID > 3"));
+        c->execute(QStringLiteral("INSERT INTO C (X) VALUES (2)"));
+        EXPECT_EQ(c->lastAutoNumber(), 5);
+        c->execute(QStringLiteral("DELETE FROM C"));
+        source = copy;
+    }
+}
+
 // Makes a file or folder unwritable for this process (an immutable flag when running as the
 // super-user, whom permissions do not stop); false when that cannot be done here.
 bool makeUnwritable(const QString &file, bool on)

@@ -43,7 +43,8 @@ QString ident(const QString &name)
 
 // Everything SQLite stores: each schema object with its text, and each row of every table with
 // its row id and every value quoted with its stored type. The count of catalog writes is left
-// out: it only tells how often the catalog was saved.
+// out: it only tells how often the catalog was saved, and so do the row ids of the engine's
+// information, whose catalog entry is written anew at each save.
 QStringList contentOf(const QString &path)
 {
     sqlite3 *db = nullptr;
@@ -53,7 +54,7 @@ QStringList contentOf(const QString &path)
          rowsOf(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
         // The counters' own row ids only tell in which order the tables were last made.
         QStringList values;
-        if (table != QLatin1String("sqlite_sequence"))
+        if (table != QLatin1String("sqlite_sequence") && table != QLatin1String("_dao_info"))
             values << QStringLiteral("quote(rowid)");
         for (const QString &column : rowsOf(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
             values << QStringLiteral("quote(%1)").arg(ident(column));

@@ -563,7 +563,7 @@ TEST_P(FoodTaxTest, OldEventsGetTheSwitchTheirStoredTaxWasWorkedOutWith)
     testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
     Options options;
     options.chainOnly = file.chainOnly;
-    options.moneyEvents = true;
+    options.oldRecords = true;
     options.extraEvents = file.untaxedEvents;
     build(live, file.version, options);
     {

@@ -6,13 +6,21 @@
 
 #include "tests/support/OldVersions.h"
 
+#include "common/clsIObjectDialog.h"
+#include "common/modForms.h"
 #include "dao/schema/MoneySql.h"
+#include "events/frmEvent.h"
+#include "events/modEvents.h"
 #include "ftora700/clsEvent.h"
 #include "output/modPrint.h"
+#include "platform/controls/NumberEdit.h"
 #include "platform/runtime/Format.h"
+#include "tests/support/UserActions.h"
 #include "views/RegisterViews.h"
 #include "views/frmReceivables.h"
+#include "views/frmTasks.h"
 
+#include <QPlainTextEdit>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
@@ -35,13 +43,26 @@ protected:
         ASSERT_TRUE(QFile::remove(live()));
         Options options;
         options.chainOnly = GetParam().chainOnly;
-        options.moneyEvents = withMoneyEvents;
+        options.oldRecords = withOldRecords;
         build(live(), GetParam().version, options);
     }
 
     QString live() const { return folders.programFile(QStringLiteral("ftora700.mdb")); }
 
-    bool withMoneyEvents = false;
+    bool withOldRecords = false;
+
+    // The event in the event editor; `user` looks at it and leaves it unchanged.
+    void openEditor(qint64 eventNum, const std::function<void(QWidget *)> &user)
+    {
+        modEvents::RegisterForms();
+        auto event = std::make_shared<clsEvent>();
+        event->Load(eventNum);
+        std::unique_ptr<QWidget> editor(modForms::CreateForm(QStringLiteral("frmEvent")));
+        modals.expect(QStringLiteral("frmEvent"), user);
+        auto *dialog = modForms::As<clsIObjectDialog<clsEvent>>(editor.get());
+        dialog->SetObject(event);
+        dialog->DoModal();
+    }
 
     int runSchemora()
     {
@@ -114,7 +135,7 @@ namespace {
 
 class OldMoneyTest : public OldDatabaseTest {
 protected:
-    OldMoneyTest() { withMoneyEvents = true; }
+    OldMoneyTest() { withOldRecords = true; }
 };
 
 // An old event's money as the old file records it: its stored figures, or where it stored
@@ -133,6 +154,7 @@ const OldMoney kOldMoney[] = {
     {"Never stored, per person", 502.5, 0, 0, 0, 0, 50.25, 552.75, 0, 502.5, 31.41, 584.16, 0, 584.16},
     {"Never stored, itemised", 38.25, 132, 45, 90, 60, 52.05, 417.3, 20.87, 128.25, 10.26, 406.69, 300, 106.69},
     {"Never stored, paid", 300, 0, 0, 0, 0, 0, 300, 0, 300, 15, 315, 315, 0},
+    {"Food lines, stored totals", 165, 99, 10, 0, 5, 39.6, 318.6, 0, 204.6, 14.32, 332.92, 0, 332.92},
 };
 
 Currency cents(double v)
@@ -243,6 +265,31 @@ TEST_P(OldMoneyTest, EveryOldEventShowsTheMoneyItsOldFileRecords)
     for (const OldMoney &m : kOldMoney)
         EXPECT_EQ(listed.contains(QString::fromLatin1(m.name)), m.balance > 0) << m.name;
 
+    // An itemised event with food lines keeps the beverage, rental and misc totals it stored
+    // without lines: in the editor and on its invoice.
+    const qint64 foodLines = number("Food lines, stored totals");
+    openEditor(foodLines, [](QWidget *w) {
+        const struct {
+            const char *box, *shown;
+        } boxes[] = {{"acurFoodTotal", "$165.00"},    {"acurBeverageTotal", "$99.00"}, {"acurRentalTotal", "$10.00"},
+                     {"acurMiscTotal", "$5.00"},      {"acurServiceCharge", "$39.60"}, {"acurSalesTax", "$14.32"},
+                     {"acurTotalCharges", "$332.92"}, {"acurBalance", "$332.92"}};
+        for (const auto &b : boxes)
+            EXPECT_EQ(testkit::find<NumberEdit>(w, QString::fromLatin1(b.box))->Text().toStdString(), b.shown) << b.box;
+    });
+    {
+        QString path;
+        ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("invoice.fad"), modPrint::EventSelectionFormula(foodLines),
+                                              QStringLiteral("invoice.pdf"), &path));
+        QStringList lines;
+        for (const QString &line : pdfText(path).split(QLatin1Char('\n')))
+            lines << line.simplified();
+        const QString text = lines.join(QLatin1Char('\n'));
+        EXPECT_TRUE(onLine(text, QStringLiteral("Subtotal"), dollars(318.6))) << text.toStdString();
+        EXPECT_TRUE(onLine(text, QStringLiteral("Sales tax"), dollars(14.32))) << text.toStdString();
+        EXPECT_TRUE(onLine(text, QStringLiteral("Balance due:"), dollars(332.92))) << text.toStdString();
+    }
+
     // The invoice reprints with the old figures, also after a note was saved.
     const qint64 invoiced = number("Invoiced with tax");
     for (int print = 0; print < 2; ++print) {
@@ -266,6 +313,88 @@ TEST_P(OldMoneyTest, EveryOldEventShowsTheMoneyItsOldFileRecords)
         EXPECT_TRUE(onLine(text, QStringLiteral("Total"), dollars(1421.13))) << text.toStdString();
         EXPECT_TRUE(onLine(text, QStringLiteral("Balance due:"), dollars(1021.13))) << text.toStdString();
     }
+}
+
+// After the update and before any edit, an old task marked completed stays completed and an
+// open one open; an event's old note shows in the editor's sales notes, after what they held,
+// and no other note changes; a new event takes no number that a deleted event's kept line,
+// payment or reservation carries.
+TEST_P(OldMoneyTest, OldTasksNotesAndKeptRowsShowWhatTheOldFileRecords)
+{
+    clock.set(2026, 12, 15, 10, 30);
+    ASSERT_EQ(runSchemora(), 0);
+    modCommon::g_objApp = std::make_shared<clsApplication>();
+    ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+    modCommon::g_objApp->Options()->setShowTips(0);
+
+    views::RegisterForms();
+    modEvents::RegisterForms();
+    loadMainWindow();
+    window->ShowChild(QStringLiteral("frmTasks"));
+    auto *tasks = qobject_cast<frmTasks *>(window->ActiveChild());
+    ASSERT_TRUE(tasks);
+    auto listed = [tasks] {
+        QStringList names;
+        for (int r = 0; r < tasks->Pane()->RecordCount(); ++r)
+            names << tasks->Pane()->recordValue(r, 0).toString();
+        names.sort();
+        return names;
+    };
+    testkit::tick(tasks, QStringLiteral("chkCompleted"), false);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Call the client")});
+    testkit::tick(tasks, QStringLiteral("chkCompleted"), true);
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Call the client"), QStringLiteral("Send the contract")}));
+    EXPECT_EQ(db().openRecordset(QStringLiteral("SELECT Status FROM Tasks WHERE Description = 'Send the contract'"))
+                  ->value(0)
+                  .toString(),
+              QStringLiteral("Completed"));
+
+    // The editor's notes page. A file of the chain alone had no sales notes of its own.
+    const QString sales = GetParam().chainOnly
+        ? QStringLiteral("Outdoor ceremony; tent required")
+        : QStringLiteral("Met at the tasting\r\nOutdoor ceremony; tent required");
+    const QString client = GetParam().chainOnly ? QString() : QStringLiteral("Vegetarian menu");
+    const qint64 withNote =
+        db().openRecordset(QStringLiteral("SELECT EventNum FROM Events WHERE EventName = 'With a note'"))
+            ->value(0)
+            .toLongLong();
+    openEditor(withNote, [&](QWidget *w) {
+        testkit::clickTab(w, QStringLiteral("tabDetails"), frmEvent::PageNotes);
+        const struct {
+            const char *box;
+            QString text;
+        } notes[] = {{"txtSalesNotes", QString(sales).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))},
+                     {"txtClientNotes", client},
+                     {"txtServiceNotes", {}},
+                     {"txtSetupNotes", {}},
+                     {"txtKitchenNotes", {}}};
+        for (const auto &n : notes)
+            EXPECT_EQ(testkit::find<QPlainTextEdit>(w, QString::fromLatin1(n.box))->toPlainText().toStdString(),
+                      n.text.toStdString())
+                << n.box;
+    });
+
+    // A new event: none of the kept rows of an event deleted long ago are its own.
+    clsEvent fresh;
+    fresh.setEventName(QStringLiteral("First new event"));
+    fresh.setEventDate(QStringLiteral("12/20/2026"));
+    ASSERT_TRUE(fresh.ChangeAccount(
+        db().openRecordset(QStringLiteral("SELECT AccountNum FROM Accounts WHERE AccountID = 'ACME'"))
+            ->value(0)
+            .toLongLong()));
+    fresh.ApplyEdit();
+    clsEvent reloaded;
+    reloaded.Load(fresh.EventNum());
+    EXPECT_EQ(reloaded.TotalPayments(), Currency());
+    EXPECT_EQ(reloaded.TotalCharges(), Currency());
+    for (const char *table : {"EventItems", "Payments", "Reservations"})
+        EXPECT_EQ(
+            db().openRecordset(QStringLiteral("SELECT Count(*) FROM %1 WHERE EventNum = ?").arg(QLatin1String(table)),
+                               {fresh.EventNum()})
+                ->value(0)
+                .toLongLong(),
+            0)
+            << table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OldMoneyTest,

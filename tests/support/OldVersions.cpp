@@ -472,7 +472,7 @@ void insert(dao::Database &db, const char *tableName, std::initializer_list<cons
 // food lines plus other food), the beverage, rental and miscellaneous totals, labour lines,
 // gratuity as a rate of the categories switched on, tax on the food (the old rule) and, by
 // its switches, on the gratuity and the labour; total = subtotal - discount + tax.
-void moneyEvents300(dao::Database &db)
+void oldRecords300(dao::Database &db)
 {
     const char *columns[] = {"AccountID",
                              "EvName",
@@ -720,6 +720,38 @@ void moneyEvents300(dao::Database &db)
          "Servers",
          5,
          18},
+        // One food line 10 x 16.50 and, without lines of their own, beverages 99.00, rentals
+        // 10.00 and misc 5.00; 15 % on food and beverages 39.60; 7 % of 204.60 = 14.32; 332.92.
+        {"Food lines, stored totals",
+         4,
+         null,
+         1,
+         0,
+         0,
+         0,
+         null,
+         15,
+         1,
+         1,
+         0,
+         0,
+         0,
+         7,
+         1,
+         1,
+         0,
+         0,
+         99,
+         10,
+         5,
+         39.6,
+         318.6,
+         14.32,
+         204.6,
+         0,
+         nullptr,
+         0,
+         0},
         // 12 x 25.00, 5 % = 15.00; total 315.00, paid in full.
         {"Never stored, paid",
          4,
@@ -773,6 +805,7 @@ void moneyEvents300(dao::Database &db)
     const QVariant invoiced = number("Invoiced with tax"), itemised = number("Never stored, itemised");
     insert(db, "EventItems", {"EvNmbr", "CategoryCode", "Description", "Qty", "UOM", "Price", "LineNum"},
            {{invoiced, s("aa"), s("Roast beef"), 37, s("Per Person"), 30, 1},
+            {number("Food lines, stored totals"), s("aa"), s("Roast beef"), 10, s("Per Person"), 16.5, 1},
             {itemised, s("aa"), s("Roast beef"), 3, s("Per Person"), 12.75, 1},
             {itemised, s("ba"), s("House wine"), 6, s("Bottle"), 22, 1},
             {itemised, s("ca"), s("Linens"), 10, s("Each"), 4.5, 1},
@@ -783,6 +816,12 @@ void moneyEvents300(dao::Database &db)
             {itemised, d(2002, 8, 4), s("JDO"), s("Cash"), s("2003"), 200},
             {number("Never stored, paid"), d(2002, 8, 5), s("JDO"), s("Check"), s("2004"), 315}});
     db.execute(QStringLiteral("UPDATE Master SET NextInvoice = 1003"));
+    // The event's note of the old program, and sales notes where the file has them already.
+    insert(db, "EventHeader", {"AccountID", "EvName", "EvDate", "Status", "Notes", "SalesNotes", "ClientNotes"},
+           {{s("ACME"), s("With a note"), d(2002, 9, 14), 1, s("Outdoor ceremony; tent required"),
+             s("Met at the tasting"), s("Vegetarian menu")}});
+    insert(db, "Tasks", {"TaskDate", "TaskTime", "Task", "Completed", "Notes"},
+           {{d(2002, 7, 2), d(1899, 12, 30, 11), s("Send the contract"), -1, s("Signed copy back")}});
 }
 
 // The sample rows: one of each case the steps treat differently.
@@ -1047,8 +1086,8 @@ void rows300(dao::Database &db, const Options &options)
     insert(db, "NavigatorHeadings", {"Key", "Description"}, {{s("A"), s("Events")}});
     insert(db, "NavigatorSubHeadings", {"ParentKey", "Key", "Description"}, {{s("A"), s("A1"), s("All Events")}});
     insert(db, "Options", {"SignInEnabled", "ShowTips"}, {{0, 1}});
-    if (options.moneyEvents)
-        moneyEvents300(db);
+    if (options.oldRecords)
+        oldRecords300(db);
 
     for (int i = 0; i < extraEvents; ++i) {
         db.execute(QStringLiteral("INSERT INTO EventHeader (AccountID, EvName, EvDate, EstCnt, GtyCnt, PricePerPerson,"
@@ -1157,7 +1196,11 @@ void buildFresh(const QString &path, Version version, const Options &options)
     }
     auto db = dao::Database::create(path);
     db->beginTrans();
-    const SchemaSpec full = schema300(version == Version::V300QtyAt5);
+    SchemaSpec full = schema300(version == Version::V300QtyAt5);
+    if (options.oldRecords)
+        for (TableSpec &t : full.tables)
+            if (t.name == QLatin1String("EventHeader"))
+                t.fields.push_back(memo("Notes"));
     installCatalog(*db, options.chainOnly ? chainOnly(full) : full);
     rows300(*db, options);
     db->commitTrans();
@@ -1188,7 +1231,7 @@ void build(const QString &path, Version version, const Options &options)
                                  .arg(int(v))
                                  .arg(options.extraEvents)
                                  .arg(options.chainOnly ? QStringLiteral("-chain") : QString(),
-                                      options.moneyEvents ? QStringLiteral("-money") : QString());
+                                      options.oldRecords ? QStringLiteral("-records") : QString());
         const QByteArray key = programStamp() + '\n' + Clock::today().toString(Qt::ISODate).toLatin1();
         return cachedFile(name, key, [&](const QString &file) {
             if (v == Version::V300 || v == Version::V300QtyAt5) {

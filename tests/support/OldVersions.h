@@ -37,10 +37,12 @@ struct Options {
     // Only what the update chain itself names for "3.00": none of the main program's own
     // tables, fields, indexes, relations or rows. Later versions are made from it by the steps.
     bool chainOnly = false;
-    // Further events whose money the update must keep, each named after its case: stored
-    // category totals without lines, stored taxable amounts and taxes, and events that never
-    // stored totals (per person and itemised, with and without payments).
-    bool moneyEvents = false;
+    // Further records whose money and state the update must keep, each event named after its
+    // case: stored category totals without lines (also of an event with food lines only),
+    // stored taxable amounts and taxes, events that never stored totals (per person and
+    // itemised, with and without payments), an event's note in a field `Notes` of the events
+    // (beyond the version's own fields) and a completed task.
+    bool oldRecords = false;
 };
 
 // Writes the database to `path` (which must not exist) and closes it.
