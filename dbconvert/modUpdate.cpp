@@ -44,14 +44,25 @@ QString title()
     return QString::fromLatin1(kProgramTitle);
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+// A file that cannot be made or replaced (error 75, path/file access).
+[[noreturn]] void cannotWrite(const QString &file, int error)
+{
+    throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
+}
+
 // A write that failed: a full disk (or a file-size limit) is said as such.
-[[noreturn]] void writeFailed(const QString &file, int error, const QString &otherwise)
+[[noreturn]] void writeFailed(const QString &file, int error)
 {
     if (error == ENOSPC || error == EFBIG || error == EDQUOT)
         throw AppError(
             dao::errDiskFull,
             QStringLiteral("The file '%1' cannot be written: %2").arg(file, dao::errorDescription(dao::errDiskFull)));
-    throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(file, otherwise));
+    throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
 }
 
 // A temporary file of this program beside the file at path, under a name of its own that a
@@ -60,11 +71,6 @@ QString ownTemporary(const QString &path, const char *kind, int n)
 {
     const QFileInfo info(path);
     return info.absolutePath() + QStringLiteral("/.%1.%2%3.tmp").arg(info.fileName(), QLatin1String(kind)).arg(n);
-}
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(strerror(error));
 }
 
 // Copies src to dst through a temporary file beside dst that replaces it in one rename: a
@@ -81,14 +87,14 @@ void copyThroughTemporary(const QString &src, const QString &dst)
         final.setFile(final.symLinkTarget());
     const QByteArray target = QFile::encodeName(final.absoluteFilePath());
     if (final.exists() && !final.isWritable())
-        throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, systemError(EACCES)));
+        cannotWrite(dst, EACCES);
     QString temporary;
     int fd = -1;
     for (int n = 0; fd < 0; ++n) {
         temporary = ownTemporary(final.absoluteFilePath(), "copy", n);
         fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, systemError(errno)));
+            cannotWrite(dst, errno);
     }
     try {
         struct stat replaced {};
@@ -98,23 +104,24 @@ void copyThroughTemporary(const QString &src, const QString &dst)
         while (!(buffer = in.read(1 << 20)).isEmpty()) {
             for (qsizetype done = 0; done < buffer.size();) {
                 const ssize_t n = ::write(fd, buffer.constData() + done, size_t(buffer.size() - done));
-                if (n < 0 && errno != EINTR)
-                    writeFailed(dst, errno, systemError(errno));
-                done += n < 0 ? 0 : n;
+                if (n > 0)
+                    done += n;
+                else if (n == 0 || errno != EINTR)
+                    writeFailed(dst, n == 0 ? EIO : errno);
             }
         }
         if (in.error() != QFileDevice::NoError)
             throw AppError(57, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
         // On the disk before it takes the target's name.
         if (::fsync(fd) != 0)
-            writeFailed(dst, errno, systemError(errno));
+            writeFailed(dst, errno);
         const int closed = ::close(fd);
         fd = -1;
         if (closed != 0)
-            writeFailed(dst, errno, systemError(errno));
+            writeFailed(dst, errno);
         reachStage(Stage::Written);
         if (::rename(QFile::encodeName(temporary).constData(), target.constData()) != 0)
-            throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, systemError(errno)));
+            cannotWrite(dst, errno);
     } catch (...) {
         if (fd >= 0)
             ::close(fd);
@@ -410,8 +417,8 @@ Outcome UpdateDatabase(const QString &path)
 {
     // From the first look at the live database to the last rename, no other program may open
     // it: a desk that starts meanwhile is refused, and so is a second update. A chosen file
-    // elsewhere is held as well until it is copied. The holds end after the error handler has
-    // closed the database, as a hold takes the lock file it made along.
+    // elsewhere is held as well until it is copied. The holds outlast the open database, also
+    // after an error: a hold removes the lock file it made, on which the database has its lock.
     std::unique_ptr<dao::Hold> source, hold;
     try {
         const QString live = LiveDatabasePath();
