@@ -115,7 +115,7 @@ private:
 // Both go by the path, so the hold lasts while the file there is copied over or renamed into
 // place. Opens, compactions and checks of that file in this process go through the hold.
 // Raises 3045 when another program has the database open (or this process holds it already);
-// a file that does not exist yet may be held.
+// a file that does not exist yet may be held. A lock file the hold made is removed when it ends.
 class Hold {
 public:
     explicit Hold(const QString &path);

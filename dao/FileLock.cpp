@@ -29,6 +29,7 @@ QString lockPath(const QString &path)
 // on the lock file and its marker stand for every open of the file in this process.
 struct Held {
     int lockFd = -1;
+    bool madeLock = false;
     int markerFd = -1;
     QString marker;
 };
@@ -202,6 +203,40 @@ void writeStamp(const QString &path, int lockFd)
         (void)::ftruncate(lockFd, print.size());
 }
 
+// Opens the lock file, making it when there is none; `made` tells whether this call made it.
+int openLockFile(const QByteArray &file, bool &made)
+{
+    made = false;
+    for (int tries = 0; tries < 8; ++tries) {
+        const int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        const int madeFd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (madeFd >= 0 || errno != EEXIST) {
+            made = madeFd >= 0;
+            return madeFd;
+        }
+    }
+    return ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+// True while the lock file's name is that of the file the descriptor has open.
+bool stillNamed(int fd, const QByteArray &file)
+{
+    struct stat held {
+    }, named{};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::stat(file.constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// A hold removes the lock file it made while it still has it locked (see Hold::~Hold).
+void removeMadeLock(const Held &held, const QString &path)
+{
+    const QByteArray file = QFile::encodeName(lockPath(path));
+    if (held.madeLock && held.lockFd >= 0 && stillNamed(held.lockFd, file))
+        ::unlink(file.constData());
+}
+
 }  // namespace
 
 namespace detail {
@@ -210,8 +245,14 @@ namespace detail {
 // the update program. It sees idle connections, which SQLite's own locks do not.
 // In a folder that cannot be written and holds no lock file, nobody can hold a lock: a
 // database there is opened for reading without one (-1).
-int takeLock(const QString &path, bool exclusive, bool readOnly)
+//
+// A hold removes a lock file it made when it ends, while it still has it locked: a lock that
+// another program then gets on that file is on a file of no name, which keeps no one out, so it
+// is let go and taken again on the file the name has now.
+int takeLock(const QString &path, bool exclusive, bool readOnly, bool *made)
 {
+    if (made)
+        *made = false;
     {
         std::lock_guard<std::mutex> lock(holdsMutex());
         const auto it = holds().find(path);
@@ -225,26 +266,37 @@ int takeLock(const QString &path, bool exclusive, bool readOnly)
         }
     }
     const QByteArray file = QFile::encodeName(lockPath(path));
-    int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // The first failure is the cause: the read-only retry fails with "no such file" on a
-    // folder where the lock file could not be made.
-    const int makeError = errno;
-    if (fd < 0)
-        fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && readOnly && errno == ENOENT)
-        return -1;
-    if (fd < 0)
-        raise(errCannotOpen,
-              QStringLiteral("%1|the lock file cannot be made (%2)")
-                  .arg(path, QString::fromLocal8Bit(strerror(makeError))));
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        const int e = errno;
+    for (int tries = 0;; ++tries) {
+        bool madeNow = false;
+        int fd = openLockFile(file, madeNow);
+        // The first failure is the cause: the read-only retry fails with "no such file" on a
+        // folder where the lock file could not be made.
+        const int makeError = errno;
+        if (fd < 0)
+            fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && readOnly && errno == ENOENT)
+            return -1;
+        if (fd < 0)
+            raise(errCannotOpen,
+                  QStringLiteral("%1|the lock file cannot be made (%2)")
+                      .arg(path, QString::fromLocal8Bit(strerror(makeError))));
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(fd);
+            if (e == EWOULDBLOCK)
+                raise(errFileInUse, path);
+            raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, QString::fromLocal8Bit(strerror(e))));
+        }
+        if (stillNamed(fd, file)) {
+            if (made)
+                *made = madeNow;
+            return fd;
+        }
         ::close(fd);
-        if (e == EWOULDBLOCK)
+        // Removed under us time and again: another program keeps taking it.
+        if (tries == 8)
             raise(errFileInUse, path);
-        raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, QString::fromLocal8Bit(strerror(e))));
     }
-    return fd;
 }
 
 void checkHeader(const QString &path)
@@ -469,10 +521,11 @@ Hold::Hold(const QString &path) : m_path(holdPath(path))
     const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
     const bool readOnly = ::access(folder.constData(), W_OK) != 0;
     Held held;
-    held.lockFd = takeLock(m_path, true, readOnly);
+    held.lockFd = takeLock(m_path, true, readOnly, &held.madeLock);
     try {
         refuseLiveSessions(m_path);
     } catch (...) {
+        removeMadeLock(held, m_path);
         if (held.lockFd >= 0)
             ::close(held.lockFd);
         throw;
@@ -498,6 +551,9 @@ Hold::~Hold()
         ::unlink(QFile::encodeName(held.marker).constData());
         ::close(held.markerFd);
     }
+    // A lock file the hold made goes with it (and with it the stamp of a clean close: the next
+    // open checks the file); one that was there before, a desk's, stays.
+    removeMadeLock(held, m_path);
     if (held.lockFd >= 0)
         ::close(held.lockFd);
 }

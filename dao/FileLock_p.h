@@ -14,8 +14,9 @@ namespace dao::detail {
 inline constexpr char kEngineSignature[] = "FEASTORA desktop database";
 inline constexpr int kFormatVersion = 1;
 
-// The advisory lock on <database>.lck; -1 where no lock can be held (see FileLock.cpp).
-int takeLock(const QString &path, bool exclusive, bool readOnly = false);
+// The advisory lock on <database>.lck; -1 where no lock can be held (see FileLock.cpp). `made`
+// tells whether the lock file was made for it.
+int takeLock(const QString &path, bool exclusive, bool readOnly = false, bool *made = nullptr);
 // A file that starts as an SQLite database.
 void checkHeader(const QString &path);
 void checkIntegrity(sqlite3 *db, const QString &path);

@@ -17,11 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace modUpdate {
 
@@ -43,49 +44,98 @@ QString title()
     return QString::fromLatin1(kProgramTitle);
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+// A file that cannot be made or replaced (error 75, path/file access).
+[[noreturn]] void cannotWrite(const QString &file, int error)
+{
+    throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
+}
+
 // A write that failed: a full disk (or a file-size limit) is said as such.
-[[noreturn]] void writeFailed(const QString &file, int error, const QString &otherwise)
+[[noreturn]] void writeFailed(const QString &file, int error)
 {
     if (error == ENOSPC || error == EFBIG || error == EDQUOT)
         throw AppError(
             dao::errDiskFull,
             QStringLiteral("The file '%1' cannot be written: %2").arg(file, dao::errorDescription(dao::errDiskFull)));
-    throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(file, otherwise));
+    throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
 }
 
-// Copies src to dst through a temporary file beside dst that replaces it in one
-// rename: a failed copy leaves dst as it was. Unbuffered, so that a failed write
-// is met with its own cause.
+// A temporary file of this program beside the file at path, under a name of its own that a
+// later run knows again: ".<name>.<kind><n>.tmp".
+QString ownTemporary(const QString &path, const char *kind, int n)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.%1.%2%3.tmp").arg(info.fileName(), QLatin1String(kind)).arg(n);
+}
+
+// Copies src to dst through a temporary file beside dst that replaces it in one rename: a
+// failed copy leaves dst as it was and no temporary file. Unbuffered, so that a failed write is
+// met with its own cause. Only a killed run leaves the temporary file, for the next run to remove.
 void copyThroughTemporary(const QString &src, const QString &dst)
 {
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(53, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
-    QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(dst, out.errorString()));
-    QByteArray buffer;
-    while (!(buffer = in.read(1 << 20)).isEmpty()) {
-        errno = 0;
-        if (out.write(buffer) != buffer.size()) {
-            const int error = errno;
-            out.cancelWriting();
-            writeFailed(dst, error, out.errorString());
-        }
+    // Through a link the file it names is replaced, not the link.
+    QFileInfo final(dst);
+    for (int depth = 0; depth < 64 && final.isSymLink(); ++depth)
+        final.setFile(final.symLinkTarget());
+    const QByteArray target = QFile::encodeName(final.absoluteFilePath());
+    if (final.exists() && !final.isWritable())
+        cannotWrite(dst, EACCES);
+    QString temporary;
+    int fd = -1;
+    for (int n = 0; fd < 0; ++n) {
+        temporary = ownTemporary(final.absoluteFilePath(), "copy", n);
+        fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            cannotWrite(dst, errno);
     }
-    if (in.error() != QFileDevice::NoError)
-        throw AppError(57, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
-    errno = 0;
-    if (!out.commit())
-        writeFailed(dst, errno, out.errorString());
+    try {
+        struct stat replaced {};
+        if (::stat(target.constData(), &replaced) == 0)
+            (void)::fchmod(fd, replaced.st_mode & 07777);
+        QByteArray buffer;
+        while (!(buffer = in.read(1 << 20)).isEmpty()) {
+            for (qsizetype done = 0; done < buffer.size();) {
+                const ssize_t n = ::write(fd, buffer.constData() + done, size_t(buffer.size() - done));
+                if (n > 0)
+                    done += n;
+                else if (n == 0 || errno != EINTR)
+                    writeFailed(dst, n == 0 ? EIO : errno);
+            }
+        }
+        if (in.error() != QFileDevice::NoError)
+            throw AppError(57, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
+        // On the disk before it takes the target's name.
+        if (::fsync(fd) != 0)
+            writeFailed(dst, errno);
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0)
+            writeFailed(dst, errno);
+        reachStage(Stage::Written);
+        if (::rename(QFile::encodeName(temporary).constData(), target.constData()) != 0)
+            cannotWrite(dst, errno);
+    } catch (...) {
+        if (fd >= 0)
+            ::close(fd);
+        QFile::remove(temporary);
+        throw;
+    }
 }
 
-// The temporary files of a compaction that was cut short (the program was killed): this
-// program's own names beside the file, with SQLite's journals.
-void removeCompactionLeftovers(const QString &path)
+// The temporary files of a copy or a compaction that was cut short (the program was killed):
+// this program's own names beside the file, with the compaction's SQLite journals.
+void removeLeftovers(const QString &path)
 {
     const QFileInfo info(path);
-    const QRegularExpression own(QStringLiteral("^\\.%1\\.compact\\d+\\.tmp(-journal|-wal|-shm)?$")
+    const QRegularExpression own(QStringLiteral("^\\.%1\\.(compact\\d+\\.tmp(-journal|-wal|-shm)?|copy\\d+\\.tmp)$")
                                      .arg(QRegularExpression::escape(info.fileName())));
     QDir folder = info.absoluteDir();
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
@@ -208,7 +258,10 @@ std::unique_ptr<dao::Hold> HoldDatabase(const QString &path)
         ShowInUse(path);
         return nullptr;
     }
-    removeCompactionLeftovers(hold->path());
+    removeLeftovers(hold->path());
+    // The backup is written only while the live database is held.
+    if (path == LiveDatabasePath())
+        removeLeftovers(BackupPath(path));
     return hold;
 }
 
@@ -294,10 +347,9 @@ dao::Database *OpenedDatabase()
 
 void CompactDatabase(const QString &path)
 {
-    const QFileInfo info(path);
     QString temporary;
     for (int n = 0; temporary.isEmpty() || QFileInfo::exists(temporary); ++n)
-        temporary = info.absolutePath() + QStringLiteral("/.%1.compact%2.tmp").arg(info.fileName()).arg(n);
+        temporary = ownTemporary(path, "compact", n);
     try {
         if (g_compactor)
             g_compactor(path, temporary);
@@ -363,13 +415,14 @@ bool CreateCopy(const QString &path)
 
 Outcome UpdateDatabase(const QString &path)
 {
+    // From the first look at the live database to the last rename, no other program may open
+    // it: a desk that starts meanwhile is refused, and so is a second update. A chosen file
+    // elsewhere is held as well until it is copied. The holds outlast the open database, also
+    // after an error: a hold removes the lock file it made, on which the database has its lock.
+    std::unique_ptr<dao::Hold> source, hold;
     try {
-        // From the first look at the live database to the last rename, no other program may
-        // open it: a desk that starts meanwhile is refused, and so is a second update. A chosen
-        // file elsewhere is held as well until it is copied.
         const QString live = LiveDatabasePath();
         const bool inPlace = SameFile(path, live);
-        std::unique_ptr<dao::Hold> source, hold;
         if (inPlace ? !(hold = HoldDatabase(live)) : QFileInfo::exists(path) && !(source = HoldDatabase(path)))
             return Outcome::Failed;
         // The file itself, not a link to it, is converted and replaced by its compacted copy.

@@ -69,21 +69,24 @@ void SetCompactor(Compactor compactor);
 // Copies the file to the backup name in the program folder; an older backup is
 // kept under a name with the time of this run.
 bool CreateBackup(const QString &path);
-// Copies the file over the live database through a temporary file.
+// Copies the file over the live database through a temporary file beside it
+// (".ftora700.mdb.copy<n>.tmp"), renamed over it once written; the backup goes the same way.
 bool CreateCopy(const QString &path);
 bool ConfirmReplace();
 // Points of a run that tests look in at from outside: the live database found free and the
-// replace question answered, the copy or backup written, a step about to begin, the compacted
-// copy written and not yet in place.
+// replace question answered, the copy or backup written and not yet in place, then in place, a
+// step about to begin, the compacted copy written and not yet in place.
 enum class Stage {
     Checked,
+    Written,
     Copied,
     Step,
     Compacted
 };
 void SetStageHook(std::function<void(Stage)> hook);
-// Holds the database at the path from every other program (dao::Hold) and removes what a
-// killed compaction left beside it; when another program has it open, says so and gives null.
+// Holds the database at the path from every other program (dao::Hold) and removes the
+// temporary files a killed copy or compaction left beside it (for the live database, beside its
+// backup too); when another program has it open, says so and gives null.
 std::unique_ptr<dao::Hold> HoldDatabase(const QString &path);
 void ShowInUse(const QString &path);
 // The message of a file whose version cannot be read: corrupt or not a database.

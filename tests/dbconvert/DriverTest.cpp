@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -479,16 +480,21 @@ TEST_F(DriverTest, ADamagedOlderFileIsCalledCorrupt)
     }
 }
 
-// What a run killed in its final compaction left behind is removed by the next run that finds
-// the live database free, whatever it then does; another file of the folder is not. While a
-// desk has the database open (or another update compacts it), they stay.
-TEST_F(DriverTest, RemovesTheLeftoversOfAKilledCompaction)
+// What a run killed in its final compaction, its copy or its backup left behind is removed by
+// the next run that finds the live database free, whatever it then does; another file of the
+// folder is not, even with a like name. While a desk has the database open (or another update
+// writes them), they stay.
+TEST_F(DriverTest, RemovesTheLeftoversOfAKilledRun)
 {
     const QString other = folders.root() + QStringLiteral("/other.mdb");
     build(other, Version::V520);
-    const QStringList leftovers = {QStringLiteral(".ftora700.mdb.compact0.tmp"),
-                                   QStringLiteral(".ftora700.mdb.compact0.tmp-journal"),
-                                   QStringLiteral(".ftora700.mdb.compact3.tmp")};
+    const QStringList leftovers = {
+        QStringLiteral(".ftora700.mdb.compact0.tmp"), QStringLiteral(".ftora700.mdb.compact0.tmp-journal"),
+        QStringLiteral(".ftora700.mdb.compact3.tmp"), QStringLiteral(".ftora700.mdb.copy0.tmp"),
+        QStringLiteral(".ftora700.bak.copy1.tmp")};
+    const QStringList notOurs = {QStringLiteral(".ftora700.mdb.copy0.tmp-journal"),
+                                 QStringLiteral(".other.mdb.compact0.tmp"), QStringLiteral(".other.mdb.copy0.tmp"),
+                                 QStringLiteral("ftora700.bak.x"), QStringLiteral("ftora700.mdb.abc123")};
     enum Live {
         Old,
         Current
@@ -516,7 +522,8 @@ TEST_F(DriverTest, RemovesTheLeftoversOfAKilledCompaction)
             dao::schema::createNewDatabase(live());
         for (const QString &name : leftovers)
             testkit::TempFolders::writeFile(folders.programFile(name), "left behind");
-        testkit::TempFolders::writeFile(folders.programFile(QStringLiteral(".other.mdb.compact0.tmp")), "not ours");
+        for (const QString &name : notOurs)
+            testkit::TempFolders::writeFile(folders.programFile(name), "not ours");
         const QStringList before = programFiles();
         std::unique_ptr<Desk> desk;
         if (c.deskOpen) {
@@ -533,11 +540,178 @@ TEST_F(DriverTest, RemovesTheLeftoversOfAKilledCompaction)
             EXPECT_EQ(after, before);
             continue;
         }
-        QStringList expected = {QStringLiteral(".other.mdb.compact0.tmp"), QStringLiteral("Docs500.txt")};
+        QStringList expected = notOurs;
+        expected << QStringLiteral("Docs500.txt") << QStringLiteral("ftora700.mdb");
         if (c.outcome == Outcome::Updated)
             expected << QStringLiteral("ftora700.bak");
-        expected << QStringLiteral("ftora700.mdb");
+        expected.sort();
         EXPECT_EQ(after, expected);
+    }
+}
+
+// A copy-over makes the chosen file's lock file while it holds the file, and an update of a
+// live database that has none makes its lock file: whatever the run comes to, the lock files it
+// made are gone when it ends. One that was there before (a desk's, a user's) stays.
+TEST_F(DriverTest, LeavesNoLockFileItMade)
+{
+    enum Chosen {
+        Older,
+        UpToDate,
+        Empty,
+        Folder,
+        Damaged,
+        LiveItself
+    };
+    const QString anError = QStringLiteral("An error has ocurred in this application.");
+    const struct {
+        Chosen chosen;
+        bool liveBefore;
+        Outcome outcome;
+        QString box;
+    } cases[] = {
+        {Older, false, Outcome::Updated, {}},
+        {Older, true, Outcome::Cancelled, kQuestion},
+        {UpToDate, true, Outcome::UpToDate, QStringLiteral("The database is up to date.")},
+        {Empty, false, Outcome::Failed, anError},
+        {Folder, false, Outcome::Failed, anError},
+        {Damaged, false, Outcome::Failed, kCorrupt + QStringLiteral("3049")},
+        {LiveItself, true, Outcome::Updated, {}},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        for (const bool locksBefore : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("case %1, lock files before: %2").arg(int(c.chosen)).arg(locksBefore).toStdString());
+            for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+                if (f != QLatin1String("Docs500.txt"))
+                    QFile::remove(folders.programFile(f));
+            if (c.liveBefore)
+                build(live(), Version::V520);
+            const QString folder = folders.root() + QStringLiteral("/run%1").arg(++run);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QString chosen = folder + QStringLiteral("/other.mdb");
+            switch (c.chosen) {
+            case Older:
+                build(chosen, Version::V520);
+                break;
+            case UpToDate:
+                dao::schema::createNewDatabase(chosen);
+                break;
+            case Empty:
+                testkit::TempFolders::writeFile(chosen, "");
+                break;
+            case Folder:
+                ASSERT_TRUE(QDir().mkpath(chosen));
+                break;
+            case Damaged: {
+                build(chosen, Version::V520, extraEvents(200));
+                QFile f(chosen);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                f.seek(f.size() / 2 / 4096 * 4096);
+                f.write(QByteArray(3 * 4096, '\xA5'));
+                break;
+            }
+            case LiveItself:
+                chosen = live();
+                break;
+            }
+            const QStringList locks = {chosen + QStringLiteral(".lck"), live() + QStringLiteral(".lck")};
+            for (const QString &lock : locks) {
+                QFile::remove(lock);
+                if (locksBefore)
+                    testkit::TempFolders::writeFile(lock, "");
+            }
+            if (!c.box.isEmpty())
+                boxes.expectContaining(c.box).answer(c.outcome == Outcome::Cancelled ? vb::vbCancel : vb::vbOK);
+            EXPECT_EQ(modUpdate::UpdateDatabase(chosen), c.outcome);
+            for (const QString &lock : locks)
+                EXPECT_EQ(QFileInfo::exists(lock), locksBefore) << lock.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Runs `run` in a child process and gives the signal that ended it (0: it ended by itself).
+int signalThatEnded(const std::function<void()> &run)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        run();
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+}  // namespace
+
+// A run killed with its copy written and not yet renamed into place, or killed in the middle of
+// writing the backup, leaves its temporary file under this program's own name beside the target,
+// and the live database as it was. The next run removes it; a user's files of like names stay.
+TEST_F(DriverTest, TheNextRunRemovesTheCopiesOfAKilledRun)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V520);
+    enum Kill {
+        WithTheCopyWritten,
+        WhileWriting
+    };
+    const struct {
+        QString chosen;
+        Kill kill;
+        QString left;
+    } cases[] = {
+        {other, WithTheCopyWritten, QStringLiteral(".ftora700.mdb.copy0.tmp")},
+        {live(), WithTheCopyWritten, QStringLiteral(".ftora700.bak.copy0.tmp")},
+        {live(), WhileWriting, QStringLiteral(".ftora700.bak.copy0.tmp")},
+    };
+    const QStringList users = {QStringLiteral("ftora700.bak.x"), QStringLiteral("ftora700.mdb.abc123")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left.toStdString() + (c.kill == WhileWriting ? " while writing" : ""));
+        for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+            if (f != QLatin1String("Docs500.txt"))
+                QFile::remove(folders.programFile(f));
+        build(live(), Version::V520);
+        const QByteArray liveBefore = testkit::TempFolders::readFile(live());
+        const QByteArray copied = testkit::TempFolders::readFile(c.chosen);
+        for (const QString &name : users)
+            testkit::TempFolders::writeFile(folders.programFile(name), "a user's");
+
+        const int ended = signalThatEnded([&] {
+            ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
+            if (c.kill == WithTheCopyWritten) {
+                modUpdate::SetStageHook([](modUpdate::Stage stage) {
+                    if (stage == modUpdate::Stage::Written)
+                        ::kill(::getpid(), SIGKILL);
+                });
+            } else {
+                // The disk's limit is met half way through the copy, and the run is killed there.
+                std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+                rlimit half{rlim_t(copied.size() / 2), rlim_t(copied.size() / 2)};
+                ::setrlimit(RLIMIT_FSIZE, &half);
+            }
+            modUpdate::UpdateDatabase(c.chosen);
+        });
+        ASSERT_EQ(ended, SIGKILL);
+        EXPECT_EQ(testkit::TempFolders::readFile(live()), liveBefore);
+        const QByteArray left = testkit::TempFolders::readFile(folders.programFile(c.left));
+        if (c.kill == WithTheCopyWritten)
+            EXPECT_EQ(left, copied);
+        else
+            EXPECT_EQ(left, copied.left(copied.size() / 2));
+
+        EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Updated);
+        QStringList after = programFiles();
+        after.removeIf([](const QString &f) { return f.startsWith(QStringLiteral("ftora700.mdb.s-")); });
+        EXPECT_EQ(after,
+                  (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.bak"), users[0],
+                               QStringLiteral("ftora700.mdb"), users[1]}));
+        EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))), liveBefore);
+        for (const QString &name : users)
+            EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(name)), QByteArray("a user's"));
     }
 }
 

@@ -44,6 +44,8 @@ const char *stageName(Stage stage)
     switch (stage) {
     case Stage::Checked:
         return "after the answer";
+    case Stage::Written:
+        return "with the copy written";
     case Stage::Copied:
         return "after the copy";
     case Stage::Step:
@@ -173,11 +175,12 @@ TEST_F(HoldTest, ADeskThatStartsDuringAnUpdateIsRefused)
     EXPECT_EQ(modUpdate::Main(modUpdate::ParseCommandLine(command)), 0);
     modUpdate::SetStageHook({});
 
-    EXPECT_EQ(stages,
-              (QStringList{QStringLiteral("after the answer"), QStringLiteral("after the copy"),
-                           QStringLiteral("before a step"), QStringLiteral("before a step"),
-                           QStringLiteral("before a step"), QStringLiteral("before a step"),
-                           QStringLiteral("before a step"), QStringLiteral("with the compacted copy written")}));
+    EXPECT_EQ(
+        stages,
+        (QStringList{QStringLiteral("after the answer"), QStringLiteral("with the copy written"),
+                     QStringLiteral("after the copy"), QStringLiteral("before a step"), QStringLiteral("before a step"),
+                     QStringLiteral("before a step"), QStringLiteral("before a step"), QStringLiteral("before a step"),
+                     QStringLiteral("with the compacted copy written")}));
     EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral(".ftora700.mdb.compact0.tmp"))));
     // Whole (the open checks a file it has not seen closed), converted, every row there.
     auto db = dao::Database::open(live());
@@ -212,8 +215,9 @@ TEST_F(HoldTest, ASecondUpdateOfTheSameFileChangesNothing)
     modUpdate::SetStageHook({});
 
     EXPECT_EQ(stages,
-              (QStringList{QStringLiteral("after the answer"), QStringLiteral("after the copy"),
-                           QStringLiteral("before a step"), QStringLiteral("with the compacted copy written")}));
+              (QStringList{QStringLiteral("after the answer"), QStringLiteral("with the copy written"),
+                           QStringLiteral("after the copy"), QStringLiteral("before a step"),
+                           QStringLiteral("with the compacted copy written")}));
     EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))), original);
     const QStringList backups =
         QDir(folders.programFolder()).entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden);
