@@ -191,6 +191,35 @@ TEST(ReportRender, BandsAreFilledWithEscapedValuesGroupsAndSums)
     EXPECT_EQ(out.bodyHtml().count(QStringLiteral("<th>Item</th>")), 2);
 }
 
+// A band over a data set heads its rows: without rows it prints no header (no heading left
+// over nothing), but still its footer, which may count or sum them.
+TEST(ReportRender, ABandWithoutRowsPrintsItsFooterButNoHeader)
+{
+    const report::Report r(report::ReportFile::parse(
+        "<report><dataset name=\"p\">SELECT Amount FROM P</dataset><band dataset=\"p\"><groupheader><h2>Payments</h2>"
+        "<tr><th>Amount</th></tr></groupheader><detail><tr><td>{p.Amount|$#,##0.00}</td></tr></detail>"
+        "<groupfooter><tr><td>{count:p} payments, {sum:p.Amount|$#,##0.00}</td></tr></groupfooter></band>"
+        "<band><p>Thank you</p></band></report>"));
+    const struct {
+        int rows;
+        bool header;
+        const char *footer;
+    } cases[] = {{0, false, "0 payments, $0.00"}, {1, true, "1 payments, $12.50"}, {2, true, "2 payments, $37.50"}};
+    for (const auto &c : cases) {
+        const QString html = r.render([&](const report::DataSet &, const QVariantMap &) {
+                                  report::Rows rows;
+                                  rows.columns = {QStringLiteral("Amount")};
+                                  for (int i = 1; i <= c.rows; ++i)
+                                      rows.rows.append({QVariant::fromValue(Currency::fromDouble(i * 12.5))});
+                                  return rows;
+                              }).bodyHtml();
+        EXPECT_EQ(html.contains(QStringLiteral("<h2>Payments</h2>")), c.header) << c.rows;
+        EXPECT_EQ(html.contains(QStringLiteral("<th>Amount</th>")), c.header) << c.rows;
+        EXPECT_TRUE(html.contains(QString::fromLatin1(c.footer))) << c.rows;
+        EXPECT_TRUE(html.contains(QStringLiteral("Thank you"))) << c.rows;
+    }
+}
+
 TEST(ReportRender, LabelsFillAGridRowByRow)
 {
     report::Report r(report::ReportFile::parse("<report><dataset name=\"c\">SELECT Name FROM C</dataset><labels "
