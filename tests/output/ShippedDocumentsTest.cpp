@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportFile.h"
 #include "platform/runtime/Currency.h"
+#include "tests/support/PdfPages.h"
 
 #include <QRegularExpression>
 
@@ -21,31 +22,15 @@ QString sourceFile(const QString &name)
         + QStringLiteral("/data/Documents/") + name;
 }
 
-QString toolOutput(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The pages of a PDF as text, each read on its own, each line with its runs of blanks made one.
 QStringList pagesOf(const QString &pdf)
 {
-    const QRegularExpressionMatch count =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
-            .match(toolOutput(QStringLiteral("pdfinfo"), {pdf}));
-    EXPECT_TRUE(count.hasMatch()) << pdf.toStdString();
+    const int count = testkit::pdfPageCount(pdf);
+    EXPECT_GT(count, 0) << pdf.toStdString();
     QStringList pages;
-    for (int n = 1; n <= count.captured(1).toInt(); ++n) {
-        const QString number = QString::number(n);
+    for (int n = 1; n <= count; ++n) {
         QStringList lines;
-        for (const QString &line : toolOutput(QStringLiteral("pdftotext"),
-                                              {QStringLiteral("-layout"), QStringLiteral("-f"), number,
-                                               QStringLiteral("-l"), number, pdf, QStringLiteral("-")})
-                                       .remove(QLatin1Char('\f'))
-                                       .split(QLatin1Char('\n')))
+        for (const QString &line : testkit::pdfPageText(pdf, n).split(QLatin1Char('\n')))
             lines << line.simplified();
         pages << lines.join(QLatin1Char('\n'));
     }

@@ -6,10 +6,10 @@
 #include "platform/report/Report.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/Format.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/TestKit.h"
 
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -17,21 +17,8 @@
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pageCount(const QString &pdf)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
+using testkit::pdfPageCount;
+using testkit::programOutput;
 
 QString money(Currency c)
 {
@@ -85,7 +72,7 @@ QList<Word> words(const QString &pdf)
     static const QRegularExpression word(
         QStringLiteral("xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
     for (const QString &line :
-         run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).split(u'\n')) {
+         programOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).split(u'\n')) {
         if (line.contains(QStringLiteral("<page ")))
             ++page;
         const QRegularExpressionMatch m = word.match(line);
@@ -113,8 +100,9 @@ TEST_F(ReportLayout, EveryRowOfAMoneyListPrintsOnceWithItsFiguresOnNumberedPages
 {
     const report::Rows grid = priceGrid(260);
     const QString pdf = write(kPriceList, grid);
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    const int pages = pageCount(pdf);
+    const QString text =
+        programOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const int pages = pdfPageCount(pdf);
     ASSERT_GE(pages, 4);
 
     // Each row: its name, quantity, price and amount on one line, once, in the grid's order.
@@ -212,8 +200,8 @@ TEST_F(ReportLayout, AParagraphAtAPageBreakIsInTheFileOnce)
         rows.rows.append(
             {QStringLiteral("Course %1").arg(1 + i / 10), QStringLiteral("Plate number %1 of the evening").arg(i)});
     const QString pdf = write(menu, rows);
-    ASSERT_GE(pageCount(pdf), 3);
-    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_GE(pdfPageCount(pdf), 3);
+    const QString text = programOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (int i = 1; i <= 150; ++i)
         EXPECT_EQ(text.count(QStringLiteral("Plate number %1 of the evening").arg(i)), 1) << i;
 }
@@ -245,7 +233,7 @@ TEST_F(ReportLayout, RowsOfEveryKindPrintAllTheirCells)
                                           : QStringLiteral("Name %1").arg(i),
                               QVariant::fromValue(Currency::fromDouble(i * 101.25))});
         const QString pdf = write(xml.constData(), rows);
-        const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        const QString text = programOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         for (const QVariantList &row : rows.rows) {
             for (const QString &part : row[0].toString().split(u'\n'))
                 EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(part))), 1)
@@ -309,16 +297,13 @@ TEST_F(ReportLayout, AHeadingGoesOnToTheNextPageWithTheFirstRowOfItsBlock)
             });
             const QString path = dir.filePath(QStringLiteral("keep.pdf"));
             report::writePdf(out, path);
-            const int pages = pageCount(path);
+            const int pages = pdfPageCount(path);
             int headings = 0;
             for (int p = 1; p <= pages; ++p) {
                 QStringList lines;
-                for (const QString &line : run(QStringLiteral("pdftotext"),
-                                               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(p),
-                                                QStringLiteral("-l"), QString::number(p), path, QStringLiteral("-")})
-                                               .split(u'\n')) {
+                for (const QString &line : testkit::pdfPageText(path, p).split(u'\n')) {
                     if (!line.simplified().isEmpty() && !line.contains(QStringLiteral("Harbour Feasts")))
-                        lines << line.simplified().remove(u'\f');
+                        lines << line.simplified();
                 }
                 const qsizetype at = lines.indexOf(QStringLiteral("Orders"));
                 if (at < 0)

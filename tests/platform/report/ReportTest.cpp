@@ -5,6 +5,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/ui/FileDialog.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/TestKit.h"
 
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -29,14 +29,7 @@
 
 namespace {
 
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testkit::programOutput;
 
 const char *kInvoiceLike = R"(<?xml version="1.0" encoding="UTF-8"?>
 <report title="Test Invoice">
@@ -242,11 +235,12 @@ TEST(ReportPdf, TheWrittenFileHoldsThePagesWithTheirHeader)
     QList<QVariantMap> asked;
     const QString path = dir.filePath(QStringLiteral("out.pdf"));
     report::writePdf(r.render(rowsOf(&asked)), path);
-    const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QString text =
+        programOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Gala <b>& Dinner</b>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("page 1 of 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("$1,600.00")));
-    EXPECT_TRUE(tool(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_EQ(testkit::pdfPageCount(path), 1);
     // Nothing but the PDF is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -383,8 +377,9 @@ TEST(PreviewWindow, PrintsOnTheChosenPrinterAndSavesAPdfFile)
     EXPECT_EQ(titles, (QStringList{"Print to File", "Print to File", "Save as PDF"}));
     EXPECT_EQ(report::fakeJobs().size(), 1);
     for (const char *name : {"printed.pdf", "saved.pdf"})
-        EXPECT_TRUE(tool(QStringLiteral("pdftotext"), {dir.filePath(QString::fromLatin1(name)), QStringLiteral("-")})
-                        .contains(QStringLiteral("Long Gala")))
+        EXPECT_TRUE(
+            programOutput(QStringLiteral("pdftotext"), {dir.filePath(QString::fromLatin1(name)), QStringLiteral("-")})
+                .contains(QStringLiteral("Long Gala")))
             << name;
     report::clearFakePrinters();
 }
@@ -516,6 +511,7 @@ TEST(ReportPdf, AFailedWriteKeepsTheFileThatWasThereAndSaysWhichFile)
             << message.toStdString();
         EXPECT_EQ(contents(path), before);
         EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("Gala.pdf")});
-        EXPECT_TRUE(tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).contains(QStringLiteral("Dish 3")));
+        EXPECT_TRUE(
+            programOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).contains(QStringLiteral("Dish 3")));
     }
 }
