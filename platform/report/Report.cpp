@@ -283,7 +283,10 @@ void renderSection(const Section &s, Context c, QList<Rendered::Part> &body)
         for (const QVariantList &row : rows.rows)
             c.group.append(&row);
         c.currentRow = rows.rows.isEmpty() ? nullptr : &rows.rows.first();
-        out.add(fill(header, c));
+        // A header heads rows: with none there is nothing to head. The footer still prints, as
+        // it may sum up or count them.
+        if (!rows.rows.isEmpty())
+            out.add(fill(header, c));
         for (const QVariantList &row : rows.rows) {
             c.currentRow = &row;
             out.add(fill(detail, c));

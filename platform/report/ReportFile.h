@@ -18,7 +18,8 @@
 //     <band dataset="event">HTML</band>                               (once, first row)
 //     <band dataset="lines" group="Category">                         (once per row)
 //       <groupheader>HTML</groupheader> <detail>HTML</detail> <groupfooter>HTML</groupfooter>
-//     </band>                          (without group: header and footer once around the rows)
+//     </band>                          (without group: header and footer once around the rows;
+//                                       no header when there are no rows)
 //     <band>HTML</band>                                               (totals and text)
 //     <labels dataset="contacts" columns="3">HTML</labels>            (a grid, one cell per row)
 //   </report>

@@ -20,9 +20,11 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -722,7 +724,8 @@ struct Flow {
     bool paged = false;
     bool blank = true;  // nothing to see: no text, picture, rule or framed table
 
-    Flow(const QString &html, double width, double pageHeight)
+    // keep: the height of the rows after the flow that its end stays with.
+    Flow(const QString &html, double width, double pageHeight, double keep)
     {
         doc = std::make_unique<QTextDocument>();
         doc->documentLayout()->setPaintDevice(layoutDevice());
@@ -768,7 +771,71 @@ struct Flow {
         if (paged || height - previous > pageHeight) {
             paged = true;
             doc->setPageSize(QSizeF(width, pageHeight));
+            keepHeadingsWithWhatFollows(pageHeight, keep);
             height = layout->blockBoundingRect(doc->lastBlock()).bottom();
+        }
+    }
+
+private:
+    // The middle of the first line of a paragraph, or of a table's first row after its column
+    // headings (the second row; the first when it has one only).
+    double firstLine(QTextFrame *frame, QTextBlock block) const
+    {
+        if (frame) {
+            const auto *table = qobject_cast<QTextTable *>(frame);
+            if (!table || table->rows() == 0)
+                return doc->documentLayout()->frameBoundingRect(frame).center().y();
+            block = table->cellAt(std::min(1, table->rows() - 1), 0).firstCursorPosition().block();
+        }
+        const QRectF r = doc->documentLayout()->blockBoundingRect(block);
+        if (block.layout()->lineCount() == 0)
+            return r.center().y();
+        const QTextLine line = block.layout()->lineAt(0);
+        return r.top() + line.y() + line.height() / 2;
+    }
+
+    // Laid out in pages, the document ends a page wherever the next line does not fit, after a
+    // heading too. A heading whose paragraph or table (or the rows kept with the flow's end)
+    // would only start on the next page goes there with it, unless it starts its page already.
+    void keepHeadingsWithWhatFollows(double pageHeight, double keep)
+    {
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        const auto page = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+        const auto middle = [layout](const QTextBlock &b) { return layout->blockBoundingRect(b).center().y(); };
+        for (int moves = 0; moves < doc->blockCount(); ++moves) {
+            QTextBlock heading;  // the first of the headings seen since the last other item
+            double before = -1;  // the bottom of the item before that heading
+            double bottom = -1;
+            QTextBlock move;
+            // Nothing is gained by moving a heading that starts its page.
+            const auto movable = [&] { return before >= 0 && page(before - 0.01) == page(middle(heading)); };
+            for (auto it = doc->rootFrame()->begin(); !it.atEnd() && !move.isValid(); ++it) {
+                QTextFrame *frame = it.currentFrame();
+                const QTextBlock block = it.currentBlock();
+                if (!frame && block.length() <= 1)
+                    continue;
+                if (!frame && block.blockFormat().headingLevel() > 0) {
+                    if (!heading.isValid()) {
+                        heading = block;
+                        before = bottom;
+                    }
+                } else if (heading.isValid()) {
+                    if (page(firstLine(frame, block)) > page(middle(heading)) && movable())
+                        move = heading;
+                    heading = QTextBlock();
+                }
+                bottom = frame ? layout->frameBoundingRect(frame).bottom() : layout->blockBoundingRect(block).bottom();
+            }
+            if (!move.isValid() && heading.isValid() && keep > 0 && movable()) {
+                const double end = layout->blockBoundingRect(doc->lastBlock()).bottom();
+                if (end - page(end - 0.01) * pageHeight + keep > pageHeight + 0.01)
+                    move = heading;
+            }
+            if (!move.isValid())
+                return;
+            QTextBlockFormat format = move.blockFormat();
+            format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(move).setBlockFormat(format);
         }
     }
 };
@@ -837,13 +904,13 @@ private:
     void buildBlocks(const Rendered &report)
     {
         QString pending;
-        auto flush = [&] {
+        auto flush = [&](double keep) {
             if (pending.trimmed().isEmpty()) {
                 pending.clear();
                 return;
             }
             Block b;
-            b.flow = std::make_unique<Flow>(pending, m_width, m_bodyHeight);
+            b.flow = std::make_unique<Flow>(pending, m_width, m_bodyHeight, keep);
             m_blocks.push_back(std::move(b));
             pending.clear();
         };
@@ -860,7 +927,7 @@ private:
                 table->measure(m_width, m_fonts);
                 // A row taller than a page is left to the document layout, which splits it.
                 if (*std::max_element(table->heights.begin(), table->heights.end()) <= m_bodyHeight) {
-                    flush();
+                    flush(leadingRows(*table));
                     Block b;
                     b.table = std::move(table);
                     m_blocks.push_back(std::move(b));
@@ -869,7 +936,7 @@ private:
             }
             pending += tableOfRows(part.html);
         }
-        flush();
+        flush(0);
     }
 
     void newPage()

@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportFile.h"
 #include "platform/runtime/Currency.h"
+#include "tests/support/PdfPages.h"
 
 #include <QRegularExpression>
 
@@ -21,20 +22,17 @@ QString sourceFile(const QString &name)
         + QStringLiteral("/data/Documents/") + name;
 }
 
-// The pages of a PDF as text, each line with its runs of blanks made one.
+// The pages of a PDF as text, each read on its own, each line with its runs of blanks made one.
 QStringList pagesOf(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    for (QString &page : pages) {
+    const int count = testkit::pdfPageCount(pdf);
+    EXPECT_GT(count, 0) << pdf.toStdString();
+    QStringList pages;
+    for (int n = 1; n <= count; ++n) {
         QStringList lines;
-        for (const QString &line : page.split(QLatin1Char('\n')))
+        for (const QString &line : testkit::pdfPageText(pdf, n).split(QLatin1Char('\n')))
             lines << line.simplified();
-        page = lines.join(QLatin1Char('\n'));
+        pages << lines.join(QLatin1Char('\n'));
     }
     return pages;
 }
@@ -86,7 +84,7 @@ report::RowSource documentRows(int lines)
 }
 
 // An ordinary event's lines: n lines of food, then a few of each other category, each
-// category with its total; two payments; no invoice message.
+// category with its total; two payments or none; no invoice message.
 const struct {
     const char *category;
     const char *line;  // the description of its lines, numbered
@@ -97,20 +95,29 @@ const struct {
                    {"Labor", "Server", 2},
                    {"Miscellaneous", "Extra", 2}};
 
-report::RowSource eventRows(int foodLines)
+report::RowSource eventRows(int foodLines, bool payments = true)
 {
-    return [foodLines](const report::DataSet &d, const QVariantMap &parameters) {
-        if (d.name != QLatin1String("lines") && d.name != QLatin1String("payments"))
-            return documentRows(foodLines)(d, parameters);
+    return [foodLines, payments](const report::DataSet &d, const QVariantMap &parameters) {
         const auto money = [](qint64 dollars) {
             return QVariant::fromValue(Currency::fromRaw(dollars * Currency::kScale));
         };
+        if (d.name != QLatin1String("lines") && d.name != QLatin1String("payments")) {
+            report::Rows r = documentRows(foodLines)(d, parameters);
+            // The charge summary names each category with its figure.
+            if (d.name == QLatin1String("event")) {
+                r.columns << QStringLiteral("BeverageTotal") << QStringLiteral("RentalTotal")
+                          << QStringLiteral("LaborTotal") << QStringLiteral("MiscTotal");
+                r.rows.first() << money(40) << money(30) << money(20) << money(20);
+            }
+            return r;
+        }
         report::Rows r;
         if (d.name == QLatin1String("payments")) {
             r.columns = {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Method"),
                          QStringLiteral("Amount")};
-            r.rows = {{QDate(2003, 3, 1), QStringLiteral("Payment"), QStringLiteral("Check"), money(10)},
-                      {QDate(2003, 3, 2), QStringLiteral("Payment"), QStringLiteral("Check"), money(20)}};
+            if (payments)
+                r.rows = {{QDate(2003, 3, 1), QStringLiteral("Payment"), QStringLiteral("Check"), money(10)},
+                          {QDate(2003, 3, 2), QStringLiteral("Payment"), QStringLiteral("Check"), money(20)}};
             return r;
         }
         r.columns = {QStringLiteral("Category"),     QStringLiteral("Description"), QStringLiteral("Qty"),
@@ -171,10 +178,12 @@ TEST(ShippedDocuments, PageBreaksKeepTheChargeSummaryWithItsHeadingAndTheBalance
 }
 
 // Over every length of an ordinary event's lines, the pages of each document with lines hold
-// more than the letterhead, every category's total prints on a page with at least one of its
-// lines, and a page that goes on with the lines of a table starts them under its column
-// headings.
-TEST(ShippedDocuments, EveryPageHoldsLinesUnderTheirHeadingsAndNoTotalStandsAlone)
+// more than the letterhead; a heading prints on the page of its column headings and at least
+// one of its lines, so no page ends with a heading; every category's total prints on a page
+// with at least one of its lines; and a page that goes on with the lines of a table starts
+// them under its column headings. An invoice of an event without payments has no payments
+// block at all.
+TEST(ShippedDocuments, EveryPageHoldsLinesUnderTheirHeadingsAndNoHeadingOrTotalStandsAlone)
 {
     QTemporaryDir dir;
     const QStringList letterhead = {QStringLiteral("Harbour Feasts"), QStringLiteral("1 Quay Street"),
@@ -185,17 +194,33 @@ TEST(ShippedDocuments, EveryPageHoldsLinesUnderTheirHeadingsAndNoTotalStandsAlon
     const QRegularExpression totalLine(QStringLiteral("^(Food|Beverage|Rental|Labor|Miscellaneous) total "));
     const QStringList headings = {QStringLiteral("Description Qty Unit Price Amount"),
                                   QStringLiteral("Date Type Method Reference Amount")};
-    for (const char *file : {"invoice.fad", "proposal.fad", "fsheet6.fad"}) {
-        const report::Report r(report::ReportFile::load(sourceFile(QString::fromLatin1(file))));
+    QStringList titles = {QStringLiteral("Payments")};  // the headings of the blocks
+    for (const auto &c : kCategories)
+        titles << QString::fromLatin1(c.category);
+    const struct {
+        const char *file;
+        bool payments;
+        int paymentLines;  // the payments the document prints
+    } documents[] = {
+        {"invoice.fad", true, 2},
+        {"invoice.fad", false, 0},
+        {"proposal.fad", true, 0},
+        {"fsheet6.fad", true, 0},
+    };
+    for (const auto &d : documents) {
+        const report::Report r(report::ReportFile::load(sourceFile(QString::fromLatin1(d.file))));
         int pagesSeen = 0, continued = 0;
+        QList<int> paymentsOnTop;  // the line counts that put the payments at the top of a page
         for (int lines = 1; lines <= 80; ++lines) {
-            SCOPED_TRACE(std::string(file) + ", " + std::to_string(lines) + " food lines");
+            SCOPED_TRACE(std::string(d.file) + (d.payments ? ", " : ", no payments, ") + std::to_string(lines)
+                         + " food lines");
             const QString path = dir.filePath(QStringLiteral("doc.pdf"));
-            report::writePdf(r.render(eventRows(lines)), path);
+            report::writePdf(r.render(eventRows(lines, d.payments)), path);
             const QStringList pages = pagesOf(path);
             pagesSeen = std::max(pagesSeen, int(pages.size()));
             const std::string all = pages.join(QStringLiteral("\n---- page break ----\n")).toStdString();
             int items = 0;
+            QStringList titled;  // the headings printed
             for (int p = 0; p < pages.size(); ++p) {
                 // The page without its letterhead.
                 QStringList body;
@@ -211,6 +236,15 @@ TEST(ShippedDocuments, EveryPageHoldsLinesUnderTheirHeadingsAndNoTotalStandsAlon
                 QStringList seen;  // the line words of the page so far
                 bool first = true;
                 for (qsizetype l = 0; l < body.size(); ++l) {
+                    if (titles.contains(body.at(l))) {
+                        titled << body.at(l);
+                        EXPECT_TRUE(l + 2 < body.size() && headings.contains(body.at(l + 1))
+                                    && itemLine.match(body.at(l + 2)).hasMatch())
+                            << body.at(l).toStdString() << " on page " << p + 1 << " without a line of its block\n"
+                            << all;
+                        if (body.at(l) == QLatin1String("Payments") && l == 0)
+                            paymentsOnTop << lines;
+                    }
                     const QRegularExpressionMatch item = itemLine.match(body.at(l));
                     if (item.hasMatch()) {
                         ++items;
@@ -237,11 +271,23 @@ TEST(ShippedDocuments, EveryPageHoldsLinesUnderTheirHeadingsAndNoTotalStandsAlon
                     }
                 }
             }
-            // Every line prints once: the food lines, eleven others and two payments.
-            EXPECT_EQ(items, lines + 11 + (QLatin1String(file) == QLatin1String("invoice.fad") ? 2 : 0)) << all;
+            // Every line prints once: the food lines, eleven others and the payments; every
+            // category once under its heading, the payments' heading only over payments.
+            EXPECT_EQ(items, lines + 11 + d.paymentLines) << all;
+            QStringList expected = titles.mid(1);
+            if (d.paymentLines > 0)
+                expected << QStringLiteral("Payments");
+            titled.sort();
+            expected.sort();
+            EXPECT_EQ(titled, expected) << all;
+            EXPECT_EQ(pages.join(QLatin1Char('\n')).contains(headings.at(1)), d.paymentLines > 0) << all;
         }
-        EXPECT_GE(pagesSeen, 3) << file;
-        EXPECT_GT(continued, 0) << file << ": no table ever went on to a new page";
+        EXPECT_GE(pagesSeen, 3) << d.file;
+        EXPECT_GT(continued, 0) << d.file << ": no table ever went on to a new page";
+        // Some counts leave no room under the payments' heading for a payment: it goes on to
+        // the next page with them.
+        EXPECT_EQ(!paymentsOnTop.isEmpty(), d.paymentLines > 0)
+            << d.file << ": the payments started a page at " << paymentsOnTop.size() << " counts";
     }
 }
 

@@ -6,30 +6,19 @@
 #include "platform/report/Report.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/Format.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/TestKit.h"
 
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pageCount(const QString &pdf)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
+using testkit::pdfPageCount;
+using testkit::programOutput;
 
 QString money(Currency c)
 {
@@ -83,7 +72,7 @@ QList<Word> words(const QString &pdf)
     static const QRegularExpression word(
         QStringLiteral("xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
     for (const QString &line :
-         run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).split(u'\n')) {
+         programOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).split(u'\n')) {
         if (line.contains(QStringLiteral("<page ")))
             ++page;
         const QRegularExpressionMatch m = word.match(line);
@@ -111,8 +100,9 @@ TEST_F(ReportLayout, EveryRowOfAMoneyListPrintsOnceWithItsFiguresOnNumberedPages
 {
     const report::Rows grid = priceGrid(260);
     const QString pdf = write(kPriceList, grid);
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    const int pages = pageCount(pdf);
+    const QString text =
+        programOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const int pages = pdfPageCount(pdf);
     ASSERT_GE(pages, 4);
 
     // Each row: its name, quantity, price and amount on one line, once, in the grid's order.
@@ -210,8 +200,8 @@ TEST_F(ReportLayout, AParagraphAtAPageBreakIsInTheFileOnce)
         rows.rows.append(
             {QStringLiteral("Course %1").arg(1 + i / 10), QStringLiteral("Plate number %1 of the evening").arg(i)});
     const QString pdf = write(menu, rows);
-    ASSERT_GE(pageCount(pdf), 3);
-    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_GE(pdfPageCount(pdf), 3);
+    const QString text = programOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (int i = 1; i <= 150; ++i)
         EXPECT_EQ(text.count(QStringLiteral("Plate number %1 of the evening").arg(i)), 1) << i;
 }
@@ -243,7 +233,7 @@ TEST_F(ReportLayout, RowsOfEveryKindPrintAllTheirCells)
                                           : QStringLiteral("Name %1").arg(i),
                               QVariant::fromValue(Currency::fromDouble(i * 101.25))});
         const QString pdf = write(xml.constData(), rows);
-        const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        const QString text = programOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         for (const QVariantList &row : rows.rows) {
             for (const QString &part : row[0].toString().split(u'\n'))
                 EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(part))), 1)
@@ -251,5 +241,85 @@ TEST_F(ReportLayout, RowsOfEveryKindPrintAllTheirCells)
             EXPECT_TRUE(text.contains(money(row[1].value<Currency>())))
                 << c.name << ": " << row[0].toString().toStdString();
         }
+    }
+}
+
+// However far down the page the lines before it push a heading, it prints on the page of the
+// first row of its block, whether the layout draws those rows itself, lays them out as HTML
+// (as one table over several pages, too) or they are paragraphs: no page ends with a heading.
+TEST_F(ReportLayout, AHeadingGoesOnToTheNextPageWithTheFirstRowOfItsBlock)
+{
+    const char *paragraph = "<p>{f.Line}</p>";
+    const char *htmlRow = "<tr><td style=\"color: #800\">{f.Line}</td></tr>";
+    const struct {
+        const char *name;
+        const char *lead;  // the lines before the heading
+        int from, to;  // their counts: the heading reaches the foot of a page among them
+        const char *header;
+        const char *detail;
+        int rows;
+    } blocks[] = {
+        {"rows drawn by the layout", paragraph, 28, 44, "<tr><th>Guest</th><th class=\"num\">Amount</th></tr>",
+         "<tr><td>{s.Name}</td><td class=\"num\">{s.Amount|$#,##0.00}</td></tr>", 8},
+        {"rows laid out as HTML", paragraph, 28, 44, "<tr><th>Guest</th><th>Amount</th></tr>",
+         "<tr><td style=\"color: #800\">{s.Name}</td><td>{s.Amount|$#,##0.00}</td></tr>", 8},
+        {"a table of HTML rows over pages", paragraph, 28, 44, "<tr><th>Guest</th><th>Amount</th></tr>",
+         "<tr><td style=\"color: #800\">{s.Name}</td><td>{s.Amount|$#,##0.00}</td></tr>", 70},
+        {"paragraphs", paragraph, 28, 44, "", "<p>{s.Name} pays {s.Amount|$#,##0.00}</p>", 8},
+        {"rows drawn by the layout after a table of HTML rows over pages", htmlRow, 98, 114,
+         "<tr><th>Guest</th><th class=\"num\">Amount</th></tr>",
+         "<tr><td>{s.Name}</td><td class=\"num\">{s.Amount|$#,##0.00}</td></tr>", 8},
+    };
+    for (const auto &b : blocks) {
+        const QByteArray xml = QByteArray("<report><dataset name=\"f\">SELECT Line FROM F</dataset>"
+                                          "<dataset name=\"s\">SELECT Name, Amount FROM S</dataset>"
+                                          "<pageheader><b>Harbour Feasts</b> page {page} of {pages}</pageheader>"
+                                          "<band dataset=\"f\"><detail>")
+            + b.lead + "</detail></band><band dataset=\"s\"><groupheader><h2>Orders</h2>" + b.header
+            + "</groupheader><detail>" + b.detail + "</detail></band></report>";
+        const report::Report r(report::ReportFile::parse(xml));
+        QList<int> onTop;  // the counts of lines before it that put the heading at a page's top
+        for (int before = b.from; before <= b.to; ++before) {
+            SCOPED_TRACE(std::string(b.name) + ", " + std::to_string(before) + " lines before");
+            const report::Rendered out = r.render([&](const report::DataSet &d, const QVariantMap &) {
+                report::Rows rows;
+                if (d.name == QLatin1String("f")) {
+                    rows.columns = {QStringLiteral("Line")};
+                    for (int i = 1; i <= before; ++i)
+                        rows.rows.append({QStringLiteral("Opening line %1").arg(i)});
+                } else {
+                    rows.columns = {QStringLiteral("Name"), QStringLiteral("Amount")};
+                    for (int i = 1; i <= b.rows; ++i)
+                        rows.rows.append(
+                            {QStringLiteral("Guest %1").arg(i), QVariant::fromValue(Currency::fromDouble(i * 12.5))});
+                }
+                return rows;
+            });
+            const QString path = dir.filePath(QStringLiteral("keep.pdf"));
+            report::writePdf(out, path);
+            const int pages = pdfPageCount(path);
+            int headings = 0;
+            for (int p = 1; p <= pages; ++p) {
+                QStringList lines;
+                for (const QString &line : testkit::pdfPageText(path, p).split(u'\n')) {
+                    if (!line.simplified().isEmpty() && !line.contains(QStringLiteral("Harbour Feasts")))
+                        lines << line.simplified();
+                }
+                const qsizetype at = lines.indexOf(QStringLiteral("Orders"));
+                if (at < 0)
+                    continue;
+                ++headings;
+                const QString firstRow = QStringLiteral("Guest 1 ");
+                EXPECT_TRUE(std::any_of(lines.begin() + at, lines.end(),
+                                        [&](const QString &l) { return l.startsWith(firstRow); }))
+                    << "page " << p << " of " << pages << ": the heading without its first row\n"
+                    << lines.join(u'\n').toStdString();
+                if (at == 0)
+                    onTop << before;
+            }
+            EXPECT_EQ(headings, 1);
+        }
+        // Some counts leave the heading no room for a row under it.
+        EXPECT_FALSE(onTop.isEmpty()) << b.name << ": the heading never went on to a new page";
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/ui/FileDialog.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/TestKit.h"
 
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -29,14 +29,7 @@
 
 namespace {
 
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testkit::programOutput;
 
 const char *kInvoiceLike = R"(<?xml version="1.0" encoding="UTF-8"?>
 <report title="Test Invoice">
@@ -191,6 +184,35 @@ TEST(ReportRender, BandsAreFilledWithEscapedValuesGroupsAndSums)
     EXPECT_EQ(out.bodyHtml().count(QStringLiteral("<th>Item</th>")), 2);
 }
 
+// A band over a data set heads its rows: without rows it prints no header (no heading left
+// over nothing), but still its footer, which may count or sum them.
+TEST(ReportRender, ABandWithoutRowsPrintsItsFooterButNoHeader)
+{
+    const report::Report r(report::ReportFile::parse(
+        "<report><dataset name=\"p\">SELECT Amount FROM P</dataset><band dataset=\"p\"><groupheader><h2>Payments</h2>"
+        "<tr><th>Amount</th></tr></groupheader><detail><tr><td>{p.Amount|$#,##0.00}</td></tr></detail>"
+        "<groupfooter><tr><td>{count:p} payments, {sum:p.Amount|$#,##0.00}</td></tr></groupfooter></band>"
+        "<band><p>Thank you</p></band></report>"));
+    const struct {
+        int rows;
+        bool header;
+        const char *footer;
+    } cases[] = {{0, false, "0 payments, $0.00"}, {1, true, "1 payments, $12.50"}, {2, true, "2 payments, $37.50"}};
+    for (const auto &c : cases) {
+        const QString html = r.render([&](const report::DataSet &, const QVariantMap &) {
+                                  report::Rows rows;
+                                  rows.columns = {QStringLiteral("Amount")};
+                                  for (int i = 1; i <= c.rows; ++i)
+                                      rows.rows.append({QVariant::fromValue(Currency::fromDouble(i * 12.5))});
+                                  return rows;
+                              }).bodyHtml();
+        EXPECT_EQ(html.contains(QStringLiteral("<h2>Payments</h2>")), c.header) << c.rows;
+        EXPECT_EQ(html.contains(QStringLiteral("<th>Amount</th>")), c.header) << c.rows;
+        EXPECT_TRUE(html.contains(QString::fromLatin1(c.footer))) << c.rows;
+        EXPECT_TRUE(html.contains(QStringLiteral("Thank you"))) << c.rows;
+    }
+}
+
 TEST(ReportRender, LabelsFillAGridRowByRow)
 {
     report::Report r(report::ReportFile::parse("<report><dataset name=\"c\">SELECT Name FROM C</dataset><labels "
@@ -213,11 +235,12 @@ TEST(ReportPdf, TheWrittenFileHoldsThePagesWithTheirHeader)
     QList<QVariantMap> asked;
     const QString path = dir.filePath(QStringLiteral("out.pdf"));
     report::writePdf(r.render(rowsOf(&asked)), path);
-    const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QString text =
+        programOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Gala <b>& Dinner</b>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("page 1 of 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("$1,600.00")));
-    EXPECT_TRUE(tool(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_EQ(testkit::pdfPageCount(path), 1);
     // Nothing but the PDF is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -354,8 +377,9 @@ TEST(PreviewWindow, PrintsOnTheChosenPrinterAndSavesAPdfFile)
     EXPECT_EQ(titles, (QStringList{"Print to File", "Print to File", "Save as PDF"}));
     EXPECT_EQ(report::fakeJobs().size(), 1);
     for (const char *name : {"printed.pdf", "saved.pdf"})
-        EXPECT_TRUE(tool(QStringLiteral("pdftotext"), {dir.filePath(QString::fromLatin1(name)), QStringLiteral("-")})
-                        .contains(QStringLiteral("Long Gala")))
+        EXPECT_TRUE(
+            programOutput(QStringLiteral("pdftotext"), {dir.filePath(QString::fromLatin1(name)), QStringLiteral("-")})
+                .contains(QStringLiteral("Long Gala")))
             << name;
     report::clearFakePrinters();
 }
@@ -487,6 +511,7 @@ TEST(ReportPdf, AFailedWriteKeepsTheFileThatWasThereAndSaysWhichFile)
             << message.toStdString();
         EXPECT_EQ(contents(path), before);
         EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("Gala.pdf")});
-        EXPECT_TRUE(tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).contains(QStringLiteral("Dish 3")));
+        EXPECT_TRUE(
+            programOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).contains(QStringLiteral("Dish 3")));
     }
 }
