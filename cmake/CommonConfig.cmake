@@ -32,9 +32,23 @@ if(FEASTORA_SANITIZE)
     # definitions that differ in size count as ODR violations.
     set(FEASTORA_ASAN_OPTIONS "detect_odr_violation=1")
     set(FEASTORA_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitize-leaks.supp:print_suppressions=0")
-    # Compiled into each test program (tests/support/SanitizerOptions.cpp), however it is
-    # started, and set in its environment for the programs it starts.
-    set(FEASTORA_SANITIZE_ENV "LSAN_OPTIONS=${FEASTORA_LSAN_OPTIONS}" "ASAN_OPTIONS=${FEASTORA_ASAN_OPTIONS}")
+    # UBSan prints no stack unless asked; without one a finding names only a line.
+    set(FEASTORA_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
+    # Set in each test's environment, which the programs it starts inherit.
+    set(FEASTORA_SANITIZE_ENV
+        "LSAN_OPTIONS=${FEASTORA_LSAN_OPTIONS}"
+        "ASAN_OPTIONS=${FEASTORA_ASAN_OPTIONS}"
+        "UBSAN_OPTIONS=${FEASTORA_UBSAN_OPTIONS}")
+    # The same options compiled into every executable (test programs, vintra, schemora, the
+    # tools), so a program started by hand or with an environment of its own gets them too.
+    # Shared and module libraries are left out: their host program carries the options.
+    add_library(feastora_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
+    target_compile_definitions(feastora_sanitizer_options PRIVATE
+        FEASTORA_ASAN_OPTIONS="${FEASTORA_ASAN_OPTIONS}"
+        FEASTORA_LSAN_OPTIONS="${FEASTORA_LSAN_OPTIONS}"
+        FEASTORA_UBSAN_OPTIONS="${FEASTORA_UBSAN_OPTIONS}")
+    target_sources(feastora_common INTERFACE
+        "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:feastora_sanitizer_options>>")
 endif()
 
 # feastora_library(<name> SOURCES ... LIBS ... [PRIVATE ...]): one static library per folder.
@@ -85,9 +99,6 @@ function(feastora_test name)
     add_executable(${name} ${ARG_SOURCES} ${baked})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE feastora_common feastora_testsupport ${ARG_LIBS})
-    if(FEASTORA_SANITIZE)
-        target_link_libraries(${name} PRIVATE feastora_sanitizer_options)
-    endif()
     # PRE_TEST: the cases are listed when ctest starts, not at every link.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
