@@ -51,6 +51,18 @@ protected:
 
     bool withOldRecords = false;
 
+    // The event's invoice as a PDF read back, each line with its spaces simplified.
+    QString invoiceText(qint64 eventNum)
+    {
+        QString path;
+        EXPECT_TRUE(modPrint::ExportReportPDF(QStringLiteral("invoice.fad"), modPrint::EventSelectionFormula(eventNum),
+                                              QStringLiteral("invoice.pdf"), &path));
+        QStringList lines;
+        for (const QString &line : pdfText(path).split(QLatin1Char('\n')))
+            lines << line.simplified();
+        return lines.join(QLatin1Char('\n'));
+    }
+
     // The event in the event editor; `user` looks at it and leaves it unchanged.
     void openEditor(qint64 eventNum, const std::function<void(QWidget *)> &user)
     {
@@ -109,13 +121,7 @@ TEST_P(OldDatabaseTest, TheUpdatedFileServesTheMainProgram)
     // 170.00 less 10% is 153.00, plus 5% tax on the food's 75.00.
     EXPECT_EQ(saved.TotalCharges(), Currency::fromDouble(156.75));
 
-    QString path;
-    ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("invoice.fad"), modPrint::EventSelectionFormula(7),
-                                          QStringLiteral("invoice.pdf"), &path));
-    QStringList lines;
-    for (const QString &line : pdfText(path).split(QLatin1Char('\n')))
-        lines << line.simplified();
-    const QString text = lines.join(QLatin1Char('\n'));
+    const QString text = invoiceText(7);
     EXPECT_TRUE(onLine(text, QStringLiteral("Subtotal"), QStringLiteral("$170.00"))) << text.toStdString();
     EXPECT_TRUE(onLine(text, QStringLiteral("Less discount"), QStringLiteral("$17.00"))) << text.toStdString();
     EXPECT_TRUE(onLine(text, QStringLiteral("Sales tax"), QStringLiteral("$3.75"))) << text.toStdString();
@@ -136,6 +142,16 @@ namespace {
 class OldMoneyTest : public OldDatabaseTest {
 protected:
     OldMoneyTest() { withOldRecords = true; }
+
+    // The update program brings the old file forward, and the program starts on it.
+    void updateAndStart()
+    {
+        clock.set(2026, 12, 15, 10, 30);
+        ASSERT_EQ(runSchemora(), 0);
+        modCommon::g_objApp = std::make_shared<clsApplication>();
+        ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
+        modCommon::g_objApp->Options()->setShowTips(0);
+    }
 };
 
 // An old event's money as the old file records it: its stored figures, or where it stored
@@ -182,11 +198,7 @@ Currency storedMoney(const QVariant &v)
 // and in Receivables.
 TEST_P(OldMoneyTest, EveryOldEventShowsTheMoneyItsOldFileRecords)
 {
-    clock.set(2026, 12, 15, 10, 30);
-    ASSERT_EQ(runSchemora(), 0);
-    modCommon::g_objApp = std::make_shared<clsApplication>();
-    ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
-    modCommon::g_objApp->Options()->setShowTips(0);
+    ASSERT_NO_FATAL_FAILURE(updateAndStart());
 
     auto number = [this](const char *name) {
         auto rs = db().openRecordset(QStringLiteral("SELECT EventNum FROM Events WHERE EventName = ?"),
@@ -278,13 +290,7 @@ TEST_P(OldMoneyTest, EveryOldEventShowsTheMoneyItsOldFileRecords)
             EXPECT_EQ(testkit::find<NumberEdit>(w, QString::fromLatin1(b.box))->Text().toStdString(), b.shown) << b.box;
     });
     {
-        QString path;
-        ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("invoice.fad"), modPrint::EventSelectionFormula(foodLines),
-                                              QStringLiteral("invoice.pdf"), &path));
-        QStringList lines;
-        for (const QString &line : pdfText(path).split(QLatin1Char('\n')))
-            lines << line.simplified();
-        const QString text = lines.join(QLatin1Char('\n'));
+        const QString text = invoiceText(foodLines);
         EXPECT_TRUE(onLine(text, QStringLiteral("Subtotal"), dollars(318.6))) << text.toStdString();
         EXPECT_TRUE(onLine(text, QStringLiteral("Sales tax"), dollars(14.32))) << text.toStdString();
         EXPECT_TRUE(onLine(text, QStringLiteral("Balance due:"), dollars(332.92))) << text.toStdString();
@@ -300,13 +306,7 @@ TEST_P(OldMoneyTest, EveryOldEventShowsTheMoneyItsOldFileRecords)
             ev.setClientNotes(QStringLiteral("Called about the invoice"));
             ev.ApplyEdit();
         }
-        QString path;
-        ASSERT_TRUE(modPrint::ExportReportPDF(QStringLiteral("invoice.fad"), modPrint::EventSelectionFormula(invoiced),
-                                              QStringLiteral("invoice.pdf"), &path));
-        QStringList lines;
-        for (const QString &line : pdfText(path).split(QLatin1Char('\n')))
-            lines << line.simplified();
-        const QString text = lines.join(QLatin1Char('\n'));
+        const QString text = invoiceText(invoiced);
         EXPECT_TRUE(text.contains(QStringLiteral("Invoice 1001"))) << text.toStdString();
         EXPECT_TRUE(onLine(text, QStringLiteral("Subtotal"), dollars(1309.8))) << text.toStdString();
         EXPECT_TRUE(onLine(text, QStringLiteral("Sales tax"), dollars(111.33))) << text.toStdString();
@@ -321,11 +321,7 @@ TEST_P(OldMoneyTest, EveryOldEventShowsTheMoneyItsOldFileRecords)
 // payment or reservation carries.
 TEST_P(OldMoneyTest, OldTasksNotesAndKeptRowsShowWhatTheOldFileRecords)
 {
-    clock.set(2026, 12, 15, 10, 30);
-    ASSERT_EQ(runSchemora(), 0);
-    modCommon::g_objApp = std::make_shared<clsApplication>();
-    ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
-    modCommon::g_objApp->Options()->setShowTips(0);
+    ASSERT_NO_FATAL_FAILURE(updateAndStart());
 
     views::RegisterForms();
     modEvents::RegisterForms();
