@@ -43,6 +43,8 @@ if(FEASTORA_SANITIZE)
     # tools), so a program started by hand or with an environment of its own gets them too.
     # Shared and module libraries are left out: their host program carries the options.
     add_library(feastora_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
+    # No Qt in it: moc would only add an empty object to every program.
+    set_target_properties(feastora_sanitizer_options PROPERTIES AUTOMOC OFF)
     target_compile_definitions(feastora_sanitizer_options PRIVATE
         FEASTORA_ASAN_OPTIONS="${FEASTORA_ASAN_OPTIONS}"
         FEASTORA_LSAN_OPTIONS="${FEASTORA_LSAN_OPTIONS}"
