@@ -341,17 +341,23 @@ qint64 Core::reserveAutoNumbers(const TableData &t, qint64 count)
         if (st.step())
             first = st.int64(0) + 1;
     }
-    Statement up(h, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"));
-    up.bind(1, first + count - 1);
-    up.bind(2, t.name);
+    raiseCounter(t.name, first + count - 1);
+    return first;
+}
+
+void Core::raiseCounter(const QString &physicalTable, qint64 atLeast)
+{
+    sqlite3 *h = handle();
+    Statement up(h, QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?1) WHERE name = ?2"));
+    up.bind(1, atLeast);
+    up.bind(2, physicalTable);
     up.step();
     if (sqlite3_changes(h) == 0) {
-        Statement ins(h, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
-        ins.bind(1, t.name);
-        ins.bind(2, first + count - 1);
+        Statement ins(h, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
+        ins.bind(1, physicalTable);
+        ins.bind(2, atLeast);
         ins.step();
     }
-    return first;
 }
 
 QString keptNumbersKey(const QString &table)
@@ -370,25 +376,13 @@ void Core::keepNumbersThrough(const QString &table, qint64 highest)
     flushTables({key});
     atomically(
         [&] {
-            sqlite3 *h = handle();
-            {
-                Statement st(h,
-                             QStringLiteral("INSERT INTO _dao_info (key, value) VALUES (?1, ?2) ON CONFLICT(key)"
-                                            " DO UPDATE SET value = MAX(CAST(value AS INTEGER), ?2)"));
-                st.bind(1, keptNumbersKey(t.name));
-                st.bind(2, highest);
-                st.step();
-            }
-            Statement up(h, QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?1) WHERE name = ?2"));
-            up.bind(1, highest);
-            up.bind(2, t.name);
-            up.step();
-            if (sqlite3_changes(h) == 0) {
-                Statement ins(h, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
-                ins.bind(1, t.name);
-                ins.bind(2, highest);
-                ins.step();
-            }
+            Statement st(handle(),
+                         QStringLiteral("INSERT INTO _dao_info (key, value) VALUES (?1, ?2) ON CONFLICT(key)"
+                                        " DO UPDATE SET value = MAX(CAST(value AS INTEGER), ?2)"));
+            st.bind(1, keptNumbersKey(t.name));
+            st.bind(2, highest);
+            st.step();
+            raiseCounter(t.name, highest);
         },
         KeepsCatalog);
     numberBlocks.forget(key);

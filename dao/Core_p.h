@@ -374,6 +374,8 @@ private:
     void forgetKeptNumbers(const QString &table);
     void moveKeptNumbers(const QString &oldName, const QString &newName);
     qint64 reserveAutoNumbers(const TableData &t, qint64 count);
+    // The auto-number counter of the stored table moved up to atLeast, never down.
+    void raiseCounter(const QString &physicalTable, qint64 atLeast);
     qint64 storedStamp();
     void checkNewName(const QString &name, bool tableOrQuery);
     void rebuildTable(const TableData &def, const QString &oldPhysical, const std::vector<QString> &sourceColumns);

@@ -302,23 +302,8 @@ void Core::rebuildTable(const TableData &def, const QString &oldPhysical, const 
     exec(QStringLiteral("PRAGMA ignore_check_constraints = 0"));
     exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(oldPhysical)));
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(temp), quoteIdent(def.name)));
-    if (sequence >= 0 && def.autoNumber()) {
-        Statement st(handle(), QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
-        st.bind(1, def.name);
-        if (st.step()) {
-            if (st.int64(0) < sequence) {
-                Statement up(handle(), QStringLiteral("UPDATE sqlite_sequence SET seq = ?1 WHERE name = ?2"));
-                up.bind(1, sequence);
-                up.bind(2, def.name);
-                up.step();
-            }
-        } else {
-            Statement ins(handle(), QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
-            ins.bind(1, def.name);
-            ins.bind(2, sequence);
-            ins.step();
-        }
-    }
+    if (sequence >= 0 && def.autoNumber())
+        raiseCounter(def.name, sequence);
     createIndexesOf(def);
 }
 
