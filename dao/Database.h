@@ -36,6 +36,13 @@ public:
     // live session marker beside it); opens nothing and writes nothing to the file. A file
     // that does not exist is not in use.
     static void checkNotInUse(const QString &path);
+    // Readies the path for another file to be put there: a save that did not finish is undone in
+    // the file there, as its next open would, and nothing SQLite keeps beside a file under that
+    // name (journal, write-ahead log) is left, also where there is no file. Without this, the
+    // file put there would take in the other file's journal at its first open. Raises 3050 when
+    // the save cannot be undone (the file or its folder cannot be written) and 3045 while
+    // another program has the file open; then nothing is changed.
+    static void settle(const QString &path);
 
     ~Database();
     Database(const Database &) = delete;

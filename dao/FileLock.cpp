@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -477,6 +479,15 @@ void resetAutoNumbers(const QString &file)
     sqlite3_close_v2(db);
 }
 
+bool removeEngineCompanions(const QString &path)
+{
+    bool removed = true;
+    for (const char *companion : {"-journal", "-wal", "-shm"})
+        if (::unlink(QFile::encodeName(path + QLatin1String(companion)).constData()) != 0 && errno != ENOENT)
+            removed = false;
+    return removed;
+}
+
 void endSession(Core &core, bool clean)
 {
     if (core.sessionFd < 0)
@@ -561,6 +572,40 @@ Hold::~Hold()
 QString Hold::path() const
 {
     return m_path;
+}
+
+void Database::settle(const QString &path)
+{
+    const QString file = holdPath(path);
+    // Kept from every other program meanwhile, by this process's hold or one of its own.
+    bool held = false;
+    {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        held = holds().count(file) != 0;
+    }
+    std::optional<Hold> own;
+    if (!held)
+        own.emplace(path);
+    const QFileInfo info(file);
+    if (info.exists() && info.isFile()) {
+        // SQLite undoes an unfinished save at the first read, and a last close folds a
+        // write-ahead log into the file and removes it.
+        sqlite3 *db = openSqlite(file, SQLITE_OPEN_READWRITE);
+        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+        sqlite3_close_v2(db);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            raise(errFileInUse, path);
+        if ((rc == SQLITE_READONLY || rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN)
+            && QFileInfo::exists(file + QStringLiteral("-journal")))
+            raise(errCannotRecover, path);
+        // A log still there holds saves of the file that were never folded in.
+        if (QFileInfo(file + QStringLiteral("-wal")).size() > 0)
+            raise(errCannotRecover, path);
+    }
+    // What is left is no save of the file: a journal SQLite found not to be pending, or one
+    // whose file is gone.
+    if (!removeEngineCompanions(file))
+        raise(errCannotRecover, path);
 }
 
 }  // namespace dao

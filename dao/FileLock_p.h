@@ -32,6 +32,8 @@ void checkSignature(sqlite3 *db, const QString &path);
 bool storesUtf8(sqlite3 *db);
 sqlite3 *openSqlite(const QString &path, int flags);
 void resetAutoNumbers(const QString &file);
+// Removes what SQLite keeps beside a database file under its name; false when one stays.
+bool removeEngineCompanions(const QString &path);
 
 // Ends the session of an open database: a clean end removes its marker and, for the last
 // session, stamps the file as closed cleanly; otherwise the marker is left for the next open.

@@ -86,6 +86,10 @@ void copyThroughTemporary(const QString &src, const QString &dst)
     for (int depth = 0; depth < 64 && final.isSymLink(); ++depth)
         final.setFile(final.symLinkTarget());
     const QByteArray target = QFile::encodeName(final.absoluteFilePath());
+    // The file replaced must leave no unfinished save of its own behind for the copy to take in
+    // at its first open: it is undone in that file first, while the file is held.
+    dao::Database::settle(final.absoluteFilePath());
+    reachStage(Stage::Settled);
     if (final.exists() && !final.isWritable())
         cannotWrite(dst, EACCES);
     QString temporary;
@@ -351,6 +355,8 @@ void CompactDatabase(const QString &path)
     for (int n = 0; temporary.isEmpty() || QFileInfo::exists(temporary); ++n)
         temporary = ownTemporary(path, "compact", n);
     try {
+        // Nothing of the file's own may outlive it beside its compacted copy.
+        dao::Database::settle(path);
         if (g_compactor)
             g_compactor(path, temporary);
         else
@@ -388,6 +394,8 @@ bool CreateBackup(const QString &path)
             QString kept = QStringLiteral("%1-%2.bak").arg(stem, stamp);
             for (int n = 2; QFileInfo::exists(kept); ++n)
                 kept = QStringLiteral("%1-%2-%3.bak").arg(stem, stamp).arg(n);
+            // Its unfinished save, if any, is undone in it before its name goes to the new one.
+            dao::Database::settle(backup);
             if (!QFile::rename(backup, kept))
                 throw AppError(75, QStringLiteral("The backup '%1' cannot be kept as '%2'.").arg(backup, kept));
         }
@@ -405,7 +413,14 @@ bool CreateCopy(const QString &path)
         copyThroughTemporary(path, LiveDatabasePath());
         return true;
     } catch (...) {
-        ShowError(AppError::fromCurrent());
+        const AppError e = AppError::fromCurrent();
+        if (e.number() == dao::errCannotRecover)
+            vb::MsgBox(QStringLiteral("The database %1 holds a save that did not finish, which cannot be undone while "
+                                      "the database or its folder cannot be written, so it has not been replaced.")
+                           .arg(QDir::toNativeSeparators(LiveDatabasePath())),
+                       vb::vbExclamation, title());
+        else
+            ShowError(e);
         return false;
     }
 }

@@ -74,10 +74,12 @@ bool CreateBackup(const QString &path);
 bool CreateCopy(const QString &path);
 bool ConfirmReplace();
 // Points of a run that tests look in at from outside: the live database found free and the
-// replace question answered, the copy or backup written and not yet in place, then in place, a
-// step about to begin, the compacted copy written and not yet in place.
+// replace question answered, the file the copy or backup replaces rid of its unfinished save,
+// the copy or backup written and not yet in place, then in place, a step about to begin, the
+// compacted copy written and not yet in place.
 enum class Stage {
     Checked,
+    Settled,
     Written,
     Copied,
     Step,

@@ -96,6 +96,39 @@ int clsApplication::rightsLevel(const QString &area) const
     return m_rights.levels.value(area.toLower(), clsPermission::kNone);
 }
 
+namespace {
+
+// What a database that cannot be opened is told as, by the engine's cause.
+[[noreturn]] void raiseOpenFailure(const QString &path, const AppError &e)
+{
+    QString sentence;
+    switch (e.number()) {
+    case 3045:
+        sentence = QStringLiteral("The database \"%1\" is in use by another program, for example the "
+                                  "database update program. Close that program and start again.");
+        break;
+    case 3343:
+        sentence = QStringLiteral("The file \"%1\" is not a database of this program.");
+        break;
+    case dao::errDamaged:
+        sentence = QStringLiteral("The database \"%1\" is damaged and cannot be used; restore it from a backup "
+                                  "copy. (%2)");
+        break;
+    case dao::errCannotRecover:
+        sentence = QStringLiteral("The database \"%1\" holds a save that did not finish, and it cannot be "
+                                  "undone because the database or its folder cannot be written. Let the program "
+                                  "write there and start again.");
+        break;
+    default:
+        sentence = QStringLiteral("The database \"%1\" could not be opened: %2");
+    }
+    ftora::raise(ftora::kErrDatabaseOpen,
+                 sentence.contains(QStringLiteral("%2")) ? sentence.arg(path, e.description()) : sentence.arg(path),
+                 QStringLiteral("clsApplication.Initialize"));
+}
+
+}  // namespace
+
 void clsApplication::openDatabase(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
@@ -105,6 +138,9 @@ void clsApplication::openDatabase(const QString &path)
                 path, QDir(Paths::programFolder()).filePath(QString::fromLatin1(dao::schema::kDocumentListFileName)));
         } catch (...) {
             const AppError e = AppError::fromCurrent();
+            // The update program holds the name for a database it is about to put there.
+            if (e.number() == dao::errFileInUse)
+                raiseOpenFailure(path, e);
             ftora::raise(ftora::kErrDatabaseOpen,
                          QStringLiteral("A new database could not be made at \"%1\": %2").arg(path, e.description()),
                          QStringLiteral("clsApplication.Initialize"));
@@ -113,32 +149,9 @@ void clsApplication::openDatabase(const QString &path)
     try {
         m_db = dao::Database::open(path, dao::OpenMode::Shared);
     } catch (...) {
-        const AppError e = AppError::fromCurrent();
-        QString sentence;
-        switch (e.number()) {
-        case 3045:
-            sentence = QStringLiteral("The database \"%1\" is in use by another program, for example the "
-                                      "database update program. Close that program and start again.");
-            break;
-        case 3343:
-            sentence = QStringLiteral("The file \"%1\" is not a database of this program.");
-            break;
-        case dao::errDamaged:
-            sentence = QStringLiteral("The database \"%1\" is damaged and cannot be used; restore it from a backup "
-                                      "copy. (%2)");
-            break;
-        case dao::errCannotRecover:
-            sentence = QStringLiteral("The database \"%1\" holds a save that did not finish, and it cannot be "
-                                      "undone because the database or its folder cannot be written. Let the program "
-                                      "write there and start again.");
-            break;
-        default:
-            sentence = QStringLiteral("The database \"%1\" could not be opened: %2");
-        }
-        ftora::raise(ftora::kErrDatabaseOpen,
-                     sentence.contains(QStringLiteral("%2")) ? sentence.arg(path, e.description()) : sentence.arg(path),
-                     QStringLiteral("clsApplication.Initialize"));
+        raiseOpenFailure(path, AppError::fromCurrent());
     }
+
     m_path = path;
     try {
         checkVersion();

@@ -141,6 +141,8 @@ void createNewDatabase(const QString &path, const QString &documentListPath)
             db->close();
         }
         removeCompanionFiles(building, false);
+        // A journal that a deleted database left under the name would be played into this one.
+        Database::settle(path);
         if (!QFile::rename(building, path))
             raise(QFileInfo::exists(path) ? errDatabaseExists : errCannotOpen, path);
     } catch (const AppError &e) {

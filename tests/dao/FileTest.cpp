@@ -1,5 +1,6 @@
 // Opening, locking, creating and compacting database files.
 #include "tests/dao/DaoFixture.h"
+#include "tests/support/TestKit.h"
 
 #include <QDir>
 #include <QFile>
@@ -315,6 +316,44 @@ TEST_F(FileTest, CompactingThatFailsLeavesNoTarget)
     EXPECT_FALSE(QFileInfo::exists(copy));
     dao::Database::compact(path(), copy);  // nothing in the way of the next try
     EXPECT_EQ(dao::Database::open(copy)->openRecordset(QStringLiteral("T"))->recordCount(), 100);
+}
+
+// SQLite plays a journal into whatever file bears its database's name, so a name is settled
+// before another file takes it: a save left unfinished in the file there is undone in that file,
+// and a journal whose file is gone is removed. A file in use elsewhere is not touched.
+TEST_F(FileTest, ASettledNameKeepsNoJournalForTheNextFile)
+{
+    table(QStringLiteral("T"), {{"N", dao::dbLong}});
+    for (int i = 1; i <= 3; ++i)
+        db().execute(QStringLiteral("INSERT INTO T (N) VALUES (?)"), {i});
+    EXPECT_EQ(errorOf([&] { dao::Database::settle(path()); }), dao::errFileInUse);
+    m_db.reset();
+
+    ASSERT_GT(testkit::leaveUnfinishedSave(path()), 0);
+    dao::Database::settle(path());
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-journal")));
+    EXPECT_EQ(dao::Database::open(path())->openRecordset(QStringLiteral("SELECT Sum(N) FROM T"))->value(0).toInt(), 6);
+    {
+        // The table the unfinished save made is gone with it.
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'zz'", -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 0);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    }
+
+    // A journal whose database was deleted.
+    const QString gone = path(QStringLiteral("gone.mdb"));
+    ASSERT_TRUE(QFile::copy(path(), gone));
+    ASSERT_GT(testkit::leaveUnfinishedSave(gone), 0);
+    ASSERT_TRUE(QFile::remove(gone));
+    dao::Database::settle(gone);
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("-journal")));
 }
 
 // The compacted copy numbers on from the highest key left, or from 1 in an empty table.

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "dao/Database.h"
+#include "dbconvert/modUpdate.h"
 #include "platform/runtime/Currency.h"
+#include "tests/support/OldVersions.h"
+#include "tests/support/TestKit.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +57,20 @@ inline QString dump(const QString &path)
 {
     auto db = dao::Database::open(path);
     return dump(*db);
+}
+
+// The same update as `chosen` gets alone, in a program folder of its own (`folder`, made
+// here): every table, field and row a run must leave.
+inline QString updatedAlone(const QString &chosen, const QString &folder)
+{
+    QDir().mkpath(folder);
+    testkit::TempFolders::writeFile(folder + QStringLiteral("/Docs500.txt"),
+                                    testkit::oldversions::sampleDocumentList());
+    const QString copy = folder + QStringLiteral("/ftora700.mdb");
+    EXPECT_TRUE(QFile::copy(chosen, copy));
+    testkit::ScopedEnv home("FEASTORA_HOME", folder);
+    EXPECT_EQ(modUpdate::UpdateDatabase(copy), modUpdate::Outcome::Updated);
+    return dump(copy);
 }
 
 // One value of the first row a statement gives.

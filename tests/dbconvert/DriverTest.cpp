@@ -12,11 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -632,8 +635,9 @@ TEST_F(DriverTest, LeavesNoLockFileItMade)
 
 namespace {
 
-// Runs `run` in a child process and gives the signal that ended it (0: it ended by itself).
-int signalThatEnded(const std::function<void()> &run)
+// Runs `run` in a child process and gives the signal that ended it (0: it ended by itself, with
+// `exitStatus`).
+int signalThatEnded(const std::function<void()> &run, int *exitStatus = nullptr)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -643,6 +647,8 @@ int signalThatEnded(const std::function<void()> &run)
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child)
         return -1;
+    if (exitStatus)
+        *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
@@ -713,6 +719,131 @@ TEST_F(DriverTest, TheNextRunRemovesTheCopiesOfAKilledRun)
         for (const QString &name : users)
             EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(name)), QByteArray("a user's"));
     }
+}
+
+// A live database that a desk left in the middle of a save (its journal beside it), updated in
+// place or replaced by a copy of another file, also by a run killed at each point around the
+// undoing of that save and then run again: the live database ends at "7.00", whole by SQLite's
+// own check, with the rows of one uninterrupted run and no journal of the file it replaced, and
+// the chosen file (the backup, in place) is byte for byte the file as it was.
+TEST_F(DriverTest, AnUnfinishedSaveOfTheLiveDatabaseNeverReachesTheFileAfterIt)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V300);
+    const QByteArray otherBytes = testkit::TempFolders::readFile(other);
+    const QString copiedOver = dbtest::updatedAlone(other, folders.root() + QStringLiteral("/alone-other"));
+    const QString pristine = folders.root() + QStringLiteral("/pristine.mdb");
+    build(pristine, Version::V300);
+    const QByteArray pristineBytes = testkit::TempFolders::readFile(pristine);
+    const QString inPlace = dbtest::updatedAlone(pristine, folders.root() + QStringLiteral("/alone-live"));
+    using modUpdate::Stage;
+    const struct {
+        const char *what;
+        bool copyOver;
+        std::optional<Stage> killAt;
+    } cases[] = {
+        {"copy-over", true, {}},
+        {"copy-over killed after the answer", true, Stage::Checked},
+        {"copy-over killed with the live file settled", true, Stage::Settled},
+        {"copy-over killed with the copy written", true, Stage::Written},
+        {"copy-over killed after the copy", true, Stage::Copied},
+        {"in place", false, {}},
+        {"in place killed with the backup's place settled", false, Stage::Settled},
+    };
+    const QString journal = live() + QStringLiteral("-journal");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+            if (f != QLatin1String("Docs500.txt"))
+                QFile::remove(folders.programFile(f));
+        if (c.copyOver)
+            dao::schema::createNewDatabase(live());
+        else
+            ASSERT_TRUE(QFile::copy(pristine, live()));
+        ASSERT_GT(testkit::leaveUnfinishedSave(live()), 0);
+        const QString chosen = c.copyOver ? other : live();
+        if (c.killAt) {
+            const Stage killAt = *c.killAt;
+            const int ended = signalThatEnded([&] {
+                ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
+                modUpdate::SetStageHook([killAt](Stage stage) {
+                    if (stage == killAt)
+                        ::kill(::getpid(), SIGKILL);
+                });
+                modUpdate::UpdateDatabase(chosen);
+            });
+            ASSERT_EQ(ended, SIGKILL);
+            // Killed before the copy took its place: the old live file, with its own journal
+            // until that was undone in it.
+            const bool journalLeft = QFileInfo::exists(journal);
+            EXPECT_EQ(journalLeft, c.copyOver && killAt == Stage::Checked);
+        }
+        // The question when a live database is there; no error of any kind.
+        if (c.copyOver)
+            boxes.expect(kQuestion).answer(vb::vbOK);
+        EXPECT_EQ(modUpdate::UpdateDatabase(chosen), Outcome::Updated);
+        boxes.verify();
+
+        for (const char *companion : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(live() + QLatin1String(companion))) << companion;
+        QProcess check;
+        check.start(QStringLiteral("sqlite3"), {live(), QStringLiteral("PRAGMA integrity_check;")});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.readAllStandardOutput().trimmed(), QByteArray("ok"));
+        // As a desk opens it.
+        EXPECT_EQ(dbtest::dump(live()), c.copyOver ? copiedOver : inPlace);
+        if (c.copyOver)
+            EXPECT_EQ(testkit::TempFolders::readFile(other), otherBytes);
+        else
+            EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))),
+                      pristineBytes);
+    }
+}
+
+// Where the live database's unfinished save cannot be undone (its folder cannot be written), a
+// copy-over says so and replaces nothing: once the folder can be written, a desk finds the live
+// database as it was before that save.
+TEST_F(DriverTest, ACopyOverThatCannotUndoTheLiveFilesSaveReplacesNothing)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V520);
+    dao::schema::createNewDatabase(live());
+    const QString before = dbtest::dump(live());
+    ASSERT_GT(testkit::leaveUnfinishedSave(live()), 0);
+    struct stat liveBefore {};
+    ASSERT_EQ(::stat(QFile::encodeName(live()).constData(), &liveBefore), 0);
+    const QString sentence =
+        QStringLiteral("The database %1 holds a save that did not finish, which cannot be undone while the database "
+                       "or its folder cannot be written, so it has not been replaced.")
+            .arg(live());
+
+    const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser;
+    ASSERT_TRUE(QFile::setPermissions(folders.programFolder(), rx));
+    // In a process of its own that permissions stop, also when the tests run as the super-user.
+    int status = -1;
+    const int ended = signalThatEnded(
+        [&] {
+            testkit::FilePermissionsApply permissions;
+            QStringList texts;
+            ui::setMessageBoxHook([&texts](const ui::MessageBoxRequest &request) {
+                texts << request.prompt;
+                return int(vb::vbOK);
+            });
+            const Outcome outcome = modUpdate::UpdateDatabase(other);
+            ::_exit(outcome == Outcome::Failed && texts == QStringList{kQuestion, sentence} ? 0
+                                                                                            : 100 + int(texts.size()));
+        },
+        &status);
+    QFile::setPermissions(folders.programFolder(), rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(status, 0) << "100 + the number of boxes: they were not the question and the sentence";
+
+    struct stat liveAfter {};
+    ASSERT_EQ(::stat(QFile::encodeName(live()).constData(), &liveAfter), 0);
+    EXPECT_EQ(liveAfter.st_ino, liveBefore.st_ino);
+    EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral(".ftora700.mdb.copy0.tmp"))));
+    EXPECT_EQ(dbtest::dump(live()), before);
+    EXPECT_FALSE(QFileInfo::exists(live() + QStringLiteral("-journal")));
 }
 
 // A backup the disk has no room for says so; nothing else is written and no step runs.

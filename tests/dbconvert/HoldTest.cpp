@@ -44,6 +44,8 @@ const char *stageName(Stage stage)
     switch (stage) {
     case Stage::Checked:
         return "after the answer";
+    case Stage::Settled:
+        return "with the replaced file settled";
     case Stage::Written:
         return "with the copy written";
     case Stage::Copied:
@@ -128,18 +130,9 @@ protected:
         EXPECT_TRUE(texts[0].contains(kDeskRefused)) << texts[0].toStdString();
     }
 
-    // The same update as `chosen` gets alone, in a program folder of its own: every table, field
-    // and row the run must leave.
-    QString updatedAlone(const QString &chosen)
+    QString updatedAlone(const QString &chosen) const
     {
-        const QString folder = folders.root() + QStringLiteral("/alone");
-        QDir().mkpath(folder);
-        testkit::TempFolders::writeFile(folder + QStringLiteral("/Docs500.txt"), sampleDocumentList());
-        const QString copy = folder + QStringLiteral("/ftora700.mdb");
-        EXPECT_TRUE(QFile::copy(chosen, copy));
-        testkit::ScopedEnv home("FEASTORA_HOME", folder);
-        EXPECT_EQ(modUpdate::UpdateDatabase(copy), Outcome::Updated);
-        return dbtest::dump(copy);
+        return dbtest::updatedAlone(chosen, folders.root() + QStringLiteral("/alone"));
     }
 
     QString bin;
@@ -175,12 +168,12 @@ TEST_F(HoldTest, ADeskThatStartsDuringAnUpdateIsRefused)
     EXPECT_EQ(modUpdate::Main(modUpdate::ParseCommandLine(command)), 0);
     modUpdate::SetStageHook({});
 
-    EXPECT_EQ(
-        stages,
-        (QStringList{QStringLiteral("after the answer"), QStringLiteral("with the copy written"),
-                     QStringLiteral("after the copy"), QStringLiteral("before a step"), QStringLiteral("before a step"),
-                     QStringLiteral("before a step"), QStringLiteral("before a step"), QStringLiteral("before a step"),
-                     QStringLiteral("with the compacted copy written")}));
+    EXPECT_EQ(stages,
+              (QStringList{QStringLiteral("after the answer"), QStringLiteral("with the replaced file settled"),
+                           QStringLiteral("with the copy written"), QStringLiteral("after the copy"),
+                           QStringLiteral("before a step"), QStringLiteral("before a step"),
+                           QStringLiteral("before a step"), QStringLiteral("before a step"),
+                           QStringLiteral("before a step"), QStringLiteral("with the compacted copy written")}));
     EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral(".ftora700.mdb.compact0.tmp"))));
     // Whole (the open checks a file it has not seen closed), converted, every row there.
     auto db = dao::Database::open(live());
@@ -215,9 +208,9 @@ TEST_F(HoldTest, ASecondUpdateOfTheSameFileChangesNothing)
     modUpdate::SetStageHook({});
 
     EXPECT_EQ(stages,
-              (QStringList{QStringLiteral("after the answer"), QStringLiteral("with the copy written"),
-                           QStringLiteral("after the copy"), QStringLiteral("before a step"),
-                           QStringLiteral("with the compacted copy written")}));
+              (QStringList{QStringLiteral("after the answer"), QStringLiteral("with the replaced file settled"),
+                           QStringLiteral("with the copy written"), QStringLiteral("after the copy"),
+                           QStringLiteral("before a step"), QStringLiteral("with the compacted copy written")}));
     EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))), original);
     const QStringList backups =
         QDir(folders.programFolder()).entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden);

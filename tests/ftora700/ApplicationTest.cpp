@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -29,31 +27,6 @@ void setVersion(const QString &path, const QString &version)
     auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
     db->execute(QStringLiteral("UPDATE Master SET Version = ?"), {version});
 }
-
-// File permissions apply for the scope even to root (tests run as root in containers):
-// the right to pass over them leaves the effective capabilities and comes back at the end.
-class FilePermissionsApply {
-public:
-    FilePermissionsApply()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~FilePermissionsApply()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
 
 // A program folder nobody may write to: the reason given is the real one, with the
 // database's own path and no name of a temporary file.
@@ -77,7 +50,7 @@ TEST_F(ApplicationTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
         }
     } restore{readOnly};
 
-    FilePermissionsApply permissions;
+    testkit::FilePermissionsApply permissions;
     for (const QString &path :
          {readOnly + QStringLiteral("/ftora700.mdb"), readOnly + QStringLiteral("/empty/ftora700.mdb")}) {
         SCOPED_TRACE(path.toStdString());
@@ -163,24 +136,14 @@ TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveInAReadOnlyFolderIsNam
             f.seek(f.size() / 2 / 4096 * 4096);
             f.write(QByteArray(3 * 4096, '\xA5'));
         } else {
-            // A save that spilled into the file and then died: its journal is left hot.
-            QProcess sqlite;
-            sqlite.start(QStringLiteral("sqlite3"), {dbPath()});
-            ASSERT_TRUE(sqlite.waitForStarted());
-            sqlite.write("PRAGMA cache_size = 2;\nBEGIN;\nCREATE TABLE zz (x);\n"
-                         "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
-                         "INSERT INTO zz SELECT randomblob(300) FROM c;\n.system kill -9 $PPID\n");
-            sqlite.closeWriteChannel();
-            ASSERT_TRUE(sqlite.waitForFinished(30000));
-            ASSERT_EQ(sqlite.exitStatus(), QProcess::CrashExit);
-            ASSERT_GT(QFileInfo(dbPath() + QStringLiteral("-journal")).size(), 0);
+            ASSERT_GT(testkit::leaveUnfinishedSave(dbPath()), 0);
         }
         const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser;
         const auto rwx = rx | QFileDevice::WriteOwner | QFileDevice::WriteUser;
         if (c.readOnlyFolder)
             QFile::setPermissions(folder(), rx);
         {
-            FilePermissionsApply permissions;
+            testkit::FilePermissionsApply permissions;
             app = std::make_unique<clsApplication>();
             const AppError e = libraryError([&] { app->Initialize(QString()); }, ftora::kErrDatabaseOpen);
             EXPECT_TRUE(e.description().contains(c.finding)) << e.description().toStdString();

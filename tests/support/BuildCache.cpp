@@ -74,6 +74,12 @@ QString programName()
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).fileName();
 }
 
+void removeJournals(const QString &path)
+{
+    for (const char *companion : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(companion));
+}
+
 QString cachedFile(const QString &name, const QByteArray &key, const std::function<void(const QString &path)> &make)
 {
     return cachedFile(QStringLiteral(FEASTORA_TEST_CACHE_DIR), name, key, make);
@@ -100,7 +106,7 @@ QString cachedFile(const QString &folder, const QString &name, const QByteArray 
 
     // Left-overs of older keys and of processes killed while making.
     const QRegularExpression ours(
-        QStringLiteral("^\\.?%1[0-9a-f]{16}\\.%2(\\..*)?$")
+        QStringLiteral("^\\.?%1[0-9a-f]{16}\\.%2(\\..*|-journal|-wal|-shm)?$")
             .arg(QRegularExpression::escape(stem), QRegularExpression::escape(info.suffix())));
     QDir dir(folder);
     for (const QString &old : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
@@ -114,6 +120,7 @@ QString cachedFile(const QString &folder, const QString &name, const QByteArray 
     // Read-only, so that a test cannot change what the others copy.
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     // rename() replaces atomically: readers see no file or the whole file.
+    removeJournals(final);
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(final).constData()) != 0) {
         QFile::remove(part);
         throw std::runtime_error("the cached file " + name.toStdString() + " could not be put in place");

@@ -27,4 +27,8 @@ QString cachedFile(const QString &name, const QByteArray &key, const std::functi
 QString cachedFile(const QString &folder, const QString &name, const QByteArray &key,
                    const std::function<void(const QString &path)> &make);
 
+// Removes what SQLite keeps beside a database file under its name (its journal, its write-ahead
+// log): a file copied or renamed to that name afterwards would take them in at its first open.
+void removeJournals(const QString &path);
+
 }  // namespace testkit

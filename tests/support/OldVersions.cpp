@@ -1258,7 +1258,10 @@ void build(const QString &path, Version version, const Options &options)
             QFile::remove(documentList);
         });
     };
-    if (QFileInfo::exists(path) || !QFile::copy(cached(version), path))
+    if (QFileInfo::exists(path))
+        throw AppError(58, QStringLiteral("Cannot write the database %1").arg(path));
+    removeJournals(path);
+    if (!QFile::copy(cached(version), path))
         throw AppError(58, QStringLiteral("Cannot write the database %1").arg(path));
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }

@@ -31,6 +31,7 @@ inline void copyNewDatabase(const QString &path)
     const QString made = newDatabaseTemplate();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
+    removeJournals(path);
     if (!QFile::copy(made, path))
         throw std::runtime_error("the sample database could not be copied");
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);

@@ -23,6 +23,9 @@
 
 #include <algorithm>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace testkit {
 
 namespace {
@@ -49,6 +52,37 @@ int safestAnswer(int group)
 }
 
 }  // namespace
+
+FilePermissionsApply::FilePermissionsApply()
+{
+    m_header.version = _LINUX_CAPABILITY_VERSION_3;
+    if (syscall(SYS_capget, &m_header, m_saved) != 0)
+        return;
+    __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+}
+
+FilePermissionsApply::~FilePermissionsApply()
+{
+    if (m_lowered)
+        syscall(SYS_capset, &m_header, m_saved);
+}
+
+qint64 leaveUnfinishedSave(const QString &path)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {path});
+    if (!sqlite.waitForStarted())
+        return 0;
+    sqlite.write("PRAGMA cache_size = 2;\nBEGIN;\nCREATE TABLE zz (x);\n"
+                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
+                 "INSERT INTO zz SELECT randomblob(300) FROM c;\n.system kill -9 $PPID\n");
+    sqlite.closeWriteChannel();
+    if (!sqlite.waitForFinished(30000) || sqlite.exitStatus() != QProcess::CrashExit)
+        return 0;
+    return QFileInfo(path + QStringLiteral("-journal")).size();
+}
 
 // ---------------------------------------------------------------- ScopedEnv
 

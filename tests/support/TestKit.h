@@ -25,6 +25,8 @@
 #include <functional>
 #include <optional>
 
+#include <linux/capability.h>
+
 namespace testkit {
 
 // Sets an environment variable for its lifetime and puts the old value back.
@@ -60,6 +62,27 @@ private:
     std::optional<ScopedEnv> m_home;
     std::optional<ScopedEnv> m_config;
     std::optional<ScopedEnv> m_data;
+};
+
+// Leaves the database at path as a program that died in the middle of a save leaves it: a
+// writer with a cache of two pages, so that the save's pages reach the file, is killed before
+// its commit, and its journal stays beside the file. Gives the journal's size (0: not done).
+qint64 leaveUnfinishedSave(const QString &path);
+
+// File permissions apply for the scope even to the super-user (tests run as root in
+// containers): the right to pass over them leaves the effective capabilities and comes back at
+// the end.
+class FilePermissionsApply {
+public:
+    FilePermissionsApply();
+    ~FilePermissionsApply();
+    FilePermissionsApply(const FilePermissionsApply &) = delete;
+    FilePermissionsApply &operator=(const FilePermissionsApply &) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
 };
 
 // One expected message box. Unset parts are not checked.

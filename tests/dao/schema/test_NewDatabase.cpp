@@ -220,6 +220,30 @@ TEST_F(NewDatabase, AFailureLeavesNoFileAndAnExistingFileIsKept)
     EXPECT_EQ(check.readAll(), QByteArray("not mine"));
 }
 
+// A database deleted in the middle of a save (by a user, after a crash) leaves its journal
+// beside its name; the new database made there must not take it in.
+TEST_F(NewDatabase, AJournalOfADeletedDatabaseIsNotPlayedIntoTheNewOne)
+{
+    // Another database than the one made next, so that its pages would show.
+    QProcess other;
+    other.start(QStringLiteral("sqlite3"),
+                {m_path,
+                 QStringLiteral("PRAGMA page_size = 1024; CREATE TABLE a (x); INSERT INTO a "
+                                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000) "
+                                "SELECT randomblob(200) FROM c;")});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_GT(testkit::leaveUnfinishedSave(m_path), 0);
+    ASSERT_TRUE(QFile::remove(m_path));
+    createNewDatabase(m_path, m_docs);
+    EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-journal")));
+    QProcess check;
+    check.start(QStringLiteral("sqlite3"), {m_path, QStringLiteral("PRAGMA integrity_check;")});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.readAllStandardOutput().trimmed(), QByteArray("ok"));
+    auto db = dao::Database::open(m_path);
+    EXPECT_EQ(db->openRecordset(QStringLiteral("SELECT Count(*) FROM Documents"))->value(0).toInt(), 3);
+}
+
 TEST_F(NewDatabase, TheSqliteShellShowsTheTablesAndFieldsInCatalogOrder)
 {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
