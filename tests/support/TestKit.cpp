@@ -24,6 +24,10 @@
 
 #include <algorithm>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace testkit {
 
 namespace {
@@ -573,6 +577,14 @@ QString sqlite(const QString &databaseFile, const QString &sql)
     if (process.exitStatus() != QProcess::NormalExit)
         return ::testing::AssertionFailure() << "the program crashed\n" << str(errors);
     return exitedWith(process.exitCode(), expected, errors);
+}
+
+void withoutLeakCheck(const std::function<void()> &f)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabled;
+#endif
+    f();
 }
 
 // ---------------------------------------------------------------- AppTest

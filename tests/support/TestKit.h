@@ -294,6 +294,10 @@ inline constexpr int kSanitizerExitStatus = FEASTORA_SANITIZER_EXIT_STATUS;
 // The same for a finished process (a crash fails too); reads what is left of its standard error.
 ::testing::AssertionResult exitedWith(QProcess &process, int expected);
 
+// Runs f with the leak checker of the sanitizer build blind to what this thread allocates
+// meanwhile: for a library call whose leak a test accepts (say why at the call), and no more.
+void withoutLeakCheck(const std::function<void()> &f);
+
 // Runs one statement through the sqlite3 shell on a database file and returns its output
 // (rows on lines, columns separated by "|", null as "NULL"), trimmed. Fails the test when
 // the shell cannot be run or reports an error.
