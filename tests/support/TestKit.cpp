@@ -562,8 +562,10 @@ QString sqlite(const QString &databaseFile, const QString &sql)
         return ::testing::AssertionSuccess();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     failure << "exit status " << status << ", expected " << expected;
-    if (status == kSanitizerExitStatus || reported)
-        failure << ": the program met a sanitizer finding (its report is on its standard error)";
+    if (status == kSanitizerExitStatus)
+        failure << " (" << kSanitizerExitStatus << ": the program met a sanitizer finding)";
+    if (reported)
+        failure << "; its standard error holds a sanitizer's report";
     if (!errors.isEmpty())
         failure << "\n" << str(errors);
     return failure;
