@@ -22,6 +22,10 @@ target_include_directories(feastora_common INTERFACE ${CMAKE_SOURCE_DIR})
 # the tests then stop at the first finding. Leaks other libraries keep to the end of the run
 # are suppressed by their own frames (cmake/sanitize-leaks.supp). Use a build folder of its own.
 option(FEASTORA_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+# The exit status of a program that meets a sanitizer finding. The sanitizers' default, 1, is a
+# failure status of the programs themselves, so a test that expects one would pass on a finding;
+# no program of the system ends with this one. The test kit names it too (tests/support).
+set(FEASTORA_SANITIZER_EXIT_STATUS 86)
 if(FEASTORA_SANITIZE)
     target_compile_options(feastora_common INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -30,10 +34,11 @@ if(FEASTORA_SANITIZE)
     # The calendar component links the same static libraries as the program that loads it
     # and binds to the program's copies: same-size duplicates are by design, so only
     # definitions that differ in size count as ODR violations.
-    set(FEASTORA_ASAN_OPTIONS "detect_odr_violation=1")
+    # exitcode in ASAN_OPTIONS covers leak reports as well.
+    set(FEASTORA_ASAN_OPTIONS "detect_odr_violation=1:exitcode=${FEASTORA_SANITIZER_EXIT_STATUS}")
     set(FEASTORA_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitize-leaks.supp:print_suppressions=0")
     # UBSan prints no stack unless asked; without one a finding names only a line.
-    set(FEASTORA_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
+    set(FEASTORA_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1:exitcode=${FEASTORA_SANITIZER_EXIT_STATUS}")
     # Set in each test's environment, which the programs it starts inherit.
     set(FEASTORA_SANITIZE_ENV
         "LSAN_OPTIONS=${FEASTORA_LSAN_OPTIONS}"

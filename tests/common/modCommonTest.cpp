@@ -3,10 +3,6 @@
 #include "platform/runtime/Guard.h"
 #include "tests/support/TestKit.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -180,11 +176,6 @@ TEST_F(modCommonTest, ShowUnexpectedErrorLogsLibraryErrorsToo)
 
 TEST_F(modCommonTest, GuardedSlotsReportThroughHandleError)
 {
-    // Throwing through Qt's event delivery skips Qt's own clean-up of the event (Qt is built
-    // without it): what Qt leaves behind on this path is not looked at, and nothing else.
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler qtLeavesTheThrownEventBehind;
-#endif
     modCommon::InstallErrorReporter();
     QWidget window;
     window.setObjectName(QStringLiteral("frmTest"));
@@ -194,7 +185,12 @@ TEST_F(modCommonTest, GuardedSlotsReportThroughHandleError)
     QObject::connect(button, &QPushButton::clicked, &window, vb::guard(QStringLiteral("frmTest.cmdGo_Click"), [](bool) {
                          throw AppError(91, QStringLiteral("guarded"));
                      }));
-    auto *bare = new QPushButton(QStringLiteral("Bare"), &window);
+    // The bare button's click throws through Qt's event delivery, which skips Qt's own clean-up
+    // (Qt is built without it): the click leaves its event behind, and the guard it puts on the
+    // button keeps the button's weak-reference block, made with the button, alive. Those are not
+    // looked at, and nothing else.
+    QPushButton *bare = nullptr;
+    testkit::withoutLeakCheck([&] { bare = new QPushButton(QStringLiteral("Bare"), &window); });
     bare->setObjectName(QStringLiteral("cmdBare"));
     window.layout()->addWidget(bare);
     QObject::connect(bare, &QPushButton::clicked, &window, [] { throw AppError(91, QStringLiteral("unguarded")); });
@@ -203,7 +199,8 @@ TEST_F(modCommonTest, GuardedSlotsReportThroughHandleError)
     boxes.expect(longMessage(QStringLiteral("guarded"), 91));
     boxes.expect(longMessage(QStringLiteral("unguarded"), 91));
     QTest::mouseClick(button, Qt::LeftButton);
-    QTest::mouseClick(bare, Qt::LeftButton);  // caught by the application's last net
+    // Caught by the application's last net.
+    testkit::withoutLeakCheck([&] { QTest::mouseClick(bare, Qt::LeftButton); });
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("\"frmTest.cmdGo_Click\"")));

@@ -70,7 +70,7 @@ TEST_F(ToolTest, DumpIsStableAndExecRunsOneStatement)
     EXPECT_EQ(query.out, QStringLiteral("columns: Name\n\"Abe\"\n\"Zed's\"\n"));
     const Run refused =
         tool({QStringLiteral("exec"), path(), QStringLiteral("DELETE FROM Contacts; DROP TABLE Accounts")});
-    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(testkit::exitedWith(refused.code, 1, refused.err));
     EXPECT_TRUE(refused.err.startsWith(QStringLiteral("error 3142:"))) << refused.err.toStdString();
     const Run after = tool({QStringLiteral("dump"), path()});
     EXPECT_TRUE(after.out.contains(QStringLiteral("rows Contacts (1)")));
@@ -80,10 +80,13 @@ TEST_F(ToolTest, DumpIsStableAndExecRunsOneStatement)
     const Run created = tool({QStringLiteral("create"), fresh, QStringLiteral("--empty")});
     EXPECT_EQ(created.code, 0);
     EXPECT_EQ(errorOf([&] { dao::Database::open(fresh); }), 0);
-    EXPECT_EQ(tool({QStringLiteral("create"), fresh}).code, 1);
-    EXPECT_EQ(tool({QStringLiteral("dump"), path(QStringLiteral("missing.mdb"))}).err.left(10),
-              QStringLiteral("error 3024"));
-    EXPECT_EQ(tool({QStringLiteral("frobnicate"), path()}).code, 2);
+    const Run existing = tool({QStringLiteral("create"), fresh});
+    EXPECT_TRUE(testkit::exitedWith(existing.code, 1, existing.err));
+    const Run missing = tool({QStringLiteral("dump"), path(QStringLiteral("missing.mdb"))});
+    EXPECT_TRUE(testkit::exitedWith(missing.code, 1, missing.err));
+    EXPECT_EQ(missing.err.left(10), QStringLiteral("error 3024"));
+    const Run unknown = tool({QStringLiteral("frobnicate"), path()});
+    EXPECT_TRUE(testkit::exitedWith(unknown.code, 2, unknown.err));
 }
 
 }  // namespace

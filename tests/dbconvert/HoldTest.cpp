@@ -125,7 +125,7 @@ protected:
         int status = 0;
         const QStringList texts =
             runProgram(QStringLiteral("vintra"), {}, QStringLiteral("desk%1").arg(++desks), status);
-        EXPECT_NE(status, -1) << "the desk started on the database";
+        EXPECT_TRUE(testkit::exitedWith(status, 1)) << "-1: the desk started on the database";
         ASSERT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(texts[0].contains(kDeskRefused)) << texts[0].toStdString();
     }
@@ -201,7 +201,7 @@ TEST_F(HoldTest, ASecondUpdateOfTheSameFileChangesNothing)
         int status = 0;
         const QStringList texts =
             runProgram(QStringLiteral("schemora"), {QStringLiteral("/S"), live()}, QStringLiteral("second"), status);
-        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(testkit::exitedWith(status, 1));
         EXPECT_EQ(texts, QStringList{inUse});
     });
     EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Updated);

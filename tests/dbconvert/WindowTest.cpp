@@ -95,7 +95,7 @@ TEST_F(WindowTest, TheProgramConvertsSilentlyFromItsCommandLine)
                   QStringLiteral("7.00"));
     }
     // An "S" on a line shorter than four characters runs nothing.
-    EXPECT_NE(runSchemora({QStringLiteral("XS")}, folders.programFolder()), 0);
+    EXPECT_TRUE(testkit::exitedWith(runSchemora({QStringLiteral("XS")}, folders.programFolder()), 2));
 }
 
 // Unattended, every box the program meets is answered with its default button.

@@ -245,8 +245,7 @@ TEST(DamagedDatabase, IsRefusedWithAMessageAndAFailureStatus)
         vintra.setProcessEnvironment(env);
         vintra.start(bin + QStringLiteral("/vintra"), {});
         ASSERT_TRUE(vintra.waitForFinished(60000));
-        EXPECT_EQ(vintra.exitStatus(), QProcess::NormalExit);
-        EXPECT_NE(vintra.exitCode(), 0);
+        EXPECT_TRUE(testkit::exitedWith(vintra, 1));
         const QByteArray boxes = testkit::TempFolders::readFile(journal);
         EXPECT_TRUE(boxes.contains("is not a database of this program.")) << boxes.toStdString();
         EXPECT_FALSE(boxes.contains("_dao_fields")) << boxes.toStdString();

@@ -1140,6 +1140,8 @@ int runSchemora(const QStringList &arguments, const QString &home, const QList<Q
     for (const auto &[name, value] : environment)
         env.insert(name, value);
     p.setProcessEnvironment(env);
+    // Into the test's log: a sanitizer's report would be lost in an unread buffer.
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(schemora(), arguments);
     if (!p.waitForFinished(waitMs)) {
         p.kill();

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextEdit>
 
@@ -25,6 +26,10 @@
 
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace testkit {
 
@@ -578,6 +583,44 @@ QString sqlite(const QString &databaseFile, const QString &sql)
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// ---------------------------------------------------------------- programs and the sanitizers
+
+::testing::AssertionResult exitedWith(int status, int expected, const QString &errors)
+{
+    // The first line of an address, leak or undefined-behaviour report, and their last.
+    static const QRegularExpression report(QStringLiteral("(ERROR|SUMMARY): \\w+Sanitizer|: runtime error: "));
+    const bool reported = errors.contains(report);
+    if (status == expected && !reported)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "exit status " << status << ", expected " << expected;
+    if (status == kSanitizerExitStatus)
+        failure << " (" << kSanitizerExitStatus << ": the program met a sanitizer finding)";
+    if (reported)
+        failure << "; its standard error holds a sanitizer's report";
+    if (!errors.isEmpty())
+        failure << "\n" << str(errors);
+    return failure;
+}
+
+::testing::AssertionResult exitedWith(QProcess &process, int expected)
+{
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.state() != QProcess::NotRunning)
+        return ::testing::AssertionFailure() << "the program is still running";
+    if (process.exitStatus() != QProcess::NormalExit)
+        return ::testing::AssertionFailure() << "the program crashed\n" << str(errors);
+    return exitedWith(process.exitCode(), expected, errors);
+}
+
+void withoutLeakCheck(const std::function<void()> &f)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabled;
+#endif
+    f();
 }
 
 // ---------------------------------------------------------------- AppTest

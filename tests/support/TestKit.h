@@ -27,6 +27,8 @@
 
 #include <linux/capability.h>
 
+class QProcess;
+
 namespace testkit {
 
 // Sets an environment variable for its lifetime and puts the old value back.
@@ -303,6 +305,21 @@ QStringList tabOrder(QWidget *window);
 
 // The number of the AppError that f throws; 0 when it throws none.
 int errorNumber(const std::function<void()> &f);
+
+// The exit status of a program of the sanitizer build that met a finding (set in
+// cmake/CommonConfig.cmake); no program of the system ends with it otherwise.
+inline constexpr int kSanitizerExitStatus = FEASTORA_SANITIZER_EXIT_STATUS;
+
+// Whether a program the test ran ended with exactly `expected`; `errors` is what it wrote to
+// its standard error, where the test kept that. A sanitizer's status or report fails and is
+// named: a program that is meant to fail must not pass with a finding.
+::testing::AssertionResult exitedWith(int status, int expected, const QString &errors = {});
+// The same for a finished process (a crash fails too); reads what is left of its standard error.
+::testing::AssertionResult exitedWith(QProcess &process, int expected);
+
+// Runs f with the leak checker of the sanitizer build blind to what this thread allocates
+// meanwhile: for a library call whose leak a test accepts (say why at the call), and no more.
+void withoutLeakCheck(const std::function<void()> &f);
 
 // Runs one statement through the sqlite3 shell on a database file and returns its output
 // (rows on lines, columns separated by "|", null as "NULL"), trimmed. Fails the test when

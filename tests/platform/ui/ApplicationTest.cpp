@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Guard.h"
+#include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -44,14 +41,13 @@ TEST_F(NotifyNet, ApplicationIsTheProgramsOwn)
 
 TEST_F(NotifyNet, ExceptionFromAClickedButtonIsReportedUnderItsWindowAndName)
 {
-    // Throwing through Qt's event delivery skips Qt's own clean-up of the event (Qt is built
-    // without it): what Qt leaves behind on this path is not looked at, and nothing else.
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler qtLeavesTheThrownEventBehind;
-#endif
+    // Throwing through Qt's event delivery skips Qt's own clean-up (Qt is built without it): each
+    // click leaves its event behind, and the guard the click puts on the button keeps the button's
+    // weak-reference block, made with the button, alive. Those are not looked at, and nothing else.
     QWidget window;
     window.setObjectName(QStringLiteral("frmTest"));
-    auto *button = new QPushButton(QStringLiteral("Go"), &window);
+    QPushButton *button = nullptr;
+    testkit::withoutLeakCheck([&] { button = new QPushButton(QStringLiteral("Go"), &window); });
     button->setObjectName(QStringLiteral("cmdGo"));
     (new QVBoxLayout(&window))->addWidget(button);
     int clicks = 0;
@@ -60,8 +56,10 @@ TEST_F(NotifyNet, ExceptionFromAClickedButtonIsReportedUnderItsWindowAndName)
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
     });
     window.show();
-    QTest::mouseClick(button, Qt::LeftButton);
-    QTest::mouseClick(button, Qt::LeftButton);  // the program goes on: the second click arrives too
+    testkit::withoutLeakCheck([&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);  // the program goes on: the second click arrives too
+    });
 
     EXPECT_EQ(clicks, 2);
     ASSERT_EQ(reports.size(), 2);
