@@ -162,13 +162,10 @@ bool hasField(dao::Database &db, const QString &table, const QString &field)
     return fields.contains(field);
 }
 
-// The lines L of a category: their code begins with its letter, in either case. The range
-// says what Left(L.CategoryCode, 1) = letter says (text compares without case here too) with
-// no function call on each line.
+// The lines L of a category.
 QString ofCategory(char letter)
 {
-    return QStringLiteral("(L.CategoryCode >= '%1' AND L.CategoryCode < '%2')")
-        .arg(QChar(QLatin1Char(letter)), QChar(QLatin1Char(char(letter + 1))));
+    return sch::money::ofCategory(QStringLiteral("L"), letter);
 }
 
 // The tax switch for food that the events lack, set so that their old tax comes out again.
