@@ -11,6 +11,7 @@
 #include "platform/runtime/AppError.h"
 
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace modUpdate {
@@ -161,9 +162,10 @@ bool hasField(dao::Database &db, const QString &table, const QString &field)
     return fields.contains(field);
 }
 
+// The lines L of a category.
 QString ofCategory(char letter)
 {
-    return QStringLiteral("Left(L.CategoryCode, 1) = '%1'").arg(QLatin1Char(letter));
+    return sch::money::ofCategory(QStringLiteral("L"), letter);
 }
 
 // The tax switch for food that the events lack, set so that their old tax comes out again.
@@ -180,8 +182,7 @@ void setFoodTax(dao::Database &db, const QString &storedTaxable, const QString &
                        " E.ServiceCharge, E.TaxOnServiceChg, E.TaxOnLabor, E.SalesTaxRate, E.SalesTax, %1 AS Taxable,"
                        " %2 AS FoodLines, %3 AS TypedFood, %4 AS Labour FROM Events AS E")
             .arg(storedTaxable.isEmpty() ? QStringLiteral("Null") : QStringLiteral("E.") + storedTaxable,
-                 sum.arg(QStringLiteral("Left(L.CategoryCode, 1) = 'a'")),
-                 sum.arg(QStringLiteral("L.CategoryCode = 'az'")), sum.arg(labourLines)));
+                 sum.arg(ofCategory('a')), sum.arg(QStringLiteral("L.CategoryCode = 'az'")), sum.arg(labourLines)));
     auto number = [&rs](int column) { return rs->value(column).toDouble(); };
     auto on = [&rs](int column) { return rs->value(column).toInt() != 0; };
     QVariantList untaxed;
@@ -232,9 +233,8 @@ namespace {
 // The sum of an event's lines whose category starts with the letter, null when it has none.
 QString lineSum(char letter)
 {
-    return QStringLiteral("(SELECT Sum(Qty * Price) FROM EventItems AS L WHERE L.EvNmbr = EventHeader.EvNmbr"
-                          " AND Left$(L.CategoryCode, 1) = '%1')")
-        .arg(QLatin1Char(letter));
+    return QStringLiteral("(SELECT Sum(Qty * Price) FROM EventItems AS L WHERE L.EvNmbr = EventHeader.EvNmbr AND %1)")
+        .arg(ofCategory(letter));
 }
 
 const QString kHasLines = QStringLiteral("Exists (SELECT 1 FROM EventItems AS L WHERE L.EvNmbr = EventHeader.EvNmbr)");
@@ -1078,26 +1078,58 @@ struct EventTotalNames {
 // one line of it, whose sum gives the total again. `onlyWhere` narrows the events.
 void keepTotalsAsLines(dao::Database &db, const EventTotalNames &n, const QString &onlyWhere = {})
 {
-    const QString misc = QString(QLatin1Char(n.miscLetter));
     const struct {
         const char *field;
-        QString letter, code;
+        char letter;
         const char *description;
     } totals[] = {
-        {n.beverages, QStringLiteral("b"), QStringLiteral("bz"), "Beverages"},
-        {n.rentals, QStringLiteral("c"), QStringLiteral("cz"), "Rentals"},
-        {n.misc, misc, misc + QLatin1Char('z'), "Miscellaneous"},
+        {n.beverages, 'b', "Beverages"},
+        {n.rentals, 'c', "Rentals"},
+        {n.misc, n.miscLetter, "Miscellaneous"},
     };
     const QString events = QLatin1String(n.events), key = QLatin1String(n.key);
-    for (const auto &t : totals)
+    const QString also = onlyWhere.isEmpty() ? QString() : QStringLiteral(" AND ") + onlyWhere;
+    auto keeps = [&](const auto &t) {
+        return QStringLiteral("Nz(%1, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM EventItems AS L WHERE L.%2 = %3.%2 AND %4)")
+            .arg(QLatin1String(t.field), key, events, ofCategory(t.letter));
+    };
+    // Few events keep a total, if any: one pass over the events finds them and what each
+    // keeps, and each category's lines are then inserted for those alone, in the order of
+    // their numbers. A line inserted for one category changes what no other keeps: it is of
+    // its own category, and only an event with lines gets one.
+    QStringList any, which;
+    for (const auto &t : totals) {
+        any << QLatin1Char('(') + keeps(t) + QLatin1Char(')');
+        which << QStringLiteral("IIf(%1, 1, 0)").arg(keeps(t));
+    }
+    auto found = db.openRecordset(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE (%4)%5 ORDER BY %1")
+            .arg(key, which.join(QStringLiteral(", ")), events, any.join(QStringLiteral(" OR ")), also));
+    QVariantList keys[std::size(totals)];
+    for (; !found->eof(); found->moveNext())
+        for (int c = 0; c < int(std::size(totals)); ++c)
+            if (found->value(c + 1).toInt() != 0)
+                keys[c] << found->value(0);
+    found.reset();
+    for (int c = 0; c < int(std::size(totals)); ++c) {
+        const auto &t = totals[c];
+        if (keys[c].isEmpty())
+            continue;
+        // A list of a few hundred numbers costs less than a pass; for more, the pass goes
+        // from the first to the last.
+        constexpr qsizetype kListed = 500;
+        const bool listed = keys[c].size() <= kListed;
+        const QString only = listed
+            ? QStringLiteral("%1 IN (%2)")
+                  .arg(key, QStringList(keys[c].size(), QStringLiteral("?")).join(QLatin1Char(',')))
+            : QStringLiteral("%1 >= ? AND %1 <= ?").arg(key);
         exec(db,
              QStringLiteral("INSERT INTO EventItems (%2, CategoryCode, Description, Qty, UOM, Price)"
-                            " SELECT %2, ?, ?, 1, 'Each', %1 FROM %3 WHERE Nz(%1, 0) <> 0"
-                            " AND NOT EXISTS (SELECT 1 FROM EventItems AS L WHERE L.%2 = %3.%2"
-                            " AND Left(L.CategoryCode, 1) = ?)%4")
-                 .arg(QLatin1String(t.field), key, events,
-                      onlyWhere.isEmpty() ? QString() : QStringLiteral(" AND ") + onlyWhere),
-             {t.code, QString::fromLatin1(t.description), t.letter});
+                            " SELECT %2, ?, ?, 1, 'Each', %1 FROM %3 WHERE %4%5 AND %6 ORDER BY %3.%2")
+                 .arg(QLatin1String(t.field), key, events, keeps(t), also, only),
+             QVariantList{QString(QLatin1Char(t.letter)) + QLatin1Char('z'), QString::fromLatin1(t.description)}
+                 + (listed ? keys[c] : QVariantList{keys[c].front(), keys[c].back()}));
+    }
 }
 
 }  // namespace

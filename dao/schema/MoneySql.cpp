@@ -73,6 +73,12 @@ QString percentOf(const QString &amount, const QString &rate)
         + QLatin1Char(')');
 }
 
+QString ofCategory(const QString &i, char letter)
+{
+    return QStringLiteral("(%1.CategoryCode >= '%2' AND %1.CategoryCode < '%3')")
+        .arg(i, QChar(QLatin1Char(letter)), QChar(QLatin1Char(char(letter + 1))));
+}
+
 namespace {
 
 // The sum of `value` over the lines of the event being updated that `which` picks; 0 without any.
@@ -80,11 +86,6 @@ QString eventLines(const QString &which, const QString &value = lineAmount(QStri
 {
     return QStringLiteral("Nz((SELECT Sum(%1) FROM EventItems AS L WHERE L.EventNum = Events.EventNum AND %2), 0)")
         .arg(value, which);
-}
-
-QString ofCategory(char letter)
-{
-    return QStringLiteral("Left(L.CategoryCode, 1) = '%1'").arg(QLatin1Char(letter));
 }
 
 QString switchedOn(const char *flag)
@@ -97,15 +98,15 @@ QString switchedOn(const char *flag)
 QStringList storeTotalsStatements(const QString &where)
 {
     const QString only = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+    const auto of = [](char letter) { return ofCategory(QStringLiteral("L"), letter); };
     QStringList out;
     // Every line counts in the category its code begins with; food priced per person is the
     // price for the guests plus the food lines typed in by hand ("az").
     out << QStringLiteral("UPDATE Events SET FoodTotal = IIf(%1, %2, Nz(%3, 0) + %4), BeverageTotal = %5,"
                           " RentalTotal = %6, LaborTotal = %7, MiscTotal = %8")
-                .arg(switchedOn("UseDefaultPricing"), eventLines(ofCategory('a')),
-                     perPersonAmount(QStringLiteral("Events")), eventLines(QStringLiteral("L.CategoryCode = 'az'")),
-                     eventLines(ofCategory('b')), eventLines(ofCategory('c')), eventLines(ofCategory('d')),
-                     eventLines(ofCategory('e')))
+                .arg(switchedOn("UseDefaultPricing"), eventLines(of('a')), perPersonAmount(QStringLiteral("Events")),
+                     eventLines(QStringLiteral("L.CategoryCode = 'az'")), eventLines(of('b')), eventLines(of('c')),
+                     eventLines(of('d')), eventLines(of('e')))
             + only;
     // The service charge and the tax hold their base first, then the rate of it.
     QStringList base;
@@ -122,9 +123,9 @@ QStringList storeTotalsStatements(const QString &where)
     out << QStringLiteral("UPDATE Events SET SubTotal = FoodTotal + BeverageTotal + RentalTotal + LaborTotal"
                           " + MiscTotal + ServiceCharge, SalesTax = IIf(%1, 0, %2 + %3 + %4 + IIf(%5, FoodTotal, 0)"
                           " + IIf(%6, LaborTotal, 0) + IIf(%7, ServiceCharge, 0))")
-                .arg(switchedOn("TaxExempt"), eventLines(ofCategory('b') + taxableLine),
-                     eventLines(ofCategory('c') + taxableLine), eventLines(ofCategory('e') + taxableLine),
-                     switchedOn("TaxOnFood"), switchedOn("TaxOnLabor"), switchedOn("TaxOnServiceChg"))
+                .arg(switchedOn("TaxExempt"), eventLines(of('b') + taxableLine), eventLines(of('c') + taxableLine),
+                     eventLines(of('e') + taxableLine), switchedOn("TaxOnFood"), switchedOn("TaxOnLabor"),
+                     switchedOn("TaxOnServiceChg"))
             + only;
     out << QStringLiteral("UPDATE Events SET SalesTax = %1")
                 .arg(percentOf(QStringLiteral("SalesTax"), QStringLiteral("Nz(SalesTaxRate, 0)")))

@@ -28,6 +28,10 @@ QString perPersonAmount(const QString &e);
 // rate % of an amount of whole cents (two expressions), rounded to cents: the service charge
 // and the sales tax.
 QString percentOf(const QString &amount, const QString &rate);
+// The condition that an event line `i` is of the category `letter`: its code begins with the
+// letter in either case, as Left(i.CategoryCode, 1) = letter says, but as a range of codes,
+// which needs no function call on every line.
+QString ofCategory(const QString &i, char letter);
 
 // The statements, in order, that store the totals of the events `where` picks (a condition on
 // the table Events; empty: every event) as the event object's save works them out from the
