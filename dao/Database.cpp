@@ -48,9 +48,7 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     core->mode = mode;
     // A file or folder that cannot be written: the database opens for reading, and every
     // change is refused as read-only (3027).
-    const QByteArray native = QFile::encodeName(core->path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(core->path).absolutePath());
-    const bool readOnly = ::access(native.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
+    const bool readOnly = !mayWrite(core->path) || !mayWrite(QFileInfo(core->path).absolutePath());
     core->lockFd = takeLock(core->path, mode == OpenMode::Exclusive, readOnly);
     try {
         refuseLiveSessions(core->path, mode == OpenMode::Exclusive);
@@ -86,8 +84,7 @@ std::unique_ptr<Database> Database::create(const QString &path)
     if (info.exists())
         raise(errDatabaseExists, path);
     auto core = std::make_shared<Core>();
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    core->path = folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+    core->path = fileBehind(path);
     core->mode = OpenMode::Exclusive;
     core->lockFd = takeLock(core->path, true);
     bool made = false;

@@ -43,6 +43,14 @@ public:
     // the save cannot be undone (the file or its folder cannot be written) and 3045 while
     // another program has the file open; then nothing is changed.
     static void settle(const QString &path);
+    // What settle would refuse for the save there (3050), found without changing anything: a
+    // journal or log beside the file while the file or its folder cannot be written.
+    static void checkCanSettle(const QString &path);
+    // True while another program holds the path to make a new database there (Hold::Make).
+    static bool beingMade(const QString &path);
+    // The file a name stands for: through links, also to a file not made yet, in its real folder.
+    // Opens, holds and locks go by it, and whatever is put in place goes there, so a link stays.
+    static QString fileBehind(const QString &path);
 
     ~Database();
     Database(const Database &) = delete;
@@ -125,7 +133,13 @@ private:
 // a file that does not exist yet may be held. A lock file the hold made is removed when it ends.
 class Hold {
 public:
-    explicit Hold(const QString &path);
+    // Make: the hold is taken to make a new database there; a desk that meets it waits for the
+    // database instead of calling it in use (Database::beingMade).
+    enum Purpose {
+        Keep,
+        Make
+    };
+    explicit Hold(const QString &path, Purpose purpose = Keep);
     ~Hold();
     Hold(const Hold &) = delete;
     Hold &operator=(const Hold &) = delete;

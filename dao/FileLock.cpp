@@ -86,13 +86,16 @@ QString markerPrefix(const QString &path)
 // The marker of a session that keeps the file to itself (an exclusive open, a hold) is named
 // so: a shared open that finds one live is refused even where the lock file was deleted.
 const QLatin1String kExclusiveTag("x-");
+// A hold taken to make a new database under the name: exclusive as well (older builds see it
+// so), and told apart by the dash, which no random tag holds.
+const QLatin1String kMakingTag("x-new-");
 
 // Makes a marker beside the database, locked; -1 when the folder takes none.
-int makeMarker(const QString &path, bool exclusive, QString &marker)
+int makeMarker(const QString &path, bool exclusive, QString &marker, bool making = false)
 {
     const QString tag = QString::number(QRandomGenerator::system()->generate64(), 36);
     const QString temporary = path + QStringLiteral(".t-") + tag;
-    marker = markerPrefix(path) + (exclusive ? kExclusiveTag : QLatin1String()) + tag;
+    marker = markerPrefix(path) + (making ? kMakingTag : exclusive ? kExclusiveTag : QLatin1String()) + tag;
     // Made under another name and renamed once locked, so that no one takes it for a
     // marker left behind.
     const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -110,6 +113,7 @@ int makeMarker(const QString &path, bool exclusive, QString &marker)
 struct Sessions {
     bool othersLive = false;
     bool exclusiveLive = false;
+    bool makingLive = false;
     std::vector<std::pair<int, QString>> stale;  // locked by us, to be removed after the check
     ~Sessions()
     {
@@ -137,8 +141,11 @@ void scanSessions(const QString &path, const QString &own, Sessions &out)
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             out.othersLive = true;
-            if (QStringView(name).mid(prefix.size()).startsWith(kExclusiveTag))
+            const QStringView tag = QStringView(name).mid(prefix.size());
+            if (tag.startsWith(kExclusiveTag))
                 out.exclusiveLive = true;
+            if (tag.startsWith(kMakingTag))
+                out.makingLive = true;
             continue;
         }
         struct stat st {};
@@ -479,6 +486,11 @@ void resetAutoNumbers(const QString &file)
     sqlite3_close_v2(db);
 }
 
+bool mayWrite(const QString &path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
 bool removeEngineCompanions(const QString &path)
 {
     bool removed = true;
@@ -509,28 +521,41 @@ void endSession(Core &core, bool clean)
 
 namespace {
 
-// The path a hold goes by: that of the file itself, as an open names its lock; for a file not
-// made yet, its name in the real folder, as create names it.
+// The path a hold goes by: that of the file itself, as an open names its lock.
 QString holdPath(const QString &path)
 {
-    const QFileInfo info(path);
+    return Database::fileBehind(path);
+}
+
+}  // namespace
+
+QString Database::fileBehind(const QString &path)
+{
+    QFileInfo info(path);
+    // A link to a link is followed as far as the system itself would follow it.
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
     if (info.exists())
         return info.canonicalFilePath();
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
 }
 
-}  // namespace
+bool Database::beingMade(const QString &path)
+{
+    Sessions sessions;
+    scanSessions(fileBehind(path), {}, sessions);
+    return sessions.makingLive;
+}
 
-Hold::Hold(const QString &path) : m_path(holdPath(path))
+Hold::Hold(const QString &path, Purpose purpose) : m_path(holdPath(path))
 {
     {
         std::lock_guard<std::mutex> lock(holdsMutex());
         if (holds().count(m_path))
             raise(errFileInUse, path);
     }
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
-    const bool readOnly = ::access(folder.constData(), W_OK) != 0;
+    const bool readOnly = !mayWrite(QFileInfo(m_path).absolutePath());
     Held held;
     held.lockFd = takeLock(m_path, true, readOnly, &held.madeLock);
     try {
@@ -542,7 +567,7 @@ Hold::Hold(const QString &path) : m_path(holdPath(path))
         throw;
     }
     if (!readOnly)
-        held.markerFd = makeMarker(m_path, true, held.marker);
+        held.markerFd = makeMarker(m_path, true, held.marker, purpose == Make);
     std::lock_guard<std::mutex> lock(holdsMutex());
     holds().emplace(m_path, held);
 }
@@ -574,6 +599,22 @@ QString Hold::path() const
     return m_path;
 }
 
+void Database::checkCanSettle(const QString &path)
+{
+    const QString file = fileBehind(path);
+    bool left = false, pending = false;
+    for (const char *companion : {"-journal", "-wal", "-shm"}) {
+        const QFileInfo info(file + QLatin1String(companion));
+        left = left || info.exists();
+        pending = pending || (qstrcmp(companion, "-shm") != 0 && info.size() > 0);
+    }
+    if (!left)
+        return;
+    // Undoing a save writes the file; removing what is left beside it writes the folder.
+    if (!mayWrite(QFileInfo(file).absolutePath()) || (pending && QFileInfo::exists(file) && !mayWrite(file)))
+        raise(errCannotRecover, path);
+}
+
 void Database::settle(const QString &path)
 {
     const QString file = holdPath(path);
@@ -586,6 +627,7 @@ void Database::settle(const QString &path)
     std::optional<Hold> own;
     if (!held)
         own.emplace(path);
+    checkCanSettle(path);
     const QFileInfo info(file);
     if (info.exists() && info.isFile()) {
         // SQLite undoes an unfinished save at the first read, and a last close folds a

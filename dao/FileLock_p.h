@@ -34,6 +34,9 @@ sqlite3 *openSqlite(const QString &path, int flags);
 void resetAutoNumbers(const QString &file);
 // Removes what SQLite keeps beside a database file under its name; false when one stays.
 bool removeEngineCompanions(const QString &path);
+// Whether this program may write the file or folder, with the rights it writes with (the
+// effective ones, which a process may have lowered below its user's).
+bool mayWrite(const QString &path);
 
 // Ends the session of an open database: a clean end removes its marker and, for the last
 // session, stamps the file as closed cleanly; otherwise the marker is left for the next open.

@@ -82,9 +82,7 @@ void copyThroughTemporary(const QString &src, const QString &dst)
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(53, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
     // Through a link the file it names is replaced, not the link.
-    QFileInfo final(dst);
-    for (int depth = 0; depth < 64 && final.isSymLink(); ++depth)
-        final.setFile(final.symLinkTarget());
+    const QFileInfo final(dao::Database::fileBehind(dst));
     const QByteArray target = QFile::encodeName(final.absoluteFilePath());
     // The file replaced must leave no unfinished save of its own behind for the copy to take in
     // at its first open: it is undone in that file first, while the file is held.
@@ -243,6 +241,29 @@ void ShowError(const AppError &error)
                vb::vbInformation, title());
 }
 
+void ShowUnfinishedSave(const AppError &error)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    vb::MsgBox(describe(error)
+                   + QStringLiteral(" Let the program write to the database and its folder, then run the update "
+                                    "again.\n\nNothing has been changed."),
+               vb::vbExclamation, title());
+}
+
+namespace {
+
+// The unfinished-save refusal has a sentence of its own; every other failure the general box.
+void showFailure(const AppError &error)
+{
+    if (error.number() == dao::errCannotRecover)
+        ShowUnfinishedSave(error);
+    else
+        ShowError(error);
+}
+
+}  // namespace
+
 void ShowInUse(const QString &path)
 {
     vb::MsgBox(QStringLiteral("The database %1 is in use.\nClose every FEASTORA program that uses it, then run the "
@@ -264,8 +285,8 @@ std::unique_ptr<dao::Hold> HoldDatabase(const QString &path)
     }
     removeLeftovers(hold->path());
     // The backup is written only while the live database is held.
-    if (path == LiveDatabasePath())
-        removeLeftovers(BackupPath(path));
+    if (hold->path() == dao::Database::fileBehind(LiveDatabasePath()))
+        removeLeftovers(dao::Database::fileBehind(BackupPath(path)));
     return hold;
 }
 
@@ -386,23 +407,27 @@ void SetStageHook(std::function<void(Stage)> hook)
 bool CreateBackup(const QString &path)
 {
     try {
-        const QString backup = BackupPath(path);
+        // Through a link, the file it names is kept under its timed name in its own folder, and
+        // the new backup goes where the link points: the link stays.
+        const QString backup = dao::Database::fileBehind(BackupPath(path));
         if (QFileInfo::exists(backup)) {
             // A backup of an earlier run is kept under the time of this one.
-            const QString stem = backup.left(backup.size() - 4);
+            const QString suffix = QFileInfo(backup).suffix();
+            const QString ending = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+            const QString stem = backup.left(backup.size() - ending.size());
             const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            QString kept = QStringLiteral("%1-%2.bak").arg(stem, stamp);
+            QString kept = QStringLiteral("%1-%2%3").arg(stem, stamp, ending);
             for (int n = 2; QFileInfo::exists(kept); ++n)
-                kept = QStringLiteral("%1-%2-%3.bak").arg(stem, stamp).arg(n);
+                kept = QStringLiteral("%1-%2-%3%4").arg(stem, stamp).arg(n).arg(ending);
             // Its unfinished save, if any, is undone in it before its name goes to the new one.
             dao::Database::settle(backup);
             if (!QFile::rename(backup, kept))
                 throw AppError(75, QStringLiteral("The backup '%1' cannot be kept as '%2'.").arg(backup, kept));
         }
-        copyThroughTemporary(path, backup);
+        copyThroughTemporary(path, BackupPath(path));
         return true;
     } catch (...) {
-        ShowError(AppError::fromCurrent());
+        showFailure(AppError::fromCurrent());
         return false;
     }
 }
@@ -413,14 +438,7 @@ bool CreateCopy(const QString &path)
         copyThroughTemporary(path, LiveDatabasePath());
         return true;
     } catch (...) {
-        const AppError e = AppError::fromCurrent();
-        if (e.number() == dao::errCannotRecover)
-            vb::MsgBox(QStringLiteral("The database %1 holds a save that did not finish, which cannot be undone while "
-                                      "the database or its folder cannot be written, so it has not been replaced.")
-                           .arg(QDir::toNativeSeparators(LiveDatabasePath())),
-                       vb::vbExclamation, title());
-        else
-            ShowError(e);
+        showFailure(AppError::fromCurrent());
         return false;
     }
 }
@@ -440,8 +458,9 @@ Outcome UpdateDatabase(const QString &path)
         const bool inPlace = SameFile(path, live);
         if (inPlace ? !(hold = HoldDatabase(live)) : QFileInfo::exists(path) && !(source = HoldDatabase(path)))
             return Outcome::Failed;
-        // The file itself, not a link to it, is converted and replaced by its compacted copy.
-        const QString target = inPlace ? hold->path() : live;
+        // The file itself, not a link to it, is converted and replaced by its compacted copy: a
+        // program folder whose database is a link to a shared file keeps the link.
+        const QString target = dao::Database::fileBehind(live);
 
         // The version is read and checked before any file is changed.
         QString version;
@@ -478,6 +497,8 @@ Outcome UpdateDatabase(const QString &path)
         if (!inPlace) {
             if (!(hold = HoldDatabase(live)))
                 return Outcome::Failed;
+            // Nobody is asked to agree to a replacement that cannot happen.
+            dao::Database::checkCanSettle(target);
             if (FileExists(live) && !ConfirmReplace())
                 return Outcome::Cancelled;
         }
@@ -523,7 +544,7 @@ Outcome UpdateDatabase(const QString &path)
             vb::MsgBox(notes.join(QLatin1Char('\n')), vb::vbInformation, title());
         return Outcome::Updated;
     } catch (...) {
-        ShowError(AppError::fromCurrent());
+        showFailure(AppError::fromCurrent());
         CloseDatabase();
         return Outcome::Failed;
     }

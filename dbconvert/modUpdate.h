@@ -67,7 +67,8 @@ void CompactDatabase(const QString &path);
 using Compactor = std::function<void(const QString &source, const QString &target)>;
 void SetCompactor(Compactor compactor);
 // Copies the file to the backup name in the program folder; an older backup is
-// kept under a name with the time of this run.
+// kept under a name with the time of this run. Through a link both go to the file
+// it names, in its folder.
 bool CreateBackup(const QString &path);
 // Copies the file over the live database through a temporary file beside it
 // (".ftora700.mdb.copy<n>.tmp"), renamed over it once written; the backup goes the same way.
@@ -91,6 +92,9 @@ void SetStageHook(std::function<void(Stage)> hook);
 // backup too); when another program has it open, says so and gives null.
 std::unique_ptr<dao::Hold> HoldDatabase(const QString &path);
 void ShowInUse(const QString &path);
+// The message of a file whose unfinished save cannot be undone (3050): the engine's sentence,
+// what to do, and that nothing changed.
+void ShowUnfinishedSave(const AppError &error);
 // The message of a file whose version cannot be read: corrupt or not a database.
 void ShowCorrupt(int number);
 void ShowProgress(int percent);

@@ -13,8 +13,10 @@
 #include "dao/schema/Schema700.h"
 #include "platform/runtime/Paths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 clsApplication::clsApplication() : m_currentUser(std::make_shared<clsUser>())
 {
@@ -115,9 +117,9 @@ namespace {
                                   "copy. (%2)");
         break;
     case dao::errCannotRecover:
-        sentence = QStringLiteral("The database \"%1\" holds a save that did not finish, and it cannot be "
-                                  "undone because the database or its folder cannot be written. Let the program "
-                                  "write there and start again.");
+        // The engine's own sentence, so that every program says this fact alike.
+        sentence = dao::errorDescription(dao::errCannotRecover, QStringLiteral("%1"))
+            + QStringLiteral(" Let the program write to the database and its folder, then start again.");
         break;
     default:
         sentence = QStringLiteral("The database \"%1\" could not be opened: %2");
@@ -131,25 +133,44 @@ namespace {
 
 void clsApplication::openDatabase(const QString &path)
 {
-    if (!QFileInfo::exists(path)) {
+    // Desks that start together on a folder without a database: one makes it, the others wait
+    // for it (a few seconds at most) and open it. A hold of any other kind (the update program,
+    // an exclusive open) is said at once, after a few quick tries that let a maker that was just
+    // ending get out of the way.
+    QDeadlineTimer deadline(10000);
+    bool sawMaker = false;
+    for (int tries = 0;; ++tries) {
+        bool making = false;
         try {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            dao::schema::createNewDatabase(
-                path, QDir(Paths::programFolder()).filePath(QString::fromLatin1(dao::schema::kDocumentListFileName)));
+            if (!QFileInfo::exists(path)) {
+                making = true;
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                dao::schema::createNewDatabase(
+                    path,
+                    QDir(Paths::programFolder()).filePath(QString::fromLatin1(dao::schema::kDocumentListFileName)));
+                making = false;
+            }
+            m_db = dao::Database::open(path, dao::OpenMode::Shared);
+            break;
         } catch (...) {
             const AppError e = AppError::fromCurrent();
+            // Made by another desk in the meantime: open it.
+            if (making && e.number() == dao::errDatabaseExists && !deadline.hasExpired())
+                continue;
+            if (e.number() == dao::errFileInUse && !deadline.hasExpired()) {
+                sawMaker = sawMaker || dao::Database::beingMade(path);
+                if (sawMaker || tries < 3) {
+                    QThread::msleep(50);
+                    continue;
+                }
+            }
             // The update program holds the name for a database it is about to put there.
-            if (e.number() == dao::errFileInUse)
+            if (!making || e.number() == dao::errFileInUse)
                 raiseOpenFailure(path, e);
             ftora::raise(ftora::kErrDatabaseOpen,
                          QStringLiteral("A new database could not be made at \"%1\": %2").arg(path, e.description()),
                          QStringLiteral("clsApplication.Initialize"));
         }
-    }
-    try {
-        m_db = dao::Database::open(path, dao::OpenMode::Shared);
-    } catch (...) {
-        raiseOpenFailure(path, AppError::fromCurrent());
     }
 
     m_path = path;

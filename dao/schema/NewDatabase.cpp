@@ -115,8 +115,13 @@ int insertDocuments(Database &db, const QList<DocumentListEntry> &entries)
 
 void createNewDatabase(const QString &path, const QString &documentListPath)
 {
-    if (QFileInfo::exists(path))
+    // Through a link the database is made where the link points, and the link stays.
+    const QString file = Database::fileBehind(path);
+    if (QFileInfo::exists(file))
         raise(errDatabaseExists, path);
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        raise(errCannotOpen, QStringLiteral("%1|the folder %2 does not exist").arg(path, folder));
 
     // Read the document list first: a broken list stops before anything is written.
     QList<DocumentListEntry> documents;
@@ -125,10 +130,13 @@ void createNewDatabase(const QString &path, const QString &documentListPath)
 
     // Built under a temporary name beside the target and renamed into place, so
     // that no half-made database can ever be opened under the real name.
-    const QFileInfo target(path);
-    const QString building = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.new").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    const QString building = QDir(folder).filePath(
+        QStringLiteral(".%1.%2.new").arg(QFileInfo(file).fileName(), QUuid::createUuid().toString(QUuid::Id128)));
     try {
+        // Another desk starting meanwhile waits for this database rather than making its own.
+        Hold making(file, Hold::Make);
+        if (QFileInfo::exists(file))
+            raise(errDatabaseExists, path);
         {
             std::unique_ptr<Database> db = Database::create(building);
             Transaction transaction(*db);
@@ -142,9 +150,9 @@ void createNewDatabase(const QString &path, const QString &documentListPath)
         }
         removeCompanionFiles(building, false);
         // A journal that a deleted database left under the name would be played into this one.
-        Database::settle(path);
-        if (!QFile::rename(building, path))
-            raise(QFileInfo::exists(path) ? errDatabaseExists : errCannotOpen, path);
+        Database::settle(file);
+        if (!QFile::rename(building, file))
+            raise(QFileInfo::exists(file) ? errDatabaseExists : errCannotOpen, path);
     } catch (const AppError &e) {
         removeCompanionFiles(building, true);
         // The message names the file the caller asked for, not the one built in its place.

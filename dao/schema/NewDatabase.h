@@ -16,7 +16,10 @@ namespace dao::schema {
 // documents of the document list file at `documentListPath` when that file
 // exists (an empty path or a missing file leaves Documents empty). Sign-in is
 // switched off and there are no users. The file appears only when everything
-// is in place: a failure leaves no file behind. Fails (3204) when `path` exists.
+// is in place: a failure leaves no file behind. Fails (3204) when `path` exists
+// or another program made it meanwhile, and (3045) while another program holds
+// the name; Database::beingMade tells whether that is another desk making it.
+// Through a link the database goes where the link points.
 void createNewDatabase(const QString &path, const QString &documentListPath = {});
 
 // The building blocks, for the update steps and the tests. None of them opens a

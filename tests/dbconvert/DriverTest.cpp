@@ -9,6 +9,7 @@
 #include "dbconvert/modUpdate.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
@@ -800,50 +802,224 @@ TEST_F(DriverTest, AnUnfinishedSaveOfTheLiveDatabaseNeverReachesTheFileAfterIt)
     }
 }
 
-// Where the live database's unfinished save cannot be undone (its folder cannot be written), a
-// copy-over says so and replaces nothing: once the folder can be written, a desk finds the live
-// database as it was before that save.
-TEST_F(DriverTest, ACopyOverThatCannotUndoTheLiveFilesSaveReplacesNothing)
+namespace {
+
+// Every file of a folder with a digest of its bytes, the lock files aside.
+std::map<std::string, std::string> filesOf(const QString &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (!name.endsWith(QStringLiteral(".lck")))
+            files[name.toStdString()] =
+                QCryptographicHash::hash(testkit::TempFolders::readFile(folder + QLatin1Char('/') + name),
+                                         QCryptographicHash::Sha1)
+                    .toHex()
+                    .toStdString();
+    return files;
+}
+
+}  // namespace
+
+// A save that did not finish and cannot be undone, in the live database, an earlier backup or
+// the chosen file: one sentence that names the file and says what to do, before any question,
+// and every file stays as it was (once the files can be written, a desk finds the live database
+// as it was before that save).
+TEST_F(DriverTest, AnUnfinishedSaveThatCannotBeUndoneGetsOneSentenceAndChangesNothing)
 {
     const QString other = folders.root() + QStringLiteral("/other.mdb");
-    build(other, Version::V520);
-    dao::schema::createNewDatabase(live());
-    const QString before = dbtest::dump(live());
-    ASSERT_GT(testkit::leaveUnfinishedSave(live()), 0);
-    struct stat liveBefore {};
-    ASSERT_EQ(::stat(QFile::encodeName(live()).constData(), &liveBefore), 0);
-    const QString sentence =
-        QStringLiteral("The database %1 holds a save that did not finish, which cannot be undone while the database "
-                       "or its folder cannot be written, so it has not been replaced.")
-            .arg(live());
-
+    const QString medium = folders.root() + QStringLiteral("/medium");
+    const QString onMedium = medium + QStringLiteral("/chosen.mdb");
+    const QString backup = folders.programFile(QStringLiteral("ftora700.bak"));
     const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser;
-    ASSERT_TRUE(QFile::setPermissions(folders.programFolder(), rx));
-    // In a process of its own that permissions stop, also when the tests run as the super-user.
-    int status = -1;
-    const int ended = signalThatEnded(
-        [&] {
-            testkit::FilePermissionsApply permissions;
-            QStringList texts;
-            ui::setMessageBoxHook([&texts](const ui::MessageBoxRequest &request) {
-                texts << request.prompt;
-                return int(vb::vbOK);
-            });
-            const Outcome outcome = modUpdate::UpdateDatabase(other);
-            ::_exit(outcome == Outcome::Failed && texts == QStringList{kQuestion, sentence} ? 0
-                                                                                            : 100 + int(texts.size()));
-        },
-        &status);
-    QFile::setPermissions(folders.programFolder(), rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    EXPECT_EQ(ended, 0);
-    EXPECT_EQ(status, 0) << "100 + the number of boxes: they were not the question and the sentence";
+    const auto rw = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const auto r = QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    enum ReadOnly {
+        ProgramFolder,
+        LiveFile,
+        BackupFile,
+        Medium
+    };
+    const struct {
+        const char *what;
+        bool copyOver;
+        QString unfinished;  // the file whose save cannot be undone
+        ReadOnly readOnly;
+    } cases[] = {
+        {"copy-over, program folder read-only", true, live(), ProgramFolder},
+        {"in place, program folder read-only", false, live(), ProgramFolder},
+        {"in place, live file read-only", false, live(), LiveFile},
+        {"in place, earlier backup read-only", false, backup, BackupFile},
+        {"copy-over of a file on a read-only medium", true, onMedium, Medium},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+            if (f != QLatin1String("Docs500.txt"))
+                QFile::remove(folders.programFile(f));
+        QDir(medium).removeRecursively();
+        QDir().mkpath(medium);
+        QFile::remove(other);
+        build(other, Version::V520);
+        build(live(), Version::V520);
+        if (c.readOnly == BackupFile)
+            ASSERT_TRUE(QFile::copy(other, backup));
+        if (c.readOnly == Medium)
+            ASSERT_TRUE(QFile::copy(other, onMedium));
+        const QString before = c.readOnly == Medium ? QString() : dbtest::dump(live());
+        ASSERT_GT(testkit::leaveUnfinishedSave(c.unfinished), 0);
+        const QString chosen = c.readOnly == Medium ? onMedium : c.copyOver ? other : live();
+        const auto programBefore = filesOf(folders.programFolder());
+        const auto mediumBefore = filesOf(medium);
+        const QString sentence =
+            QStringLiteral("The database '%1' holds a save that did not finish, which cannot be undone while the "
+                           "database or its folder cannot be written. Let the program write to the database and its "
+                           "folder, then run the update again.\n\nNothing has been changed.")
+                .arg(c.unfinished);
 
-    struct stat liveAfter {};
-    ASSERT_EQ(::stat(QFile::encodeName(live()).constData(), &liveAfter), 0);
-    EXPECT_EQ(liveAfter.st_ino, liveBefore.st_ino);
-    EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral(".ftora700.mdb.copy0.tmp"))));
-    EXPECT_EQ(dbtest::dump(live()), before);
-    EXPECT_FALSE(QFileInfo::exists(live() + QStringLiteral("-journal")));
+        const QString folder = c.readOnly == Medium ? medium : folders.programFolder();
+        const QString file = c.readOnly == BackupFile ? backup : live();
+        if (c.readOnly == LiveFile || c.readOnly == BackupFile)
+            ASSERT_TRUE(QFile::setPermissions(file, r));
+        else
+            ASSERT_TRUE(QFile::setPermissions(folder, rx));
+        // In a process of its own that permissions stop, also when the tests run as the super-user.
+        const QString shown = folders.root() + QStringLiteral("/shown.txt");
+        int status = -1;
+        const int ended = signalThatEnded(
+            [&] {
+                testkit::FilePermissionsApply permissions;
+                QStringList texts;
+                ui::setMessageBoxHook([&texts](const ui::MessageBoxRequest &request) {
+                    texts << request.prompt;
+                    return int(vb::vbOK);
+                });
+                const Outcome outcome = modUpdate::UpdateDatabase(chosen);
+                testkit::TempFolders::writeFile(shown, texts.join(QStringLiteral("\n--\n")).toUtf8());
+                ::_exit(outcome == Outcome::Failed ? 0 : 1);
+            },
+            &status);
+        QFile::setPermissions(folder, rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        QFile::setPermissions(file, rw);
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(status, 0) << "the update did not fail";
+        EXPECT_EQ(testkit::TempFolders::readFile(shown).toStdString(), sentence.toStdString());
+        QFile::remove(shown);
+
+        EXPECT_EQ(filesOf(folders.programFolder()), programBefore);
+        EXPECT_EQ(filesOf(medium), mediumBefore);
+        if (!before.isEmpty()) {
+            EXPECT_EQ(dbtest::dump(live()), before);
+            EXPECT_FALSE(QFileInfo::exists(live() + QStringLiteral("-journal")));
+        }
+    }
+}
+
+// An office whose program folders each link `ftora700.mdb` to one shared file: updated in place,
+// copied over, and a copy-over killed at each point and run again, the link stays a link to that
+// file, the file ends at "7.00" and whole, no database appears in the program folder, and another
+// program folder linking to the same file finds the converted rows. Through a linked backup name
+// the earlier backup keeps its time in the shared folder and the new one goes where the link points.
+TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
+{
+    const QString shared = folders.root() + QStringLiteral("/shared");
+    const QString sharedFile = shared + QStringLiteral("/office.mdb");
+    const QString sharedBackup = shared + QStringLiteral("/office.bak");
+    const QString backupLink = folders.programFile(QStringLiteral("ftora700.bak"));
+    const QString otherDesk = folders.root() + QStringLiteral("/desk2");
+    QDir().mkpath(otherDesk);
+    ASSERT_EQ(::symlink(QFile::encodeName(sharedFile).constData(),
+                        QFile::encodeName(otherDesk + QStringLiteral("/ftora700.mdb")).constData()),
+              0);
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V300);
+    const QByteArray otherBytes = testkit::TempFolders::readFile(other);
+    const QString copiedOver = dbtest::updatedAlone(other, folders.root() + QStringLiteral("/alone-other"));
+    const QString pristine = folders.root() + QStringLiteral("/pristine.mdb");
+    build(pristine, Version::V520);
+    const QByteArray pristineBytes = testkit::TempFolders::readFile(pristine);
+    const QString inPlace = dbtest::updatedAlone(pristine, folders.root() + QStringLiteral("/alone-live"));
+    const QByteArray earlier("an earlier backup");
+
+    using modUpdate::Stage;
+    const struct {
+        const char *what;
+        bool copyOver;
+        std::optional<Stage> killAt;
+    } cases[] = {
+        {"in place", false, {}},
+        {"copy-over", true, {}},
+        {"copy-over killed after the answer", true, Stage::Checked},
+        {"copy-over killed with the live file settled", true, Stage::Settled},
+        {"copy-over killed with the copy written", true, Stage::Written},
+        {"copy-over killed after the copy", true, Stage::Copied},
+        {"copy-over killed before a step", true, Stage::Step},
+        {"copy-over killed with the compacted copy written", true, Stage::Compacted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (f != QLatin1String("Docs500.txt"))
+                QFile::remove(folders.programFile(f));
+        QDir(shared).removeRecursively();
+        QDir().mkpath(shared);
+        if (c.copyOver) {
+            dao::schema::createNewDatabase(sharedFile);
+        } else {
+            ASSERT_TRUE(QFile::copy(pristine, sharedFile));
+            testkit::TempFolders::writeFile(sharedBackup, earlier);
+            ASSERT_EQ(::symlink(QFile::encodeName(sharedBackup).constData(), QFile::encodeName(backupLink).constData()),
+                      0);
+        }
+        ASSERT_EQ(::symlink(QFile::encodeName(sharedFile).constData(), QFile::encodeName(live()).constData()), 0);
+        const QString chosen = c.copyOver ? other : live();
+        if (c.killAt) {
+            const Stage killAt = *c.killAt;
+            const int ended = signalThatEnded([&] {
+                ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
+                modUpdate::SetStageHook([killAt](Stage stage) {
+                    if (stage == killAt)
+                        ::kill(::getpid(), SIGKILL);
+                });
+                modUpdate::UpdateDatabase(chosen);
+            });
+            ASSERT_EQ(ended, SIGKILL);
+        }
+        if (c.copyOver)
+            boxes.expect(kQuestion).answer(vb::vbOK);
+        EXPECT_EQ(modUpdate::UpdateDatabase(chosen), Outcome::Updated);
+        boxes.verify();
+
+        const QFileInfo link(live());
+        EXPECT_TRUE(link.isSymLink());
+        EXPECT_EQ(link.symLinkTarget(), sharedFile);
+        QStringList program = QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        program.removeIf([](const QString &f) { return f.endsWith(QStringLiteral(".lck")); });
+        EXPECT_EQ(program,
+                  c.copyOver ? (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.mdb")})
+                             : (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.bak"),
+                                            QStringLiteral("ftora700.mdb")}));
+        QStringList left = QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.removeIf([](const QString &f) {
+            return f.endsWith(QStringLiteral(".lck")) || f.startsWith(QStringLiteral("office.mdb.s-"));
+        });
+        EXPECT_EQ(left,
+                  c.copyOver ? QStringList{QStringLiteral("office.mdb")}
+                             : (QStringList{QStringLiteral("office-20260302-100000.bak"), QStringLiteral("office.bak"),
+                                            QStringLiteral("office.mdb")}));
+        QProcess check;
+        check.start(QStringLiteral("sqlite3"), {sharedFile, QStringLiteral("PRAGMA integrity_check;")});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.readAllStandardOutput().trimmed(), QByteArray("ok"));
+        // What a desk of the other program folder opens through its own link.
+        EXPECT_EQ(dbtest::dump(otherDesk + QStringLiteral("/ftora700.mdb")), c.copyOver ? copiedOver : inPlace);
+        if (c.copyOver) {
+            EXPECT_EQ(testkit::TempFolders::readFile(other), otherBytes);
+        } else {
+            EXPECT_TRUE(QFileInfo(backupLink).isSymLink());
+            EXPECT_EQ(testkit::TempFolders::readFile(sharedBackup), pristineBytes);
+            EXPECT_EQ(testkit::TempFolders::readFile(shared + QStringLiteral("/office-20260302-100000.bak")), earlier);
+        }
+    }
 }
 
 // A backup the disk has no room for says so; nothing else is written and no step runs.

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,8 +29,9 @@ void setVersion(const QString &path, const QString &version)
     db->execute(QStringLiteral("UPDATE Master SET Version = ?"), {version});
 }
 
-// A program folder nobody may write to: the reason given is the real one, with the
-// database's own path and no name of a temporary file.
+// A program folder nobody may write to: a database there opens for reading, and one that must
+// be made there gives the real reason, with the database's own path and no name of a temporary
+// file.
 TEST_F(ApplicationTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
 {
     app.reset();
@@ -51,16 +53,22 @@ TEST_F(ApplicationTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
     } restore{readOnly};
 
     testkit::FilePermissionsApply permissions;
-    for (const QString &path :
-         {readOnly + QStringLiteral("/ftora700.mdb"), readOnly + QStringLiteral("/empty/ftora700.mdb")}) {
-        SCOPED_TRACE(path.toStdString());
-        app = std::make_unique<clsApplication>();
-        const AppError e = libraryError([&] { app->Initialize(path); }, ftora::kErrDatabaseOpen);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("Permission denied"))) << e.description().toStdString();
-        EXPECT_FALSE(e.description().contains(QStringLiteral("No such file"))) << e.description().toStdString();
-        EXPECT_FALSE(e.description().contains(QStringLiteral(".new"))) << e.description().toStdString();
-        EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+    app = std::make_unique<clsApplication>();
+    ASSERT_TRUE(app->Initialize(readOnly + QStringLiteral("/ftora700.mdb")));
+    try {
+        app->database().execute(QStringLiteral("UPDATE Master SET CompanyName = 'x'"));
+        ADD_FAILURE() << "a database in a folder nobody may write to took a change";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.number(), dao::errReadOnly) << e.description().toStdString();
     }
+
+    const QString path = readOnly + QStringLiteral("/empty/ftora700.mdb");
+    app = std::make_unique<clsApplication>();
+    const AppError e = libraryError([&] { app->Initialize(path); }, ftora::kErrDatabaseOpen);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Permission denied"))) << e.description().toStdString();
+    EXPECT_FALSE(e.description().contains(QStringLiteral("No such file"))) << e.description().toStdString();
+    EXPECT_FALSE(e.description().contains(QStringLiteral(".new"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
     app.reset();
 }
 
@@ -185,6 +193,97 @@ TEST_F(ApplicationTest, TheRunningProgramHoldsASharedLock)
     EXPECT_TRUE(e.description().contains(QStringLiteral("in use"))) << e.description().toStdString();
     exclusive.reset();
     EXPECT_TRUE(app->Initialize(QString()));
+}
+
+// A program folder whose `ftora700.mdb` is a link to a file not made yet: the first start makes
+// the database where the link points and keeps the link. A link into a folder that does not
+// exist is said as such, and nothing is made.
+TEST_F(ApplicationTest, AFirstStartThroughALinkMakesTheDatabaseWhereTheLinkPoints)
+{
+    app.reset();
+    const QString program = folders.root() + QStringLiteral("/linked");
+    const QString shared = folders.root() + QStringLiteral("/shared");
+    QDir().mkpath(program);
+    QDir().mkpath(shared);
+    const QString link = program + QStringLiteral("/ftora700.mdb");
+    ASSERT_EQ(::symlink(QFile::encodeName(shared + QStringLiteral("/office.mdb")).constData(),
+                        QFile::encodeName(link).constData()),
+              0);
+    app = std::make_unique<clsApplication>();
+    ASSERT_TRUE(app->Initialize(link));
+    app.reset();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QFileInfo made(shared + QStringLiteral("/office.mdb"));
+    EXPECT_TRUE(made.isFile() && !made.isSymLink());
+    EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("ftora700.mdb")});
+    EXPECT_EQ(dao::Database::open(link)->path(), made.canonicalFilePath());
+
+    QFile::remove(link);
+    const QString gone = folders.root() + QStringLiteral("/gone");
+    ASSERT_EQ(::symlink(QFile::encodeName(gone + QStringLiteral("/office.mdb")).constData(),
+                        QFile::encodeName(link).constData()),
+              0);
+    app = std::make_unique<clsApplication>();
+    const AppError e = libraryError([&] { app->Initialize(link); }, ftora::kErrDatabaseOpen);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("A new database could not be made at \"%1\"").arg(link)))
+        << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("the folder %1 does not exist").arg(gone)))
+        << e.description().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("ftora700.mdb")});
+}
+
+// Two desks that start at the same instant on a folder without a database: one makes it, the
+// other waits for it, and both open the one sound database (round after round).
+TEST_F(ApplicationTest, DesksThatStartTogetherOnANewFolderBothOpenTheOneDatabase)
+{
+    app.reset();
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const QString folder = folders.root() + QStringLiteral("/together%1").arg(round);
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/ftora700.mdb");
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t desks[2];
+        for (int d = 0; d < 2; ++d) {
+            desks[d] = ::fork();
+            if (desks[d] == 0) {
+                ::close(go[1]);
+                char c = 0;
+                (void)!::read(go[0], &c, 1);
+                int code = 0;
+                try {
+                    clsApplication desk;
+                    code = desk.Initialize(path) ? 0 : 2;
+                } catch (const AppError &e) {
+                    testkit::TempFolders::writeFile(folder + QStringLiteral("/desk%1.txt").arg(d),
+                                                    e.description().toUtf8());
+                    code = 1;
+                }
+                ::_exit(code);
+            }
+        }
+        ::close(go[0]);
+        (void)!::write(go[1], "go", 2);  // both at once
+        ::close(go[1]);
+        for (int d = 0; d < 2; ++d) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(desks[d], &status, 0), desks[d]);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "desk " << d << ": "
+                << testkit::TempFolders::readFile(folder + QStringLiteral("/desk%1.txt").arg(d)).toStdString();
+        }
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files.removeIf([](const QString &f) { return f.endsWith(QStringLiteral(".lck")); });
+        EXPECT_EQ(files, QStringList{QStringLiteral("ftora700.mdb")});
+        QProcess check;
+        check.start(QStringLiteral("sqlite3"), {path, QStringLiteral("PRAGMA integrity_check;")});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.readAllStandardOutput().trimmed(), QByteArray("ok"));
+    }
 }
 
 TEST_F(ApplicationTest, SecurityIsFreshAtEachRequestSoACancelledDialogLeavesNothing)

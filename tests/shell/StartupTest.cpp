@@ -321,6 +321,70 @@ TEST(ReadOnlyProgramFolder, TheStartShowsTheTodayPageAndNoBox)
     EXPECT_EQ(QDir(folders.programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+// Two desks of an office, each a user of his own, start the program at the same instant on a
+// program folder without a database: one makes it, the other waits for it, and both come up on
+// it without a box.
+TEST(FirstStart, TwoDesksStartingTogetherBothOpenTheNewDatabase)
+{
+    const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
+    ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
+        << "the program is not built beside the tests";
+    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        testkit::TempFolders folders;
+        QDir().mkpath(folders.programFolder());
+        for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
+            ASSERT_TRUE(QFile::copy(data + QLatin1String(name), folders.programFile(QLatin1String(name)))) << name;
+        QProcess desks[2];
+        QString journals[2], pages[2];
+        for (int d = 0; d < 2; ++d) {
+            const QString user = folders.root() + QStringLiteral("/desk%1").arg(d);
+            QProcessEnvironment env = unattended(folders);
+            env.insert(QStringLiteral("HOME"), user);
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), user + QStringLiteral("/config"));
+            env.insert(QStringLiteral("XDG_DATA_HOME"), user + QStringLiteral("/data"));
+            journals[d] = user + QStringLiteral("/journal.jsonl");
+            pages[d] = user + QStringLiteral("/data/FEASTORA/today.xml");
+            env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), journals[d]);
+            desks[d].setProcessEnvironment(env);
+        }
+        for (QProcess &desk : desks)
+            desk.start(bin + QStringLiteral("/vintra"), {});
+        for (QProcess &desk : desks)
+            ASSERT_TRUE(desk.waitForStarted());
+        // Up: the Home page written; or a box, or the end.
+        const auto settled = [&](int d) {
+            return desks[d].state() != QProcess::Running || QFile::exists(pages[d])
+                || testkit::TempFolders::readFile(journals[d]).contains("\"msgbox\"");
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000 && !(settled(0) && settled(1)))
+            QThread::msleep(50);
+        bool ran[2];
+        for (int d = 0; d < 2; ++d) {
+            ran[d] = desks[d].state() == QProcess::Running;
+            desks[d].kill();
+            desks[d].waitForFinished(10000);
+        }
+        for (int d = 0; d < 2; ++d) {
+            SCOPED_TRACE(d);
+            EXPECT_TRUE(ran[d]) << "exit " << desks[d].exitCode() << ": "
+                                << desks[d].readAllStandardError().toStdString();
+            EXPECT_TRUE(QFile::exists(pages[d]));
+            const QByteArray boxes = testkit::TempFolders::readFile(journals[d]);
+            EXPECT_FALSE(boxes.contains("\"msgbox\"")) << boxes.toStdString();
+        }
+        QStringList databases =
+            QDir(folders.programFolder())
+                .entryList({QStringLiteral("*ftora700*")}, QDir::Files | QDir::Hidden | QDir::System);
+        // The lock file and session markers aside; a half-made database would show.
+        databases.removeIf([](const QString &f) { return f.startsWith(QStringLiteral("ftora700.mdb.")); });
+        EXPECT_EQ(databases, QStringList{QStringLiteral("ftora700.mdb")});
+    }
+}
+
 TEST(SingleInstance, OnlyAnotherCopysLockRefusesTheStart)
 {
     testkit::TempFolders folders;
