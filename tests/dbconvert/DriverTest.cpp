@@ -947,6 +947,8 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
         std::optional<Stage> killAt;
     } cases[] = {
         {"in place", false, {}},
+        {"in place killed before a step", false, Stage::Step},
+        {"in place killed with the compacted copy written", false, Stage::Compacted},
         {"copy-over", true, {}},
         {"copy-over killed after the answer", true, Stage::Checked},
         {"copy-over killed with the live file settled", true, Stage::Settled},
@@ -984,9 +986,13 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
             });
             ASSERT_EQ(ended, SIGKILL);
         }
+        // An update in place killed after its steps has nothing left to do but the compaction.
+        const bool upToDate = !c.copyOver && c.killAt == Stage::Compacted;
         if (c.copyOver)
             boxes.expect(kQuestion).answer(vb::vbOK);
-        EXPECT_EQ(modUpdate::UpdateDatabase(chosen), Outcome::Updated);
+        if (upToDate)
+            boxes.expect(QStringLiteral("The database is up to date."));
+        EXPECT_EQ(modUpdate::UpdateDatabase(chosen), upToDate ? Outcome::UpToDate : Outcome::Updated);
         boxes.verify();
 
         const QFileInfo link(live());
@@ -1002,10 +1008,15 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
         left.removeIf([](const QString &f) {
             return f.endsWith(QStringLiteral(".lck")) || f.startsWith(QStringLiteral("office.mdb.s-"));
         });
-        EXPECT_EQ(left,
-                  c.copyOver ? QStringList{QStringLiteral("office.mdb")}
-                             : (QStringList{QStringLiteral("office-20260302-100000.bak"), QStringLiteral("office.bak"),
-                                            QStringLiteral("office.mdb")}));
+        // In place, the earlier backup keeps the time of the run; a rerun after the backup keeps
+        // the first run's under that time too, one more.
+        QStringList expected{QStringLiteral("office.mdb")};
+        if (!c.copyOver)
+            expected = QStringList{QStringLiteral("office-20260302-100000.bak"), QStringLiteral("office.bak"),
+                                   QStringLiteral("office.mdb")};
+        if (!c.copyOver && c.killAt == Stage::Step)
+            expected.prepend(QStringLiteral("office-20260302-100000-2.bak"));
+        EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
         QProcess check;
         check.start(QStringLiteral("sqlite3"), {sharedFile, QStringLiteral("PRAGMA integrity_check;")});
         ASSERT_TRUE(check.waitForFinished(60000));
@@ -1018,6 +1029,9 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
             EXPECT_TRUE(QFileInfo(backupLink).isSymLink());
             EXPECT_EQ(testkit::TempFolders::readFile(sharedBackup), pristineBytes);
             EXPECT_EQ(testkit::TempFolders::readFile(shared + QStringLiteral("/office-20260302-100000.bak")), earlier);
+            if (c.killAt == Stage::Step)
+                EXPECT_EQ(testkit::TempFolders::readFile(shared + QStringLiteral("/office-20260302-100000-2.bak")),
+                          pristineBytes);
         }
     }
 }
