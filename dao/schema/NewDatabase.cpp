@@ -120,8 +120,14 @@ void createNewDatabase(const QString &path, const QString &documentListPath)
     if (QFileInfo::exists(file))
         raise(errDatabaseExists, path);
     const QString folder = QFileInfo(file).absolutePath();
-    if (!QFileInfo(folder).isDir())
-        raise(errCannotOpen, QStringLiteral("%1|the folder %2 does not exist").arg(path, folder));
+    if (!QFileInfo(folder).isDir()) {
+        const QString missing = QStringLiteral("the folder %1 does not exist").arg(folder);
+        raise(errCannotOpen,
+              QStringLiteral("%1|%2").arg(path,
+                                          file == QFileInfo(path).absoluteFilePath()
+                                              ? missing
+                                              : QStringLiteral("it links to %1, and %2").arg(file, missing)));
+    }
 
     // Read the document list first: a broken list stops before anything is written.
     QList<DocumentListEntry> documents;

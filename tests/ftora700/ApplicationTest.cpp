@@ -228,7 +228,8 @@ TEST_F(ApplicationTest, AFirstStartThroughALinkMakesTheDatabaseWhereTheLinkPoint
     const AppError e = libraryError([&] { app->Initialize(link); }, ftora::kErrDatabaseOpen);
     EXPECT_TRUE(e.description().contains(QStringLiteral("A new database could not be made at \"%1\"").arg(link)))
         << e.description().toStdString();
-    EXPECT_TRUE(e.description().contains(QStringLiteral("the folder %1 does not exist").arg(gone)))
+    EXPECT_TRUE(e.description().contains(
+        QStringLiteral("it links to %1/office.mdb, and the folder %1 does not exist").arg(gone)))
         << e.description().toStdString();
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System),
