@@ -654,6 +654,27 @@ int signalThatEnded(const std::function<void()> &run, int *exitStatus = nullptr)
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
+// A run of a table: in place or a copy-over, killed at a stage (and run again) or not.
+struct UpdateRun {
+    const char *what;
+    bool copyOver;
+    std::optional<modUpdate::Stage> killAt;
+};
+
+// The update of `chosen` in a process of its own, every box answered OK, killed at `killAt`:
+// the signal that ended it.
+int updateKilledAt(modUpdate::Stage killAt, const QString &chosen)
+{
+    return signalThatEnded([&] {
+        ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
+        modUpdate::SetStageHook([killAt](modUpdate::Stage stage) {
+            if (stage == killAt)
+                ::kill(::getpid(), SIGKILL);
+        });
+        modUpdate::UpdateDatabase(chosen);
+    });
+}
+
 }  // namespace
 
 // A run killed with its copy written and not yet renamed into place, or killed in the middle of
@@ -739,11 +760,7 @@ TEST_F(DriverTest, AnUnfinishedSaveOfTheLiveDatabaseNeverReachesTheFileAfterIt)
     const QByteArray pristineBytes = testkit::TempFolders::readFile(pristine);
     const QString inPlace = dbtest::updatedAlone(pristine, folders.root() + QStringLiteral("/alone-live"));
     using modUpdate::Stage;
-    const struct {
-        const char *what;
-        bool copyOver;
-        std::optional<Stage> killAt;
-    } cases[] = {
+    const UpdateRun cases[] = {
         {"copy-over", true, {}},
         {"copy-over killed after the answer", true, Stage::Checked},
         {"copy-over killed with the live file settled", true, Stage::Settled},
@@ -766,15 +783,7 @@ TEST_F(DriverTest, AnUnfinishedSaveOfTheLiveDatabaseNeverReachesTheFileAfterIt)
         const QString chosen = c.copyOver ? other : live();
         if (c.killAt) {
             const Stage killAt = *c.killAt;
-            const int ended = signalThatEnded([&] {
-                ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
-                modUpdate::SetStageHook([killAt](Stage stage) {
-                    if (stage == killAt)
-                        ::kill(::getpid(), SIGKILL);
-                });
-                modUpdate::UpdateDatabase(chosen);
-            });
-            ASSERT_EQ(ended, SIGKILL);
+            ASSERT_EQ(updateKilledAt(killAt, chosen), SIGKILL);
             // Killed before the copy took its place: the old live file, with its own journal
             // until that was undone in it.
             const bool journalLeft = QFileInfo::exists(journal);
@@ -941,11 +950,7 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
     const QByteArray earlier("an earlier backup");
 
     using modUpdate::Stage;
-    const struct {
-        const char *what;
-        bool copyOver;
-        std::optional<Stage> killAt;
-    } cases[] = {
+    const UpdateRun cases[] = {
         {"in place", false, {}},
         {"in place killed before a step", false, Stage::Step},
         {"in place killed with the compacted copy written", false, Stage::Compacted},
@@ -975,16 +980,7 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
         ASSERT_EQ(::symlink(QFile::encodeName(sharedFile).constData(), QFile::encodeName(live()).constData()), 0);
         const QString chosen = c.copyOver ? other : live();
         if (c.killAt) {
-            const Stage killAt = *c.killAt;
-            const int ended = signalThatEnded([&] {
-                ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
-                modUpdate::SetStageHook([killAt](Stage stage) {
-                    if (stage == killAt)
-                        ::kill(::getpid(), SIGKILL);
-                });
-                modUpdate::UpdateDatabase(chosen);
-            });
-            ASSERT_EQ(ended, SIGKILL);
+            ASSERT_EQ(updateKilledAt(*c.killAt, chosen), SIGKILL);
         }
         // An update in place killed after its steps has nothing left to do but the compaction.
         const bool upToDate = !c.copyOver && c.killAt == Stage::Compacted;
