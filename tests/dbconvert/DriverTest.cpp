@@ -355,7 +355,7 @@ public:
             } catch (...) {
                 (void)!::write(m_ready[1], &c, 1);
             }
-            _exit(0);
+            testkit::endChild(0);
         }
         char c = 0;
         m_open = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 1;
@@ -366,7 +366,10 @@ public:
             char c = 1;
             (void)!::write(m_release[1], &c, 1);
             int status = 0;
-            ::waitpid(m_child, &status, 0);
+            if (::waitpid(m_child, &status, 0) == m_child) {
+                EXPECT_TRUE(testkit::exitedWith(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0))
+                    << "the desk (-1: ended by a signal)";
+            }
         }
         for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
             if (fd >= 0)
@@ -642,7 +645,7 @@ int signalThatEnded(const std::function<void()> &run, int *exitStatus = nullptr)
     const pid_t child = ::fork();
     if (child == 0) {
         run();
-        _exit(0);
+        testkit::endChild(0);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child)
@@ -830,13 +833,14 @@ TEST_F(DriverTest, ACopyOverThatCannotUndoTheLiveFilesSaveReplacesNothing)
                 return int(vb::vbOK);
             });
             const Outcome outcome = modUpdate::UpdateDatabase(other);
-            ::_exit(outcome == Outcome::Failed && texts == QStringList{kQuestion, sentence} ? 0
-                                                                                            : 100 + int(texts.size()));
+            testkit::endChild(
+                outcome == Outcome::Failed && texts == QStringList{kQuestion, sentence} ? 0 : 100 + int(texts.size()));
         },
         &status);
     QFile::setPermissions(folders.programFolder(), rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(status, 0) << "100 + the number of boxes: they were not the question and the sentence";
+    EXPECT_TRUE(testkit::exitedWith(status, 0))
+        << "100 + the number of boxes: they were not the question and the sentence";
 
     struct stat liveAfter {};
     ASSERT_EQ(::stat(QFile::encodeName(live()).constData(), &liveAfter), 0);
