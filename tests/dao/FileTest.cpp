@@ -132,7 +132,7 @@ public:
                 if (letGo)
                     letGo();
             }
-            _exit(0);
+            testkit::endChild(0);
         }
         char c = 0;
         m_holding = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 1;
@@ -141,8 +141,11 @@ public:
     {
         const char c = 0;
         (void)!::write(m_release[1], &c, 1);
-        if (m_child > 0)
-            waitpid(m_child, nullptr, 0);
+        int status = 0;
+        if (m_child > 0 && waitpid(m_child, &status, 0) == m_child) {
+            EXPECT_TRUE(testkit::exitedWith(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0))
+                << "the holder (-1: ended by a signal)";
+        }
         for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
             if (fd >= 0)
                 ::close(fd);
@@ -307,12 +310,12 @@ TEST_F(FileTest, CompactingThatFailsLeavesNoTarget)
         } catch (const AppError &) {
             code = QFileInfo::exists(copy) ? 1 : 0;
         }
-        _exit(code);
+        testkit::endChild(code);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a partial copy was left; 2: no error was reported";
+    EXPECT_TRUE(testkit::exitedWith(WEXITSTATUS(status), 0)) << "1: a partial copy was left; 2: no error was reported";
     EXPECT_FALSE(QFileInfo::exists(copy));
     dao::Database::compact(path(), copy);  // nothing in the way of the next try
     EXPECT_EQ(dao::Database::open(copy)->openRecordset(QStringLiteral("T"))->recordCount(), 100);
@@ -547,15 +550,17 @@ protected:
         ASSERT_GE(child, 0);
         if (child == 0) {
             try {
-                dao::Database::open(path()).release();
+                // Left open on purpose: the leak checker looks away from the session it keeps.
+                testkit::withoutLeakCheck([&] { dao::Database::open(path()).release(); });
             } catch (...) {
-                ::_exit(1);
+                testkit::endChild(1);
             }
-            ::_exit(0);
+            testkit::endChild(0);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_TRUE(testkit::exitedWith(WEXITSTATUS(status), 0)) << "1: the database did not open";
     }
     int readAll()
     {

@@ -94,7 +94,7 @@ TEST_F(MoneyTest, AFailedCommitEndsTheTransaction)
             const rlimit limit{rlim_t(QFileInfo(path()).size()), RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
             if (errorOf([&] { db().commitTrans(); }) == 0)
-                _exit(10);
+                testkit::endChild(10);
             const rlimit open{RLIM_INFINITY, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &open);
             code |= db().transactionDepth() != 0 ? 1 : 0;
@@ -106,13 +106,14 @@ TEST_F(MoneyTest, AFailedCommitEndsTheTransaction)
         } catch (const AppError &) {
             code |= 8;
         }
-        _exit(code);
+        testkit::endChild(code);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the commit succeeded; 1, 4: a transaction was left open; "
-                                         "2: the catalog kept the undone change; 8: an error afterwards";
+    EXPECT_TRUE(testkit::exitedWith(WEXITSTATUS(status), 0))
+        << "10: the commit succeeded; 1, 4: a transaction was left open; "
+           "2: the catalog kept the undone change; 8: an error afterwards";
     m_db.reset();
     m_db = dao::Database::open(path());
     EXPECT_EQ(db().tableDefs()[QStringLiteral("Payments")].recordCount(), before + 1);

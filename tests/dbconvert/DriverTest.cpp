@@ -357,7 +357,7 @@ public:
             } catch (...) {
                 (void)!::write(m_ready[1], &c, 1);
             }
-            _exit(0);
+            testkit::endChild(0);
         }
         char c = 0;
         m_open = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 1;
@@ -368,7 +368,10 @@ public:
             char c = 1;
             (void)!::write(m_release[1], &c, 1);
             int status = 0;
-            ::waitpid(m_child, &status, 0);
+            if (::waitpid(m_child, &status, 0) == m_child) {
+                EXPECT_TRUE(testkit::exitedWith(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0))
+                    << "the desk (-1: ended by a signal)";
+            }
         }
         for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
             if (fd >= 0)
@@ -644,7 +647,7 @@ int signalThatEnded(const std::function<void()> &run, int *exitStatus = nullptr)
     const pid_t child = ::fork();
     if (child == 0) {
         run();
-        _exit(0);
+        testkit::endChild(0);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child)
@@ -904,13 +907,13 @@ TEST_F(DriverTest, AnUnfinishedSaveThatCannotBeUndoneGetsOneSentenceAndChangesNo
                 });
                 const Outcome outcome = modUpdate::UpdateDatabase(chosen);
                 testkit::TempFolders::writeFile(shown, texts.join(QStringLiteral("\n--\n")).toUtf8());
-                ::_exit(outcome == Outcome::Failed ? 0 : 1);
+                testkit::endChild(outcome == Outcome::Failed ? 0 : 1);
             },
             &status);
         QFile::setPermissions(folder, rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         QFile::setPermissions(file, rw);
         EXPECT_EQ(ended, 0);
-        EXPECT_EQ(status, 0) << "the update did not fail";
+        EXPECT_TRUE(testkit::exitedWith(status, 0)) << "1: the update did not fail";
         EXPECT_EQ(testkit::TempFolders::readFile(shown).toStdString(), sentence.toStdString());
         QFile::remove(shown);
 

@@ -78,7 +78,8 @@ protected:
     QString live() const { return folders.programFile(QStringLiteral("ftora700.mdb")); }
 
     // Runs a program of the build on the shared program folder, unattended, as `user`; gives the
-    // texts of the boxes it showed and its exit status (-1: still running after kProgramMs, ended).
+    // texts of the boxes it showed and its exit status (-1: still running after kProgramMs, ended;
+    // -2: it crashed).
     QStringList runProgram(const QString &program, const QStringList &arguments, const QString &user, int &status)
     {
         const QString home = folders.root() + QStringLiteral("/users/") + user;
@@ -125,7 +126,10 @@ protected:
         int status = 0;
         const QStringList texts =
             runProgram(QStringLiteral("vintra"), {}, QStringLiteral("desk%1").arg(++desks), status);
-        EXPECT_TRUE(testkit::exitedWith(status, 1)) << "-1: the desk started on the database";
+        const char *why = status == -1 ? "the desk was still running after a minute, as one that got the database is"
+            : status == -2             ? "the desk crashed"
+                                       : "";
+        EXPECT_TRUE(testkit::exitedWith(status, 1)) << why;
         ASSERT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(texts[0].contains(kDeskRefused)) << texts[0].toStdString();
     }

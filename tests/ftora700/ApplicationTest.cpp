@@ -264,7 +264,7 @@ TEST_F(ApplicationTest, DesksThatStartTogetherOnANewFolderBothOpenTheOneDatabase
                                                     e.description().toUtf8());
                     code = 1;
                 }
-                ::_exit(code);
+                testkit::endChild(code);
             }
         }
         ::close(go[0]);
@@ -273,7 +273,7 @@ TEST_F(ApplicationTest, DesksThatStartTogetherOnANewFolderBothOpenTheOneDatabase
         for (int d = 0; d < 2; ++d) {
             int status = 0;
             ASSERT_EQ(::waitpid(desks[d], &status, 0), desks[d]);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            EXPECT_TRUE(testkit::exitedWith(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0))
                 << "desk " << d << ": "
                 << testkit::TempFolders::readFile(folder + QStringLiteral("/desk%1.txt").arg(d)).toStdString();
         }

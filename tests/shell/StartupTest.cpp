@@ -191,8 +191,7 @@ TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
     second.setProcessEnvironment(env);
     second.start(bin + QStringLiteral("/vintra"), {});
     ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(testkit::exitedWith(second, 0));
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(10000);

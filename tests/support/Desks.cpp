@@ -50,6 +50,12 @@ void DesksTest::TearDown()
     for (QProcess *p : started) {
         if (p->state() == QProcess::NotRunning)
             continue;
+        // Xvfb removes its socket and lock file only when it is asked to end, not when killed.
+        if (p == &m_xserver) {
+            p->terminate();
+            if (p->waitForFinished(10000))
+                continue;
+        }
         p->kill();
         p->waitForFinished(10000);
     }

@@ -40,7 +40,8 @@ protected:
     // Skips without the display's tools; else a program folder whose new database holds the
     // account Acme and its event "Spring Gala" (3/14/2027), and the display.
     void SetUp() override;
-    // Ends what the test started, each by its own handle: the desks, then the display.
+    // Ends what the test started, each by its own handle: the desks, then the display; Xvfb is
+    // asked to end, so that it takes its socket and lock file away.
     void TearDown() override;
 
     // One desk of the user: its own home, settings and journal of boxes; the shared program

@@ -27,7 +27,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+// The leak checker comes with the address sanitizer: gcc says so by __SANITIZE_ADDRESS__,
+// clang by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TESTKIT_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESTKIT_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef TESTKIT_LEAK_CHECKER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -617,10 +626,21 @@ QString sqlite(const QString &databaseFile, const QString &sql)
 
 void withoutLeakCheck(const std::function<void()> &f)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TESTKIT_LEAK_CHECKER
     __lsan::ScopedDisabler disabled;
 #endif
     f();
+}
+
+void endChild(int code)
+{
+#ifdef TESTKIT_LEAK_CHECKER
+    // _exit skips the check a program gets at its end; without this one a leak in the child's
+    // path would pass. The report goes to standard error, under the run's suppressions.
+    if (__lsan_do_recoverable_leak_check() != 0)
+        code = kSanitizerExitStatus;
+#endif
+    ::_exit(code);
 }
 
 // ---------------------------------------------------------------- AppTest

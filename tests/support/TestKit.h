@@ -317,6 +317,11 @@ inline constexpr int kSanitizerExitStatus = FEASTORA_SANITIZER_EXIT_STATUS;
 // The same for a finished process (a crash fails too); reads what is left of its standard error.
 ::testing::AssertionResult exitedWith(QProcess &process, int expected);
 
+// Ends a child process the test forked, with `code`; every forked child that ends by itself
+// ends here. In the sanitizer build it first checks the child for leaks, as a program's end
+// would, and a leak ends it with kSanitizerExitStatus: read the status with exitedWith.
+[[noreturn]] void endChild(int code);
+
 // Runs f with the leak checker of the sanitizer build blind to what this thread allocates
 // meanwhile: for a library call whose leak a test accepts (say why at the call), and no more.
 void withoutLeakCheck(const std::function<void()> &f);
