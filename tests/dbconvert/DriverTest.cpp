@@ -873,10 +873,12 @@ TEST_F(DriverTest, AnUnfinishedSaveThatCannotBeUndoneGetsOneSentenceAndChangesNo
         QFile::remove(other);
         build(other, Version::V520);
         build(live(), Version::V520);
-        if (c.readOnly == BackupFile)
+        if (c.readOnly == BackupFile) {
             ASSERT_TRUE(QFile::copy(other, backup));
-        if (c.readOnly == Medium)
+        }
+        if (c.readOnly == Medium) {
             ASSERT_TRUE(QFile::copy(other, onMedium));
+        }
         const QString before = c.readOnly == Medium ? QString() : dbtest::dump(live());
         ASSERT_GT(testkit::leaveUnfinishedSave(c.unfinished), 0);
         const QString chosen = c.readOnly == Medium ? onMedium : c.copyOver ? other : live();
@@ -890,10 +892,11 @@ TEST_F(DriverTest, AnUnfinishedSaveThatCannotBeUndoneGetsOneSentenceAndChangesNo
 
         const QString folder = c.readOnly == Medium ? medium : folders.programFolder();
         const QString file = c.readOnly == BackupFile ? backup : live();
-        if (c.readOnly == LiveFile || c.readOnly == BackupFile)
+        if (c.readOnly == LiveFile || c.readOnly == BackupFile) {
             ASSERT_TRUE(QFile::setPermissions(file, r));
-        else
+        } else {
             ASSERT_TRUE(QFile::setPermissions(folder, rx));
+        }
         // In a process of its own that permissions stop, also when the tests run as the super-user.
         const QString shown = folders.root() + QStringLiteral("/shown.txt");
         int status = -1;
@@ -1028,9 +1031,10 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
             EXPECT_TRUE(QFileInfo(backupLink).isSymLink());
             EXPECT_EQ(testkit::TempFolders::readFile(sharedBackup), pristineBytes);
             EXPECT_EQ(testkit::TempFolders::readFile(shared + QStringLiteral("/office-20260302-100000.bak")), earlier);
-            if (c.killAt == Stage::Step)
+            if (c.killAt == Stage::Step) {
                 EXPECT_EQ(testkit::TempFolders::readFile(shared + QStringLiteral("/office-20260302-100000-2.bak")),
                           pristineBytes);
+            }
         }
     }
 }
