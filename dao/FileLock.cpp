@@ -519,16 +519,6 @@ void endSession(Core &core, bool clean)
 
 }  // namespace detail
 
-namespace {
-
-// The path a hold goes by: that of the file itself, as an open names its lock.
-QString holdPath(const QString &path)
-{
-    return Database::fileBehind(path);
-}
-
-}  // namespace
-
 QString Database::fileBehind(const QString &path)
 {
     QFileInfo info(path);
@@ -548,7 +538,7 @@ bool Database::beingMade(const QString &path)
     return sessions.makingLive;
 }
 
-Hold::Hold(const QString &path, Purpose purpose) : m_path(holdPath(path))
+Hold::Hold(const QString &path, Purpose purpose) : m_path(Database::fileBehind(path))
 {
     {
         std::lock_guard<std::mutex> lock(holdsMutex());
@@ -617,7 +607,7 @@ void Database::checkCanSettle(const QString &path)
 
 void Database::settle(const QString &path)
 {
-    const QString file = holdPath(path);
+    const QString file = fileBehind(path);
     // Kept from every other program meanwhile, by this process's hold or one of its own.
     bool held = false;
     {

@@ -143,8 +143,7 @@ public:
         (void)!::write(m_release[1], &c, 1);
         int status = 0;
         if (m_child > 0 && waitpid(m_child, &status, 0) == m_child) {
-            EXPECT_TRUE(testkit::exitedWith(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0))
-                << "the holder (-1: ended by a signal)";
+            EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the holder (-1: ended by a signal)";
         }
         for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
             if (fd >= 0)

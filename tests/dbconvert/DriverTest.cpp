@@ -369,8 +369,7 @@ public:
             (void)!::write(m_release[1], &c, 1);
             int status = 0;
             if (::waitpid(m_child, &status, 0) == m_child) {
-                EXPECT_TRUE(testkit::exitedWith(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0))
-                    << "the desk (-1: ended by a signal)";
+                EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the desk (-1: ended by a signal)";
             }
         }
         for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
@@ -800,10 +799,7 @@ TEST_F(DriverTest, AnUnfinishedSaveOfTheLiveDatabaseNeverReachesTheFileAfterIt)
 
         for (const char *companion : {"-journal", "-wal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(live() + QLatin1String(companion))) << companion;
-        QProcess check;
-        check.start(QStringLiteral("sqlite3"), {live(), QStringLiteral("PRAGMA integrity_check;")});
-        ASSERT_TRUE(check.waitForFinished(60000));
-        EXPECT_EQ(check.readAllStandardOutput().trimmed(), QByteArray("ok"));
+        EXPECT_EQ(testkit::sqlite(live(), QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         // As a desk opens it.
         EXPECT_EQ(dbtest::dump(live()), c.copyOver ? copiedOver : inPlace);
         if (c.copyOver)
@@ -1019,10 +1015,7 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
         if (!c.copyOver && c.killAt == Stage::Step)
             expected.prepend(QStringLiteral("office-20260302-100000-2.bak"));
         EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
-        QProcess check;
-        check.start(QStringLiteral("sqlite3"), {sharedFile, QStringLiteral("PRAGMA integrity_check;")});
-        ASSERT_TRUE(check.waitForFinished(60000));
-        EXPECT_EQ(check.readAllStandardOutput().trimmed(), QByteArray("ok"));
+        EXPECT_EQ(testkit::sqlite(sharedFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         // What a desk of the other program folder opens through its own link.
         EXPECT_EQ(dbtest::dump(otherDesk + QStringLiteral("/ftora700.mdb")), c.copyOver ? copiedOver : inPlace);
         if (c.copyOver) {

@@ -273,17 +273,14 @@ TEST_F(ApplicationTest, DesksThatStartTogetherOnANewFolderBothOpenTheOneDatabase
         for (int d = 0; d < 2; ++d) {
             int status = 0;
             ASSERT_EQ(::waitpid(desks[d], &status, 0), desks[d]);
-            EXPECT_TRUE(testkit::exitedWith(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0))
+            EXPECT_TRUE(testkit::childExitedWith(status, 0))
                 << "desk " << d << ": "
                 << testkit::TempFolders::readFile(folder + QStringLiteral("/desk%1.txt").arg(d)).toStdString();
         }
         QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         files.removeIf([](const QString &f) { return f.endsWith(QStringLiteral(".lck")); });
         EXPECT_EQ(files, QStringList{QStringLiteral("ftora700.mdb")});
-        QProcess check;
-        check.start(QStringLiteral("sqlite3"), {path, QStringLiteral("PRAGMA integrity_check;")});
-        ASSERT_TRUE(check.waitForFinished(60000));
-        EXPECT_EQ(check.readAllStandardOutput().trimmed(), QByteArray("ok"));
+        EXPECT_EQ(testkit::sqlite(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
 }
 

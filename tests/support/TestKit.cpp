@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The leak checker comes with the address sanitizer: gcc says so by __SANITIZE_ADDRESS__,
@@ -622,6 +623,11 @@ QString sqlite(const QString &databaseFile, const QString &sql)
     if (process.exitStatus() != QProcess::NormalExit)
         return ::testing::AssertionFailure() << "the program crashed\n" << str(errors);
     return exitedWith(process.exitCode(), expected, errors);
+}
+
+::testing::AssertionResult childExitedWith(int waitStatus, int expected)
+{
+    return exitedWith(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1, expected);
 }
 
 void withoutLeakCheck(const std::function<void()> &f)

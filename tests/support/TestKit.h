@@ -316,6 +316,8 @@ inline constexpr int kSanitizerExitStatus = FEASTORA_SANITIZER_EXIT_STATUS;
 ::testing::AssertionResult exitedWith(int status, int expected, const QString &errors = {});
 // The same for a finished process (a crash fails too); reads what is left of its standard error.
 ::testing::AssertionResult exitedWith(QProcess &process, int expected);
+// The same for a forked child, from the status waitpid gave (a signal that ended it reads -1).
+::testing::AssertionResult childExitedWith(int waitStatus, int expected);
 
 // Ends a child process the test forked, with `code`; every forked child that ends by itself
 // ends here. In the sanitizer build it first checks the child for leaks, as a program's end
