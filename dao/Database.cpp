@@ -3,6 +3,7 @@
 #include "dao/CatalogHandles_p.h"
 #include "dao/Core_p.h"
 #include "dao/FileLock_p.h"
+#include "dao/FileNames.h"
 #include "dao/SnapshotStore_p.h"
 #include "dao/Translator_p.h"
 
@@ -36,15 +37,16 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
 {
-    const QFileInfo info(path);
+    // The lock is named after the file itself, so that no link to it opens it past a lock.
+    const QString file = fileBehind(path);
+    const QFileInfo info(file);
     if (!info.exists())
         raise(errFileNotFound, path);
     if (!info.isFile())
         raise(errUnrecognizedFormat, path);
-    checkHeader(path);
+    checkHeader(file);
     auto core = std::make_shared<Core>();
-    // The lock is named after the file itself, so that no link to it opens it past a lock.
-    core->path = info.canonicalFilePath();
+    core->path = file;
     core->mode = mode;
     // A file or folder that cannot be written: the database opens for reading, and every
     // change is refused as read-only (3027).
@@ -52,6 +54,15 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
     core->lockFd = takeLock(core->path, mode == OpenMode::Exclusive, readOnly);
     try {
         refuseLiveSessions(core->path, mode == OpenMode::Exclusive);
+        // Held alone, a journal beside the file is a save that did not finish, and SQLite would
+        // begin to undo it in the file before it finds that it cannot finish.
+        if (mode == OpenMode::Exclusive) {
+            const Leftovers left(core->path);
+            int error = 0;
+            const QString obstacle = left.saves.isEmpty() ? QString() : left.obstacle(core->path, error);
+            if (!obstacle.isEmpty() && error == errCannotRecover)
+                raise(errCannotRecover, QStringLiteral("%1|%2").arg(path, obstacle));
+        }
         const bool check = beginSession(*core, readOnly);
         core->db = openSqlite(core->path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
         checkUnfinishedSave(core->db, core->path, path);
@@ -80,11 +91,11 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
 
 std::unique_ptr<Database> Database::create(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.exists())
+    const QString file = fileBehind(path);
+    if (QFileInfo::exists(file))
         raise(errDatabaseExists, path);
     auto core = std::make_shared<Core>();
-    core->path = fileBehind(path);
+    core->path = file;
     core->mode = OpenMode::Exclusive;
     core->lockFd = takeLock(core->path, true);
     bool made = false;
@@ -110,48 +121,49 @@ std::unique_ptr<Database> Database::create(const QString &path)
 
 void Database::checkNotInUse(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const QString file = fileBehind(path);
+    if (!QFileInfo::exists(file))
         return;
-    const QString canonical = info.canonicalFilePath();
-    const int fd = takeLock(canonical, true, true);
+    const int fd = takeLock(file, true, true);
     if (fd >= 0)
         ::close(fd);
-    refuseLiveSessions(canonical);
+    refuseLiveSessions(file);
 }
 
 void Database::compact(const QString &source, const QString &target)
 {
-    const QFileInfo src(source);
+    const QString file = fileBehind(source);
+    const QString copy = fileBehind(target);
+    const QFileInfo src(file);
     if (!src.exists())
         raise(errFileNotFound, source);
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(copy))
         raise(errDatabaseExists, target);
     if (!src.isFile())
         raise(errUnrecognizedFormat, source);
-    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
+    if (!QFileInfo(QFileInfo(copy).absolutePath()).isDir())
         raise(errCannotOpen, QStringLiteral("%1|its folder does not exist").arg(target));
-    checkHeader(source);
+    checkHeader(file);
     // No program may open the file while its copy is written: the copy may replace it next.
-    const int fd = takeLock(src.canonicalFilePath(), true);
+    const int fd = takeLock(file, true);
     sqlite3 *db = nullptr;
     try {
-        refuseLiveSessions(src.canonicalFilePath());
-        db = openSqlite(src.canonicalFilePath(), SQLITE_OPEN_READONLY);
+        refuseLiveSessions(file);
+        db = openSqlite(file, SQLITE_OPEN_READONLY);
         checkSignature(db, source);
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
         if (rc == SQLITE_OK) {
-            const QByteArray t = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+            const QByteArray t = QFile::encodeName(copy);
             sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             rc = sqlite3_step(st);
         }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE && rc != SQLITE_OK)
             raiseSqlite(db, rc, QStringLiteral("compacting to '%1'").arg(target));
-        resetAutoNumbers(target);
+        resetAutoNumbers(copy);
         // SQLite does not flush the copy it writes; it may replace the live file next.
-        const int out = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_CLOEXEC);
         const bool synced = out >= 0 && ::fsync(out) == 0;
         const int e = errno;
         if (out >= 0)
@@ -165,7 +177,7 @@ void Database::compact(const QString &source, const QString &target)
         // A copy cut short (a full disk) must not pass for a database or block the next try,
         // and neither may the journal SQLite kept beside it.
         for (const char *companion : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(target + QLatin1String(companion));
+            QFile::remove(copy + QLatin1String(companion));
         throw;
     }
     sqlite3_close_v2(db);

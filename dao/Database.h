@@ -48,9 +48,6 @@ public:
     static void checkCanSettle(const QString &path);
     // True while another program holds the path to make a new database there (Hold::Make).
     static bool beingMade(const QString &path);
-    // The file a name stands for: through links, also to a file not made yet, in its real folder.
-    // Opens, holds and locks go by it, and whatever is put in place goes there, so a link stays.
-    static QString fileBehind(const QString &path);
 
     ~Database();
     Database(const Database &) = delete;

@@ -25,8 +25,7 @@ const std::vector<ErrorEntry> &errorTable()
             {errFileInUse, "Couldn't use '%1'; file already in use."},
             {errDamaged, "The database file is damaged: %1"},
             {errCannotRecover,
-             "The database '%1' holds a save that did not finish, which cannot be undone while the "
-             "database or its folder cannot be written."},
+             "The database '%1' holds a save that did not finish, which cannot be undone while %2."},
             {errCannotOpen, "The database engine cannot open the file '%1': %2"},
             {errNullInIndex, "Index or primary key '%1' cannot contain a Null value."},
             {errTooFewParameters, "Too few parameters. Expected %1."},

@@ -21,7 +21,7 @@ enum ErrorNumber : int {
     errNoTransaction = 3034,
     errFileInUse = 3045,
     errDamaged = 3049,  // a database of this engine whose pages are damaged
-    errCannotRecover = 3050,  // a save that did not finish cannot be undone (the file or folder is read-only)
+    errCannotRecover = 3050,  // a save that did not finish cannot be undone (detail: what cannot be written)
     errCannotOpen = 3051,
     errNullInIndex = 3058,
     errTooFewParameters = 3061,

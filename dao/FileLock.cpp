@@ -1,6 +1,7 @@
 #include "dao/FileLock_p.h"
 
 #include "dao/Database.h"
+#include "dao/FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -347,7 +348,70 @@ void checkUnfinishedSave(sqlite3 *db, const QString &file, const QString &path)
     const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
     if ((rc == SQLITE_READONLY || rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN)
         && QFileInfo::exists(file + QStringLiteral("-journal")))
-        raise(errCannotRecover, path);
+        raiseCannotRecover(path, file);
+}
+
+QString Leftovers::describe(const QString &companion)
+{
+    const QString kind = companion.endsWith(QLatin1String("-journal")) ? QStringLiteral("its journal")
+        : companion.endsWith(QLatin1String("-wal"))                    ? QStringLiteral("its write-ahead log")
+                                                                       : QStringLiteral("the file");
+    return QStringLiteral("%1 '%2'").arg(kind, companion);
+}
+
+Leftovers::Leftovers(const QString &file)
+{
+    fileThere = QFileInfo::exists(file);
+    for (const char *companion : {"-journal", "-wal", "-shm"}) {
+        const QString name = file + QLatin1String(companion);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+            continue;
+        names << name;
+        // An empty journal or log holds no save; the shared-memory file never does.
+        if (qstrcmp(companion, "-shm") != 0 && st.st_size > 0)
+            saves << name;
+    }
+}
+
+// The first thing that keeps the leftovers from being undone or removed, as the end of the
+// sentence of error 3050 (a save is left) or of 3051 (only what holds none); empty when nothing does.
+QString Leftovers::obstacle(const QString &file, int &error) const
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    error = errCannotRecover;
+    if (fileThere && !saves.isEmpty()) {
+        // Undoing writes the file with what the journal kept, then removes the journal.
+        if (!mayWrite(file))
+            return QStringLiteral("the database cannot be written");
+        for (const QString &name : saves)
+            if (!mayWrite(name))
+                return describe(name) + QStringLiteral(" cannot be written");
+        if (!mayWrite(folder))
+            return QStringLiteral("its folder '%1' cannot be written").arg(folder);
+        for (const QString &name : names)
+            if (!mayRemove(name))
+                return describe(name) + QStringLiteral(" belongs to another user and cannot be removed");
+        return {};
+    }
+    error = errCannotOpen;
+    for (const QString &name : names)
+        if (!mayRemove(name))
+            return QStringLiteral("the file '%1' is left beside it and cannot be removed while %2")
+                .arg(name,
+                     mayWrite(folder) ? QStringLiteral("it belongs to another user")
+                                      : QStringLiteral("its folder '%1' cannot be written").arg(folder));
+    return {};
+}
+
+void raiseCannotRecover(const QString &path, const QString &file)
+{
+    int error = 0;
+    QString obstacle = Leftovers(file).obstacle(file, error);
+    // SQLite met what the rights do not show (a medium that failed, a lock of another system).
+    if (obstacle.isEmpty() || error != errCannotRecover)
+        obstacle = QStringLiteral("the database or its folder cannot be written");
+    raise(errCannotRecover, QStringLiteral("%1|%2").arg(path, obstacle));
 }
 
 // A live marker is a session that holds the database even when its lock file was deleted
@@ -486,17 +550,16 @@ void resetAutoNumbers(const QString &file)
     sqlite3_close_v2(db);
 }
 
-bool mayWrite(const QString &path)
-{
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
-}
-
 bool removeEngineCompanions(const QString &path)
 {
     bool removed = true;
-    for (const char *companion : {"-journal", "-wal", "-shm"})
-        if (::unlink(QFile::encodeName(path + QLatin1String(companion)).constData()) != 0 && errno != ENOENT)
+    for (const char *companion : {"-journal", "-wal", "-shm"}) {
+        // Only one that is there: a read-only medium refuses even to remove what it lacks.
+        const QByteArray file = QFile::encodeName(path + QLatin1String(companion));
+        struct stat st {};
+        if (::lstat(file.constData(), &st) == 0 && ::unlink(file.constData()) != 0 && errno != ENOENT)
             removed = false;
+    }
     return removed;
 }
 
@@ -519,18 +582,6 @@ void endSession(Core &core, bool clean)
 
 }  // namespace detail
 
-QString Database::fileBehind(const QString &path)
-{
-    QFileInfo info(path);
-    // A link to a link is followed as far as the system itself would follow it.
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    if (info.exists())
-        return info.canonicalFilePath();
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-}
-
 bool Database::beingMade(const QString &path)
 {
     Sessions sessions;
@@ -538,7 +589,7 @@ bool Database::beingMade(const QString &path)
     return sessions.makingLive;
 }
 
-Hold::Hold(const QString &path, Purpose purpose) : m_path(Database::fileBehind(path))
+Hold::Hold(const QString &path, Purpose purpose) : m_path(fileBehind(path))
 {
     {
         std::lock_guard<std::mutex> lock(holdsMutex());
@@ -592,17 +643,13 @@ QString Hold::path() const
 void Database::checkCanSettle(const QString &path)
 {
     const QString file = fileBehind(path);
-    bool left = false, pending = false;
-    for (const char *companion : {"-journal", "-wal", "-shm"}) {
-        const QFileInfo info(file + QLatin1String(companion));
-        left = left || info.exists();
-        pending = pending || (qstrcmp(companion, "-shm") != 0 && info.size() > 0);
-    }
-    if (!left)
+    const Leftovers left(file);
+    if (left.names.isEmpty())
         return;
-    // Undoing a save writes the file; removing what is left beside it writes the folder.
-    if (!mayWrite(QFileInfo(file).absolutePath()) || (pending && QFileInfo::exists(file) && !mayWrite(file)))
-        raise(errCannotRecover, path);
+    int error = 0;
+    const QString obstacle = left.obstacle(file, error);
+    if (!obstacle.isEmpty())
+        raise(error, QStringLiteral("%1|%2").arg(path, obstacle));
 }
 
 void Database::settle(const QString &path)
@@ -618,6 +665,8 @@ void Database::settle(const QString &path)
     if (!held)
         own.emplace(path);
     checkCanSettle(path);
+    if (Leftovers(file).names.isEmpty())
+        return;  // nothing to undo or remove, and the file is not touched
     const QFileInfo info(file);
     if (info.exists() && info.isFile()) {
         // SQLite undoes an unfinished save at the first read, and a last close folds a
@@ -629,15 +678,15 @@ void Database::settle(const QString &path)
             raise(errFileInUse, path);
         if ((rc == SQLITE_READONLY || rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN)
             && QFileInfo::exists(file + QStringLiteral("-journal")))
-            raise(errCannotRecover, path);
+            raiseCannotRecover(path, file);
         // A log still there holds saves of the file that were never folded in.
         if (QFileInfo(file + QStringLiteral("-wal")).size() > 0)
-            raise(errCannotRecover, path);
+            raiseCannotRecover(path, file);
     }
     // What is left is no save of the file: a journal SQLite found not to be pending, or one
     // whose file is gone.
     if (!removeEngineCompanions(file))
-        raise(errCannotRecover, path);
+        raiseCannotRecover(path, file);
 }
 
 }  // namespace dao

@@ -4,8 +4,10 @@
 // damaged or foreign file (FileLock.cpp). Read by the open, the creation and the compaction.
 
 #include "dao/Core_p.h"
+#include "dao/FileNames.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -22,6 +24,19 @@ void checkHeader(const QString &path);
 void checkIntegrity(sqlite3 *db, const QString &path);
 // A save's journal that the file's folder does not let SQLite undo.
 void checkUnfinishedSave(sqlite3 *db, const QString &file, const QString &path);
+// What SQLite left beside a file under its name: its journal, write-ahead log, shared memory.
+struct Leftovers {
+    explicit Leftovers(const QString &file);
+    // What keeps them from being undone or removed, said as the end of a sentence, with the
+    // error it is (3050 while they hold a save, 3051 otherwise); empty when nothing does.
+    QString obstacle(const QString &file, int &error) const;
+    static QString describe(const QString &companion);
+    bool fileThere = false;
+    QStringList names;
+    QStringList saves;  // those that hold a save
+};
+// Raises 3050 for the save left beside the file, naming what keeps it from being undone.
+[[noreturn]] void raiseCannotRecover(const QString &path, const QString &file);
 // Refuses the database while a live session marker keeps it (any, for an exclusive open).
 void refuseLiveSessions(const QString &path, bool exclusive = true);
 // True: the file must be checked before it is used.
@@ -34,9 +49,6 @@ sqlite3 *openSqlite(const QString &path, int flags);
 void resetAutoNumbers(const QString &file);
 // Removes what SQLite keeps beside a database file under its name; false when one stays.
 bool removeEngineCompanions(const QString &path);
-// Whether this program may write the file or folder, with the rights it writes with (the
-// effective ones, which a process may have lowered below its user's).
-bool mayWrite(const QString &path);
 
 // Ends the session of an open database: a clean end removes its marker and, for the last
 // session, stamps the file as closed cleanly; otherwise the marker is left for the next open.

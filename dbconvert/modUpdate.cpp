@@ -6,6 +6,7 @@
 
 #include "dao/Database.h"
 #include "dao/Errors.h"
+#include "dao/FileNames.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Paths.h"
@@ -82,7 +83,7 @@ void copyThroughTemporary(const QString &src, const QString &dst)
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(53, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
     // Through a link the file it names is replaced, not the link.
-    const QFileInfo final(dao::Database::fileBehind(dst));
+    const QFileInfo final(dao::fileBehind(dst));
     const QByteArray target = QFile::encodeName(final.absoluteFilePath());
     // The file replaced must leave no unfinished save of its own behind for the copy to take in
     // at its first open: it is undone in that file first, while the file is held.
@@ -218,15 +219,6 @@ QString BackupPath(const QString &path)
     return Paths::programFolder() + QLatin1Char('/') + fileNameUpToFirstDot(path) + QStringLiteral("bak");
 }
 
-bool SameFile(const QString &a, const QString &b)
-{
-    struct stat sa {
-    }, sb{};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // ---------------------------------------------------------------------------
 // Messages
 
@@ -246,8 +238,8 @@ void ShowUnfinishedSave(const AppError &error)
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     vb::MsgBox(describe(error)
-                   + QStringLiteral(" Let the program write to the database and its folder, then run the update "
-                                    "again.\n\nNothing has been changed."),
+                   + QStringLiteral(" Let the program write to it, then run the update again.\n\nNothing has been "
+                                    "changed."),
                vb::vbExclamation, title());
 }
 
@@ -264,12 +256,103 @@ void showFailure(const AppError &error)
 
 }  // namespace
 
+void ShowRefusal(const QString &sentence)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    vb::MsgBox(sentence + QStringLiteral("\n\nNothing has been changed."), vb::vbExclamation, title());
+}
+
+namespace {
+
+// The file a name of the program folder stands for, named as the user knows it and, through a
+// link, with the file it reaches.
+QString named(const QString &what, const QString &name, const QString &file)
+{
+    const QString shown = QStringLiteral("%1 '%2'").arg(what, QDir::toNativeSeparators(name));
+    return QDir::cleanPath(name) == file
+        ? shown
+        : QStringLiteral("%1, which is the file '%2',").arg(shown, QDir::toNativeSeparators(file));
+}
+
+// What keeps a file from being put at `file` (the name `name` stands for): its folder, the file
+// there, or what SQLite left beside it. Empty when nothing does.
+QString obstacleTo(const QString &what, const QString &name, const QString &file, bool writesFile)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString subject = named(what, name, file);
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("%1 cannot be written: the folder '%2' does not exist. Make that folder reachable, "
+                              "then run the update again.")
+            .arg(subject, QDir::toNativeSeparators(folder));
+    if (!dao::mayWrite(folder))
+        return QStringLiteral("%1 cannot be written: the folder '%2' cannot be written. Let the program write "
+                              "to that folder, then run the update again.")
+            .arg(subject, QDir::toNativeSeparators(folder));
+    if (writesFile && QFileInfo::exists(file) && !dao::mayWrite(file))
+        return QStringLiteral("%1 cannot be written. Let the program write to it, then run the update again.")
+            .arg(subject);
+    return {};
+}
+
+// Everything that would stop the update once it has begun to write, found while the live
+// database is held and before the question: the user is never asked to agree to a replacement
+// that cannot happen, and a refusal leaves every file as it was.
+bool CheckCanWrite(const QString &path, const QString &target, bool inPlace)
+{
+    const QString live = LiveDatabasePath();
+    // A new file is renamed into place: other hard links would keep the old one, and the desks
+    // of their program folders would go on with it.
+    if (dao::hardLinkCount(target) > 1) {
+        ShowRefusal(QStringLiteral("%1 has other names on this disk (hard links), which would not reach the "
+                                   "updated database. Keep the database as one file and let other program folders "
+                                   "use symbolic links to it, then run the update again.")
+                        .arg(named(QStringLiteral("The database"), live, target)));
+        return false;
+    }
+    const QString backupName = BackupPath(path);
+    const QString backup = inPlace ? dao::fileBehind(backupName) : QString();
+    if (inPlace && dao::sameFile(backup, target)) {
+        ShowRefusal(QStringLiteral("The backup '%1' is the database '%2' itself. The backup must be a file of its "
+                                   "own: remove '%1' or let it name another file, then run the update again.")
+                        .arg(QDir::toNativeSeparators(backupName), QDir::toNativeSeparators(target)));
+        return false;
+    }
+    // A save left in either file is said as such; what only stands in the way of its removal
+    // is said by the folder's sentence below, where that is the cause.
+    std::optional<AppError> leftover;
+    try {
+        dao::Database::checkCanSettle(target);
+        if (inPlace && QFileInfo::exists(backup))
+            dao::Database::checkCanSettle(backup);
+    } catch (const AppError &e) {
+        if (e.number() == dao::errCannotRecover) {
+            ShowUnfinishedSave(e);
+            return false;
+        }
+        leftover = e;
+    }
+    // The steps write the live database in place; a copy-over gives the copy its rights.
+    QString obstacle = obstacleTo(QStringLiteral("The database"), live, target, true);
+    if (obstacle.isEmpty() && inPlace)
+        obstacle = obstacleTo(QStringLiteral("The backup"), backupName, backup, false);
+    if (obstacle.isEmpty() && leftover)
+        obstacle = describe(*leftover)
+            + QStringLiteral(". Remove that file or let the program remove it, then run the update again.");
+    if (!obstacle.isEmpty()) {
+        ShowRefusal(obstacle);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ShowInUse(const QString &path)
 {
-    vb::MsgBox(QStringLiteral("The database %1 is in use.\nClose every FEASTORA program that uses it, then run the "
-                              "update again.\n\nNothing has been changed.")
-                   .arg(QDir::toNativeSeparators(path)),
-               vb::vbExclamation, title());
+    ShowRefusal(QStringLiteral("The database %1 is in use.\nClose every FEASTORA program that uses it, then run the "
+                               "update again.")
+                    .arg(QDir::toNativeSeparators(path)));
 }
 
 std::unique_ptr<dao::Hold> HoldDatabase(const QString &path)
@@ -285,8 +368,8 @@ std::unique_ptr<dao::Hold> HoldDatabase(const QString &path)
     }
     removeLeftovers(hold->path());
     // The backup is written only while the live database is held.
-    if (hold->path() == dao::Database::fileBehind(LiveDatabasePath()))
-        removeLeftovers(dao::Database::fileBehind(BackupPath(path)));
+    if (hold->path() == dao::fileBehind(LiveDatabasePath()))
+        removeLeftovers(dao::fileBehind(BackupPath(path)));
     return hold;
 }
 
@@ -409,16 +492,17 @@ bool CreateBackup(const QString &path)
     try {
         // Through a link, the file it names is kept under its timed name in its own folder, and
         // the new backup goes where the link points: the link stays.
-        const QString backup = dao::Database::fileBehind(BackupPath(path));
+        const QString backup = dao::fileBehind(BackupPath(path));
         if (QFileInfo::exists(backup)) {
             // A backup of an earlier run is kept under the time of this one.
             const QString suffix = QFileInfo(backup).suffix();
             const QString ending = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
             const QString stem = backup.left(backup.size() - ending.size());
             const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            // One arg() call each: a folder named with "%3" keeps its name.
             QString kept = QStringLiteral("%1-%2%3").arg(stem, stamp, ending);
             for (int n = 2; QFileInfo::exists(kept); ++n)
-                kept = QStringLiteral("%1-%2-%3%4").arg(stem, stamp).arg(n).arg(ending);
+                kept = QStringLiteral("%1-%2-%3%4").arg(stem, stamp, QString::number(n), ending);
             // Its unfinished save, if any, is undone in it before its name goes to the new one.
             dao::Database::settle(backup);
             if (!QFile::rename(backup, kept))
@@ -455,12 +539,9 @@ Outcome UpdateDatabase(const QString &path)
     std::unique_ptr<dao::Hold> source, hold;
     try {
         const QString live = LiveDatabasePath();
-        const bool inPlace = SameFile(path, live);
+        const bool inPlace = dao::sameFile(path, live);
         if (inPlace ? !(hold = HoldDatabase(live)) : QFileInfo::exists(path) && !(source = HoldDatabase(path)))
             return Outcome::Failed;
-        // The file itself, not a link to it, is converted and replaced by its compacted copy: a
-        // program folder whose database is a link to a shared file keeps the link.
-        const QString target = dao::Database::fileBehind(live);
 
         // The version is read and checked before any file is changed.
         QString version;
@@ -494,14 +575,15 @@ Outcome UpdateDatabase(const QString &path)
         }
 
         // Nothing is asked, copied, backed up or renamed while a desk has the live database open.
-        if (!inPlace) {
-            if (!(hold = HoldDatabase(live)))
-                return Outcome::Failed;
-            // Nobody is asked to agree to a replacement that cannot happen.
-            dao::Database::checkCanSettle(target);
-            if (FileExists(live) && !ConfirmReplace())
-                return Outcome::Cancelled;
-        }
+        if (!inPlace && !(hold = HoldDatabase(live)))
+            return Outcome::Failed;
+        // The file itself, as the hold keys it, not a link to it, is converted and replaced by
+        // its compacted copy: a program folder whose database is a link to a shared file keeps it.
+        const QString target = hold->path();
+        if (!CheckCanWrite(path, target, inPlace))
+            return Outcome::Failed;
+        if (!inPlace && FileExists(live) && !ConfirmReplace())
+            return Outcome::Cancelled;
         reachStage(Stage::Checked);
         if (inPlace ? !CreateBackup(live) : !CreateCopy(path))
             return Outcome::Failed;

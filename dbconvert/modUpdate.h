@@ -92,6 +92,8 @@ void SetStageHook(std::function<void(Stage)> hook);
 // backup too); when another program has it open, says so and gives null.
 std::unique_ptr<dao::Hold> HoldDatabase(const QString &path);
 void ShowInUse(const QString &path);
+// A refusal before anything was written: the sentence, then that nothing has been changed.
+void ShowRefusal(const QString &sentence);
 // The message of a file whose unfinished save cannot be undone (3050): the engine's sentence,
 // what to do, and that nothing changed.
 void ShowUnfinishedSave(const AppError &error);
@@ -109,8 +111,6 @@ QString DocumentListPath();
 // The backup name of a database file: the program folder, the file name up to
 // and including its first ".", and "bak".
 QString BackupPath(const QString &path);
-// True when both paths name the same existing file (same device and inode).
-bool SameFile(const QString &a, const QString &b);
 
 // The program: Main takes the command line read before Qt saw the arguments.
 int Main(const CommandLine &commandLine);

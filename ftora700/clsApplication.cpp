@@ -117,10 +117,11 @@ namespace {
                                   "copy. (%2)");
         break;
     case dao::errCannotRecover:
-        // The engine's own sentence, so that every program says this fact alike.
-        sentence = dao::errorDescription(dao::errCannotRecover, QStringLiteral("%1"))
-            + QStringLiteral(" Let the program write to the database and its folder, then start again.");
-        break;
+        // The engine's own sentence, which names what cannot be written, so that every program
+        // says this fact alike.
+        ftora::raise(ftora::kErrDatabaseOpen,
+                     e.description() + QStringLiteral(" Let the program write to it, then start again."),
+                     QStringLiteral("clsApplication.Initialize"));
     default:
         sentence = QStringLiteral("The database \"%1\" could not be opened: %2");
     }

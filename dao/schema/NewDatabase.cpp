@@ -1,6 +1,7 @@
 #include "dao/schema/NewDatabase.h"
 
 #include "dao/Database.h"
+#include "dao/FileNames.h"
 #include "dao/schema/Schema700.h"
 #include "platform/runtime/AppError.h"
 
@@ -116,18 +117,21 @@ int insertDocuments(Database &db, const QList<DocumentListEntry> &entries)
 void createNewDatabase(const QString &path, const QString &documentListPath)
 {
     // Through a link the database is made where the link points, and the link stays.
-    const QString file = Database::fileBehind(path);
+    const QString file = fileBehind(path);
     if (QFileInfo::exists(file))
         raise(errDatabaseExists, path);
     const QString folder = QFileInfo(file).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        const QString missing = QStringLiteral("the folder %1 does not exist").arg(folder);
+    // Through a link the sentence says where it points: that is the folder in question.
+    const auto refuse = [&](const QString &reason) {
         raise(errCannotOpen,
-              QStringLiteral("%1|%2").arg(path,
-                                          file == QFileInfo(path).absoluteFilePath()
-                                              ? missing
-                                              : QStringLiteral("it links to %1, and %2").arg(file, missing)));
-    }
+              QStringLiteral("%1|%2").arg(
+                  path,
+                  QFileInfo(path).isSymLink() ? QStringLiteral("it links to %1, and %2").arg(file, reason) : reason));
+    };
+    if (!QFileInfo(folder).isDir())
+        refuse(QStringLiteral("the folder %1 does not exist").arg(folder));
+    if (!mayWrite(folder))
+        refuse(QStringLiteral("the folder %1 cannot be written").arg(folder));
 
     // Read the document list first: a broken list stops before anything is written.
     QList<DocumentListEntry> documents;

@@ -10,6 +10,9 @@
 
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -137,4 +140,51 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<dao::Database> m_db;
     int m_realDigits = 12;  // digits of a real in rows()
+};
+
+// A second process that takes hold of the file (take says whether it could) and keeps it until
+// this object goes; letGo runs in that process before it ends.
+class HoldingProcess {
+public:
+    explicit HoldingProcess(const std::function<bool()> &take, const std::function<void()> &letGo = {})
+    {
+        if (pipe(m_ready) != 0 || pipe(m_release) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            char c = 0;
+            try {
+                c = take() ? 1 : 0;
+            } catch (...) {
+            }
+            (void)!::write(m_ready[1], &c, 1);
+            if (c) {
+                (void)!::read(m_release[0], &c, 1);
+                if (letGo)
+                    letGo();
+            }
+            testkit::endChild(0);
+        }
+        char c = 0;
+        m_holding = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 1;
+    }
+    ~HoldingProcess()
+    {
+        const char c = 0;
+        (void)!::write(m_release[1], &c, 1);
+        int status = 0;
+        if (m_child > 0 && waitpid(m_child, &status, 0) == m_child) {
+            EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the holder (-1: ended by a signal)";
+        }
+        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool holding() const { return m_holding; }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_holding = false;
 };

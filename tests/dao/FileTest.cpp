@@ -111,53 +111,6 @@ TEST_F(FileTest, SharedAndExclusiveOpensThroughAnotherDescriptor)
     EXPECT_EQ(errorOf([&] { dao::Database::open(path(), dao::OpenMode::Exclusive); }), 0);
 }
 
-// A second process that takes hold of the file (take says whether it could) and keeps it until
-// this object goes; letGo runs in that process before it ends.
-class HoldingProcess {
-public:
-    explicit HoldingProcess(const std::function<bool()> &take, const std::function<void()> &letGo = {})
-    {
-        if (pipe(m_ready) != 0 || pipe(m_release) != 0)
-            return;
-        m_child = fork();
-        if (m_child == 0) {
-            char c = 0;
-            try {
-                c = take() ? 1 : 0;
-            } catch (...) {
-            }
-            (void)!::write(m_ready[1], &c, 1);
-            if (c) {
-                (void)!::read(m_release[0], &c, 1);
-                if (letGo)
-                    letGo();
-            }
-            testkit::endChild(0);
-        }
-        char c = 0;
-        m_holding = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 1;
-    }
-    ~HoldingProcess()
-    {
-        const char c = 0;
-        (void)!::write(m_release[1], &c, 1);
-        int status = 0;
-        if (m_child > 0 && waitpid(m_child, &status, 0) == m_child) {
-            EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the holder (-1: ended by a signal)";
-        }
-        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    bool holding() const { return m_holding; }
-
-private:
-    int m_ready[2] = {-1, -1};
-    int m_release[2] = {-1, -1};
-    pid_t m_child = -1;
-    bool m_holding = false;
-};
-
 // Another process holds the lock file the way a running program does.
 TEST_F(FileTest, AnotherProcessHoldingTheFileIsSeen)
 {

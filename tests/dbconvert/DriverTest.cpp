@@ -3,6 +3,7 @@
 #include "tests/support/TestKit.h"
 
 #include "dao/Database.h"
+#include "dao/FileNames.h"
 #include "dao/schema/NewDatabase.h"
 #include "dbconvert/SchemaToolkit.h"
 #include "dbconvert/UpdateSteps.h"
@@ -181,7 +182,7 @@ TEST_F(DriverTest, RecognisesTheLiveFileByIdentityNotByName)
     EXPECT_EQ(modUpdate::UpdateDatabase(link), Outcome::Updated);
     EXPECT_TRUE(QFileInfo::exists(folders.programFile(QStringLiteral("ftora700.bak"))));
     // A path that differs only in letter case is another file on this system.
-    EXPECT_FALSE(modUpdate::SameFile(live(), folders.programFile(QStringLiteral("FTORA700.MDB"))));
+    EXPECT_FALSE(dao::sameFile(live(), folders.programFile(QStringLiteral("FTORA700.MDB"))));
 }
 
 TEST_F(DriverTest, CopiesAnotherFileOverTheLiveDatabaseAfterConfirmation)
@@ -880,13 +881,15 @@ TEST_F(DriverTest, AnUnfinishedSaveThatCannotBeUndoneGetsOneSentenceAndChangesNo
         const QString chosen = c.readOnly == Medium ? onMedium : c.copyOver ? other : live();
         const auto programBefore = filesOf(folders.programFolder());
         const auto mediumBefore = filesOf(medium);
-        const QString sentence =
-            QStringLiteral("The database '%1' holds a save that did not finish, which cannot be undone while the "
-                           "database or its folder cannot be written. Let the program write to the database and its "
-                           "folder, then run the update again.\n\nNothing has been changed.")
-                .arg(c.unfinished);
-
         const QString folder = c.readOnly == Medium ? medium : folders.programFolder();
+        const QString cause = c.readOnly == LiveFile || c.readOnly == BackupFile
+            ? QStringLiteral("the database cannot be written")
+            : QStringLiteral("its folder '%1' cannot be written").arg(folder);
+        const QString sentence = QStringLiteral("The database '%1' holds a save that did not finish, which cannot be "
+                                                "undone while %2. Let the program write to it, then run the update "
+                                                "again.\n\nNothing has been changed.")
+                                     .arg(c.unfinished, cause);
+
         const QString file = c.readOnly == BackupFile ? backup : live();
         if (c.readOnly == LiveFile || c.readOnly == BackupFile) {
             ASSERT_TRUE(QFile::setPermissions(file, r));
@@ -1049,4 +1052,170 @@ TEST_F(DriverTest, ABackupWithoutRoomSaysWhy)
     EXPECT_EQ(outcome, Outcome::Failed);
     EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
     EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.mdb")}));
+}
+
+// Whatever would stop an update once it has begun to write is found before any question and any
+// file is written, and said by its cause, naming what the program folder's names reach: a file of
+// several names, a backup name that is the database, a journal that cannot be written or removed,
+// a folder that cannot be written or is not there, a database that cannot be written.
+TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
+{
+    const QString program = folders.programFolder();
+    const QString shared = folders.root() + QStringLiteral("/shared");
+    const QString sharedFile = shared + QStringLiteral("/office.mdb");
+    const QString readOnly = folders.root() + QStringLiteral("/readonly");
+    const QString missing = folders.root() + QStringLiteral("/unmounted");
+    const QString backup = folders.programFile(QStringLiteral("ftora700.bak"));
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    const QString pristine = folders.root() + QStringLiteral("/pristine.mdb");
+    build(other, Version::V520);
+    build(pristine, Version::V520);
+    const uid_t stranger = 65534;
+    const bool root = ::geteuid() == 0;
+    const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser;
+    const auto makeLink = [](const QString &target, const QString &name) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0;
+    };
+    const auto put = [&](const QString &file) { return QFile::copy(pristine, file); };
+    const auto hardLink = [](const QString &file, const QString &name) {
+        return ::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0;
+    };
+    // The file or folder given to another user, with the mode given.
+    const auto giveAway = [stranger](const QString &file, mode_t mode) {
+        const QByteArray name = QFile::encodeName(file);
+        return ::chown(name.constData(), stranger, stranger) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+    const QString again = QStringLiteral(", then run the update again.");
+    const QString unwritableFolder = QStringLiteral("cannot be written: the folder '%1' cannot be written. Let the "
+                                                    "program write to that folder")
+        + again;
+    const QString severalNames =
+        QStringLiteral(" has other names on this disk (hard links), which would not reach the updated database. Keep "
+                       "the database as one file and let other program folders use symbolic links to it")
+        + again;
+    const QString noSave =
+        QStringLiteral("The database '%1' holds a save that did not finish, which cannot be undone while %2. Let the "
+                       "program write to it")
+        + again;
+
+    const struct {
+        const char *what;
+        bool copyOver;
+        bool asRoot;  // needs the super-user to give a file to another user
+        std::function<bool()> lay;
+        QString sentence;
+    } cases[] = {
+        {"a live database of several names, in place", false, false,
+         [&] { return put(sharedFile) && hardLink(sharedFile, live()); },
+         QStringLiteral("The database '%1'").arg(live()) + severalNames},
+        {"a live database of several names, copy-over", true, false,
+         [&] { return put(sharedFile) && hardLink(sharedFile, live()); },
+         QStringLiteral("The database '%1'").arg(live()) + severalNames},
+        {"a backup name that is the live database", false, false,
+         [&] { return put(sharedFile) && makeLink(sharedFile, live()) && makeLink(sharedFile, backup); },
+         QStringLiteral("The backup '%1' is the database '%2' itself. The backup must be a file of its own: remove "
+                        "'%1' or let it name another file")
+                 .arg(backup, sharedFile)
+             + again},
+        {"a journal of another user, copy-over", true, true,
+         [&] {
+             return put(live()) && testkit::leaveUnfinishedSave(live()) > 0
+                 && giveAway(live() + QStringLiteral("-journal"), 0644);
+         },
+         noSave.arg(live(), QStringLiteral("its journal '%1-journal' cannot be written").arg(live()))},
+        {"a journal of another user in a folder that keeps files to their owners, in place", false, true,
+         [&] {
+             return put(sharedFile) && makeLink(sharedFile, live()) && testkit::leaveUnfinishedSave(sharedFile) > 0
+                 && giveAway(sharedFile + QStringLiteral("-journal"), 0666) && giveAway(shared, 01777);
+         },
+         noSave.arg(
+             live(),
+             QStringLiteral("its journal '%1-journal' belongs to another user and cannot be removed").arg(sharedFile))},
+        {"an empty journal in a program folder that cannot be written, in place", false, false,
+         [&] {
+             testkit::TempFolders::writeFile(live() + QStringLiteral("-journal"), {});
+             return put(live()) && QFile::setPermissions(program, rx);
+         },
+         QStringLiteral("The database '%1' ").arg(live()) + unwritableFolder.arg(program)},
+        {"a linked backup in a folder that cannot be written, in place", false, false,
+         [&] {
+             return put(live()) && makeLink(readOnly + QStringLiteral("/ftora700.bak"), backup)
+                 && QFile::setPermissions(readOnly, rx);
+         },
+         QStringLiteral("The backup '%1', which is the file '%2/ftora700.bak', ").arg(backup, readOnly)
+             + unwritableFolder.arg(readOnly)},
+        {"a live database linked into a folder that is not there, copy-over", true, false,
+         [&] { return makeLink(missing + QStringLiteral("/office.mdb"), live()); },
+         QStringLiteral("The database '%1', which is the file '%2/office.mdb', cannot be written: the folder '%2' "
+                        "does not exist. Make that folder reachable")
+                 .arg(live(), missing)
+             + again},
+        {"a backup linked into a folder that is not there, in place", false, false,
+         [&] { return put(live()) && makeLink(missing + QStringLiteral("/ftora700.bak"), backup); },
+         QStringLiteral("The backup '%1', which is the file '%2/ftora700.bak', cannot be written: the folder '%2' "
+                        "does not exist. Make that folder reachable")
+                 .arg(backup, missing)
+             + again},
+        {"a live database that cannot be written, copy-over", true, false,
+         [&] { return put(live()) && QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::ReadUser); },
+         QStringLiteral("The database '%1' cannot be written. Let the program write to it").arg(live()) + again},
+        {"a live database that cannot be written, in place", false, false,
+         [&] { return put(live()) && QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::ReadUser); },
+         QStringLiteral("The database '%1' cannot be written. Let the program write to it").arg(live()) + again},
+    };
+    const auto restore = [&] {
+        for (const QString &folder : {program, shared, readOnly})
+            if (QFileInfo::exists(folder)) {
+                QFile::setPermissions(folder, rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+                if (root)
+                    (void)::chown(QFile::encodeName(folder).constData(), 0, 0);
+            }
+        if (QFileInfo::exists(live()))
+            QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRoot && !root)
+            continue;  // no other user's file can be made here
+        restore();
+        for (const QString &f : QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (f != QLatin1String("Docs500.txt"))
+                QFile::remove(folders.programFile(f));
+        for (const QString &folder : {shared, readOnly, missing})
+            QDir(folder).removeRecursively();
+        for (const QString &folder : {shared, readOnly})
+            QDir().mkpath(folder);
+        ASSERT_TRUE(c.lay());
+        const auto before = [&] {
+            std::map<std::string, std::string> files;
+            for (const QString &folder : {program, shared, readOnly})
+                for (const auto &[name, digest] : filesOf(folder))
+                    files[(folder + QLatin1Char('/')).toStdString() + name] = digest;
+            return files;
+        };
+        const auto filesBefore = before();
+        const QString shown = folders.root() + QStringLiteral("/shown.txt");
+        int status = -1;
+        const int ended = signalThatEnded(
+            [&] {
+                testkit::FilePermissionsApply permissions;
+                QStringList texts;
+                ui::setMessageBoxHook([&texts](const ui::MessageBoxRequest &request) {
+                    texts << request.prompt;
+                    return int(vb::vbOK);
+                });
+                const Outcome outcome = modUpdate::UpdateDatabase(c.copyOver ? other : live());
+                testkit::TempFolders::writeFile(shown, texts.join(QStringLiteral("\n--\n")).toUtf8());
+                testkit::endChild(outcome == Outcome::Failed ? 0 : 1);
+            },
+            &status);
+        restore();
+        EXPECT_EQ(ended, 0);
+        EXPECT_TRUE(testkit::exitedWith(status, 0)) << "1: the update did not fail";
+        EXPECT_EQ(testkit::TempFolders::readFile(shown).toStdString(),
+                  (c.sentence + QStringLiteral("\n\nNothing has been changed.")).toStdString());
+        QFile::remove(shown);
+        EXPECT_EQ(before(), filesBefore);
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
 }

@@ -1,0 +1,201 @@
+#include "dao/FileNames.h"
+
+#include "dao/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace dao {
+
+namespace {
+
+// As many links as the system follows in one name before it calls it a loop.
+constexpr int kMostLinks = 40;
+
+[[noreturn]] void raiseLoop(const QByteArray &name)
+{
+    raise(errCannotOpen, QStringLiteral("%1|%2").arg(QFile::decodeName(name), QString::fromLocal8Bit(strerror(ELOOP))));
+}
+
+// The real path of an existing name; empty with errno set otherwise.
+QByteArray realPath(const QByteArray &name)
+{
+    char *resolved = ::realpath(name.constData(), nullptr);
+    if (!resolved)
+        return {};
+    QByteArray out(resolved);
+    ::free(resolved);
+    return out;
+}
+
+// A folder that cannot be reached: its part that exists is resolved, the rest is taken as
+// written. Only a message names such a path.
+QByteArray reachablePart(const QByteArray &folder, const QByteArray &leaf, const QByteArray &name)
+{
+    QByteArray done = "/";
+    const QList<QByteArray> parts = folder.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        const QByteArray next = realPath(done + (done.endsWith('/') ? "" : "/") + parts[i]);
+        if (next.isEmpty()) {
+            if (errno == ELOOP)
+                raiseLoop(name);
+            QList<QByteArray> rest = parts.mid(i);
+            rest.append(leaf);
+            return QFile::encodeName(QDir::cleanPath(QFile::decodeName(done + '/' + rest.join('/'))));
+        }
+        done = next;
+    }
+    return done + (done.endsWith('/') ? "" : "/") + leaf;
+}
+
+bool hasCapability(int capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return ::geteuid() == 0;
+    return (data[capability / 32].effective & (1u << (capability % 32))) != 0;
+}
+
+bool inGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(count), 0);
+    const int read = ::getgroups(count, groups.data());
+    return read > 0 && std::find(groups.begin(), groups.begin() + read, gid) != groups.begin() + read;
+}
+
+}  // namespace
+
+QString fileBehind(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    const QByteArray asked = QFile::encodeName(name);
+    QByteArray current = asked;
+    if (!current.startsWith('/')) {
+        const QByteArray here = realPath(".");
+        current = (here.isEmpty() ? QFile::encodeName(QDir::currentPath()) : here) + '/' + current;
+    }
+    for (int links = 0; links <= kMostLinks; ++links) {
+        while (current.size() > 1 && current.endsWith('/'))
+            current.chop(1);
+        const qsizetype slash = current.lastIndexOf('/');
+        const QByteArray leaf = current.mid(slash + 1);
+        const QByteArray folder = slash == 0 ? QByteArray("/") : current.left(slash);
+        if (leaf.isEmpty() || leaf == "." || leaf == "..") {  // a folder, named by its path
+            const QByteArray real = realPath(current);
+            if (real.isEmpty() && errno == ELOOP)
+                raiseLoop(asked);
+            return QFile::decodeName(real.isEmpty() ? current : real);
+        }
+        // The folder as the system reaches it: ".." in a link's target is taken from there.
+        const QByteArray realFolder = realPath(folder);
+        if (realFolder.isEmpty()) {
+            if (errno == ELOOP)
+                raiseLoop(asked);
+            return QFile::decodeName(reachablePart(folder, leaf, asked));
+        }
+        const QByteArray candidate = realFolder + (realFolder == "/" ? "" : "/") + leaf;
+        struct stat st {};
+        if (::lstat(candidate.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return QFile::decodeName(candidate);
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return QFile::decodeName(candidate);
+        target.truncate(n);
+        current = target.startsWith('/') ? target : realFolder + (realFolder == "/" ? "" : "/") + target;
+    }
+    raiseLoop(asked);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int hardLinkCount(const QString &file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_nlink) : 0;
+}
+
+bool mayWrite(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+#ifdef SYS_faccessat2
+    // Asked directly: glibc's fallback on an older kernel answers for the real user instead.
+    if (::syscall(SYS_faccessat2, AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0)
+        return true;
+    // A kernel without the call, or a container's filter that forbids it, says nothing of the file.
+    // EPERM is also the answer for an immutable file: a filter answers so even for the root folder.
+    if (errno == EPERM && ::syscall(SYS_faccessat2, AT_FDCWD, "/", F_OK, AT_EACCESS) == 0)
+        return false;
+    if (errno != ENOSYS && errno != EPERM)
+        return false;
+#endif
+    return detail::mayWriteByMode(path);
+}
+
+bool mayRemove(const QString &file)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    if (!mayWrite(QFile::decodeName(folder)))
+        return false;
+    struct stat dir {
+    }, st{};
+    if (::stat(folder.constData(), &dir) != 0 || !(dir.st_mode & S_ISVTX))
+        return true;
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
+        return true;
+    const uid_t me = ::geteuid();
+    return st.st_uid == me || dir.st_uid == me || hasCapability(CAP_FOWNER);
+}
+
+namespace detail {
+
+bool mayWriteByMode(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    struct statvfs medium {};
+    if (::statvfs(name.constData(), &medium) == 0 && (medium.f_flag & ST_RDONLY))
+        return false;
+    if (hasCapability(CAP_DAC_OVERRIDE))
+        return true;
+    if (st.st_uid == ::geteuid())
+        return (st.st_mode & S_IWUSR) != 0;
+    if (inGroup(st.st_gid))
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+}  // namespace detail
+
+}  // namespace dao

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// How the engine keys a name to a file. Opens, holds, lock files, session markers and every file
+// put in place go by fileBehind, so that two names of one file never reach two keys, and a name
+// that is a link stays a link when its file is replaced.
+namespace dao {
+
+// The file a name stands for, as the system resolves it: the real path of a name that exists;
+// for one that does not (a link to a file not made yet), each link followed from the real folder
+// of the link itself, up to the name that is missing, in its real folder where that exists.
+// Raises 3051 for a loop of links.
+QString fileBehind(const QString &name);
+
+// True when both names reach one existing file (device and inode), by links or hard links.
+bool sameFile(const QString &a, const QString &b);
+
+// How many names (hard links) the file has on its disk; 0 when it does not exist.
+int hardLinkCount(const QString &file);
+
+// Whether this program may write the file or folder, with the rights it writes with (the
+// effective ones, which a process may have lowered below its user's).
+bool mayWrite(const QString &path);
+// Whether this program may remove the file from its folder: a folder it may write, and in a
+// folder that keeps each file to its owner (the sticky bit), a file or folder of its own.
+bool mayRemove(const QString &file);
+
+namespace detail {
+// mayWrite worked out from the modes, the owner and the rights, for a system that does not
+// answer the question itself.
+bool mayWriteByMode(const QString &path);
+}  // namespace detail
+
+}  // namespace dao
