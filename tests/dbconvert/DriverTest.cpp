@@ -171,6 +171,24 @@ TEST_F(DriverTest, KeepsAnEarlierBackupUnderTheTimeOfTheRun)
     EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700.bak"))), original);
     EXPECT_EQ(testkit::TempFolders::readFile(folders.programFile(QStringLiteral("ftora700-20260302-100000.bak"))),
               QByteArray("earlier backup"));
+
+    // Where the backup is a link, in a folder whose name holds what looks like a placeholder, and
+    // a backup of the same second is there already: the names are kept as they are.
+    const QString odd = folders.root() + QStringLiteral("/a%3 b%4");
+    QDir().mkpath(odd);
+    testkit::TempFolders::writeFile(odd + QStringLiteral("/ftora700.bak"), "second backup");
+    testkit::TempFolders::writeFile(odd + QStringLiteral("/ftora700-20260302-100000.bak"), "same second");
+    QFile::remove(folders.programFile(QStringLiteral("ftora700.bak")));
+    ASSERT_TRUE(
+        QFile::link(odd + QStringLiteral("/ftora700.bak"), folders.programFile(QStringLiteral("ftora700.bak"))));
+    QFile::remove(live());
+    build(live(), Version::V520);
+    EXPECT_EQ(modUpdate::UpdateDatabase(live()), Outcome::Updated);
+    EXPECT_EQ(QDir(odd).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("ftora700-20260302-100000-2.bak"),
+                           QStringLiteral("ftora700-20260302-100000.bak"), QStringLiteral("ftora700.bak")}));
+    EXPECT_EQ(testkit::TempFolders::readFile(odd + QStringLiteral("/ftora700-20260302-100000-2.bak")),
+              QByteArray("second backup"));
 }
 
 TEST_F(DriverTest, RecognisesTheLiveFileByIdentityNotByName)

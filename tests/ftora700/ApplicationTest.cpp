@@ -65,7 +65,8 @@ TEST_F(ApplicationTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
     const QString path = readOnly + QStringLiteral("/empty/ftora700.mdb");
     app = std::make_unique<clsApplication>();
     const AppError e = libraryError([&] { app->Initialize(path); }, ftora::kErrDatabaseOpen);
-    EXPECT_TRUE(e.description().contains(QStringLiteral("Permission denied"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("the folder %1/empty cannot be written").arg(readOnly)))
+        << e.description().toStdString();
     EXPECT_FALSE(e.description().contains(QStringLiteral("No such file"))) << e.description().toStdString();
     EXPECT_FALSE(e.description().contains(QStringLiteral(".new"))) << e.description().toStdString();
     EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
