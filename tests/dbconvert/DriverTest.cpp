@@ -845,6 +845,33 @@ std::map<std::string, std::string> filesOf(const QString &folder)
     return files;
 }
 
+// The update of `chosen` in a process of its own with an ordinary user's rights (which
+// permissions stop, also when the tests run as the super-user), every box answered OK: the texts
+// of its boxes, joined by "\n--\n". The run must end by itself and fail.
+QString boxesOfARefusedRun(const QString &chosen, const QString &scratch)
+{
+    const QString shown = scratch + QStringLiteral("/shown.txt");
+    int status = -1;
+    const int ended = signalThatEnded(
+        [&] {
+            testkit::FilePermissionsApply permissions;
+            QStringList texts;
+            ui::setMessageBoxHook([&texts](const ui::MessageBoxRequest &request) {
+                texts << request.prompt;
+                return int(vb::vbOK);
+            });
+            const Outcome outcome = modUpdate::UpdateDatabase(chosen);
+            testkit::TempFolders::writeFile(shown, texts.join(QStringLiteral("\n--\n")).toUtf8());
+            testkit::endChild(outcome == Outcome::Failed ? 0 : 1);
+        },
+        &status);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(testkit::exitedWith(status, 0)) << "1: the update did not fail";
+    const QString texts = QString::fromUtf8(testkit::TempFolders::readFile(shown));
+    QFile::remove(shown);
+    return texts;
+}
+
 }  // namespace
 
 // A save that did not finish and cannot be undone, in the live database, an earlier backup or
@@ -914,28 +941,10 @@ TEST_F(DriverTest, AnUnfinishedSaveThatCannotBeUndoneGetsOneSentenceAndChangesNo
         } else {
             ASSERT_TRUE(QFile::setPermissions(folder, rx));
         }
-        // In a process of its own that permissions stop, also when the tests run as the super-user.
-        const QString shown = folders.root() + QStringLiteral("/shown.txt");
-        int status = -1;
-        const int ended = signalThatEnded(
-            [&] {
-                testkit::FilePermissionsApply permissions;
-                QStringList texts;
-                ui::setMessageBoxHook([&texts](const ui::MessageBoxRequest &request) {
-                    texts << request.prompt;
-                    return int(vb::vbOK);
-                });
-                const Outcome outcome = modUpdate::UpdateDatabase(chosen);
-                testkit::TempFolders::writeFile(shown, texts.join(QStringLiteral("\n--\n")).toUtf8());
-                testkit::endChild(outcome == Outcome::Failed ? 0 : 1);
-            },
-            &status);
+        const QString shown = boxesOfARefusedRun(chosen, folders.root());
         QFile::setPermissions(folder, rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         QFile::setPermissions(file, rw);
-        EXPECT_EQ(ended, 0);
-        EXPECT_TRUE(testkit::exitedWith(status, 0)) << "1: the update did not fail";
-        EXPECT_EQ(testkit::TempFolders::readFile(shown).toStdString(), sentence.toStdString());
-        QFile::remove(shown);
+        EXPECT_EQ(shown.toStdString(), sentence.toStdString());
 
         EXPECT_EQ(filesOf(folders.programFolder()), programBefore);
         EXPECT_EQ(filesOf(medium), mediumBefore);
@@ -1212,27 +1221,9 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
             return files;
         };
         const auto filesBefore = before();
-        const QString shown = folders.root() + QStringLiteral("/shown.txt");
-        int status = -1;
-        const int ended = signalThatEnded(
-            [&] {
-                testkit::FilePermissionsApply permissions;
-                QStringList texts;
-                ui::setMessageBoxHook([&texts](const ui::MessageBoxRequest &request) {
-                    texts << request.prompt;
-                    return int(vb::vbOK);
-                });
-                const Outcome outcome = modUpdate::UpdateDatabase(c.copyOver ? other : live());
-                testkit::TempFolders::writeFile(shown, texts.join(QStringLiteral("\n--\n")).toUtf8());
-                testkit::endChild(outcome == Outcome::Failed ? 0 : 1);
-            },
-            &status);
+        const QString shown = boxesOfARefusedRun(c.copyOver ? other : live(), folders.root());
         restore();
-        EXPECT_EQ(ended, 0);
-        EXPECT_TRUE(testkit::exitedWith(status, 0)) << "1: the update did not fail";
-        EXPECT_EQ(testkit::TempFolders::readFile(shown).toStdString(),
-                  (c.sentence + QStringLiteral("\n\nNothing has been changed.")).toStdString());
-        QFile::remove(shown);
+        EXPECT_EQ(shown.toStdString(), (c.sentence + QStringLiteral("\n\nNothing has been changed.")).toStdString());
         EXPECT_EQ(before(), filesBefore);
         EXPECT_FALSE(QFileInfo::exists(missing));
     }
