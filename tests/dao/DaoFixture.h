@@ -150,8 +150,7 @@ public:
     {
         if (pipe(m_ready) != 0 || pipe(m_release) != 0)
             return;
-        m_child = fork();
-        if (m_child == 0) {
+        m_child = testkit::forkChild([&] {
             char c = 0;
             try {
                 c = take() ? 1 : 0;
@@ -163,8 +162,11 @@ public:
                 if (letGo)
                     letGo();
             }
-            testkit::endChild(0);
-        }
+            return 0;
+        });
+        // Only the child writes here: a child that ended before it wrote reads as the end.
+        ::close(m_ready[1]);
+        m_ready[1] = -1;
         char c = 0;
         m_holding = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 1;
     }
@@ -174,7 +176,7 @@ public:
         (void)!::write(m_release[1], &c, 1);
         int status = 0;
         if (m_child > 0 && waitpid(m_child, &status, 0) == m_child) {
-            EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the holder (-1: ended by a signal)";
+            EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the holder";
         }
         for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
             if (fd >= 0)

@@ -226,35 +226,30 @@ TEST(FileRightsTest, ADatabaseOpensAsItsModeSaysWhereTheCheckIsForbidden)
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser));
     for (const int answer : {EPERM, ENOSYS}) {
         SCOPED_TRACE(answer == EPERM ? "EPERM" : "ENOSYS");
-        const pid_t child = fork();
-        if (child == 0) {
+        const pid_t child = testkit::forkChild([&] {
+            const testkit::FilePermissionsApply permissions;
+            sock_filter filter[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_faccessat2, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(answer) & SECCOMP_RET_DATA)),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+            if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+                || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0
+                || ::syscall(SYS_faccessat2, AT_FDCWD, ".", W_OK, AT_EACCESS) == 0 || errno != answer)
+                return 9;
+            const auto changes = [](const QString &file) {
+                return testkit::errorNumber(
+                    [&] { dao::Database::open(file)->execute(QStringLiteral("INSERT INTO T (A) VALUES (1)")); });
+            };
             int code = 0;
-            try {
-                const testkit::FilePermissionsApply permissions;
-                sock_filter filter[] = {
-                    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-                    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_faccessat2, 0, 1),
-                    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(answer) & SECCOMP_RET_DATA)),
-                    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-                };
-                const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-                if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
-                    || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0
-                    || ::syscall(SYS_faccessat2, AT_FDCWD, ".", W_OK, AT_EACCESS) == 0 || errno != answer)
-                    testkit::endChild(9);
-                const auto changes = [](const QString &file) {
-                    return testkit::errorNumber(
-                        [&] { dao::Database::open(file)->execute(QStringLiteral("INSERT INTO T (A) VALUES (1)")); });
-                };
-                if (changes(writable) != 0)
-                    code |= 1;
-                if (changes(readOnly) != dao::errReadOnly)
-                    code |= 2;
-            } catch (...) {
-                code |= 4;
-            }
-            testkit::endChild(code);
-        }
+            if (changes(writable) != 0)
+                code |= 1;
+            if (changes(readOnly) != dao::errReadOnly)
+                code |= 2;
+            return code;
+        });
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -250,24 +250,21 @@ TEST_F(FileTest, CompactingThatFailsLeavesNoTarget)
     }
     m_db.reset();
     const QString copy = path(QStringLiteral("copy.mdb"));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const pid_t child = testkit::forkChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64 * 1024, 64 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        int code = 2;  // no error
         try {
             dao::Database::compact(path(), copy);
         } catch (const AppError &) {
-            code = QFileInfo::exists(copy) ? 1 : 0;
+            return QFileInfo::exists(copy) ? 1 : 0;
         }
-        testkit::endChild(code);
-    }
+        return 2;  // no error
+    });
+    ASSERT_GE(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_TRUE(testkit::exitedWith(WEXITSTATUS(status), 0)) << "1: a partial copy was left; 2: no error was reported";
+    EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "1: a partial copy was left; 2: no error was reported";
     EXPECT_FALSE(QFileInfo::exists(copy));
     dao::Database::compact(path(), copy);  // nothing in the way of the next try
     EXPECT_EQ(dao::Database::open(copy)->openRecordset(QStringLiteral("T"))->recordCount(), 100);
@@ -498,21 +495,15 @@ protected:
     // A session of another process that ends without closing the database.
     void openAndDie()
     {
-        const pid_t child = ::fork();
+        const pid_t child = testkit::forkChild([&] {
+            // Left open on purpose: the leak checker looks away from the session it keeps.
+            testkit::withoutLeakCheck([&] { dao::Database::open(path()).release(); });
+            return 0;
+        });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                // Left open on purpose: the leak checker looks away from the session it keeps.
-                testkit::withoutLeakCheck([&] { dao::Database::open(path()).release(); });
-            } catch (...) {
-                testkit::endChild(1);
-            }
-            testkit::endChild(0);
-        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_TRUE(testkit::exitedWith(WEXITSTATUS(status), 0)) << "1: the database did not open";
+        EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the other process that opens the database";
     }
     int readAll()
     {

@@ -79,9 +79,7 @@ TEST_F(MoneyTest, SumsDifferencesAndComparisonsAreExact)
 TEST_F(MoneyTest, AFailedCommitEndsTheTransaction)
 {
     const qint64 before = db().tableDefs()[QStringLiteral("Payments")].recordCount();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const pid_t child = testkit::forkChild([&] {
         int code = 0;
         try {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -94,7 +92,7 @@ TEST_F(MoneyTest, AFailedCommitEndsTheTransaction)
             const rlimit limit{rlim_t(QFileInfo(path()).size()), RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
             if (errorOf([&] { db().commitTrans(); }) == 0)
-                testkit::endChild(10);
+                return 10;
             const rlimit open{RLIM_INFINITY, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &open);
             code |= db().transactionDepth() != 0 ? 1 : 0;
@@ -106,12 +104,12 @@ TEST_F(MoneyTest, AFailedCommitEndsTheTransaction)
         } catch (const AppError &) {
             code |= 8;
         }
-        testkit::endChild(code);
-    }
+        return code;
+    });
+    ASSERT_GE(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_TRUE(testkit::exitedWith(WEXITSTATUS(status), 0))
+    EXPECT_TRUE(testkit::childExitedWith(status, 0))
         << "10: the commit succeeded; 1, 4: a transaction was left open; "
            "2: the catalog kept the undone change; 8: an error afterwards";
     m_db.reset();

@@ -364,8 +364,7 @@ public:
     {
         if (::pipe(m_ready) != 0 || ::pipe(m_release) != 0)
             return;
-        m_child = ::fork();
-        if (m_child == 0) {
+        m_child = testkit::forkChild([&] {
             char c = 0;
             try {
                 auto db = dao::Database::open(path, dao::OpenMode::Shared);
@@ -376,8 +375,11 @@ public:
             } catch (...) {
                 (void)!::write(m_ready[1], &c, 1);
             }
-            testkit::endChild(0);
-        }
+            return 0;
+        });
+        // Only the child writes here: a child that ended before it wrote reads as the end.
+        ::close(m_ready[1]);
+        m_ready[1] = -1;
         char c = 0;
         m_open = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 1;
     }
@@ -388,7 +390,7 @@ public:
             (void)!::write(m_release[1], &c, 1);
             int status = 0;
             if (::waitpid(m_child, &status, 0) == m_child) {
-                EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the desk (-1: ended by a signal)";
+                EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the desk";
             }
         }
         for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
@@ -658,21 +660,23 @@ TEST_F(DriverTest, LeavesNoLockFileItMade)
 
 namespace {
 
-// Runs `run` in a child process and gives the signal that ended it (0: it ended by itself, with
-// `exitStatus`).
-int signalThatEnded(const std::function<void()> &run, int *exitStatus = nullptr)
+// Runs `run` in a child process, which ends with 0 when run returns, and gives the status waitpid
+// gave; none when there was no child or it did not end within five minutes (it is then killed).
+std::optional<int> inChild(const std::function<void()> &run)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        run();
-        testkit::endChild(0);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return -1;
-    if (exitStatus)
-        *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return testkit::reapChild(testkit::forkChild([&] {
+                                  run();
+                                  return 0;
+                              }),
+                              300000);
+}
+
+// Whether a run in a child process was killed by SIGKILL, as its stage hook does.
+::testing::AssertionResult killed(const std::optional<int> &status)
+{
+    if (!status)
+        return ::testing::AssertionFailure() << "the run did not end";
+    return testkit::childKilledBy(*status, SIGKILL);
 }
 
 // A run of a table: in place or a copy-over, killed at a stage (and run again) or not.
@@ -683,17 +687,17 @@ struct UpdateRun {
 };
 
 // The update of `chosen` in a process of its own, every box answered OK, killed at `killAt`:
-// the signal that ended it.
-int updateKilledAt(modUpdate::Stage killAt, const QString &chosen)
+// whether SIGKILL ended it.
+::testing::AssertionResult updateKilledAt(modUpdate::Stage killAt, const QString &chosen)
 {
-    return signalThatEnded([&] {
+    return killed(inChild([&] {
         ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
         modUpdate::SetStageHook([killAt](modUpdate::Stage stage) {
             if (stage == killAt)
                 ::kill(::getpid(), SIGKILL);
         });
         modUpdate::UpdateDatabase(chosen);
-    });
+    }));
 }
 
 }  // namespace
@@ -730,7 +734,7 @@ TEST_F(DriverTest, TheNextRunRemovesTheCopiesOfAKilledRun)
         for (const QString &name : users)
             testkit::TempFolders::writeFile(folders.programFile(name), "a user's");
 
-        const int ended = signalThatEnded([&] {
+        const std::optional<int> ended = inChild([&] {
             ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
             if (c.kill == WithTheCopyWritten) {
                 modUpdate::SetStageHook([](modUpdate::Stage stage) {
@@ -745,7 +749,7 @@ TEST_F(DriverTest, TheNextRunRemovesTheCopiesOfAKilledRun)
             }
             modUpdate::UpdateDatabase(c.chosen);
         });
-        ASSERT_EQ(ended, SIGKILL);
+        ASSERT_TRUE(killed(ended));
         EXPECT_EQ(testkit::TempFolders::readFile(live()), liveBefore);
         const QByteArray left = testkit::TempFolders::readFile(folders.programFile(c.left));
         if (c.kill == WithTheCopyWritten)
@@ -804,7 +808,7 @@ TEST_F(DriverTest, AnUnfinishedSaveOfTheLiveDatabaseNeverReachesTheFileAfterIt)
         const QString chosen = c.copyOver ? other : live();
         if (c.killAt) {
             const Stage killAt = *c.killAt;
-            ASSERT_EQ(updateKilledAt(killAt, chosen), SIGKILL);
+            ASSERT_TRUE(updateKilledAt(killAt, chosen));
             // Killed before the copy took its place: the old live file, with its own journal
             // until that was undone in it.
             const bool journalLeft = QFileInfo::exists(journal);
@@ -851,22 +855,20 @@ std::map<std::string, std::string> filesOf(const QString &folder)
 QString boxesOfARefusedRun(const QString &chosen, const QString &scratch)
 {
     const QString shown = scratch + QStringLiteral("/shown.txt");
-    int status = -1;
-    const int ended = signalThatEnded(
-        [&] {
-            testkit::FilePermissionsApply permissions;
-            QStringList texts;
-            ui::setMessageBoxHook([&texts](const ui::MessageBoxRequest &request) {
-                texts << request.prompt;
-                return int(vb::vbOK);
-            });
-            const Outcome outcome = modUpdate::UpdateDatabase(chosen);
-            testkit::TempFolders::writeFile(shown, texts.join(QStringLiteral("\n--\n")).toUtf8());
-            testkit::endChild(outcome == Outcome::Failed ? 0 : 1);
-        },
-        &status);
-    EXPECT_EQ(ended, 0);
-    EXPECT_TRUE(testkit::exitedWith(status, 0)) << "1: the update did not fail";
+    const std::optional<int> status = inChild([&] {
+        testkit::FilePermissionsApply permissions;
+        QStringList texts;
+        ui::setMessageBoxHook([&texts](const ui::MessageBoxRequest &request) {
+            texts << request.prompt;
+            return int(vb::vbOK);
+        });
+        const Outcome outcome = modUpdate::UpdateDatabase(chosen);
+        testkit::TempFolders::writeFile(shown, texts.join(QStringLiteral("\n--\n")).toUtf8());
+        testkit::endChild(outcome == Outcome::Failed ? 0 : 1);
+    });
+    EXPECT_TRUE(status.has_value()) << "the update did not end";
+    if (status)
+        EXPECT_TRUE(testkit::childExitedWith(*status, 0)) << "1: the update did not fail";
     const QString texts = QString::fromUtf8(testkit::TempFolders::readFile(shown));
     QFile::remove(shown);
     return texts;
@@ -1012,7 +1014,7 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
         ASSERT_EQ(::symlink(QFile::encodeName(sharedFile).constData(), QFile::encodeName(live()).constData()), 0);
         const QString chosen = c.copyOver ? other : live();
         if (c.killAt) {
-            ASSERT_EQ(updateKilledAt(*c.killAt, chosen), SIGKILL);
+            ASSERT_TRUE(updateKilledAt(*c.killAt, chosen));
         }
         // An update in place killed after its steps has nothing left to do but the compaction.
         const bool upToDate = !c.copyOver && c.killAt == Stage::Compacted;

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <optional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,10 @@ class ApplicationTest : public LibraryTest {
 protected:
     ApplicationTest() { m_copySample = false; }
 };
+
+// Far longer than a desk's first start takes, also under the sanitizers: one still running then
+// hangs.
+constexpr int kDeskMs = 120000;
 
 void setVersion(const QString &path, const QString &version)
 {
@@ -251,30 +257,31 @@ TEST_F(ApplicationTest, DesksThatStartTogetherOnANewFolderBothOpenTheOneDatabase
         ASSERT_EQ(::pipe(go), 0);
         pid_t desks[2];
         for (int d = 0; d < 2; ++d) {
-            desks[d] = ::fork();
-            if (desks[d] == 0) {
+            desks[d] = testkit::forkChild([&] {
                 ::close(go[1]);
                 char c = 0;
                 (void)!::read(go[0], &c, 1);
-                int code = 0;
                 try {
                     clsApplication desk;
-                    code = desk.Initialize(path) ? 0 : 2;
+                    return desk.Initialize(path) ? 0 : 2;
                 } catch (const AppError &e) {
                     testkit::TempFolders::writeFile(folder + QStringLiteral("/desk%1.txt").arg(d),
                                                     e.description().toUtf8());
-                    code = 1;
+                    return 1;
                 }
-                testkit::endChild(code);
-            }
+            });
         }
         ::close(go[0]);
         (void)!::write(go[1], "go", 2);  // both at once
         ::close(go[1]);
+        // Every desk is waited for, and one that hangs is ended, before anything is asserted.
+        std::optional<int> ended[2];
+        for (int d = 0; d < 2; ++d)
+            ended[d] = testkit::reapChild(desks[d], kDeskMs);
         for (int d = 0; d < 2; ++d) {
-            int status = 0;
-            ASSERT_EQ(::waitpid(desks[d], &status, 0), desks[d]);
-            EXPECT_TRUE(testkit::childExitedWith(status, 0))
+            ASSERT_GT(desks[d], 0) << "desk " << d << " did not start";
+            ASSERT_TRUE(ended[d].has_value()) << "desk " << d << " did not end in time";
+            EXPECT_TRUE(testkit::childExitedWith(*ended[d], 0))
                 << "desk " << d << ": "
                 << testkit::TempFolders::readFile(folder + QStringLiteral("/desk%1.txt").arg(d)).toStdString();
         }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,11 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -597,6 +603,24 @@ QString sqlite(const QString &databaseFile, const QString &sql)
 
 // ---------------------------------------------------------------- programs and the sanitizers
 
+namespace {
+
+// What an exit status tells beyond its number, for the failure that shows it.
+void explainStatus(::testing::AssertionResult &failure, int status, bool child)
+{
+    if (status == kSanitizerExitStatus)
+        failure << " (" << kSanitizerExitStatus << ": the program met a sanitizer finding)";
+    else if (child && status == kChildThrewStatus)
+        failure << " (" << kChildThrewStatus << ": the child's body threw; its standard error says what)";
+}
+
+std::string signalName(int signal)
+{
+    return std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+}
+
+}  // namespace
+
 ::testing::AssertionResult exitedWith(int status, int expected, const QString &errors)
 {
     // The first line of an address, leak or undefined-behaviour report, and their last.
@@ -606,8 +630,7 @@ QString sqlite(const QString &databaseFile, const QString &sql)
         return ::testing::AssertionSuccess();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     failure << "exit status " << status << ", expected " << expected;
-    if (status == kSanitizerExitStatus)
-        failure << " (" << kSanitizerExitStatus << ": the program met a sanitizer finding)";
+    explainStatus(failure, status, false);
     if (reported)
         failure << "; its standard error holds a sanitizer's report";
     if (!errors.isEmpty())
@@ -627,7 +650,69 @@ QString sqlite(const QString &databaseFile, const QString &sql)
 
 ::testing::AssertionResult childExitedWith(int waitStatus, int expected)
 {
-    return exitedWith(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1, expected);
+    if (WIFSIGNALED(waitStatus))
+        return ::testing::AssertionFailure() << "ended by signal " << signalName(WTERMSIG(waitStatus))
+                                             << ", expected exit status " << expected;
+    const int status = WEXITSTATUS(waitStatus);
+    if (status == expected)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "exit status " << status << ", expected " << expected;
+    explainStatus(failure, status, true);
+    return failure;
+}
+
+::testing::AssertionResult childKilledBy(int waitStatus, int signal)
+{
+    if (WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == signal)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    if (WIFSIGNALED(waitStatus))
+        return failure << "ended by signal " << signalName(WTERMSIG(waitStatus)) << ", expected "
+                       << signalName(signal);
+    const int status = WEXITSTATUS(waitStatus);
+    failure << "ended by itself with exit status " << status << " before signal " << signalName(signal) << " came";
+    explainStatus(failure, status, true);
+    return failure;
+}
+
+pid_t forkChild(const std::function<int()> &body)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    int code = kChildThrewStatus;
+    try {
+        code = body();
+    } catch (...) {
+        const AppError e = AppError::fromCurrent();
+        std::fprintf(stderr, "a forked child's body threw error %d: %s\n", int(e.number()),
+                     e.description().toLocal8Bit().constData());
+    }
+    endChild(code);
+}
+
+std::optional<int> reapChild(pid_t child, int ms)
+{
+    // Without a child of its own, waitpid and kill would reach every child, or every process.
+    if (child <= 0)
+        return std::nullopt;
+    const QDeadlineTimer deadline(ms);
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return status;
+        if (ended < 0 && errno != EINTR)
+            return std::nullopt;
+        if (deadline.hasExpired())
+            break;
+        ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return std::nullopt;
 }
 
 void withoutLeakCheck(const std::function<void()> &f)

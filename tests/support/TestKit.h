@@ -26,6 +26,7 @@
 #include <optional>
 
 #include <linux/capability.h>
+#include <sys/types.h>
 
 class QProcess;
 
@@ -316,13 +317,29 @@ inline constexpr int kSanitizerExitStatus = FEASTORA_SANITIZER_EXIT_STATUS;
 ::testing::AssertionResult exitedWith(int status, int expected, const QString &errors = {});
 // The same for a finished process (a crash fails too); reads what is left of its standard error.
 ::testing::AssertionResult exitedWith(QProcess &process, int expected);
-// The same for a forked child, from the status waitpid gave (a signal that ended it reads -1).
+// The same for a forked child, from the status waitpid gave; a signal that ended it is named.
 ::testing::AssertionResult childExitedWith(int waitStatus, int expected);
+// Whether a forked child was ended by `signal`, from the status waitpid gave; a child that ended
+// by itself first fails, its exit status read as childExitedWith reads it.
+::testing::AssertionResult childKilledBy(int waitStatus, int signal);
 
 // Ends a child process the test forked, with `code`; every forked child that ends by itself
 // ends here. In the sanitizer build it first checks the child for leaks, as a program's end
 // would, and a leak ends it with kSanitizerExitStatus: read the status with exitedWith.
 [[noreturn]] void endChild(int code);
+
+// The exit status of a forked child whose body threw; no body of a test gives it.
+inline constexpr int kChildThrewStatus = 99;
+
+// Forks a child that runs body and ends through endChild with the code body gives. An exception
+// that leaves body must not reach the test framework inside the child: it is written to the
+// child's standard error and the child ends with kChildThrewStatus. Gives the child's id to the
+// test (-1 when there is no child).
+pid_t forkChild(const std::function<int()> &body);
+
+// Waits up to ms for a forked child to end and gives the status waitpid gave; a child still
+// running then is killed and reaped, and there is no status.
+std::optional<int> reapChild(pid_t child, int ms);
 
 // Runs f with the leak checker of the sanitizer build blind to what this thread allocates
 // meanwhile: for a library call whose leak a test accepts (say why at the call), and no more.
