@@ -9,7 +9,7 @@ namespace {
 class ToolTest : public DaoTest {
 protected:
     struct Run {
-        int code = -1;
+        int code = -1;  // also when it crashed or did not end within a minute
         QString out;
         QString err;
     };
@@ -18,8 +18,12 @@ protected:
         QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
         QProcess p;
         p.start(bin + QStringLiteral("/dbtool"), args);
-        p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+        const bool ended = p.waitForFinished(60000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        return {ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 };
@@ -52,7 +56,8 @@ TEST_F(ToolTest, DumpIsStableAndExecRunsOneStatement)
 
     const Run first = tool({QStringLiteral("dump"), path()});
     const Run second = tool({QStringLiteral("dump"), path()});
-    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    ASSERT_TRUE(testkit::exitedWith(first.code, 0, first.err));
+    EXPECT_TRUE(testkit::exitedWith(second.code, 0, second.err));
     EXPECT_EQ(first.out, second.out);
     for (const char *expected :
          {"table Accounts", "  field 1 AccountNum Long autonumber", "  field 3 Balance Currency default \"0\"",
@@ -64,21 +69,23 @@ TEST_F(ToolTest, DumpIsStableAndExecRunsOneStatement)
 
     const Run exec =
         tool({QStringLiteral("exec"), path(), QStringLiteral("UPDATE Accounts SET Balance = Balance + 1")});
-    EXPECT_EQ(exec.code, 0);
+    EXPECT_TRUE(testkit::exitedWith(exec.code, 0, exec.err));
     EXPECT_EQ(exec.out, QStringLiteral("2 row(s) affected\n"));
     const Run query = tool({QStringLiteral("exec"), path(), QStringLiteral("qryNames")});
+    EXPECT_TRUE(testkit::exitedWith(query.code, 0, query.err));
     EXPECT_EQ(query.out, QStringLiteral("columns: Name\n\"Abe\"\n\"Zed's\"\n"));
     const Run refused =
         tool({QStringLiteral("exec"), path(), QStringLiteral("DELETE FROM Contacts; DROP TABLE Accounts")});
     EXPECT_TRUE(testkit::exitedWith(refused.code, 1, refused.err));
     EXPECT_TRUE(refused.err.startsWith(QStringLiteral("error 3142:"))) << refused.err.toStdString();
     const Run after = tool({QStringLiteral("dump"), path()});
+    EXPECT_TRUE(testkit::exitedWith(after.code, 0, after.err));
     EXPECT_TRUE(after.out.contains(QStringLiteral("rows Contacts (1)")));
     EXPECT_TRUE(after.out.contains(QStringLiteral("  2 | \"Abe\" | 1 | NULL")));
 
     const QString fresh = path(QStringLiteral("fresh.mdb"));
     const Run created = tool({QStringLiteral("create"), fresh, QStringLiteral("--empty")});
-    EXPECT_EQ(created.code, 0);
+    EXPECT_TRUE(testkit::exitedWith(created.code, 0, created.err));
     EXPECT_EQ(errorOf([&] { dao::Database::open(fresh); }), 0);
     const Run existing = tool({QStringLiteral("create"), fresh});
     EXPECT_TRUE(testkit::exitedWith(existing.code, 1, existing.err));

@@ -88,7 +88,7 @@ TEST_F(WindowTest, TheProgramConvertsSilentlyFromItsCommandLine)
     const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
     testkit::TempFolders::writeFile(folders.programFile(QStringLiteral("Docs500.txt")), sampleDocumentList());
     build(live, Version::V500);
-    EXPECT_EQ(runSchemora({QStringLiteral("/S"), live}, folders.programFolder()), 0);
+    EXPECT_TRUE(testkit::exitedWith(runSchemora({QStringLiteral("/S"), live}, folders.programFolder()), 0));
     {
         auto db = dao::Database::open(live);
         EXPECT_EQ(db->openRecordset(QStringLiteral("SELECT Version FROM Master"))->value(0).toString(),
@@ -104,10 +104,10 @@ TEST_F(WindowTest, TheProgramAnswersItsBoxesUnattended)
     const QString live = folders.programFile(QStringLiteral("ftora700.mdb"));
     dao::schema::createNewDatabase(live);
     const QString journal = folders.root() + QStringLiteral("/journal.jsonl");
-    EXPECT_EQ(runSchemora({QStringLiteral("/S"), live}, folders.programFolder(),
-                          {{QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1")},
-                           {QStringLiteral("FEASTORA_UI_JOURNAL"), journal}},
-                          60000),
-              0);
+    EXPECT_TRUE(testkit::exitedWith(runSchemora({QStringLiteral("/S"), live}, folders.programFolder(),
+                                                {{QStringLiteral("FEASTORA_UI_AUTOANSWER"), QStringLiteral("1")},
+                                                 {QStringLiteral("FEASTORA_UI_JOURNAL"), journal}},
+                                                60000),
+                                    0));
     EXPECT_TRUE(testkit::TempFolders::readFile(journal).contains("The database is up to date."));
 }

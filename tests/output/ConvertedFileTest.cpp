@@ -31,7 +31,7 @@ protected:
         Options options;
         options.chainOnly = true;
         build(live(), GetParam(), options);
-        ASSERT_EQ(runSchemora(), 0);
+        ASSERT_TRUE(testkit::exitedWith(runSchemora(), 0));
         startApp();
     }
 

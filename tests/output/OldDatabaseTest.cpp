@@ -96,7 +96,7 @@ bool onLine(const QString &text, const QString &caption, const QString &figure)
 
 TEST_P(OldDatabaseTest, TheUpdatedFileServesTheMainProgram)
 {
-    ASSERT_EQ(runSchemora(), 0);
+    ASSERT_TRUE(testkit::exitedWith(runSchemora(), 0));
     // A file without options gets those of a new database: sign-in off (no sign-in is
     // asked), tips on.
     modCommon::g_objApp = std::make_shared<clsApplication>();
@@ -147,7 +147,7 @@ protected:
     void updateAndStart()
     {
         clock.set(2026, 12, 15, 10, 30);
-        ASSERT_EQ(runSchemora(), 0);
+        ASSERT_TRUE(testkit::exitedWith(runSchemora(), 0));
         modCommon::g_objApp = std::make_shared<clsApplication>();
         ASSERT_TRUE(modCommon::g_objApp->Initialize(QString()));
         modCommon::g_objApp->Options()->setShowTips(0);

@@ -65,8 +65,7 @@ TEST_P(EndSignal, EndsAsFileExitDoesAskingNothingAndStoringNothingHalf)
 
     ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
     ASSERT_TRUE(program.waitForFinished(kDeskStepMs)) << "the program did not end";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(testkit::exitedWith(program, 0));
 
     EXPECT_TRUE(QFileInfo::exists(layout)) << "the main window kept no layout";
     EXPECT_TRUE(sessionMarkers().isEmpty()) << sessionMarkers().join(QLatin1Char(' ')).toStdString();
