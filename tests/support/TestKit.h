@@ -324,8 +324,9 @@ inline constexpr int kSanitizerExitStatus = FEASTORA_SANITIZER_EXIT_STATUS;
 ::testing::AssertionResult childKilledBy(int waitStatus, int signal);
 
 // Ends a child process the test forked, with `code`; every forked child that ends by itself
-// ends here. In the sanitizer build it first checks the child for leaks, as a program's end
-// would, and a leak ends it with kSanitizerExitStatus: read the status with exitedWith.
+// ends here (forkChild sees to it). In the sanitizer build it first checks the child for leaks,
+// as a program's end would, and a leak ends it with kSanitizerExitStatus: read the status with
+// childExitedWith.
 [[noreturn]] void endChild(int code);
 
 // The exit status of a forked child whose body threw; no body of a test gives it.
