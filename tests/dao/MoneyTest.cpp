@@ -109,9 +109,8 @@ TEST_F(MoneyTest, AFailedCommitEndsTheTransaction)
     ASSERT_GE(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(testkit::childExitedWith(status, 0))
-        << "10: the commit succeeded; 1, 4: a transaction was left open; "
-           "2: the catalog kept the undone change; 8: an error afterwards";
+    EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "10: the commit succeeded; 1, 4: a transaction was left open; "
+                                                        "2: the catalog kept the undone change; 8: an error afterwards";
     m_db.reset();
     m_db = dao::Database::open(path());
     EXPECT_EQ(db().tableDefs()[QStringLiteral("Payments")].recordCount(), before + 1);

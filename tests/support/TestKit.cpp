@@ -651,8 +651,8 @@ std::string signalName(int signal)
 ::testing::AssertionResult childExitedWith(int waitStatus, int expected)
 {
     if (WIFSIGNALED(waitStatus))
-        return ::testing::AssertionFailure() << "ended by signal " << signalName(WTERMSIG(waitStatus))
-                                             << ", expected exit status " << expected;
+        return ::testing::AssertionFailure()
+            << "ended by signal " << signalName(WTERMSIG(waitStatus)) << ", expected exit status " << expected;
     const int status = WEXITSTATUS(waitStatus);
     if (status == expected)
         return ::testing::AssertionSuccess();
@@ -668,8 +668,7 @@ std::string signalName(int signal)
         return ::testing::AssertionSuccess();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     if (WIFSIGNALED(waitStatus))
-        return failure << "ended by signal " << signalName(WTERMSIG(waitStatus)) << ", expected "
-                       << signalName(signal);
+        return failure << "ended by signal " << signalName(WTERMSIG(waitStatus)) << ", expected " << signalName(signal);
     const int status = WEXITSTATUS(waitStatus);
     failure << "ended by itself with exit status " << status << " before signal " << signalName(signal) << " came";
     explainStatus(failure, status, true);
@@ -710,8 +709,7 @@ std::optional<int> reapChild(pid_t child, int ms)
         ::usleep(10000);
     }
     ::kill(child, SIGKILL);
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return std::nullopt;
 }
 
