@@ -30,8 +30,7 @@ TEST(ForkedChild, AThrowEndsTheChildWithItsOwnStatus)
     const pid_t child = testkit::forkChild([]() -> int { throw AppError(3024, QStringLiteral("no such file")); });
     ASSERT_GT(child, 0);
     const int status = waitFor(child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), testkit::kChildThrewStatus);
+    EXPECT_TRUE(testkit::childExitedWith(status, testkit::kChildThrewStatus));
     const ::testing::AssertionResult read = testkit::childExitedWith(status, 0);
     EXPECT_FALSE(read);
     EXPECT_NE(std::string(read.message()).find("threw"), std::string::npos) << read.message();
