@@ -867,8 +867,9 @@ QString boxesOfARefusedRun(const QString &chosen, const QString &scratch)
         testkit::endChild(outcome == Outcome::Failed ? 0 : 1);
     });
     EXPECT_TRUE(status.has_value()) << "the update did not end";
-    if (status)
+    if (status) {
         EXPECT_TRUE(testkit::childExitedWith(*status, 0)) << "1: the update did not fail";
+    }
     const QString texts = QString::fromUtf8(testkit::TempFolders::readFile(shown));
     QFile::remove(shown);
     return texts;
