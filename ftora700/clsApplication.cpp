@@ -9,6 +9,7 @@
 
 #include "dao/Database.h"
 #include "dao/Errors.h"
+#include "dao/FileNames.h"
 #include "dao/schema/NewDatabase.h"
 #include "dao/schema/Schema700.h"
 #include "platform/runtime/Paths.h"
@@ -135,36 +136,52 @@ namespace {
 void clsApplication::openDatabase(const QString &path)
 {
     // Desks that start together on a folder without a database: one makes it, the others wait
-    // for it (a few seconds at most) and open it. A hold of any other kind (the update program,
-    // an exclusive open) is said at once, after a few quick tries that let a maker that was just
-    // ending get out of the way.
-    QDeadlineTimer deadline(10000);
+    // for it (ten seconds at most) and open it. A hold of any other kind (the update program,
+    // an exclusive open) is said at once, after a few tries that let a maker that was just
+    // ending get out of the way. Every try after the first pauses.
+    QDeadlineTimer deadline(kMakingWaitMs);
     bool sawMaker = false;
+    m_newDatabaseBehindLink.clear();
     for (int tries = 0;; ++tries) {
+        if (tries > 0)
+            QThread::msleep(50);
         bool making = false;
+        bool maker = false;
         try {
-            if (!QFileInfo::exists(path)) {
+            // Keyed as the making keys it, so that the two never disagree on whether it exists.
+            const QString file = dao::fileBehind(path);
+            if (!QFileInfo::exists(file)) {
                 making = true;
+                const bool link = QFileInfo(path).isSymLink();
                 QDir().mkpath(QFileInfo(path).absolutePath());
                 dao::schema::createNewDatabase(
                     path,
                     QDir(Paths::programFolder()).filePath(QString::fromLatin1(dao::schema::kDocumentListFileName)));
+                if (link)
+                    m_newDatabaseBehindLink = file;
                 making = false;
             }
             m_db = dao::Database::open(path, dao::OpenMode::Shared);
             break;
         } catch (...) {
             const AppError e = AppError::fromCurrent();
-            // Made by another desk in the meantime: open it.
-            if (making && e.number() == dao::errDatabaseExists && !deadline.hasExpired())
-                continue;
-            if (e.number() == dao::errFileInUse && !deadline.hasExpired()) {
-                sawMaker = sawMaker || dao::Database::beingMade(path);
-                if (sawMaker || tries < 3) {
-                    QThread::msleep(50);
-                    continue;
-                }
+            if (e.number() == dao::errFileInUse) {
+                maker = dao::Database::beingMade(path);
+                sawMaker = sawMaker || maker;
             }
+            if (!deadline.hasExpired()) {
+                // Made by another desk in the meantime: open it.
+                if (making && e.number() == dao::errDatabaseExists)
+                    continue;
+                if (e.number() == dao::errFileInUse && (sawMaker || tries < 3))
+                    continue;
+            }
+            if (maker)
+                ftora::raise(ftora::kErrDatabaseOpen,
+                             QStringLiteral("Another desk is making the database \"%1\" and has not finished within "
+                                            "%2 seconds. Wait until the program is up on that desk, then start again.")
+                                 .arg(path, QString::number(kMakingWaitMs / 1000)),
+                             QStringLiteral("clsApplication.Initialize"));
             // The update program holds the name for a database it is about to put there.
             if (!making || e.number() == dao::errFileInUse)
                 raiseOpenFailure(path, e);

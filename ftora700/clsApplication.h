@@ -48,6 +48,12 @@ public:
     // The library's version text, "7.00.0014".
     QString Version() const;
 
+    // The file where the start made a new database because the program folder's database
+    // name was a link to a file not made yet; empty when it opened one that was there, or made
+    // it under its own name. The user is told, since such a link may point into a share that is
+    // not mounted.
+    QString newDatabaseBehindLink() const { return m_newDatabaseBehindLink; }
+
     bool IsInitialized() const { return m_db != nullptr; }
     dao::Database &database();
 
@@ -65,6 +71,9 @@ private:
         QHash<QString, int> levels;  // by area name, folded to lower case
     };
 
+    // How long a start waits for another desk that makes the database.
+    static constexpr int kMakingWaitMs = 10000;
+
     void openDatabase(const QString &path);
     void checkVersion();
     void securitySaved();
@@ -79,4 +88,5 @@ private:
     std::shared_ptr<clsOptions> m_options;
     Rights m_rights;
     QString m_path;
+    QString m_newDatabaseBehindLink;
 };

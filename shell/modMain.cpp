@@ -63,6 +63,23 @@ bool loadMainWindow()
     return guard != nullptr;
 }
 
+// A link that names a file not made yet is what a shared folder that is not mounted looks like:
+// the new, empty database made where it points would hide the office's own once the share is
+// there again, so the user is told where it went.
+void tellWhereTheNewDatabaseIs()
+{
+    const QString file = modCommon::g_objApp->newDatabaseBehindLink();
+    if (file.isEmpty())
+        return;
+    CloseSplash();
+    vb::MsgBox(QStringLiteral("There was no database at \"%1\", the file that \"%2\" links to, so a new, empty "
+                              "database has been made there.\n\n"
+                              "If your database should already be there (for example on a shared folder that is "
+                              "not mounted), close %3, make the shared folder reachable and start %3 again.")
+                   .arg(file, modCommon::g_objApp->ConnectString(), ui::applicationTitle()),
+               vb::vbInformation);
+}
+
 // Initialize, signing in as often as the library asks; true when the main window is up.
 bool initializeAndLoad()
 {
@@ -70,6 +87,7 @@ bool initializeAndLoad()
         try {
             if (!modCommon::g_objApp->Initialize(QString()))
                 return false;
+            tellWhereTheNewDatabaseIs();
             return loadMainWindow();
         } catch (...) {
             if (AppError::fromCurrent().number() != AppError::kSignInRequired)

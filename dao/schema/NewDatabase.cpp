@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace dao::schema {
@@ -29,6 +30,22 @@ void removeCompanionFiles(const QString &path, bool database)
     for (const QString &name : found)
         if (database || name != info.fileName())
             QFile::remove(dir.filePath(name));
+}
+
+// What a desk killed while making the database at `file` left beside it: its file under the
+// building name, with the journal, lock file and markers named after that. Called under the
+// making's hold on `file`: every maker takes that hold before it writes anything, so none of
+// these belongs to a making that still lives.
+void removeKilledMakings(const QString &file)
+{
+    const QFileInfo info(file);
+    const QRegularExpression left(
+        QStringLiteral("^\\.%1\\.[0-9a-f]{32}\\.new(-journal|-wal|-shm|\\.lck|\\.[st]-[0-9a-z-]+)?$")
+            .arg(QRegularExpression::escape(info.fileName())));
+    QDir dir = info.absoluteDir();
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (left.match(name).hasMatch())
+            dir.remove(name);
 }
 
 }  // namespace
@@ -147,6 +164,7 @@ void createNewDatabase(const QString &path, const QString &documentListPath)
         Hold making(file, Hold::Make);
         if (QFileInfo::exists(file))
             raise(errDatabaseExists, path);
+        removeKilledMakings(file);
         {
             std::unique_ptr<Database> db = Database::create(building);
             Transaction transaction(*db);

@@ -19,7 +19,8 @@ namespace dao::schema {
 // is in place: a failure leaves no file behind. Fails (3204) when `path` exists
 // or another program made it meanwhile, and (3045) while another program holds
 // the name; Database::beingMade tells whether that is another desk making it.
-// Through a link the database goes where the link points.
+// Through a link the database goes where the link points. What a making of the same file
+// that was killed left under its temporary name is removed first.
 void createNewDatabase(const QString &path, const QString &documentListPath = {});
 
 // The building blocks, for the update steps and the tests. None of them opens a
