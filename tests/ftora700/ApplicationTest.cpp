@@ -6,14 +6,18 @@
 #include "ftora700/clsUser.h"
 
 #include "dao/Database.h"
+#include "dao/schema/NewDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include <csignal>
 #include <optional>
-
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +88,7 @@ TEST_F(ApplicationTest, FirstStartMakesADatabaseAndLetsTheBuiltInAdministratorIn
     EXPECT_TRUE(QFileInfo::exists(dbPath()));
     EXPECT_EQ(app->ConnectString(), dbPath());
     EXPECT_TRUE(QFileInfo(app->ConnectString()).isAbsolute());
+    EXPECT_TRUE(app->newDatabaseBehindLink().isEmpty());
     EXPECT_EQ(app->Version(), QStringLiteral("7.00.0014"));
 
     const auto user = app->CurrentUser();
@@ -218,9 +223,10 @@ TEST_F(ApplicationTest, AFirstStartThroughALinkMakesTheDatabaseWhereTheLinkPoint
               0);
     app = std::make_unique<clsApplication>();
     ASSERT_TRUE(app->Initialize(link));
+    const QFileInfo made(shared + QStringLiteral("/office.mdb"));
+    EXPECT_EQ(app->newDatabaseBehindLink(), made.canonicalFilePath());
     app.reset();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    const QFileInfo made(shared + QStringLiteral("/office.mdb"));
     EXPECT_TRUE(made.isFile() && !made.isSymLink());
     EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("ftora700.mdb")});
@@ -241,6 +247,152 @@ TEST_F(ApplicationTest, AFirstStartThroughALinkMakesTheDatabaseWhereTheLinkPoint
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("ftora700.mdb")});
+}
+
+// A program folder reached through a folder link whose database name is a relative link up
+// and over (`proglink -> real/prog`, `real/prog/ftora700.mdb -> ../shared/ftora700.mdb`): the
+// system resolves ".." from the real folder. A desk opens (or first makes) the database there at
+// once and makes nothing beside the folder link.
+TEST_F(ApplicationTest, ADatabaseLinkedUpFromAFolderReachedThroughALinkOpensAtOnce)
+{
+    app.reset();
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "there already" : "made by the start");
+        const QString root = folders.root() + (there ? QStringLiteral("/there") : QStringLiteral("/first"));
+        QDir().mkpath(root + QStringLiteral("/real/prog"));
+        QDir().mkpath(root + QStringLiteral("/real/shared"));
+        ASSERT_EQ(::symlink("real/prog", QFile::encodeName(root + QStringLiteral("/proglink")).constData()), 0);
+        ASSERT_EQ(::symlink("../shared/ftora700.mdb",
+                            QFile::encodeName(root + QStringLiteral("/real/prog/ftora700.mdb")).constData()),
+                  0);
+        const QString database = root + QStringLiteral("/real/shared/ftora700.mdb");
+        if (there)
+            dao::schema::createNewDatabase(database);
+
+        const QString name = root + QStringLiteral("/proglink/ftora700.mdb");
+        QElapsedTimer took;
+        took.start();
+        app = std::make_unique<clsApplication>();
+        ASSERT_TRUE(app->Initialize(name));
+        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_EQ(app->database().path(), QFileInfo(database).canonicalFilePath());
+        EXPECT_EQ(app->newDatabaseBehindLink(), there ? QString() : QFileInfo(database).canonicalFilePath());
+        app.reset();
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/shared")));
+    }
+}
+
+// While another desk makes the database, a start waits for it without busying the processor,
+// and when the making outlasts the wait it says that another desk is making it.
+TEST_F(ApplicationTest, AStartWaitsQuietlyForAnotherDesksMakingAndSaysSo)
+{
+    app.reset();
+    const QString path = folders.root() + QStringLiteral("/making/ftora700.mdb");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    int held[2], done[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        ::close(held[0]);
+        ::close(done[1]);
+        int code = 0;
+        try {
+            dao::Hold making(path, dao::Hold::Make);
+            (void)!::write(held[1], "h", 1);
+            char c = 0;
+            (void)!::read(done[0], &c, 1);  // until the other desk has given up
+        } catch (...) {
+            code = 1;
+        }
+        testkit::endChild(code);
+    }
+    ::close(held[1]);
+    ::close(done[0]);
+    char c = 0;
+    ASSERT_EQ(::read(held[0], &c, 1), 1);
+
+    const auto processorTime = [] {
+        rusage used{};
+        ::getrusage(RUSAGE_THREAD, &used);
+        return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000 + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
+    };
+    const long before = processorTime();
+    QElapsedTimer took;
+    took.start();
+    app = std::make_unique<clsApplication>();
+    const AppError e = libraryError([&] { app->Initialize(path); }, ftora::kErrDatabaseOpen);
+    const qint64 waited = took.elapsed();
+    const long busy = processorTime() - before;
+    ::close(done[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(maker, &status, 0), maker);
+    EXPECT_TRUE(testkit::childExitedWith(status, 0));
+
+    EXPECT_EQ(e.description(), QStringLiteral("Another desk is making the database \"%1\" and has not finished within "
+                                              "10 seconds. Wait until the program is up on that desk, then start again.")
+                                   .arg(path));
+    EXPECT_GE(waited, 10000);
+    EXPECT_LT(waited, 12000);
+    EXPECT_LT(busy, 1000) << "ms of processor time in a wait of " << waited << " ms";
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A desk killed while it makes the database leaves the file it was building under its temporary
+// name, with its journal, lock file and markers. The next first start removes them and makes the
+// database; files of like names that are no such leftover stay.
+TEST_F(ApplicationTest, TheNextFirstStartRemovesWhatAKilledMakingLeft)
+{
+    app.reset();
+    const struct {
+        const char *what;
+        rlim_t limit;  // the size of file at which the making is killed
+    } cases[] = {
+        {"while the engine sets up the file", 8 * 1024},
+        {"while the tables are written", 64 * 1024},
+    };
+    const QStringList others = {QStringLiteral(".office.mdb.0123456789abcdef0123456789abcdef.new"),
+                                QStringLiteral(".ftora700.mdb.notes.new"), QStringLiteral("ftora700.mdb.new")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = folders.root() + QStringLiteral("/killed%1").arg(c.limit);
+        const QString path = folder + QStringLiteral("/ftora700.mdb");
+        for (const QString &name : others)
+            testkit::TempFolders::writeFile(folder + QLatin1Char('/') + name, "a user's");
+
+        const pid_t desk = ::fork();
+        if (desk == 0) {
+            std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+            const rlimit limit{c.limit, c.limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                clsApplication killed;
+                killed.Initialize(path);
+            } catch (...) {
+            }
+            testkit::endChild(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(desk, &status, 0), desk);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the making was not killed";
+        ASSERT_FALSE(QFileInfo::exists(path));
+        QStringList left = QDir(folder).entryList({QStringLiteral(".ftora700.mdb.*.new*")},
+                                                  QDir::Files | QDir::Hidden | QDir::System);
+        left.removeAll(QStringLiteral(".ftora700.mdb.notes.new"));
+        ASSERT_FALSE(left.filter(QRegularExpression(QStringLiteral("^\\.ftora700\\.mdb\\.[0-9a-f]{32}\\.new$"))).isEmpty())
+            << left.join(QLatin1Char(' ')).toStdString();
+
+        app = std::make_unique<clsApplication>();
+        ASSERT_TRUE(app->Initialize(path));
+        app.reset();
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files.removeAll(QStringLiteral("ftora700.mdb.lck"));  // a desk's, as after any start
+        files.sort();
+        QStringList wanted = others + QStringList{QStringLiteral("ftora700.mdb")};
+        wanted.sort();
+        EXPECT_EQ(files, wanted);
+        EXPECT_EQ(testkit::sqlite(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
 }
 
 // Two desks that start at the same instant on a folder without a database: one makes it, the

@@ -384,6 +384,71 @@ TEST(FirstStart, TwoDesksStartingTogetherBothOpenTheNewDatabase)
     }
 }
 
+// A first start through a link to a file not made yet (what a program folder whose shared
+// folder is not mounted looks like) makes the database where the link points and says so in a
+// box that names both, then comes up; a first start without a link shows no box.
+TEST(FirstStart, ThroughALinkSaysWhereItMadeTheDatabase)
+{
+    const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
+    ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
+        << "the program is not built beside the tests";
+    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "through a link" : "without a link");
+        testkit::TempFolders folders;
+        QDir().mkpath(folders.programFolder());
+        for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
+            ASSERT_TRUE(QFile::copy(data + QLatin1String(name), folders.programFile(QLatin1String(name)))) << name;
+        const QString name = folders.programFile(QStringLiteral("ftora700.mdb"));
+        const QString share = QDir(folders.root()).canonicalPath() + QStringLiteral("/share");
+        const QString database = linked ? share + QStringLiteral("/office.mdb") : name;
+        if (linked) {
+            QDir().mkpath(share);  // a mount point with nothing mounted on it
+            ASSERT_TRUE(QFile::link(database, name));
+        }
+        QProcessEnvironment env = unattended(folders);
+        const QString journal = folders.root() + QStringLiteral("/journal.jsonl");
+        env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), journal);
+        QProcess vintra;
+        vintra.setProcessEnvironment(env);
+        vintra.start(bin + QStringLiteral("/vintra"), {});
+        ASSERT_TRUE(vintra.waitForStarted());
+        const QString page = folders.dataHome() + QStringLiteral("/FEASTORA/today.xml");
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000 && vintra.state() == QProcess::Running && !QFile::exists(page))
+            QThread::msleep(50);
+        const bool ran = vintra.state() == QProcess::Running;
+        vintra.kill();
+        vintra.waitForFinished(10000);
+        EXPECT_TRUE(ran) << "exit " << vintra.exitCode() << ": " << vintra.readAllStandardError().toStdString();
+        EXPECT_TRUE(QFile::exists(page));
+        EXPECT_TRUE(QFileInfo(database).isFile() && !QFileInfo(database).isSymLink());
+        EXPECT_EQ(QFileInfo(name).isSymLink(), linked);
+
+        QList<QJsonObject> boxes;
+        for (const QByteArray &line : testkit::TempFolders::readFile(journal).split('\n'))
+            if (line.contains("\"msgbox\""))
+                boxes.append(QJsonDocument::fromJson(line).object());
+        if (!linked) {
+            EXPECT_TRUE(boxes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1);
+        const QJsonObject box = boxes.first();
+        EXPECT_EQ(box.value(QStringLiteral("text")).toString(),
+                  QStringLiteral("There was no database at \"%1\", the file that \"%2\" links to, so a new, empty "
+                                 "database has been made there.\n\n"
+                                 "If your database should already be there (for example on a shared folder that is "
+                                 "not mounted), close FEASTORA, make the shared folder reachable and start FEASTORA "
+                                 "again.")
+                      .arg(database, QDir::cleanPath(name)));
+        EXPECT_EQ(box.value(QStringLiteral("title")).toString(), QStringLiteral("FEASTORA"));
+        EXPECT_EQ(box.value(QStringLiteral("icon")).toString(), ui::iconName(vbInformation));
+        EXPECT_EQ(box.value(QStringLiteral("buttons")).toString(), ui::buttonGroupName(vbOKOnly));
+    }
+}
+
 TEST(SingleInstance, OnlyAnotherCopysLockRefusesTheStart)
 {
     testkit::TempFolders folders;
