@@ -315,7 +315,8 @@ TEST_F(ApplicationTest, AStartWaitsQuietlyForAnotherDesksMakingAndSaysSo)
     const auto processorTime = [] {
         rusage used{};
         ::getrusage(RUSAGE_THREAD, &used);
-        return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000 + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
+        return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000
+            + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
     };
     const long before = processorTime();
     QElapsedTimer took;
@@ -329,9 +330,10 @@ TEST_F(ApplicationTest, AStartWaitsQuietlyForAnotherDesksMakingAndSaysSo)
     ASSERT_EQ(::waitpid(maker, &status, 0), maker);
     EXPECT_TRUE(testkit::childExitedWith(status, 0));
 
-    EXPECT_EQ(e.description(), QStringLiteral("Another desk is making the database \"%1\" and has not finished within "
-                                              "10 seconds. Wait until the program is up on that desk, then start again.")
-                                   .arg(path));
+    EXPECT_EQ(e.description(),
+              QStringLiteral("Another desk is making the database \"%1\" and has not finished within "
+                             "10 seconds. Wait until the program is up on that desk, then start again.")
+                  .arg(path));
     EXPECT_GE(waited, 10000);
     EXPECT_LT(waited, 12000);
     EXPECT_LT(busy, 1000) << "ms of processor time in a wait of " << waited << " ms";
@@ -376,11 +378,16 @@ TEST_F(ApplicationTest, TheNextFirstStartRemovesWhatAKilledMakingLeft)
         ASSERT_EQ(::waitpid(desk, &status, 0), desk);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the making was not killed";
         ASSERT_FALSE(QFileInfo::exists(path));
-        QStringList left = QDir(folder).entryList({QStringLiteral(".ftora700.mdb.*.new*")},
-                                                  QDir::Files | QDir::Hidden | QDir::System);
+        QStringList left =
+            QDir(folder).entryList({QStringLiteral(".ftora700.mdb.*.new*")}, QDir::Files | QDir::Hidden | QDir::System);
         left.removeAll(QStringLiteral(".ftora700.mdb.notes.new"));
-        ASSERT_FALSE(left.filter(QRegularExpression(QStringLiteral("^\\.ftora700\\.mdb\\.[0-9a-f]{32}\\.new$"))).isEmpty())
-            << left.join(QLatin1Char(' ')).toStdString();
+        // The file, its journal, its lock file and its session marker.
+        for (const char *pattern : {"\\.new$", "\\.new-journal$", "\\.new\\.lck$", "\\.new\\.s-"}) {
+            const QRegularExpression leftover(QStringLiteral("^\\.ftora700\\.mdb\\.[0-9a-f]{32}")
+                                              + QLatin1String(pattern));
+            ASSERT_FALSE(left.filter(leftover).isEmpty())
+                << pattern << ": " << left.join(QLatin1Char(' ')).toStdString();
+        }
 
         app = std::make_unique<clsApplication>();
         ASSERT_TRUE(app->Initialize(path));
@@ -390,7 +397,7 @@ TEST_F(ApplicationTest, TheNextFirstStartRemovesWhatAKilledMakingLeft)
         files.sort();
         QStringList wanted = others + QStringList{QStringLiteral("ftora700.mdb")};
         wanted.sort();
-        EXPECT_EQ(files, wanted);
+        EXPECT_EQ(files.join(QLatin1Char(' ')).toStdString(), wanted.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(testkit::sqlite(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
 }
