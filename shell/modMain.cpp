@@ -64,8 +64,8 @@ bool loadMainWindow()
 }
 
 // A link that names a file not made yet is what a shared folder that is not mounted looks like:
-// the new, empty database made where it points would hide the office's own once the share is
-// there again, so the user is told where it went.
+// what is saved in a new database made there is out of sight once the share is mounted over it,
+// so the user is told where it went.
 void tellWhereTheNewDatabaseIs()
 {
     const QString file = modCommon::g_objApp->newDatabaseBehindLink();
