@@ -292,25 +292,25 @@ TEST_F(ApplicationTest, AStartWaitsQuietlyForAnotherDesksMakingAndSaysSo)
     int held[2], done[2];
     ASSERT_EQ(::pipe(held), 0);
     ASSERT_EQ(::pipe(done), 0);
-    const pid_t maker = ::fork();
-    if (maker == 0) {
+    const pid_t maker = testkit::forkChild([&] {
         ::close(held[0]);
         ::close(done[1]);
-        int code = 0;
-        try {
-            dao::Hold making(path, dao::Hold::Make);
-            (void)!::write(held[1], "h", 1);
-            char c = 0;
-            (void)!::read(done[0], &c, 1);  // until the other desk has given up
-        } catch (...) {
-            code = 1;
-        }
-        testkit::endChild(code);
-    }
+        dao::Hold making(path, dao::Hold::Make);
+        (void)!::write(held[1], "h", 1);
+        char c = 0;
+        (void)!::read(done[0], &c, 1);  // until the other desk has given up
+        return 0;
+    });
+    ASSERT_GT(maker, 0);
     ::close(held[1]);
     ::close(done[0]);
     char c = 0;
-    ASSERT_EQ(::read(held[0], &c, 1), 1);
+    if (::read(held[0], &c, 1) != 1) {
+        const std::optional<int> ended = testkit::reapChild(maker, kDeskMs);
+        ASSERT_TRUE(ended.has_value());
+        EXPECT_TRUE(testkit::childExitedWith(*ended, 0));
+        FAIL() << "the other desk took no hold";
+    }
 
     const auto processorTime = [] {
         rusage used{};
@@ -326,9 +326,9 @@ TEST_F(ApplicationTest, AStartWaitsQuietlyForAnotherDesksMakingAndSaysSo)
     const qint64 waited = took.elapsed();
     const long busy = processorTime() - before;
     ::close(done[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(maker, &status, 0), maker);
-    EXPECT_TRUE(testkit::childExitedWith(status, 0));
+    const std::optional<int> ended = testkit::reapChild(maker, kDeskMs);
+    ASSERT_TRUE(ended.has_value()) << "the other desk did not end";
+    EXPECT_TRUE(testkit::childExitedWith(*ended, 0));
 
     EXPECT_EQ(e.description(),
               QStringLiteral("Another desk is making the database \"%1\" and has not finished within "
@@ -362,21 +362,18 @@ TEST_F(ApplicationTest, TheNextFirstStartRemovesWhatAKilledMakingLeft)
         for (const QString &name : others)
             testkit::TempFolders::writeFile(folder + QLatin1Char('/') + name, "a user's");
 
-        const pid_t desk = ::fork();
-        if (desk == 0) {
+        const pid_t desk = testkit::forkChild([&] {
             std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
             const rlimit limit{c.limit, c.limit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            try {
-                clsApplication killed;
-                killed.Initialize(path);
-            } catch (...) {
-            }
-            testkit::endChild(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(desk, &status, 0), desk);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the making was not killed";
+            clsApplication killed;
+            killed.Initialize(path);
+            return 0;
+        });
+        ASSERT_GT(desk, 0);
+        const std::optional<int> ended = testkit::reapChild(desk, kDeskMs);
+        ASSERT_TRUE(ended.has_value()) << "the making did not end";
+        ASSERT_TRUE(testkit::childKilledBy(*ended, SIGKILL)) << "the making was not killed";
         ASSERT_FALSE(QFileInfo::exists(path));
         QStringList left =
             QDir(folder).entryList({QStringLiteral(".ftora700.mdb.*.new*")}, QDir::Files | QDir::Hidden | QDir::System);
