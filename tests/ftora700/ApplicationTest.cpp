@@ -247,6 +247,26 @@ TEST_F(ApplicationTest, AFirstStartThroughALinkMakesTheDatabaseWhereTheLinkPoint
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("ftora700.mdb")});
+
+    // A folder it points to that cannot be written is named as the cause, with where the link points.
+    QFile::remove(link);
+    const QString locked = folders.root() + QStringLiteral("/locked");
+    QDir().mkpath(locked);
+    ASSERT_EQ(::symlink(QFile::encodeName(locked + QStringLiteral("/office.mdb")).constData(),
+                        QFile::encodeName(link).constData()),
+              0);
+    const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser;
+    ASSERT_TRUE(QFile::setPermissions(locked, rx));
+    {
+        const testkit::FilePermissionsApply permissions;
+        app = std::make_unique<clsApplication>();
+        const AppError refused = libraryError([&] { app->Initialize(link); }, ftora::kErrDatabaseOpen);
+        EXPECT_TRUE(refused.description().contains(
+            QStringLiteral("it links to %1/office.mdb, and the folder %1 cannot be written").arg(locked)))
+            << refused.description().toStdString();
+    }
+    QFile::setPermissions(locked, rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    EXPECT_TRUE(QDir(locked).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 // A program folder reached through a folder link whose database name is a relative link up
