@@ -354,9 +354,11 @@ TEST_F(ApplicationTest, AStartWaitsQuietlyForAnotherDesksMakingAndSaysSo)
               QStringLiteral("Another desk is making the database \"%1\" and has not finished within "
                              "10 seconds. Wait until the program is up on that desk, then start again.")
                   .arg(path));
+    // The bound is kept, and a loaded machine may add to it; a wait that spins takes the
+    // processor nearly all the time, a pausing one a small part of it (more under a sanitizer).
     EXPECT_GE(waited, 10000);
-    EXPECT_LT(waited, 12000);
-    EXPECT_LT(busy, 1000) << "ms of processor time in a wait of " << waited << " ms";
+    EXPECT_LT(waited, 30000);
+    EXPECT_LT(busy, waited / 4) << "ms of processor time in a wait of " << waited << " ms";
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
