@@ -59,7 +59,7 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
         if (mode == OpenMode::Exclusive) {
             const Leftovers left(core->path);
             int error = 0;
-            const QString obstacle = left.saves.isEmpty() ? QString() : left.obstacle(core->path, error);
+            const QString obstacle = left.saves.isEmpty() ? QString() : left.obstacle(error);
             if (!obstacle.isEmpty() && error == errCannotRecover)
                 raise(errCannotRecover, QStringLiteral("%1|%2").arg(path, obstacle));
         }

@@ -359,7 +359,7 @@ QString Leftovers::describe(const QString &companion)
     return QStringLiteral("%1 '%2'").arg(kind, companion);
 }
 
-Leftovers::Leftovers(const QString &file)
+Leftovers::Leftovers(const QString &path) : file(path)
 {
     fileThere = QFileInfo::exists(file);
     for (const char *companion : {"-journal", "-wal", "-shm"}) {
@@ -376,7 +376,7 @@ Leftovers::Leftovers(const QString &file)
 
 // The first thing that keeps the leftovers from being undone or removed, as the end of the
 // sentence of error 3050 (a save is left) or of 3051 (only what holds none); empty when nothing does.
-QString Leftovers::obstacle(const QString &file, int &error) const
+QString Leftovers::obstacle(int &error) const
 {
     const QString folder = QFileInfo(file).absolutePath();
     error = errCannotRecover;
@@ -407,7 +407,7 @@ QString Leftovers::obstacle(const QString &file, int &error) const
 void raiseCannotRecover(const QString &path, const QString &file)
 {
     int error = 0;
-    QString obstacle = Leftovers(file).obstacle(file, error);
+    QString obstacle = Leftovers(file).obstacle(error);
     // SQLite met what the rights do not show (a medium that failed, a lock of another system).
     if (obstacle.isEmpty() || error != errCannotRecover)
         obstacle = QStringLiteral("the database or its folder cannot be written");
@@ -647,7 +647,7 @@ void Database::checkCanSettle(const QString &path)
     if (left.names.isEmpty())
         return;
     int error = 0;
-    const QString obstacle = left.obstacle(file, error);
+    const QString obstacle = left.obstacle(error);
     if (!obstacle.isEmpty())
         raise(error, QStringLiteral("%1|%2").arg(path, obstacle));
 }

@@ -29,8 +29,9 @@ struct Leftovers {
     explicit Leftovers(const QString &file);
     // What keeps them from being undone or removed, said as the end of a sentence, with the
     // error it is (3050 while they hold a save, 3051 otherwise); empty when nothing does.
-    QString obstacle(const QString &file, int &error) const;
+    QString obstacle(int &error) const;
     static QString describe(const QString &companion);
+    QString file;
     bool fileThere = false;
     QStringList names;
     QStringList saves;  // those that hold a save

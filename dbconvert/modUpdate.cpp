@@ -89,7 +89,7 @@ void copyThroughTemporary(const QString &src, const QString &dst)
     // at its first open: it is undone in that file first, while the file is held.
     dao::Database::settle(final.absoluteFilePath());
     reachStage(Stage::Settled);
-    if (final.exists() && !final.isWritable())
+    if (final.exists() && !dao::mayWrite(final.absoluteFilePath()))
         cannotWrite(dst, EACCES);
     QString temporary;
     int fd = -1;
