@@ -676,7 +676,11 @@ void BM_RawSqlConversion(benchmark::State &state)
         QFile::copy(data().source, live);
         state.ResumeTiming();
         // The backup as the update makes it, by the program's own step.
-        bool ran = modUpdate::CreateBackup(live);
+        modUpdate::RunNames names;
+        names.inPlace = true;
+        names.liveFile = live;
+        names.backup = modUpdate::Reach(backup);
+        bool ran = modUpdate::CreateBackup(names);
         sqlite3 *db = ran ? OpenRawSqlite(state, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : nullptr;
         char *error = nullptr;
         ran = db && sqlite3_exec(db, data().script.before.constData(), nullptr, nullptr, &error) == SQLITE_OK;

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,27 +75,27 @@ QString ownTemporary(const QString &path, const char *kind, int n)
     return info.absolutePath() + QStringLiteral("/.%1.%2%3.tmp").arg(info.fileName(), QLatin1String(kind)).arg(n);
 }
 
-// Copies src to dst through a temporary file beside dst that replaces it in one rename: a
-// failed copy leaves dst as it was and no temporary file. Unbuffered, so that a failed write is
-// met with its own cause. Only a killed run leaves the temporary file, for the next run to remove.
-void copyThroughTemporary(const QString &src, const QString &dst)
+// Copies the file src to the file dstFile (which the name dst reaches: through a link the file it
+// names is replaced, not the link) through a temporary file beside it that replaces it in one
+// rename: a failed copy leaves it as it was and no temporary file. Unbuffered, so that a failed
+// write is met with its own cause. Only a killed run leaves the temporary file, for the next run
+// to remove.
+void copyThroughTemporary(const QString &src, const QString &dst, const QString &dstFile)
 {
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(53, QStringLiteral("The file '%1' cannot be read: %2").arg(src, in.errorString()));
-    // Through a link the file it names is replaced, not the link.
-    const QFileInfo final(dao::fileBehind(dst));
-    const QByteArray target = QFile::encodeName(final.absoluteFilePath());
+    const QByteArray target = QFile::encodeName(dstFile);
     // The file replaced must leave no unfinished save of its own behind for the copy to take in
     // at its first open: it is undone in that file first, while the file is held.
-    dao::Database::settle(final.absoluteFilePath());
+    dao::Database::settle(dstFile);
     reachStage(Stage::Settled);
-    if (final.exists() && !dao::mayWrite(final.absoluteFilePath()))
+    if (QFileInfo::exists(dstFile) && !dao::mayWrite(dstFile))
         cannotWrite(dst, EACCES);
     QString temporary;
     int fd = -1;
     for (int n = 0; fd < 0; ++n) {
-        temporary = ownTemporary(final.absoluteFilePath(), "copy", n);
+        temporary = ownTemporary(dstFile, "copy", n);
         fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             cannotWrite(dst, errno);
@@ -137,6 +138,8 @@ void copyThroughTemporary(const QString &src, const QString &dst)
 // this program's own names beside the file, with the compaction's SQLite journals.
 void removeLeftovers(const QString &path)
 {
+    if (path.isEmpty())
+        return;
     const QFileInfo info(path);
     const QRegularExpression own(QStringLiteral("^\\.%1\\.(compact\\d+\\.tmp(-journal|-wal|-shm)?|copy\\d+\\.tmp)$")
                                      .arg(QRegularExpression::escape(info.fileName())));
@@ -150,6 +153,14 @@ QString describe(const AppError &error)
 {
     const QString description = error.description();
     return description.isEmpty() ? dao::errorDescription(error.number()) : description;
+}
+
+// What to do about the engine's refusal of a save or of leftovers it cannot remove, without the
+// ending each program gives it.
+QString remedy(const AppError &error)
+{
+    return error.number() == dao::errCannotRecover ? QStringLiteral("Let the program write to it")
+                                                   : QStringLiteral("Remove that file or let the program remove it");
 }
 
 QString fileNameUpToFirstDot(const QString &path)
@@ -237,9 +248,8 @@ void ShowUnfinishedSave(const AppError &error)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    vb::MsgBox(describe(error)
-                   + QStringLiteral(" Let the program write to it, then run the update again.\n\nNothing has been "
-                                    "changed."),
+    vb::MsgBox(describe(error) + QLatin1Char(' ') + remedy(error)
+                   + QStringLiteral(", then run the update again.\n\nNothing has been changed."),
                vb::vbExclamation, title());
 }
 
@@ -265,14 +275,39 @@ void ShowRefusal(const QString &sentence)
 
 namespace {
 
+QString quoted(const QString &what, const QString &name)
+{
+    return QStringLiteral("%1 '%2'").arg(what, QDir::toNativeSeparators(name));
+}
+
 // The file a name of the program folder stands for, named as the user knows it and, through a
 // link, with the file it reaches.
 QString named(const QString &what, const QString &name, const QString &file)
 {
-    const QString shown = QStringLiteral("%1 '%2'").arg(what, QDir::toNativeSeparators(name));
-    return QDir::cleanPath(name) == file
-        ? shown
-        : QStringLiteral("%1, which is the file '%2',").arg(shown, QDir::toNativeSeparators(file));
+    const QString shown = quoted(what, name);
+    return name == file ? shown
+                        : QStringLiteral("%1, which is the file '%2',").arg(shown, QDir::toNativeSeparators(file));
+}
+
+// A name that reaches no file the run can use: a loop of links, a name the system refuses, a
+// folder. The sentence, with `advice` as what to do; empty when the name is fine.
+QString unreachable(const QString &what, const Reached &reached, const QString &advice)
+{
+    const QString subject = quoted(what, reached.name);
+    const QString then = QStringLiteral(", then run the update again.");
+    if (reached.error == ELOOP)
+        return subject
+            + QStringLiteral(" cannot be reached: its links lead round in a loop (%1). ").arg(systemError(ELOOP))
+            + advice + then;
+    if (reached.error != 0)
+        return subject + QStringLiteral(" cannot be reached: %1. ").arg(systemError(reached.error)) + advice + then;
+    if (reached.folder)
+        return (reached.name == reached.file ? subject + QStringLiteral(" is a folder, not a database file. ")
+                                             : subject
+                        + QStringLiteral(" is a link to the folder '%1', not to a database file. ")
+                              .arg(QDir::toNativeSeparators(reached.file)))
+            + advice + then;
+    return {};
 }
 
 // What keeps a file from being put at `file` (the name `name` stands for): its folder, the file
@@ -295,36 +330,55 @@ QString obstacleTo(const QString &what, const QString &name, const QString &file
     return {};
 }
 
-// Everything that would stop the update once it has begun to write, found while the live
-// database is held and before the question: the user is never asked to agree to a replacement
-// that cannot happen, and a refusal leaves every file as it was.
-bool CheckCanWrite(const QString &path, const QString &target, bool inPlace)
+// Replacing a file by a rename, or renaming it, asks what removing it asks: in a folder that
+// keeps each file to its owner (the sticky bit), another user's file stays where it is.
+QString cannotMove(const QString &what, const QString &name, const QString &file, const QString &done)
 {
-    const QString live = LiveDatabasePath();
+    if (!QFileInfo::exists(file) || dao::mayRemove(file))
+        return {};
+    return QStringLiteral("%1 cannot be %2: it belongs to another user, and its folder '%3' lets only the owner of "
+                          "a file replace, rename or remove it. Ask the owner of that file to let you have it, or "
+                          "the owner of the folder to lift that rule, then run the update again.")
+        .arg(named(what, name, file), done, QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+}
+
+// Everything that would stop the update once it has begun to write, found while the live
+// database is held and before the version is read and anything is asked: the user is never
+// asked to agree to a replacement that cannot happen, and a refusal leaves every file as it was.
+bool CheckCanWrite(const RunNames &names)
+{
+    const QString &target = names.liveFile;
+    const QString &backup = names.backup.file;
+    if (names.inPlace) {
+        const QString sentence =
+            unreachable(QStringLiteral("The backup"), names.backup, QStringLiteral("Remove it or let it name a file"));
+        if (!sentence.isEmpty()) {
+            ShowRefusal(sentence);
+            return false;
+        }
+    }
     // A new file is renamed into place: other hard links would keep the old one, and the desks
     // of their program folders would go on with it.
     if (dao::hardLinkCount(target) > 1) {
         ShowRefusal(QStringLiteral("%1 has other names on this disk (hard links), which would not reach the "
                                    "updated database. Keep the database as one file and let other program folders "
                                    "use symbolic links to it, then run the update again.")
-                        .arg(named(QStringLiteral("The database"), live, target)));
+                        .arg(named(QStringLiteral("The database"), names.live, target)));
         return false;
     }
-    const QString backupName = BackupPath(path);
-    const QString backup = inPlace ? dao::fileBehind(backupName) : QString();
-    if (inPlace && dao::sameFile(backup, target)) {
+    if (names.inPlace && dao::sameFile(backup, target)) {
         ShowRefusal(QStringLiteral("The backup '%1' is the database '%2' itself. The backup must be a file of its "
                                    "own: remove '%1' or let it name another file, then run the update again.")
-                        .arg(QDir::toNativeSeparators(backupName), QDir::toNativeSeparators(target)));
+                        .arg(QDir::toNativeSeparators(names.backup.name), QDir::toNativeSeparators(target)));
         return false;
     }
     // A save left in either file is said as such; what only stands in the way of its removal
     // is said by the folder's sentence below, where that is the cause.
     std::optional<AppError> leftover;
     try {
-        dao::Database::checkCanSettle(target);
-        if (inPlace && QFileInfo::exists(backup))
-            dao::Database::checkCanSettle(backup);
+        dao::Database::checkCanSettle(names.live);
+        if (names.inPlace && QFileInfo::exists(backup))
+            dao::Database::checkCanSettle(names.backup.name);
     } catch (const AppError &e) {
         if (e.number() == dao::errCannotRecover) {
             ShowUnfinishedSave(e);
@@ -332,13 +386,20 @@ bool CheckCanWrite(const QString &path, const QString &target, bool inPlace)
         }
         leftover = e;
     }
-    // The steps write the live database in place; a copy-over gives the copy its rights.
-    QString obstacle = obstacleTo(QStringLiteral("The database"), live, target, true);
-    if (obstacle.isEmpty() && inPlace)
-        obstacle = obstacleTo(QStringLiteral("The backup"), backupName, backup, false);
+    // The steps write the live database in place; a copy-over gives the copy its rights. Both
+    // end with a file renamed over it (the copy, the compacted copy); in place an earlier backup
+    // is renamed to its timed name and the new one renamed over its name.
+    QString obstacle = obstacleTo(QStringLiteral("The database"), names.live, target, true);
+    if (obstacle.isEmpty() && names.inPlace)
+        obstacle = obstacleTo(QStringLiteral("The backup"), names.backup.name, backup, false);
+    if (obstacle.isEmpty())
+        obstacle = cannotMove(QStringLiteral("The database"), names.live, target, QStringLiteral("replaced"));
+    if (obstacle.isEmpty() && names.inPlace)
+        obstacle = cannotMove(QStringLiteral("The backup"), names.backup.name, backup,
+                              QStringLiteral("kept under another name"));
     if (obstacle.isEmpty() && leftover)
-        obstacle = describe(*leftover)
-            + QStringLiteral(". Remove that file or let the program remove it, then run the update again.");
+        obstacle =
+            describe(*leftover) + QLatin1Char(' ') + remedy(*leftover) + QStringLiteral(", then run the update again.");
     if (!obstacle.isEmpty()) {
         ShowRefusal(obstacle);
         return false;
@@ -348,9 +409,42 @@ bool CheckCanWrite(const QString &path, const QString &target, bool inPlace)
 
 }  // namespace
 
+Reached Reach(const QString &name)
+{
+    Reached reached;
+    reached.name = name;
+    try {
+        reached.file = dao::fileBehind(name);
+    } catch (const AppError &) {
+        // The system's own word for it, as an open through the name would give.
+        struct stat st {};
+        reached.error = ::stat(QFile::encodeName(name).constData(), &st) == 0 ? ELOOP : errno;
+        return reached;
+    }
+    reached.folder = QFileInfo(reached.file).isDir();
+    return reached;
+}
+
+QString RunNames::backupFolder() const
+{
+    return QFileInfo(backup.file).absolutePath();
+}
+
+RunNames WorkOutNames(const QString &chosen, const dao::Hold &liveHold, const dao::Hold *sourceHold)
+{
+    RunNames names;
+    names.chosen = chosen;
+    names.inPlace = !sourceHold;
+    names.live = LiveDatabasePath();
+    names.liveFile = liveHold.path();
+    names.chosenFile = sourceHold ? sourceHold->path() : names.liveFile;
+    names.backup = Reach(BackupPath(names.live));
+    return names;
+}
+
 void ShowInUse(const QString &path)
 {
-    ShowRefusal(QStringLiteral("The database %1 is in use.\nClose every FEASTORA program that uses it, then run the "
+    ShowRefusal(QStringLiteral("The database '%1' is in use.\nClose every FEASTORA program that uses it, then run the "
                                "update again.")
                     .arg(QDir::toNativeSeparators(path)));
 }
@@ -367,9 +461,6 @@ std::unique_ptr<dao::Hold> HoldDatabase(const QString &path)
         return nullptr;
     }
     removeLeftovers(hold->path());
-    // The backup is written only while the live database is held.
-    if (hold->path() == dao::fileBehind(LiveDatabasePath()))
-        removeLeftovers(dao::fileBehind(BackupPath(path)));
     return hold;
 }
 
@@ -487,12 +578,12 @@ void SetStageHook(std::function<void(Stage)> hook)
     g_stageHook = std::move(hook);
 }
 
-bool CreateBackup(const QString &path)
+bool CreateBackup(const RunNames &names)
 {
     try {
         // Through a link, the file it names is kept under its timed name in its own folder, and
         // the new backup goes where the link points: the link stays.
-        const QString backup = dao::fileBehind(BackupPath(path));
+        const QString &backup = names.backup.file;
         if (QFileInfo::exists(backup)) {
             // A backup of an earlier run is kept under the time of this one.
             const QString suffix = QFileInfo(backup).suffix();
@@ -505,10 +596,12 @@ bool CreateBackup(const QString &path)
                 kept = QStringLiteral("%1-%2-%3%4").arg(stem, stamp, QString::number(n), ending);
             // Its unfinished save, if any, is undone in it before its name goes to the new one.
             dao::Database::settle(backup);
-            if (!QFile::rename(backup, kept))
-                throw AppError(75, QStringLiteral("The backup '%1' cannot be kept as '%2'.").arg(backup, kept));
+            if (::rename(QFile::encodeName(backup).constData(), QFile::encodeName(kept).constData()) != 0)
+                throw AppError(
+                    75,
+                    QStringLiteral("The backup '%1' cannot be kept as '%2': %3").arg(backup, kept, systemError(errno)));
         }
-        copyThroughTemporary(path, BackupPath(path));
+        copyThroughTemporary(names.liveFile, names.backup.name, backup);
         return true;
     } catch (...) {
         showFailure(AppError::fromCurrent());
@@ -516,10 +609,10 @@ bool CreateBackup(const QString &path)
     }
 }
 
-bool CreateCopy(const QString &path)
+bool CreateCopy(const RunNames &names)
 {
     try {
-        copyThroughTemporary(path, LiveDatabasePath());
+        copyThroughTemporary(names.chosenFile, names.live, names.liveFile);
         return true;
     } catch (...) {
         showFailure(AppError::fromCurrent());
@@ -530,6 +623,48 @@ bool CreateCopy(const QString &path)
 // ---------------------------------------------------------------------------
 // The driver
 
+namespace {
+
+// The version of the chosen file, read with an exclusive open before anything is written: true
+// with `version` set, or false once the reason has been shown.
+bool ReadVersion(const QString &path, QString &version)
+{
+    std::unique_ptr<dao::Database> db;
+    try {
+        db = dao::Database::open(path, dao::OpenMode::Exclusive);
+    } catch (const AppError &e) {
+        if (e.number() == dao::errDamaged) {
+            ShowCorrupt(e.number());
+            return false;
+        }
+        if (e.number() == dao::errFileInUse) {
+            ShowInUse(path);
+            return false;
+        }
+        throw;
+    }
+    return GetDatabaseVersion(version, db.get());
+}
+
+// Whether a file of this version is updated; otherwise says why not. `outcome` is the run's end.
+bool NeedsUpdate(const QString &version, Outcome &outcome)
+{
+    if (IsUpToDate(version)) {
+        vb::MsgBox(QStringLiteral("The database is up to date."), vb::vbInformation, title());
+        outcome = Outcome::UpToDate;
+        return false;
+    }
+    if (NextVersion(version).isEmpty()) {
+        vb::MsgBox(QStringLiteral("This database cannot be updated: its version is not one that this program knows."),
+                   vb::vbExclamation, title());
+        outcome = Outcome::Failed;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 Outcome UpdateDatabase(const QString &path)
 {
     // From the first look at the live database to the last rename, no other program may open
@@ -538,59 +673,58 @@ Outcome UpdateDatabase(const QString &path)
     // after an error: a hold removes the lock file it made, on which the database has its lock.
     std::unique_ptr<dao::Hold> source, hold;
     try {
+        // Names the system refuses, or that reach a folder, are said before anything is held.
         const QString live = LiveDatabasePath();
-        const bool inPlace = dao::sameFile(path, live);
-        if (inPlace ? !(hold = HoldDatabase(live)) : QFileInfo::exists(path) && !(source = HoldDatabase(path)))
-            return Outcome::Failed;
-
-        // The version is read and checked before any file is changed.
-        QString version;
-        {
-            std::unique_ptr<dao::Database> db;
-            try {
-                db = dao::Database::open(path, dao::OpenMode::Exclusive);
-            } catch (const AppError &e) {
-                if (e.number() == dao::errDamaged) {
-                    ShowCorrupt(e.number());
-                    return Outcome::Failed;
-                }
-                if (e.number() == dao::errFileInUse) {
-                    ShowInUse(path);
-                    return Outcome::Failed;
-                }
-                throw;
-            }
-            if (!GetDatabaseVersion(version, db.get()))
+        for (const auto &[what, reached, advice] :
+             {std::tuple{QStringLiteral("The database"), Reach(live), QStringLiteral("Let it name a database file")},
+              std::tuple{QStringLiteral("The file"), Reach(path), QStringLiteral("Choose the database file itself")}}) {
+            const QString sentence = unreachable(what, reached, advice);
+            if (!sentence.isEmpty()) {
+                ShowRefusal(sentence);
                 return Outcome::Failed;
+            }
         }
-        if (IsUpToDate(version)) {
-            vb::MsgBox(QStringLiteral("The database is up to date."), vb::vbInformation, title());
-            return Outcome::UpToDate;
+        const bool inPlace = dao::sameFile(path, live);
+        Outcome outcome = Outcome::Failed;
+        QString version;
+        RunNames names;
+        if (inPlace) {
+            // Every check that needs no open comes first: the version's open undoes a save left
+            // unfinished in the file, after which nothing could be called unchanged.
+            if (!(hold = HoldDatabase(live)))
+                return Outcome::Failed;
+            names = WorkOutNames(path, *hold, nullptr);
+            removeLeftovers(names.backup.file);
+            if (!CheckCanWrite(names))
+                return Outcome::Failed;
+            if (!ReadVersion(names.liveFile, version) || !NeedsUpdate(version, outcome))
+                return outcome;
+        } else {
+            // The chosen file's version first: an up-to-date file needs nothing of the live one.
+            if (QFileInfo::exists(path) && !(source = HoldDatabase(path)))
+                return Outcome::Failed;
+            if (!ReadVersion(source ? source->path() : path, version) || !NeedsUpdate(version, outcome))
+                return outcome;
+            // Nothing is asked, copied or renamed while a desk has the live database open.
+            if (!(hold = HoldDatabase(live)))
+                return Outcome::Failed;
+            names = WorkOutNames(path, *hold, source.get());
+            if (!names.backup.file.isEmpty())
+                removeLeftovers(names.backup.file);
+            if (!CheckCanWrite(names))
+                return Outcome::Failed;
+            if (QFileInfo::exists(names.liveFile) && !ConfirmReplace())
+                return Outcome::Cancelled;
         }
-        if (NextVersion(version).isEmpty()) {
-            vb::MsgBox(QStringLiteral("This database cannot be updated: its version is not one that this program "
-                                      "knows."),
-                       vb::vbExclamation, title());
-            return Outcome::Failed;
-        }
-
-        // Nothing is asked, copied, backed up or renamed while a desk has the live database open.
-        if (!inPlace && !(hold = HoldDatabase(live)))
-            return Outcome::Failed;
-        // The file itself, as the hold keys it, not a link to it, is converted and replaced by
-        // its compacted copy: a program folder whose database is a link to a shared file keeps it.
-        const QString target = hold->path();
-        if (!CheckCanWrite(path, target, inPlace))
-            return Outcome::Failed;
-        if (!inPlace && FileExists(live) && !ConfirmReplace())
-            return Outcome::Cancelled;
         reachStage(Stage::Checked);
-        if (inPlace ? !CreateBackup(live) : !CreateCopy(path))
+        if (inPlace ? !CreateBackup(names) : !CreateCopy(names))
             return Outcome::Failed;
         source.reset();
         reachStage(Stage::Copied);
 
-        if (!OpenDatabase(target))
+        // The file itself, as the hold keys it, not a link to it, is converted and replaced by
+        // its compacted copy: a program folder whose database is a link to a shared file keeps it.
+        if (!OpenDatabase(names.liveFile))
             return Outcome::Failed;
         ShowProgress(5);
         DropNotes();
@@ -614,7 +748,7 @@ Outcome UpdateDatabase(const QString &path)
         // Every step has committed: a compaction that fails (a full disk) leaves an
         // updated database that works, only larger than it need be.
         try {
-            CompactDatabase(target);
+            CompactDatabase(names.liveFile);
         } catch (...) {
             const AppError e = AppError::fromCurrent();
             vb::MsgBox(QStringLiteral("The database has been updated and can be used, but it could not be compacted:\n")

@@ -66,13 +66,35 @@ void CompactDatabase(const QString &path);
 // full disk in its way).
 using Compactor = std::function<void(const QString &source, const QString &target)>;
 void SetCompactor(Compactor compactor);
-// Copies the file to the backup name in the program folder; an older backup is
-// kept under a name with the time of this run. Through a link both go to the file
-// it names, in its folder.
-bool CreateBackup(const QString &path);
-// Copies the file over the live database through a temporary file beside it
-// (".ftora700.mdb.copy<n>.tmp"), renamed over it once written; the backup goes the same way.
-bool CreateCopy(const QString &path);
+// What a name of a run reaches: the file, or why the system refuses the name.
+struct Reached {
+    QString name;  // as the user or the program folder names it
+    QString file;  // the file it reaches, as the engine keys it; empty when refused
+    int error = 0;  // the system's errno for a name it refuses (ELOOP for a loop of links)
+    bool folder = false;  // it reaches a folder, not a file
+};
+Reached Reach(const QString &name);
+// The names of one run, worked out once when the live database is held: every check before the
+// question and every step after it reads them from here, never from the chosen name again.
+struct RunNames {
+    QString chosen;  // the file chosen, as chosen
+    QString chosenFile;  // the file it reaches (in place, the live file)
+    bool inPlace = false;
+    QString live;  // the program folder's ftora700.mdb
+    QString liveFile;  // the file it reaches, as its hold keys it: converted, replaced, compacted
+    Reached backup;  // the program folder's ftora700.bak: the backup goes to the file it reaches
+    // The folder of the backup's file, where the earlier backup's timed name and the backup's
+    // temporary file go.
+    QString backupFolder() const;
+};
+// `liveHold` holds the live database; in a copy-over `sourceHold` holds the chosen file.
+RunNames WorkOutNames(const QString &chosen, const dao::Hold &liveHold, const dao::Hold *sourceHold);
+// Copies the live file to the backup's file; an older backup there is kept under a name with
+// the time of this run, beside it.
+bool CreateBackup(const RunNames &names);
+// Copies the chosen file over the live file through a temporary file beside it
+// (".<name>.copy<n>.tmp"), renamed over it once written; the backup goes the same way.
+bool CreateCopy(const RunNames &names);
 bool ConfirmReplace();
 // Points of a run that tests look in at from outside: the live database found free and the
 // replace question answered, the file the copy or backup replaces rid of its unfinished save,
@@ -88,8 +110,8 @@ enum class Stage {
 };
 void SetStageHook(std::function<void(Stage)> hook);
 // Holds the database at the path from every other program (dao::Hold) and removes the
-// temporary files a killed copy or compaction left beside it (for the live database, beside its
-// backup too); when another program has it open, says so and gives null.
+// temporary files a killed copy or compaction left beside it; when another program has it open,
+// says so and gives null.
 std::unique_ptr<dao::Hold> HoldDatabase(const QString &path);
 void ShowInUse(const QString &path);
 // A refusal before anything was written: the sentence, then that nothing has been changed.

@@ -434,7 +434,7 @@ TEST_F(DriverTest, ALiveDatabaseInUseIsNeverReplaced)
         if (lockFileDeleted) {
             ASSERT_TRUE(QFile::remove(lock));
         }
-        boxes.expect(QStringLiteral("The database %1 ").arg(live()) + kInUse).title(kTitle).icon(vb::vbExclamation);
+        boxes.expect(QStringLiteral("The database '%1' ").arg(live()) + kInUse).title(kTitle).icon(vb::vbExclamation);
         EXPECT_EQ(modUpdate::UpdateDatabase(other), Outcome::Failed);
         EXPECT_EQ(testkit::TempFolders::readFile(live()), liveBefore);
         EXPECT_EQ(testkit::TempFolders::readFile(other), otherBefore);
@@ -469,7 +469,7 @@ TEST_F(DriverTest, AnUpdateWaitsForTheDesksEvenWithoutTheirLockFile)
         if (c.lockFileDeleted) {
             ASSERT_TRUE(QFile::remove(c.held + QStringLiteral(".lck")));
         }
-        boxes.expect(QStringLiteral("The database %1 ").arg(c.held) + kInUse).title(kTitle).icon(vb::vbExclamation);
+        boxes.expect(QStringLiteral("The database '%1' ").arg(c.held) + kInUse).title(kTitle).icon(vb::vbExclamation);
         EXPECT_EQ(modUpdate::UpdateDatabase(c.chosen), Outcome::Failed);
         EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
         EXPECT_FALSE(QFileInfo::exists(folders.programFile(QStringLiteral("ftora700.bak"))));
@@ -537,7 +537,7 @@ TEST_F(DriverTest, RemovesTheLeftoversOfAKilledRun)
         {Old, live(), false, Outcome::Updated, {}},
         {Current, live(), false, Outcome::UpToDate, QStringLiteral("The database is up to date.")},
         {Current, other, false, Outcome::Cancelled, kQuestion},
-        {Old, live(), true, Outcome::Failed, QStringLiteral("The database %1 ").arg(live()) + kInUse},
+        {Old, live(), true, Outcome::Failed, QStringLiteral("The database '%1' ").arg(live()) + kInUse},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box.toStdString());
@@ -601,7 +601,9 @@ TEST_F(DriverTest, LeavesNoLockFileItMade)
         {Older, true, Outcome::Cancelled, kQuestion},
         {UpToDate, true, Outcome::UpToDate, QStringLiteral("The database is up to date.")},
         {Empty, false, Outcome::Failed, anError},
-        {Folder, false, Outcome::Failed, anError},
+        {Folder, false, Outcome::Failed,
+         QStringLiteral("is a folder, not a database file. Choose the database file itself, then run the update "
+                        "again.\n\nNothing has been changed.")},
         {Damaged, false, Outcome::Failed, kCorrupt + QStringLiteral("3049")},
         {LiveItself, true, Outcome::Updated, {}},
     };
@@ -997,72 +999,80 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
         {"copy-over killed before a step", true, Stage::Step},
         {"copy-over killed with the compacted copy written", true, Stage::Compacted},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            if (f != QLatin1String("Docs500.txt"))
-                QFile::remove(folders.programFile(f));
-        QDir(shared).removeRecursively();
-        QDir().mkpath(shared);
-        if (c.copyOver) {
-            dao::schema::createNewDatabase(sharedFile);
-        } else {
-            ASSERT_TRUE(QFile::copy(pristine, sharedFile));
-            testkit::TempFolders::writeFile(sharedBackup, earlier);
-            ASSERT_EQ(::symlink(QFile::encodeName(sharedBackup).constData(), QFile::encodeName(backupLink).constData()),
-                      0);
-        }
-        ASSERT_EQ(::symlink(QFile::encodeName(sharedFile).constData(), QFile::encodeName(live()).constData()), 0);
-        const QString chosen = c.copyOver ? other : live();
-        if (c.killAt) {
-            ASSERT_TRUE(updateKilledAt(*c.killAt, chosen));
-        }
-        // An update in place killed after its steps has nothing left to do but the compaction.
-        const bool upToDate = !c.copyOver && c.killAt == Stage::Compacted;
-        if (c.copyOver)
-            boxes.expect(kQuestion).answer(vb::vbOK);
-        if (upToDate)
-            boxes.expect(QStringLiteral("The database is up to date."));
-        EXPECT_EQ(modUpdate::UpdateDatabase(chosen), upToDate ? Outcome::UpToDate : Outcome::Updated);
-        boxes.verify();
+    // In place the program folder's name, the shared file's own path or another link to it is chosen.
+    const QString secondLink = folders.root() + QStringLiteral("/second-link.mdb");
+    ASSERT_EQ(::symlink(QFile::encodeName(sharedFile).constData(), QFile::encodeName(secondLink).constData()), 0);
+    for (const auto &c : cases)
+        for (const QString &inPlaceChoice : {live(), sharedFile, secondLink}) {
+            if (c.copyOver && inPlaceChoice != live())
+                continue;
+            SCOPED_TRACE(std::string(c.what) + " " + inPlaceChoice.toStdString());
+            for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (f != QLatin1String("Docs500.txt"))
+                    QFile::remove(folders.programFile(f));
+            QDir(shared).removeRecursively();
+            QDir().mkpath(shared);
+            if (c.copyOver) {
+                dao::schema::createNewDatabase(sharedFile);
+            } else {
+                ASSERT_TRUE(QFile::copy(pristine, sharedFile));
+                testkit::TempFolders::writeFile(sharedBackup, earlier);
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(sharedBackup).constData(), QFile::encodeName(backupLink).constData()),
+                    0);
+            }
+            ASSERT_EQ(::symlink(QFile::encodeName(sharedFile).constData(), QFile::encodeName(live()).constData()), 0);
+            const QString chosen = c.copyOver ? other : inPlaceChoice;
+            if (c.killAt) {
+                ASSERT_TRUE(updateKilledAt(*c.killAt, chosen));
+            }
+            // An update in place killed after its steps has nothing left to do but the compaction.
+            const bool upToDate = !c.copyOver && c.killAt == Stage::Compacted;
+            if (c.copyOver)
+                boxes.expect(kQuestion).answer(vb::vbOK);
+            if (upToDate)
+                boxes.expect(QStringLiteral("The database is up to date."));
+            EXPECT_EQ(modUpdate::UpdateDatabase(chosen), upToDate ? Outcome::UpToDate : Outcome::Updated);
+            boxes.verify();
 
-        const QFileInfo link(live());
-        EXPECT_TRUE(link.isSymLink());
-        EXPECT_EQ(link.symLinkTarget(), sharedFile);
-        QStringList program = QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        program.removeIf([](const QString &f) { return f.endsWith(QStringLiteral(".lck")); });
-        EXPECT_EQ(program,
-                  c.copyOver ? (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.mdb")})
-                             : (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.bak"),
-                                            QStringLiteral("ftora700.mdb")}));
-        QStringList left = QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        left.removeIf([](const QString &f) {
-            return f.endsWith(QStringLiteral(".lck")) || f.startsWith(QStringLiteral("office.mdb.s-"));
-        });
-        // In place, the earlier backup keeps the time of the run; a rerun after the backup keeps
-        // the first run's under that time too, one more.
-        QStringList expected{QStringLiteral("office.mdb")};
-        if (!c.copyOver)
-            expected = QStringList{QStringLiteral("office-20260302-100000.bak"), QStringLiteral("office.bak"),
-                                   QStringLiteral("office.mdb")};
-        if (!c.copyOver && c.killAt == Stage::Step)
-            expected.prepend(QStringLiteral("office-20260302-100000-2.bak"));
-        EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
-        EXPECT_EQ(testkit::sqlite(sharedFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-        // What a desk of the other program folder opens through its own link.
-        EXPECT_EQ(dbtest::dump(otherDesk + QStringLiteral("/ftora700.mdb")), c.copyOver ? copiedOver : inPlace);
-        if (c.copyOver) {
-            EXPECT_EQ(testkit::TempFolders::readFile(other), otherBytes);
-        } else {
-            EXPECT_TRUE(QFileInfo(backupLink).isSymLink());
-            EXPECT_EQ(testkit::TempFolders::readFile(sharedBackup), pristineBytes);
-            EXPECT_EQ(testkit::TempFolders::readFile(shared + QStringLiteral("/office-20260302-100000.bak")), earlier);
-            if (c.killAt == Stage::Step) {
-                EXPECT_EQ(testkit::TempFolders::readFile(shared + QStringLiteral("/office-20260302-100000-2.bak")),
-                          pristineBytes);
+            const QFileInfo link(live());
+            EXPECT_TRUE(link.isSymLink());
+            EXPECT_EQ(link.symLinkTarget(), sharedFile);
+            QStringList program = QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            program.removeIf([](const QString &f) { return f.endsWith(QStringLiteral(".lck")); });
+            EXPECT_EQ(program,
+                      c.copyOver ? (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.mdb")})
+                                 : (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.bak"),
+                                                QStringLiteral("ftora700.mdb")}));
+            QStringList left = QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            left.removeIf([](const QString &f) {
+                return f.endsWith(QStringLiteral(".lck")) || f.startsWith(QStringLiteral("office.mdb.s-"));
+            });
+            // In place, the earlier backup keeps the time of the run; a rerun after the backup keeps
+            // the first run's under that time too, one more.
+            QStringList expected{QStringLiteral("office.mdb")};
+            if (!c.copyOver)
+                expected = QStringList{QStringLiteral("office-20260302-100000.bak"), QStringLiteral("office.bak"),
+                                       QStringLiteral("office.mdb")};
+            if (!c.copyOver && c.killAt == Stage::Step)
+                expected.prepend(QStringLiteral("office-20260302-100000-2.bak"));
+            EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+            EXPECT_EQ(testkit::sqlite(sharedFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+            // What a desk of the other program folder opens through its own link.
+            EXPECT_EQ(dbtest::dump(otherDesk + QStringLiteral("/ftora700.mdb")), c.copyOver ? copiedOver : inPlace);
+            if (c.copyOver) {
+                EXPECT_EQ(testkit::TempFolders::readFile(other), otherBytes);
+            } else {
+                EXPECT_TRUE(QFileInfo(backupLink).isSymLink());
+                EXPECT_EQ(testkit::TempFolders::readFile(sharedBackup), pristineBytes);
+                EXPECT_EQ(testkit::TempFolders::readFile(shared + QStringLiteral("/office-20260302-100000.bak")),
+                          earlier);
+                if (c.killAt == Stage::Step) {
+                    EXPECT_EQ(testkit::TempFolders::readFile(shared + QStringLiteral("/office-20260302-100000-2.bak")),
+                              pristineBytes);
+                }
             }
         }
-    }
 }
 
 // A backup the disk has no room for says so; nothing else is written and no step runs.
@@ -1087,7 +1097,11 @@ TEST_F(DriverTest, ABackupWithoutRoomSaysWhy)
 // Whatever would stop an update once it has begun to write is found before any question and any
 // file is written, and said by its cause, naming what the program folder's names reach: a file of
 // several names, a backup name that is the database, a journal that cannot be written or removed,
-// a folder that cannot be written or is not there, a database that cannot be written.
+// a folder that cannot be written, searched or is not there, a database that cannot be written,
+// a file of another user that a folder keeps to its owner, a loop of links, a link to a folder.
+// An update in place says the same whichever name of the live database was chosen: the program
+// folder's own, the file's own path, or another link to it; a copy-over the same for the chosen
+// file and a link to it. A save the live database holds is still there after the refusal.
 TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
 {
     const QString program = folders.programFolder();
@@ -1098,6 +1112,8 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
     const QString backup = folders.programFile(QStringLiteral("ftora700.bak"));
     const QString other = folders.root() + QStringLiteral("/other.mdb");
     const QString pristine = folders.root() + QStringLiteral("/pristine.mdb");
+    const QString chosenLink = folders.root() + QStringLiteral("/chosen-link.mdb");
+    const QString loop = folders.root() + QStringLiteral("/loop");
     build(other, Version::V520);
     build(pristine, Version::V520);
     const uid_t stranger = 65534;
@@ -1126,6 +1142,11 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
     const QString noSave =
         QStringLiteral("The database '%1' holds a save that did not finish, which cannot be undone while %2. Let the "
                        "program write to it")
+        + again;
+    const QString keptToOwner =
+        QStringLiteral("%1 cannot be %2: it belongs to another user, and its folder '%3' lets only the owner of a "
+                       "file replace, rename or remove it. Ask the owner of that file to let you have it, or the owner "
+                       "of the folder to lift that rule")
         + again;
 
     const struct {
@@ -1192,6 +1213,72 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
         {"a live database that cannot be written, in place", false, false,
          [&] { return put(live()) && QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::ReadUser); },
          QStringLiteral("The database '%1' cannot be written. Let the program write to it").arg(live()) + again},
+        {"a save of the live database, and a backup linked into a folder that is not there, in place", false, false,
+         [&] {
+             return put(live()) && testkit::leaveUnfinishedSave(live()) > 0
+                 && makeLink(missing + QStringLiteral("/ftora700.bak"), backup);
+         },
+         QStringLiteral("The backup '%1', which is the file '%2/ftora700.bak', cannot be written: the folder '%2' "
+                        "does not exist. Make that folder reachable")
+                 .arg(backup, missing)
+             + again},
+        {"a linked backup in a folder that cannot be searched, in place", false, false,
+         [&] {
+             return put(live()) && makeLink(readOnly + QStringLiteral("/ftora700.bak"), backup)
+                 && QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+         },
+         QStringLiteral("The backup '%1', which is the file '%2/ftora700.bak', ").arg(backup, readOnly)
+             + unwritableFolder.arg(readOnly)},
+        {"another user's database in a folder that keeps files to their owners, copy-over", true, true,
+         [&] {
+             return put(sharedFile) && makeLink(sharedFile, live()) && giveAway(sharedFile, 0666)
+                 && giveAway(shared, 01777);
+         },
+         keptToOwner.arg(QStringLiteral("The database '%1', which is the file '%2',").arg(live(), sharedFile),
+                         QStringLiteral("replaced"), shared)},
+        {"another user's database in a folder that keeps files to their owners, in place", false, true,
+         [&] {
+             return put(sharedFile) && makeLink(sharedFile, live()) && giveAway(sharedFile, 0666)
+                 && giveAway(shared, 01777);
+         },
+         keptToOwner.arg(QStringLiteral("The database '%1', which is the file '%2',").arg(live(), sharedFile),
+                         QStringLiteral("replaced"), shared)},
+        {"another user's earlier backup in a folder that keeps files to their owners, in place", false, true,
+         [&] {
+             const QString earlier = shared + QStringLiteral("/office.bak");
+             return put(live()) && put(earlier) && makeLink(earlier, backup) && giveAway(earlier, 0666)
+                 && giveAway(shared, 01777);
+         },
+         keptToOwner.arg(QStringLiteral("The backup '%1', which is the file '%2/office.bak',").arg(backup, shared),
+                         QStringLiteral("kept under another name"), shared)},
+        {"a live database in a loop of links, in place", false, false,
+         [&] { return makeLink(loop, live()) && makeLink(live(), loop); },
+         QStringLiteral("The database '%1' cannot be reached: its links lead round in a loop (Too many levels of "
+                        "symbolic links). Let it name a database file")
+                 .arg(live())
+             + again},
+        {"a live database in a loop of links, copy-over", true, false,
+         [&] { return makeLink(loop, live()) && makeLink(live(), loop); },
+         QStringLiteral("The database '%1' cannot be reached: its links lead round in a loop (Too many levels of "
+                        "symbolic links). Let it name a database file")
+                 .arg(live())
+             + again},
+        {"a live database that is a link to a folder, in place", false, false, [&] { return makeLink(shared, live()); },
+         QStringLiteral("The database '%1' is a link to the folder '%2', not to a database file. Let it name a "
+                        "database file")
+                 .arg(live(), shared)
+             + again},
+        {"a live database that is a link to a folder, copy-over", true, false, [&] { return makeLink(shared, live()); },
+         QStringLiteral("The database '%1' is a link to the folder '%2', not to a database file. Let it name a "
+                        "database file")
+                 .arg(live(), shared)
+             + again},
+        {"a backup name in a loop of links, in place", false, false,
+         [&] { return put(live()) && makeLink(loop, backup) && makeLink(backup, loop); },
+         QStringLiteral("The backup '%1' cannot be reached: its links lead round in a loop (Too many levels of "
+                        "symbolic links). Remove it or let it name a file")
+                 .arg(backup)
+             + again},
     };
     const auto restore = [&] {
         for (const QString &folder : {program, shared, readOnly})
@@ -1203,31 +1290,58 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
         if (QFileInfo::exists(live()))
             QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.asRoot && !root)
-            continue;  // no other user's file can be made here
-        restore();
-        for (const QString &f : QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            if (f != QLatin1String("Docs500.txt"))
-                QFile::remove(folders.programFile(f));
-        for (const QString &folder : {shared, readOnly, missing})
-            QDir(folder).removeRecursively();
-        for (const QString &folder : {shared, readOnly})
-            QDir().mkpath(folder);
-        ASSERT_TRUE(c.lay());
-        const auto before = [&] {
-            std::map<std::string, std::string> files;
-            for (const QString &folder : {program, shared, readOnly})
-                for (const auto &[name, digest] : filesOf(folder))
-                    files[(folder + QLatin1Char('/')).toStdString() + name] = digest;
-            return files;
-        };
-        const auto filesBefore = before();
-        const QString shown = boxesOfARefusedRun(c.copyOver ? other : live(), folders.root());
-        restore();
-        EXPECT_EQ(shown.toStdString(), (c.sentence + QStringLiteral("\n\nNothing has been changed.")).toStdString());
-        EXPECT_EQ(before(), filesBefore);
-        EXPECT_FALSE(QFileInfo::exists(missing));
-    }
+    enum Way {
+        ProgramFolderName,
+        OwnPath,
+        SecondLink
+    };
+    for (const auto &c : cases)
+        for (const Way way : {ProgramFolderName, OwnPath, SecondLink}) {
+            SCOPED_TRACE(std::string(c.what)
+                         + (way == OwnPath          ? ", chosen by its own path"
+                                : way == SecondLink ? ", chosen through another link"
+                                                    : ""));
+            if (c.asRoot && !root)
+                continue;  // no other user's file can be made here
+            if (c.copyOver && way == ProgramFolderName)
+                continue;  // a copy-over chooses another file
+            restore();
+            // Links to folders too.
+            for (const QString &f :
+                 QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                if (f != QLatin1String("Docs500.txt"))
+                    QFile::remove(folders.programFile(f));
+            for (const QString &folder : {shared, readOnly, missing})
+                QDir(folder).removeRecursively();
+            for (const QString &folder : {shared, readOnly})
+                QDir().mkpath(folder);
+            QFile::remove(chosenLink);
+            QFile::remove(loop);
+            ASSERT_TRUE(c.lay());
+            // The file the chosen name stands for by its own path, where it is one.
+            const QString chosenFile = c.copyOver ? other : [&] {
+                char *real = ::realpath(QFile::encodeName(live()).constData(), nullptr);
+                const QString file = real ? QFile::decodeName(real) : live();
+                ::free(real);
+                return file;
+            }();
+            if (way == SecondLink) {
+                ASSERT_TRUE(makeLink(chosenFile, chosenLink));
+            }
+            const QString chosen = way == SecondLink ? chosenLink : way == OwnPath ? chosenFile : live();
+            const auto before = [&] {
+                std::map<std::string, std::string> files;
+                for (const QString &folder : {program, shared, readOnly})
+                    for (const auto &[name, digest] : filesOf(folder))
+                        files[(folder + QLatin1Char('/')).toStdString() + name] = digest;
+                return files;
+            };
+            const auto filesBefore = before();
+            const QString shown = boxesOfARefusedRun(chosen, folders.root());
+            restore();
+            EXPECT_EQ(shown.toStdString(),
+                      (c.sentence + QStringLiteral("\n\nNothing has been changed.")).toStdString());
+            EXPECT_EQ(before(), filesBefore);
+            EXPECT_FALSE(QFileInfo::exists(missing));
+        }
 }
