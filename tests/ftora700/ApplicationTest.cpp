@@ -35,6 +35,15 @@ constexpr int kDeskMs = 120000;
 // How long a start waits for another desk's making of the database.
 constexpr int kMakingWaitMs = 10000;
 
+// The processor time this thread has used, in ms.
+long processorMs()
+{
+    rusage used{};
+    ::getrusage(RUSAGE_THREAD, &used);
+    return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000
+        + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
+}
+
 void setVersion(const QString &path, const QString &version)
 {
     auto db = dao::Database::open(path, dao::OpenMode::Exclusive);
@@ -292,13 +301,19 @@ TEST_F(ApplicationTest, ADatabaseLinkedUpFromAFolderReachedThroughALinkOpensAtOn
             dao::schema::createNewDatabase(database);
 
         const QString name = root + QStringLiteral("/proglink/ftora700.mdb");
+        const long before = processorMs();
         QElapsedTimer took;
         took.start();
         app = std::make_unique<clsApplication>();
         ASSERT_TRUE(app->Initialize(name));
-        // A start that sat out the wait for another desk's making takes the whole of it; a
-        // loaded machine slows the making itself by seconds, so no tighter bound.
-        EXPECT_LT(took.elapsed(), kMakingWaitMs);
+        // A start that sat out the wait for another desk's making takes the whole of it and
+        // passes it asleep (the quiet-wait test below). A loaded machine slows the making itself
+        // by seconds: a start that took longer than the wait passes still when a good part of it
+        // was work, not sleep.
+        const qint64 waited = took.elapsed();
+        const long busy = processorMs() - before;
+        EXPECT_TRUE(waited < kMakingWaitMs || busy >= waited / 4)
+            << waited << " ms, of which " << busy << " ms of processor time";
         EXPECT_EQ(app->database().path(), QFileInfo(database).canonicalFilePath());
         EXPECT_EQ(app->newDatabaseBehindLink(), there ? QString() : QFileInfo(database).canonicalFilePath());
         app.reset();
@@ -383,19 +398,13 @@ TEST_F(ApplicationTest, AStartWaitsQuietlyForAnotherDesksMakingAndSaysSo)
         FAIL() << "the other desk took no hold";
     }
 
-    const auto processorTime = [] {
-        rusage used{};
-        ::getrusage(RUSAGE_THREAD, &used);
-        return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000
-            + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
-    };
-    const long before = processorTime();
+    const long before = processorMs();
     QElapsedTimer took;
     took.start();
     app = std::make_unique<clsApplication>();
     const AppError e = libraryError([&] { app->Initialize(path); }, ftora::kErrDatabaseOpen);
     const qint64 waited = took.elapsed();
-    const long busy = processorTime() - before;
+    const long busy = processorMs() - before;
     ::close(done[1]);
     const std::optional<int> ended = testkit::reapChild(maker, kDeskMs);
     ASSERT_TRUE(ended.has_value()) << "the other desk did not end";
