@@ -53,10 +53,10 @@ dao::Database &clsApplication::database()
 bool clsApplication::Initialize(const QString &connect)
 {
     if (!m_db) {
-        const QString path = connect.trimmed().isEmpty()
-            ? QDir(Paths::programFolder()).filePath(QString::fromLatin1(kDatabaseFileName))
-            : QFileInfo(connect.trimmed()).absoluteFilePath();
-        openDatabase(QDir::cleanPath(path));
+        // The name as written: the engine resolves ".." as the system does, after any link.
+        openDatabase(connect.trimmed().isEmpty()
+                         ? QDir(Paths::programFolder()).filePath(QString::fromLatin1(kDatabaseFileName))
+                         : Paths::absoluteName(connect.trimmed()));
     }
     ftora::setApplication(this);
 
@@ -153,7 +153,7 @@ void clsApplication::openDatabase(const QString &path)
             if (!QFileInfo::exists(file)) {
                 making = true;
                 const bool link = QFileInfo(path).isSymLink();
-                QDir().mkpath(QFileInfo(path).absolutePath());
+                QDir().mkpath(Paths::folderOfName(path));
                 dao::schema::createNewDatabase(
                     path,
                     QDir(Paths::programFolder()).filePath(QString::fromLatin1(dao::schema::kDocumentListFileName)));

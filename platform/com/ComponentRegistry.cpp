@@ -212,7 +212,7 @@ QString resolveProviderPath(const QString &stored)
 {
     if (stored.isEmpty() || QFileInfo(stored).isAbsolute())
         return stored;
-    return QDir::cleanPath(QDir(Paths::programFolder()).filePath(stored));
+    return QDir(Paths::programFolder()).filePath(stored);
 }
 
 bool isRegistered(const QString &progId)

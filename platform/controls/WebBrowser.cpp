@@ -40,7 +40,13 @@ public:
 
     QVariant loadResource(int type, const QUrl &name) override
     {
-        const QUrl url = name.isRelative() && base.isValid() ? base.resolved(name) : name;
+        QUrl url = name;
+        // A full path (the program folder's style sheet and logo) is taken as it stands: resolved
+        // as a URL, ".." would go as text, not as the system goes after a link to a folder.
+        if (name.isRelative() && name.path().startsWith(QLatin1Char('/')))
+            url.setScheme(QStringLiteral("file"));
+        else if (name.isRelative() && base.isValid())
+            url = base.resolved(name);
         if (!url.isLocalFile())
             return {};
         QFile file(localPath(url));
@@ -391,9 +397,9 @@ bool WebBrowser::load(const QString &url)
             : QStringLiteral("<pre>%1</pre>").arg(escapeHtml(text));
     }
 
-    const QUrl base = QUrl::fromLocalFile(info.absoluteFilePath());
-    m_view->base = base;
-    m_view->document()->setBaseUrl(base);
+    // The view resolves the page's names itself (loadResource): a base of the document would
+    // have every name resolved as a URL first.
+    m_view->base = QUrl::fromLocalFile(info.absoluteFilePath());
     m_view->setHtml(html);
     m_html = html;
     m_location = url;

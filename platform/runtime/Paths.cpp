@@ -3,41 +3,54 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
-
-QString cleanFolder(const QString &path)
-{
-    QString p = QDir::cleanPath(QDir::fromNativeSeparators(path));
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    return p;
-}
 
 // An XDG base folder: the variable when it names an absolute path, else the default under home.
 QString xdgBase(const char *variable, const QString &fallbackUnderHome)
 {
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return cleanFolder(value);
-    return cleanFolder(QDir::homePath() + QLatin1Char('/') + fallbackUnderHome);
+        return Paths::absoluteName(value);
+    return Paths::absoluteName(QDir::homePath() + QLatin1Char('/') + fallbackUnderHome);
 }
 
 }  // namespace
 
 namespace Paths {
 
+QString absoluteName(const QString &name)
+{
+    if (name.isEmpty())
+        return name;
+    QString p = name.startsWith(QLatin1Char('/')) ? name : QDir::currentPath() + QLatin1Char('/') + name;
+    static const QRegularExpression doubled(QStringLiteral("//+"));
+    p.replace(doubled, QStringLiteral("/"));
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+QString folderOfName(const QString &name)
+{
+    const QString p = absoluteName(name);
+    if (p.isEmpty())
+        return p;
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : p.left(slash);
+}
+
 QString programFolder()
 {
     const QString home = qEnvironmentVariable("FEASTORA_HOME");
     if (!home.isEmpty())
-        return cleanFolder(QFileInfo(home).absoluteFilePath());
+        return absoluteName(home);
     if (QCoreApplication::instance())
-        return cleanFolder(QCoreApplication::applicationDirPath());
+        return absoluteName(QCoreApplication::applicationDirPath());
     // Before the application object exists: the folder of the running executable.
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    return cleanFolder(QFileInfo(self.symLinkTarget()).absolutePath());
+    return folderOfName(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
 }
 
 QString userConfigDir()
@@ -57,10 +70,14 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
             *error = message;
         return false;
     };
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return fail(QStringLiteral("Cannot create the folder %1").arg(info.absolutePath()));
-    QSaveFile file(path);
+    const QString name = absoluteName(path);
+    const QString folder = folderOfName(name);
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("Cannot create the folder %1").arg(folder));
+    // The save file cleans ".." out of its name as text: it is given the folder the system
+    // reached, which has none.
+    const QString real = QDir(folder).canonicalPath();
+    QSaveFile file(real.isEmpty() ? name : QDir(real).filePath(name.mid(name.lastIndexOf(QLatin1Char('/')) + 1)));
     // Unbuffered, so that a short write (full disk, size limit) shows here and
     // commit() never renames a truncated file over the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -6,6 +6,13 @@
 // Where the program finds its files. No trailing slashes; "/" as separator.
 namespace Paths {
 
+// A name made absolute by putting the current folder before a relative one, as text. ".." and
+// links are left to the system: after a link to a folder ".." leads out of the folder the link
+// names, which no cleaning of the text can know. Only doubled and trailing slashes go.
+QString absoluteName(const QString &name);
+// The folder a file of that name is in, as text (see absoluteName): where the system puts it.
+QString folderOfName(const QString &name);
+
 // The directory of the executable, or the folder named by FEASTORA_HOME when set.
 QString programFolder();
 // $XDG_CONFIG_HOME (default ~/.config) + "/FEASTORA". Not created here.

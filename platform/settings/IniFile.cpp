@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLockFile>
 
 namespace {
@@ -404,8 +403,7 @@ QStringList IniFile::keys(const QString &section) const
 
 void IniFile::update(const QString &path, const QString &headerComment, const std::function<bool(IniFile &)> &change)
 {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!QDir().mkpath(Paths::folderOfName(path)))
         throwAccess(path, QStringLiteral("the folder cannot be created"));
     // Two processes changing the file at once must not lose each other's changes.
     QLockFile lock(path + QLatin1String(".lock"));

@@ -114,7 +114,7 @@ QString MachineRegistry::defaultFilePath()
     QString dir = qEnvironmentVariable("FEASTORA_MACHINE_DIR");
     if (dir.isEmpty())
         dir = Paths::programFolder();
-    return QDir::cleanPath(dir) + QLatin1String("/machine.ini");
+    return QDir(Paths::absoluteName(dir)).filePath(QStringLiteral("machine.ini"));
 }
 
 QString MachineRegistry::filePath() const

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 inline std::string printable(QString s)
@@ -174,9 +175,13 @@ public:
     {
         const char c = 0;
         (void)!::write(m_release[1], &c, 1);
-        int status = 0;
-        if (m_child > 0 && waitpid(m_child, &status, 0) == m_child) {
-            EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the holder";
+        if (m_child > 0) {
+            // Let go, the holder ends at once; one still running after this long hangs.
+            const std::optional<int> ended = testkit::reapChild(m_child, 120000);
+            EXPECT_TRUE(ended.has_value()) << "the holder did not end";
+            if (ended) {
+                EXPECT_TRUE(testkit::childExitedWith(*ended, 0)) << "the holder";
+            }
         }
         for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
             if (fd >= 0)

@@ -388,9 +388,11 @@ public:
         if (m_child > 0) {
             char c = 1;
             (void)!::write(m_release[1], &c, 1);
-            int status = 0;
-            if (::waitpid(m_child, &status, 0) == m_child) {
-                EXPECT_TRUE(testkit::childExitedWith(status, 0)) << "the desk";
+            // Let go, the desk ends at once; one still running after this long hangs.
+            const std::optional<int> ended = testkit::reapChild(m_child, 120000);
+            EXPECT_TRUE(ended.has_value()) << "the desk did not end";
+            if (ended) {
+                EXPECT_TRUE(testkit::childExitedWith(*ended, 0)) << "the desk";
             }
         }
         for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})

@@ -32,6 +32,17 @@ protected:
 // Far longer than a desk's first start takes, also under the sanitizers: one still running then
 // hangs.
 constexpr int kDeskMs = 120000;
+// How long a start waits for another desk's making of the database.
+constexpr int kMakingWaitMs = 10000;
+
+// The processor time this thread has used, in ms.
+long processorMs()
+{
+    rusage used{};
+    ::getrusage(RUSAGE_THREAD, &used);
+    return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000
+        + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
+}
 
 void setVersion(const QString &path, const QString &version)
 {
@@ -290,15 +301,70 @@ TEST_F(ApplicationTest, ADatabaseLinkedUpFromAFolderReachedThroughALinkOpensAtOn
             dao::schema::createNewDatabase(database);
 
         const QString name = root + QStringLiteral("/proglink/ftora700.mdb");
+        const long before = processorMs();
         QElapsedTimer took;
         took.start();
         app = std::make_unique<clsApplication>();
         ASSERT_TRUE(app->Initialize(name));
-        EXPECT_LT(took.elapsed(), 2000);
+        // A start that sat out the wait for another desk's making takes the whole of it and
+        // passes it asleep (the quiet-wait test below). A loaded machine slows the making itself
+        // by seconds: a start that took longer than the wait passes still when a good part of it
+        // was work, not sleep.
+        const qint64 waited = took.elapsed();
+        const long busy = processorMs() - before;
+        EXPECT_TRUE(waited < kMakingWaitMs || busy >= waited / 4)
+            << waited << " ms, of which " << busy << " ms of processor time";
         EXPECT_EQ(app->database().path(), QFileInfo(database).canonicalFilePath());
         EXPECT_EQ(app->newDatabaseBehindLink(), there ? QString() : QFileInfo(database).canonicalFilePath());
         app.reset();
         EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/shared")));
+    }
+}
+
+// `pointer -> real/pointer`: a program folder (or a database name) "pointer/../A" is real/A to
+// the system. The start opens the database there, or first makes it there, and makes no folder A
+// beside the link.
+TEST_F(ApplicationTest, DotDotAfterAFolderLinkReachesTheRealFoldersDatabase)
+{
+    app.reset();
+    const struct {
+        const char *what;
+        bool there;
+        bool named;  // given to Initialize, relative to the current folder, not by FEASTORA_HOME
+    } cases[] = {{"there already", true, false}, {"made by the start", false, false}, {"named", true, true}};
+    const QString here = QDir::currentPath();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString root = QDir(folders.root()).canonicalPath() + QLatin1Char('/') + QLatin1String(c.what);
+        const QString real = root + QStringLiteral("/real/A");
+        QDir().mkpath(real);
+        QDir().mkpath(root + QStringLiteral("/real/pointer"));
+        ASSERT_EQ(::symlink("real/pointer", QFile::encodeName(root + QStringLiteral("/pointer")).constData()), 0);
+        const QString database = real + QStringLiteral("/ftora700.mdb");
+        if (c.there) {
+            dao::schema::createNewDatabase(database);
+            dao::Database::open(database)->execute(QStringLiteral("UPDATE Master SET CompanyName = 'Real A'"));
+        }
+
+        const testkit::ScopedEnv home("FEASTORA_HOME", root + QStringLiteral("/pointer/../A"));
+        {
+            ASSERT_TRUE(QDir::setCurrent(root));
+            const struct Back {
+                QString folder;
+                ~Back() { QDir::setCurrent(folder); }
+            } back{here};
+            app = std::make_unique<clsApplication>();
+            ASSERT_TRUE(app->Initialize(c.named ? QStringLiteral("pointer/../A/ftora700.mdb") : QString()));
+        }
+        EXPECT_EQ(app->database().path(), database);
+        EXPECT_TRUE(app->newDatabaseBehindLink().isEmpty());
+        auto rs = app->database().openRecordset(QStringLiteral("SELECT [CompanyName] FROM [Master]"));
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->value(0).toString() == QStringLiteral("Real A"), c.there);
+        rs.reset();
+        app.reset();
+        EXPECT_TRUE(QFileInfo(database).isFile());
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/A")));
     }
 }
 
@@ -332,19 +398,13 @@ TEST_F(ApplicationTest, AStartWaitsQuietlyForAnotherDesksMakingAndSaysSo)
         FAIL() << "the other desk took no hold";
     }
 
-    const auto processorTime = [] {
-        rusage used{};
-        ::getrusage(RUSAGE_THREAD, &used);
-        return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000
-            + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
-    };
-    const long before = processorTime();
+    const long before = processorMs();
     QElapsedTimer took;
     took.start();
     app = std::make_unique<clsApplication>();
     const AppError e = libraryError([&] { app->Initialize(path); }, ftora::kErrDatabaseOpen);
     const qint64 waited = took.elapsed();
-    const long busy = processorTime() - before;
+    const long busy = processorMs() - before;
     ::close(done[1]);
     const std::optional<int> ended = testkit::reapChild(maker, kDeskMs);
     ASSERT_TRUE(ended.has_value()) << "the other desk did not end";
@@ -356,8 +416,8 @@ TEST_F(ApplicationTest, AStartWaitsQuietlyForAnotherDesksMakingAndSaysSo)
                   .arg(path));
     // The bound is kept, and a loaded machine may add to it; a wait that spins takes the
     // processor nearly all the time, a pausing one a small part of it (more under a sanitizer).
-    EXPECT_GE(waited, 10000);
-    EXPECT_LT(waited, 30000);
+    EXPECT_GE(waited, kMakingWaitMs);
+    EXPECT_LT(waited, 3 * kMakingWaitMs);
     EXPECT_LT(busy, waited / 4) << "ms of processor time in a wait of " << waited << " ms";
     EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -449,6 +449,60 @@ TEST(FirstStart, ThroughALinkSaysWhereItMadeTheDatabase)
     }
 }
 
+// `pointer -> real/pointer`: a program folder named "pointer/../A" is real/A to the system. The
+// program comes up on the database there (the today page shows its event), or first makes it
+// there, without a box, and makes no folder A beside the link.
+TEST(FirstStart, DotDotAfterAFolderLinkIsTheRealFolder)
+{
+    const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
+    ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
+        << "the program is not built beside the tests";
+    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "there already" : "made by the start");
+        testkit::TempFolders folders;
+        const QString root = QDir(folders.root()).canonicalPath();
+        const QString real = root + QStringLiteral("/real/A");
+        QDir().mkpath(real);
+        QDir().mkpath(root + QStringLiteral("/real/pointer"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("real/pointer"), root + QStringLiteral("/pointer")));
+        for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
+            ASSERT_TRUE(QFile::copy(data + QLatin1String(name), real + QLatin1Char('/') + QLatin1String(name))) << name;
+        const QString database = real + QStringLiteral("/ftora700.mdb");
+        if (there) {
+            dao::schema::createNewDatabase(database);
+            dao::Database::open(database)->execute(
+                QStringLiteral("INSERT INTO Events (EventName, EventDate, Status, EstCount) VALUES (?, ?, 1, 80)"),
+                {QStringLiteral("Real A Gala"), QDateTime(QDate::currentDate(), QTime(0, 0))});
+        }
+        QProcessEnvironment env = unattended(folders);
+        env.insert(QStringLiteral("FEASTORA_HOME"), root + QStringLiteral("/pointer/../A"));
+        const QString journal = folders.root() + QStringLiteral("/journal.jsonl");
+        env.insert(QStringLiteral("FEASTORA_UI_JOURNAL"), journal);
+        QProcess vintra;
+        vintra.setProcessEnvironment(env);
+        vintra.start(bin + QStringLiteral("/vintra"), {});
+        ASSERT_TRUE(vintra.waitForStarted());
+        const QString page = folders.dataHome() + QStringLiteral("/FEASTORA/today.xml");
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000 && vintra.state() == QProcess::Running && !QFile::exists(page)
+               && !testkit::TempFolders::readFile(journal).contains("\"msgbox\""))
+            QThread::msleep(50);
+        const bool ran = vintra.state() == QProcess::Running;
+        vintra.kill();
+        vintra.waitForFinished(10000);
+        EXPECT_TRUE(ran) << "exit " << vintra.exitCode() << ": " << vintra.readAllStandardError().toStdString();
+        const QByteArray boxes = testkit::TempFolders::readFile(journal);
+        EXPECT_FALSE(boxes.contains("\"msgbox\"")) << boxes.toStdString();
+        EXPECT_TRUE(QFile::exists(page));
+        EXPECT_EQ(testkit::TempFolders::readFile(page).contains("<name><![CDATA[Real A Gala]]></name>"), there)
+            << page.toStdString();
+        EXPECT_TRUE(QFileInfo(database).isFile());
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/A")));
+    }
+}
+
 TEST(SingleInstance, OnlyAnotherCopysLockRefusesTheStart)
 {
     testkit::TempFolders folders;

@@ -165,6 +165,16 @@ TEST_F(ComTest, AComponentInsideTheProgramFolderFollowsACopiedFolder)
     }
     // A provider outside the program folder keeps its full path.
     EXPECT_EQ(com::storedProviderPath(QStringLiteral("/usr/lib/x/libY.so")), QStringLiteral("/usr/lib/x/libY.so"));
+
+    // The copy named with ".." after a link to a folder (`deep/ptr -> ../elsewhere`, so "deep/ptr/.."
+    // is the root to the system, not "deep") keeps its components too.
+    ASSERT_TRUE(QDir().mkpath(folders.root() + QStringLiteral("/deep")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../elsewhere"), folders.root() + QStringLiteral("/deep/ptr")));
+    testkit::ScopedEnv hop("FEASTORA_HOME", folders.root() + QStringLiteral("/deep/ptr/../copied"));
+    ASSERT_TRUE(com::isRegistered(QStringLiteral("Test.Greeter")));
+    auto greeter = com::createObject(QStringLiteral("Test.Greeter"));
+    EXPECT_EQ(com::callMethod(greeter.get(), QStringLiteral("Greet"), {QStringLiteral("Bo")}).toString(),
+              QStringLiteral("Hello, Bo"));
 }
 
 TEST_F(ComTest, ProgramComponentStartsTheProgramWithArguments)

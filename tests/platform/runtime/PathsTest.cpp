@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +59,58 @@ TEST(Paths, ProgramFolder)
     ASSERT_TRUE(dir.isValid());
     const EnvOverride home("FEASTORA_HOME", (dir.path() + QStringLiteral("/")).toUtf8());
     EXPECT_EQ(Paths::programFolder(), dir.path());
+}
+
+// Names are made absolute as text and only their slashes tidied: ".." stays for the system.
+TEST(Paths, NamesAreMadeAbsoluteWithoutCleaning)
+{
+    const QString here = QDir::currentPath();
+    const struct {
+        QString name, absolute, folder;
+    } cases[] = {
+        {QStringLiteral("/a/b/"), QStringLiteral("/a/b"), QStringLiteral("/a")},
+        {QStringLiteral("//a//b///c"), QStringLiteral("/a/b/c"), QStringLiteral("/a/b")},
+        {QStringLiteral("/a/link/../b/x.mdb"), QStringLiteral("/a/link/../b/x.mdb"), QStringLiteral("/a/link/../b")},
+        {QStringLiteral("/x.mdb"), QStringLiteral("/x.mdb"), QStringLiteral("/")},
+        {QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")},
+        {QStringLiteral("link/../b"), here + QStringLiteral("/link/../b"), here + QStringLiteral("/link/..")},
+        {QStringLiteral("x.mdb"), here + QStringLiteral("/x.mdb"), here},
+        {QString(), QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Paths::absoluteName(c.name), c.absolute) << c.name.toStdString();
+        EXPECT_EQ(Paths::folderOfName(c.name), c.folder) << c.name.toStdString();
+    }
+}
+
+// `pointer -> real/pointer`: "pointer/../A" is real/A to the system. The program folder named so,
+// absolute or from the current folder, is that folder, and files written there land in it; no
+// folder A is made beside the link.
+TEST(Paths, AProgramFolderWithDotDotAfterAFolderLinkIsWhereTheSystemGoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QDir(dir.path()).canonicalPath();
+    const QString real = root + QStringLiteral("/real/A");
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/pointer")));
+    ASSERT_EQ(::symlink("real/pointer", QFile::encodeName(root + QStringLiteral("/pointer")).constData()), 0);
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    for (const QString &home : {root + QStringLiteral("/pointer/../A/"), QStringLiteral("pointer/../A")}) {
+        SCOPED_TRACE(home.toStdString());
+        const EnvOverride env("FEASTORA_HOME", QFile::encodeName(home));
+        const QString folder = Paths::programFolder();
+        EXPECT_EQ(folder, root + QStringLiteral("/pointer/../A"));
+        EXPECT_EQ(QDir(folder).canonicalPath(), real);
+        QString error;
+        EXPECT_TRUE(Paths::writeFileAtomically(folder + QStringLiteral("/sub/today.xml"), "page", &error))
+            << qPrintable(error);
+        EXPECT_EQ(readAll(real + QStringLiteral("/sub/today.xml")), QByteArray("page"));
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/A")));
+        QDir(real + QStringLiteral("/sub")).removeRecursively();
+    }
+    QDir::setCurrent(here);
 }
 
 TEST(Paths, UserFoldersFollowXdg)

@@ -65,7 +65,7 @@ protected:
         f.write(bytes);
     }
 
-    void writePage(const QString &title)
+    void writePage(const QString &title, const QString &css = {})
     {
         QString xml =
             QStringLiteral("<?xml version='1.0'?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"page.xsl\" ?>\r\n"
@@ -74,7 +74,8 @@ protected:
                            "<item href=\"event:12\">Event twelve</item>\r\n"
                            "<item href=\"http://example.com/\">Away</item>\r\n"
                            "</page>\r\n")
-                .arg(title.toHtmlEscaped(), path(QStringLiteral("Blue Scheme.css")).toHtmlEscaped());
+                .arg(title.toHtmlEscaped(),
+                     (css.isEmpty() ? path(QStringLiteral("Blue Scheme.css")) : css).toHtmlEscaped());
         write(QStringLiteral("page.xml"), xml.toUtf8());
     }
 
@@ -218,6 +219,21 @@ TEST_F(WebBrowserTest, TheSchemeIsFoundWhateverTheFolderIsCalled)
         const QTextCharFormat title = browser.view()->document()->begin().begin().fragment().charFormat();
         EXPECT_EQ(title.foreground().color(), QColor(0x1a, 0x4f, 0x8b));
     }
+}
+
+// A scheme named by a full path with ".." after a link to a folder is read where the system
+// goes (`pointer -> real/pointer`: "pointer/../A" is real/A), not where the text would lead.
+TEST_F(WebBrowserTest, ASchemeNamedWithDotDotAfterAFolderLinkIsReadWhereTheSystemGoes)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/real/A")));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/real/pointer")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/pointer"), dir.path() + QStringLiteral("/pointer")));
+    const QString css = dir.path() + QStringLiteral("/pointer/../A/Blue Scheme.css");
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("Blue Scheme.css")), css));
+    writePage(QStringLiteral("Title"), css);
+    ASSERT_TRUE(browser.Navigate(path(QStringLiteral("page.xml")))) << browser.lastError().toStdString();
+    const QTextCharFormat title = browser.view()->document()->begin().begin().fragment().charFormat();
+    EXPECT_EQ(title.foreground().color(), QColor(0x1a, 0x4f, 0x8b));
 }
 
 }  // namespace
