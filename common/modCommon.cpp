@@ -276,15 +276,18 @@ bool ShellExecuteFile(const QString &operation, const QString &file, const QStri
         info = QFileInfo(QDir(QDir::fromNativeSeparators(folder)), info.filePath());
     if (!info.exists())
         return false;
-    const QString workingDir = folder.isEmpty() ? info.absolutePath() : QDir::fromNativeSeparators(folder);
+    const QString workingDir =
+        folder.isEmpty() ? Paths::folderOfName(info.filePath()) : QDir::fromNativeSeparators(folder);
 
+    // As named: absoluteFilePath would drop a ".." after a folder link by text.
+    const QString name = Paths::absoluteName(info.filePath());
     if (op == QLatin1String("open")) {
         if (isProgram(info))
-            return desktop::startProgram(info.absoluteFilePath(), QProcess::splitCommand(parameters), workingDir);
-        return desktop::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+            return desktop::startProgram(name, QProcess::splitCommand(parameters), workingDir);
+        return desktop::openUrl(QUrl::fromLocalFile(name));
     }
     if (op == QLatin1String("explore") && info.isDir())
-        return desktop::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+        return desktop::openUrl(QUrl::fromLocalFile(name));
     return false;
 }
 

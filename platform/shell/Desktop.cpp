@@ -1,5 +1,7 @@
 #include "platform/shell/Desktop.h"
 
+#include "platform/runtime/Paths.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileIconProvider>
@@ -79,7 +81,8 @@ bool open(const QString &pathOrUrl)
     const QFileInfo info(text);
     if (!info.exists())
         return false;
-    return openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    // As named: absoluteFilePath would drop a ".." after a folder link by text.
+    return openUrl(QUrl::fromLocalFile(Paths::absoluteName(text)));
 }
 
 bool openUrl(const QUrl &url)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 using namespace vb;
@@ -54,6 +55,24 @@ TEST_F(ServicesTest, OpenWebPageReportsWhatTheDesktopAnswers)
 }
 
 // ---------------------------------------------------------------- ShellExecuteFile
+
+// A name with ".." after a folder link opens what the system reaches there, not the file the text
+// would name with the ".." taken out.
+TEST_F(ServicesTest, ShellExecuteOpensWhatTheSystemReachesThroughALinkAndDotDot)
+{
+    const QString root = folders.root();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/pointer")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/real/pointer"), root + QStringLiteral("/pointer")));
+    const QString real = root + QStringLiteral("/real/A/menu.odt");
+    testkit::TempFolders::writeFile(real, "real");
+    testkit::TempFolders::writeFile(root + QStringLiteral("/A/menu.odt"), "decoy");
+    EXPECT_TRUE(modCommon::ShellExecuteFile(QStringLiteral("open"), root + QStringLiteral("/pointer/../A/menu.odt")));
+    EXPECT_TRUE(modCommon::ShellExecuteFile(QStringLiteral("open"), QStringLiteral("menu.odt"), QString(),
+                                            root + QStringLiteral("/pointer/../A")));
+    ASSERT_EQ(shell.calls.size(), 2);
+    for (const auto &call : shell.calls)
+        EXPECT_EQ(QFileInfo(QUrl(call.target).toLocalFile()).canonicalFilePath(), real) << call.target.toStdString();
+}
 
 TEST_F(ServicesTest, ShellExecuteOpensDocumentsAndStartsPrograms)
 {

@@ -1,7 +1,10 @@
 #include "platform/shell/Desktop.h"
 #include "tests/support/TestKit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -41,6 +44,20 @@ TEST_F(DesktopTest, OpenSendsFilesAsFileUrlsAndRefusesMissingOnes)
     EXPECT_TRUE(desktop::open(QStringLiteral("https://example.org/menu")));
     EXPECT_EQ(shell.opened(),
               (QStringList{QUrl::fromLocalFile(file).toString(), QStringLiteral("https://example.org/menu")}));
+}
+
+// Through a folder link and "..", the file the system reaches is opened.
+TEST_F(DesktopTest, OpenGoesWhereTheSystemGoesThroughALinkAndDotDot)
+{
+    const QString root = folders.root();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/pointer")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/real/pointer"), root + QStringLiteral("/pointer")));
+    const QString real = root + QStringLiteral("/real/A/menu.odt");
+    testkit::TempFolders::writeFile(real, "real");
+    testkit::TempFolders::writeFile(root + QStringLiteral("/A/menu.odt"), "decoy");
+    EXPECT_TRUE(desktop::open(root + QStringLiteral("/pointer/../A/menu.odt")));
+    ASSERT_EQ(shell.opened().size(), 1);
+    EXPECT_EQ(QFileInfo(QUrl(shell.opened().at(0)).toLocalFile()).canonicalFilePath(), real);
 }
 
 TEST_F(DesktopTest, ProgramsStartWithTheirArgumentListAsGiven)
