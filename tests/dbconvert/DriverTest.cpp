@@ -203,6 +203,32 @@ TEST_F(DriverTest, RecognisesTheLiveFileByIdentityNotByName)
     EXPECT_FALSE(dao::sameFile(live(), folders.programFile(QStringLiteral("FTORA700.MDB"))));
 }
 
+// A program folder named with ".." after a folder link is the folder the system reaches there:
+// the update converts the database in it and writes the backup beside it, whichever name of it is
+// chosen, and makes nothing where the name with its ".." taken out as text would point.
+TEST_F(DriverTest, AProgramFolderNamedWithDotDotAfterAFolderLinkIsTheOneTheSystemReaches)
+{
+    const QString root = folders.root();
+    const QString real = root + QStringLiteral("/real/prog");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/pointer")));
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/real/pointer"), root + QStringLiteral("/pointer")));
+    const QString named = root + QStringLiteral("/pointer/../prog");
+    testkit::ScopedEnv home("FEASTORA_HOME", named);
+    for (const QString &chosen : {named + QStringLiteral("/ftora700.mdb"), real + QStringLiteral("/ftora700.mdb")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        QDir(real).removeRecursively();
+        testkit::TempFolders::writeFile(real + QStringLiteral("/Docs500.txt"), sampleDocumentList());
+        build(real + QStringLiteral("/ftora700.mdb"), Version::V520);
+        const QByteArray before = testkit::TempFolders::readFile(real + QStringLiteral("/ftora700.mdb"));
+        EXPECT_EQ(modUpdate::UpdateDatabase(chosen), Outcome::Updated);
+        EXPECT_EQ(testkit::TempFolders::readFile(real + QStringLiteral("/ftora700.bak")), before);
+        auto db = dao::Database::open(real + QStringLiteral("/ftora700.mdb"));
+        EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/prog")));
+    }
+}
+
 TEST_F(DriverTest, CopiesAnotherFileOverTheLiveDatabaseAfterConfirmation)
 {
     const QString other = folders.root() + QStringLiteral("/other.mdb");
