@@ -237,9 +237,8 @@ void ShowUnfinishedSave(const AppError &error)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    vb::MsgBox(describe(error)
-                   + QStringLiteral(" Let the program write to it, then run the update again.\n\nNothing has been "
-                                    "changed."),
+    vb::MsgBox(describe(error) + QLatin1Char(' ') + dao::remedyOf(error)
+                   + QStringLiteral(", then run the update again.\n\nNothing has been changed."),
                vb::vbExclamation, title());
 }
 
