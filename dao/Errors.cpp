@@ -151,7 +151,7 @@ QString databaseNamed(const QString &name, const QString &file)
                         : QStringLiteral("'%1', which is the file '%2',").arg(name, file);
 }
 
-// The owner's part in the advice, for the leftover the sentence ends with.
+// The owner in the advice, for the leftover the sentence ends with.
 QString askTheOwner(const QString &sentence, const QString &end)
 {
     const QString kind = sentence.endsWith(QLatin1String("-journal'") + end) ? QStringLiteral("journal")

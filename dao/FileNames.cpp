@@ -48,12 +48,12 @@ QByteArray realPath(const QByteArray &name)
     return out;
 }
 
-bool isDots(const QByteArray &part)
+bool isDots(const QByteArray &step)
 {
-    return part == "." || part == "..";
+    return step == "." || step == "..";
 }
 
-// What the system says of the name itself, not of the rights to reach it or of a part not there.
+// What the system says of the name itself, not of the rights to reach it or of a name not there.
 bool refusesTheName(int error)
 {
     return error == ENOTDIR || error == ELOOP;
@@ -75,9 +75,9 @@ QByteArray reachablePart(const QByteArray &folder, const QByteArray &leaf, const
             if (refusesTheName(error))
                 raiseRefused(name, error);
             QList<QByteArray> rest;
-            for (const QByteArray &part : parts.mid(i))
-                if (!part.isEmpty())
-                    rest.append(part);
+            for (const QByteArray &step : parts.mid(i))
+                if (!step.isEmpty())
+                    rest.append(step);
             rest.append(leaf);
             if (error == ENOENT && std::any_of(rest.begin() + 1, rest.end(), isDots))
                 raiseRefused(name, ENOENT);
@@ -139,7 +139,7 @@ QString fileBehind(const QString &name)
         const QByteArray leaf = current.mid(slash + 1);
         if (leaf.isEmpty() || isDots(leaf)) {
             // A name that ends so stands for a folder: the system resolves it whole, and refuses
-            // it after a file or a part that is not there.
+            // it after a file or a name that is not there.
             const QByteArray real = realPath(current);
             if (!real.isEmpty())
                 return QFile::decodeName(real);

@@ -11,7 +11,7 @@ namespace dao {
 // for one that does not (a link to a file not made yet), each link followed from the real folder
 // of the link itself, up to the name that is missing, in its real folder where that exists.
 // Raises 3051, with the system's own reason, for a name the system refuses: a loop of links, a
-// "/", "." or ".." after a file, a "." or ".." after a part that is not there. No part of a
+// "/", "." or ".." after a file, a "." or ".." after a name that is not there. Nothing of a
 // name is taken back as text: ".." is the parent the system finds.
 QString fileBehind(const QString &name);
 
