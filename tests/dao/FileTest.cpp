@@ -2,8 +2,6 @@
 #include "tests/dao/DaoFixture.h"
 #include "tests/support/TestKit.h"
 
-#include "dao/FileNames.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -320,7 +318,7 @@ TEST_F(FileTest, AJournalWhoseHeaderIsZeroHoldsNoSave)
     const QString journal = path() + QStringLiteral("-journal");
     const auto zeroHeader = [&] {
         QFile f(journal);
-        return f.open(QIODevice::ReadWrite) && f.write(QByteArray(8, '\0')) == 8;
+        return f.open(QIODevice::ReadWrite) && f.write(QByteArray(12, '\0')) == 12;  // its mark and count
     };
     const struct {
         const char *what;
