@@ -59,9 +59,9 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
         if (mode == OpenMode::Exclusive) {
             const Leftovers left(core->path);
             int error = 0;
-            const QString obstacle = left.saves.isEmpty() ? QString() : left.obstacle(error);
-            if (!obstacle.isEmpty() && error == errCannotRecover)
-                raise(errCannotRecover, QStringLiteral("%1|%2").arg(path, obstacle));
+            const QString refusal = left.refusal(path, error);
+            if (!refusal.isEmpty() && error == errCannotRecover)
+                raiseSaying(errCannotRecover, refusal);
         }
         const bool check = beginSession(*core, readOnly);
         core->db = openSqlite(core->path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
@@ -142,7 +142,7 @@ void Database::compact(const QString &source, const QString &target)
     if (!src.isFile())
         raise(errUnrecognizedFormat, source);
     if (!QFileInfo(QFileInfo(copy).absolutePath()).isDir())
-        raise(errCannotOpen, QStringLiteral("%1|its folder does not exist").arg(target));
+        raise(errCannotOpen, target, QStringLiteral("its folder does not exist"));
     checkHeader(file);
     // No program may open the file while its copy is written: the copy may replace it next.
     const int fd = takeLock(file, true);
@@ -169,8 +169,7 @@ void Database::compact(const QString &source, const QString &target)
         if (out >= 0)
             ::close(out);
         if (!synced)
-            raise(e == ENOSPC ? errDiskFull : errCannotOpen,
-                  QStringLiteral("%1|%2").arg(target, QString::fromLocal8Bit(strerror(e))));
+            raise(e == ENOSPC ? errDiskFull : errCannotOpen, target, QString::fromLocal8Bit(strerror(e)));
     } catch (...) {
         sqlite3_close_v2(db);
         ::close(fd);

@@ -84,18 +84,34 @@ const std::vector<ErrorEntry> &errorTable()
     return table;
 }
 
-QString errorDescription(int number, const QString &detail)
+namespace {
+
+QString descriptionOf(int number)
 {
     const auto &table = errorTable();
     const auto it =
         std::lower_bound(table.begin(), table.end(), number, [](const ErrorEntry &e, int n) { return e.number < n; });
-    QString text = (it != table.end() && it->number == number)
+    return (it != table.end() && it->number == number)
         ? QString::fromUtf8(it->description)
         : QStringLiteral("Database engine error %1: %2").arg(number).arg(QStringLiteral("%1"));
-    if (text.contains(QLatin1String("%2"))) {
-        const int bar = detail.indexOf(QLatin1Char('|'));
-        return text.arg(bar < 0 ? detail : detail.left(bar), bar < 0 ? QString() : detail.mid(bar + 1));
-    }
+}
+
+}  // namespace
+
+QString errorDescription(int number, const QString &detail)
+{
+    const QString text = descriptionOf(number);
+    if (text.contains(QLatin1String("%2")))
+        return text.arg(detail, QString());
+    return text.contains(QLatin1String("%1")) ? text.arg(detail) : text;
+}
+
+QString errorDescription(int number, const QString &detail, const QString &reason)
+{
+    const QString text = descriptionOf(number);
+    // One call fills both: a "%2" in the name stays as it is written.
+    if (text.contains(QLatin1String("%2")))
+        return text.arg(detail, reason);
     return text.contains(QLatin1String("%1")) ? text.arg(detail) : text;
 }
 
@@ -103,5 +119,100 @@ void raise(int number, const QString &detail)
 {
     throw AppError(number, errorDescription(number, detail), QStringLiteral("dao"));
 }
+
+void raise(int number, const QString &detail, const QString &reason)
+{
+    throw AppError(number, errorDescription(number, detail, reason), QStringLiteral("dao"));
+}
+
+void raiseSaying(int number, const QString &sentence)
+{
+    throw AppError(number, sentence, QStringLiteral("dao"));
+}
+
+// The sentences below keep their kind in their fixed words: remedyOf reads it from there, at the
+// start and the end of the sentence, which no name in between can change.
+namespace {
+
+const QLatin1String kSaveStart("The database '");
+const QLatin1String kSaveMiddle(" holds a save that did not finish, which cannot be undone while ");
+const QLatin1String kOwnedEnd(" belongs to another user and cannot be removed.");
+const QLatin1String kLeftoverStart("The file '");
+const QLatin1String kLeftoverOwnedEnd(" and cannot be removed while it belongs to another user.");
+const QLatin1String kLeftoverFolderEnd("' cannot be written.");
+const QLatin1String kNewStart("A new database cannot be made at \"");
+const QLatin1String kNewUnwritableEnd("\" cannot be written.");
+const QLatin1String kNewMissingEnd("\" does not exist.");
+
+// The database named as asked and, through a link, with the file it reaches.
+QString databaseNamed(const QString &name, const QString &file)
+{
+    return name == file ? QStringLiteral("'%1'").arg(name)
+                        : QStringLiteral("'%1', which is the file '%2',").arg(name, file);
+}
+
+// The owner in the advice, for the leftover the sentence ends with.
+QString askTheOwner(const QString &sentence, const QString &end)
+{
+    const QString kind = sentence.endsWith(QLatin1String("-journal'") + end) ? QStringLiteral("journal")
+        : sentence.endsWith(QLatin1String("-wal'") + end)                    ? QStringLiteral("write-ahead log")
+                                                                             : QStringLiteral("file");
+    return QStringLiteral("Ask the owner of that %1 to remove it, or the owner of the folder to let others remove "
+                          "its files")
+        .arg(kind);
+}
+
+}  // namespace
+
+QString remedyOf(const AppError &error)
+{
+    const QString sentence = error.description();
+    if (error.number() == errCannotRecover)
+        return sentence.startsWith(kSaveStart) && sentence.endsWith(kOwnedEnd)
+            ? askTheOwner(sentence, kOwnedEnd)
+            : QStringLiteral("Let the program write to it");
+    if (error.number() != errCannotOpen)
+        return {};
+    if (sentence.startsWith(kLeftoverStart) && sentence.endsWith(kLeftoverOwnedEnd))
+        return askTheOwner(
+            sentence.left(sentence.indexOf(QLatin1String("' is left beside"), kLeftoverStart.size()) + 1), {});
+    if (sentence.startsWith(kLeftoverStart) && sentence.endsWith(kLeftoverFolderEnd)
+        && sentence.contains(QLatin1String(" and cannot be removed while its folder '")))
+        return QStringLiteral("Let the program write to that folder");
+    if (sentence.startsWith(kNewStart) && sentence.endsWith(kNewUnwritableEnd))
+        return QStringLiteral("Let the program write to that folder");
+    if (sentence.startsWith(kNewStart) && sentence.endsWith(kNewMissingEnd))
+        return QStringLiteral("Make that folder reachable");
+    return {};
+}
+
+namespace detail {
+
+QString unfinishedSaveSentence(const QString &name, const QString &file, const QString &cause)
+{
+    if (name == file)
+        return errorDescription(errCannotRecover, name, cause);
+    return QString(kSaveStart) + QStringLiteral("%1', which is the file '%2',").arg(name, file) + kSaveMiddle + cause
+        + QLatin1Char('.');
+}
+
+QString leftoverSentence(const QString &name, const QString &file, const QString &leftover, const QString &folder)
+{
+    const QString start =
+        QStringLiteral("The file '%1' is left beside the database %2").arg(leftover, databaseNamed(name, file));
+    return folder.isEmpty()
+        ? start + kLeftoverOwnedEnd
+        : start + QStringLiteral(" and cannot be removed while its folder '%1").arg(folder) + kLeftoverFolderEnd;
+}
+
+QString newDatabaseSentence(const QString &name, const QString &linkedTo, const QString &folder, bool folderThere)
+{
+    const QString start = QString(kNewStart) + name + QStringLiteral("\": ")
+        + (linkedTo.isEmpty() ? QString() : QStringLiteral("it links to \"%1\", and ").arg(linkedTo))
+        + QStringLiteral("the folder \"") + folder;
+    return start + (folderThere ? kNewUnwritableEnd : kNewMissingEnd);
+}
+
+}  // namespace detail
 
 }  // namespace dao

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class AppError;
+
 // The engine's errors: plain numbers in the desktop database engine's tradition,
 // each with one description. Every failure of dao is an AppError with one of them.
 namespace dao {
@@ -74,7 +76,30 @@ struct ErrorEntry {
 const std::vector<ErrorEntry> &errorTable();
 // The description of a number with its detail filled in.
 QString errorDescription(int number, const QString &detail = {});
+// The same for a description of two parts ("%1" a name, "%2" the reason), kept apart so that a
+// name may hold any character.
+QString errorDescription(int number, const QString &detail, const QString &reason);
 // Throws AppError(number, description, "dao").
 [[noreturn]] void raise(int number, const QString &detail = {});
+[[noreturn]] void raise(int number, const QString &detail, const QString &reason);
+// Throws AppError(number, sentence, "dao") for a case the engine says in a sentence of its own.
+[[noreturn]] void raiseSaying(int number, const QString &sentence);
+
+// What to do about a save that did not finish (3050) or about files left beside a database
+// that cannot be removed (3051), as the start of the sentence that follows the engine's; the
+// calling program ends it (", then start again."). Empty for any other error.
+QString remedyOf(const AppError &error);
+
+namespace detail {
+// The engine's sentences that remedyOf knows again. `name` is the name asked for, `file` the
+// file it reaches; where they differ, both are said.
+QString unfinishedSaveSentence(const QString &name, const QString &file, const QString &cause);
+// A file left beside the database that holds no save and cannot be removed: it belongs to
+// another user, or (with `folder`) its folder cannot be written.
+QString leftoverSentence(const QString &name, const QString &file, const QString &leftover, const QString &folder = {});
+// A new database refused before anything is written: its folder does not exist or cannot be
+// written; `linkedTo` is the file a link at `name` points to.
+QString newDatabaseSentence(const QString &name, const QString &linkedTo, const QString &folder, bool folderThere);
+}  // namespace detail
 
 }  // namespace dao

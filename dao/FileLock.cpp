@@ -271,7 +271,7 @@ int takeLock(const QString &path, bool exclusive, bool readOnly, bool *made)
                 return -1;
             const int fd = ::fcntl(it->second.lockFd, F_DUPFD_CLOEXEC, 0);
             if (fd < 0)
-                raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+                raise(errCannotOpen, path, QString::fromLocal8Bit(strerror(errno)));
             return fd;
         }
     }
@@ -287,15 +287,14 @@ int takeLock(const QString &path, bool exclusive, bool readOnly, bool *made)
         if (fd < 0 && readOnly && errno == ENOENT)
             return -1;
         if (fd < 0)
-            raise(errCannotOpen,
-                  QStringLiteral("%1|the lock file cannot be made (%2)")
-                      .arg(path, QString::fromLocal8Bit(strerror(makeError))));
+            raise(errCannotOpen, path,
+                  QStringLiteral("the lock file cannot be made (%1)").arg(QString::fromLocal8Bit(strerror(makeError))));
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             const int e = errno;
             ::close(fd);
             if (e == EWOULDBLOCK)
                 raise(errFileInUse, path);
-            raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, QString::fromLocal8Bit(strerror(e))));
+            raise(errCannotOpen, path, QString::fromLocal8Bit(strerror(e)));
         }
         if (stillNamed(fd, file)) {
             if (made)
@@ -313,7 +312,7 @@ void checkHeader(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, f.errorString()));
+        raise(errCannotOpen, path, f.errorString());
     const QByteArray head = f.read(16);
     if (head != QByteArray("SQLite format 3\0", 16))
         raise(errUnrecognizedFormat, path);
@@ -347,7 +346,7 @@ void checkUnfinishedSave(sqlite3 *db, const QString &file, const QString &path)
 {
     const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
     if ((rc == SQLITE_READONLY || rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN)
-        && QFileInfo::exists(file + QStringLiteral("-journal")))
+        && Leftovers(file).saves.contains(file + QStringLiteral("-journal")))
         raiseCannotRecover(path, file);
 }
 
@@ -359,6 +358,23 @@ QString Leftovers::describe(const QString &companion)
     return QStringLiteral("%1 '%2'").arg(kind, companion);
 }
 
+namespace {
+
+// SQLite marks a journal's header only when it syncs the journal to commit; until then the
+// header is zero, the file in its state before the save, and SQLite takes the journal for none.
+bool journalHoldsSave(const QString &journal)
+{
+    const int fd = ::open(QFile::encodeName(journal).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;  // what cannot be read is not taken for empty
+    char first = 0;
+    const ssize_t n = ::pread(fd, &first, 1, 0);
+    ::close(fd);
+    return n != 1 || first != 0;
+}
+
+}  // namespace
+
 Leftovers::Leftovers(const QString &path) : file(path)
 {
     fileThere = QFileInfo::exists(file);
@@ -368,50 +384,57 @@ Leftovers::Leftovers(const QString &path) : file(path)
         if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
             continue;
         names << name;
-        // An empty journal or log holds no save; the shared-memory file never does.
-        if (qstrcmp(companion, "-shm") != 0 && st.st_size > 0)
+        // An empty journal or log holds no save, nor a journal whose header is still zero; the
+        // shared-memory file never does.
+        const bool journal = qstrcmp(companion, "-journal") == 0;
+        if (qstrcmp(companion, "-shm") != 0 && st.st_size > 0 && (!journal || journalHoldsSave(name)))
             saves << name;
     }
 }
 
-// The first thing that keeps the leftovers from being undone or removed, as the end of the
-// sentence of error 3050 (a save is left) or of 3051 (only what holds none); empty when nothing does.
-QString Leftovers::obstacle(int &error) const
+QString Leftovers::saveObstacle() const
 {
-    const QString folder = QFileInfo(file).absolutePath();
-    error = errCannotRecover;
-    if (fileThere && !saves.isEmpty()) {
-        // Undoing writes the file with what the journal kept, then removes the journal.
-        if (!mayWrite(file))
-            return QStringLiteral("the database cannot be written");
-        for (const QString &name : saves)
-            if (!mayWrite(name))
-                return describe(name) + QStringLiteral(" cannot be written");
-        if (!mayWrite(folder))
-            return QStringLiteral("its folder '%1' cannot be written").arg(folder);
-        for (const QString &name : names)
-            if (!mayRemove(name))
-                return describe(name) + QStringLiteral(" belongs to another user and cannot be removed");
+    if (!fileThere || saves.isEmpty())
         return {};
-    }
-    error = errCannotOpen;
+    // Undoing writes the file with what the journal kept, then removes the journal.
+    if (!mayWrite(file))
+        return QStringLiteral("the database cannot be written");
+    for (const QString &name : saves)
+        if (!mayWrite(name))
+            return describe(name) + QStringLiteral(" cannot be written");
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!mayWrite(folder))
+        return QStringLiteral("its folder '%1' cannot be written").arg(folder);
     for (const QString &name : names)
         if (!mayRemove(name))
-            return QStringLiteral("the file '%1' is left beside it and cannot be removed while %2")
-                .arg(name,
-                     mayWrite(folder) ? QStringLiteral("it belongs to another user")
-                                      : QStringLiteral("its folder '%1' cannot be written").arg(folder));
+            return describe(name) + QStringLiteral(" belongs to another user and cannot be removed");
+    return {};
+}
+
+// The first thing that keeps the leftovers from being undone or removed: a save is left (3050),
+// or only what holds none (3051).
+QString Leftovers::refusal(const QString &path, int &error) const
+{
+    if (fileThere && !saves.isEmpty()) {
+        error = errCannotRecover;
+        const QString obstacle = saveObstacle();
+        return obstacle.isEmpty() ? QString() : unfinishedSaveSentence(path, file, obstacle);
+    }
+    error = errCannotOpen;
+    const QString folder = QFileInfo(file).absolutePath();
+    for (const QString &name : names)
+        if (!mayRemove(name))
+            return leftoverSentence(path, file, name, mayWrite(folder) ? QString() : folder);
     return {};
 }
 
 void raiseCannotRecover(const QString &path, const QString &file)
 {
-    int error = 0;
-    QString obstacle = Leftovers(file).obstacle(error);
+    QString obstacle = Leftovers(file).saveObstacle();
     // SQLite met what the rights do not show (a medium that failed, a lock of another system).
-    if (obstacle.isEmpty() || error != errCannotRecover)
+    if (obstacle.isEmpty())
         obstacle = QStringLiteral("the database or its folder cannot be written");
-    raise(errCannotRecover, QStringLiteral("%1|%2").arg(path, obstacle));
+    raiseSaying(errCannotRecover, unfinishedSaveSentence(path, file, obstacle));
 }
 
 // A live marker is a session that holds the database even when its lock file was deleted
@@ -507,7 +530,7 @@ sqlite3 *openSqlite(const QString &path, int flags)
         sqlite3_close_v2(db);
         if (rc == SQLITE_NOTADB)
             raise(errUnrecognizedFormat, path);
-        raise(errCannotOpen, QStringLiteral("%1|%2").arg(path, msg));
+        raise(errCannotOpen, path, msg);
     }
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);
@@ -523,7 +546,7 @@ sqlite3 *openSqlite(const QString &path, int flags)
 // from the highest number kept for it (Database::keepNumbersThrough) when that is higher.
 void resetAutoNumbers(const QString &file)
 {
-    sqlite3 *db = openSqlite(QFileInfo(file).absoluteFilePath(), SQLITE_OPEN_READWRITE);
+    sqlite3 *db = openSqlite(file, SQLITE_OPEN_READWRITE);
     QStringList tables;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_sequence", -1, &st, nullptr) == SQLITE_OK)
@@ -647,9 +670,9 @@ void Database::checkCanSettle(const QString &path)
     if (left.names.isEmpty())
         return;
     int error = 0;
-    const QString obstacle = left.obstacle(error);
-    if (!obstacle.isEmpty())
-        raise(error, QStringLiteral("%1|%2").arg(path, obstacle));
+    const QString refusal = left.refusal(path, error);
+    if (!refusal.isEmpty())
+        raiseSaying(error, refusal);
 }
 
 void Database::settle(const QString &path)
@@ -676,17 +699,22 @@ void Database::settle(const QString &path)
         sqlite3_close_v2(db);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             raise(errFileInUse, path);
-        if ((rc == SQLITE_READONLY || rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN)
-            && QFileInfo::exists(file + QStringLiteral("-journal")))
-            raiseCannotRecover(path, file);
-        // A log still there holds saves of the file that were never folded in.
-        if (QFileInfo(file + QStringLiteral("-wal")).size() > 0)
+        // A journal still holding a save, or a log with saves never folded in, was not undone.
+        if (!Leftovers(file).saves.isEmpty()
+            && (rc == SQLITE_READONLY || rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN
+                || QFileInfo(file + QStringLiteral("-wal")).size() > 0))
             raiseCannotRecover(path, file);
     }
     // What is left is no save of the file: a journal SQLite found not to be pending, or one
     // whose file is gone.
-    if (!removeEngineCompanions(file))
-        raiseCannotRecover(path, file);
+    if (!removeEngineCompanions(file)) {
+        const Leftovers left(file);
+        int error = 0;
+        const QString refusal = left.refusal(path, error);
+        if (error == errCannotRecover || refusal.isEmpty())
+            raiseCannotRecover(path, file);
+        raiseSaying(error, refusal);
+    }
 }
 
 }  // namespace dao

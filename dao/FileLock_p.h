@@ -27,16 +27,21 @@ void checkUnfinishedSave(sqlite3 *db, const QString &file, const QString &path);
 // What SQLite left beside a file under its name: its journal, write-ahead log, shared memory.
 struct Leftovers {
     explicit Leftovers(const QString &file);
-    // What keeps them from being undone or removed, said as the end of a sentence, with the
-    // error it is (3050 while they hold a save, 3051 otherwise); empty when nothing does.
-    QString obstacle(int &error) const;
+    // What keeps them from being undone or removed, as the engine's sentence on the database
+    // asked for by `path`, with the error it is (3050 while they hold a save, 3051 otherwise);
+    // empty when nothing does.
+    QString refusal(const QString &path, int &error) const;
+    // What keeps the save from being undone, as the end of the sentence of 3050; empty when
+    // nothing does or no save is left.
+    QString saveObstacle() const;
     static QString describe(const QString &companion);
     QString file;
     bool fileThere = false;
     QStringList names;
     QStringList saves;  // those that hold a save
 };
-// Raises 3050 for the save left beside the file, naming what keeps it from being undone.
+// Raises 3050 for the save left beside the file (reached by the name `path`), naming what keeps
+// it from being undone.
 [[noreturn]] void raiseCannotRecover(const QString &path, const QString &file);
 // Refuses the database while a live session marker keeps it (any, for an exclusive open).
 void refuseLiveSessions(const QString &path, bool exclusive = true);

@@ -26,9 +26,15 @@ namespace {
 // As many links as the system follows in one name before it calls it a loop.
 constexpr int kMostLinks = 40;
 
+// The system refuses the name: said as it says it, for the name asked.
+[[noreturn]] void raiseRefused(const QByteArray &name, int error)
+{
+    raise(errCannotOpen, QFile::decodeName(name), QString::fromLocal8Bit(strerror(error)));
+}
+
 [[noreturn]] void raiseLoop(const QByteArray &name)
 {
-    raise(errCannotOpen, QStringLiteral("%1|%2").arg(QFile::decodeName(name), QString::fromLocal8Bit(strerror(ELOOP))));
+    raiseRefused(name, ELOOP);
 }
 
 // The real path of an existing name; empty with errno set otherwise.
@@ -42,8 +48,20 @@ QByteArray realPath(const QByteArray &name)
     return out;
 }
 
+bool isDots(const QByteArray &step)
+{
+    return step == "." || step == "..";
+}
+
+// What the system says of the name itself, not of the rights to reach it or of a name not there.
+bool refusesTheName(int error)
+{
+    return error == ENOTDIR || error == ELOOP;
+}
+
 // A folder that cannot be reached: its part that exists is resolved, the rest is taken as
-// written. Only a message names such a path.
+// written. Only a message names such a path. The system takes no "." or ".." after a part that
+// is not there, and neither is it read as text here: the name is refused as the system refuses it.
 QByteArray reachablePart(const QByteArray &folder, const QByteArray &leaf, const QByteArray &name)
 {
     QByteArray done = "/";
@@ -53,15 +71,34 @@ QByteArray reachablePart(const QByteArray &folder, const QByteArray &leaf, const
             continue;
         const QByteArray next = realPath(done + (done.endsWith('/') ? "" : "/") + parts[i]);
         if (next.isEmpty()) {
-            if (errno == ELOOP)
-                raiseLoop(name);
-            QList<QByteArray> rest = parts.mid(i);
+            const int error = errno;
+            if (refusesTheName(error))
+                raiseRefused(name, error);
+            QList<QByteArray> rest;
+            for (const QByteArray &step : parts.mid(i))
+                if (!step.isEmpty())
+                    rest.append(step);
             rest.append(leaf);
-            return QFile::encodeName(QDir::cleanPath(QFile::decodeName(done + '/' + rest.join('/'))));
+            if (error == ENOENT && std::any_of(rest.begin() + 1, rest.end(), isDots))
+                raiseRefused(name, ENOENT);
+            return done + (done.endsWith('/') ? "" : "/") + rest.join('/');
         }
         done = next;
     }
     return done + (done.endsWith('/') ? "" : "/") + leaf;
+}
+
+// The folder a name is in, as written: the system resolves it, ".." after a link included.
+QByteArray folderOf(const QByteArray &name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+}
+
+bool isFolder(const QByteArray &name)
+{
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool hasCapability(int capability)
@@ -98,22 +135,32 @@ QString fileBehind(const QString &name)
         current = (here.isEmpty() ? QFile::encodeName(QDir::currentPath()) : here) + '/' + current;
     }
     for (int links = 0; links <= kMostLinks; ++links) {
-        while (current.size() > 1 && current.endsWith('/'))
-            current.chop(1);
         const qsizetype slash = current.lastIndexOf('/');
         const QByteArray leaf = current.mid(slash + 1);
-        const QByteArray folder = slash == 0 ? QByteArray("/") : current.left(slash);
-        if (leaf.isEmpty() || leaf == "." || leaf == "..") {  // a folder, named by its path
+        if (leaf.isEmpty() || isDots(leaf)) {
+            // A name that ends so stands for a folder: the system resolves it whole, and refuses
+            // it after a file or a name that is not there.
             const QByteArray real = realPath(current);
-            if (real.isEmpty() && errno == ELOOP)
-                raiseLoop(asked);
-            return QFile::decodeName(real.isEmpty() ? current : real);
+            if (!real.isEmpty())
+                return QFile::decodeName(real);
+            int error = errno;
+            if (error == ENOENT && leaf.isEmpty()) {
+                // A file is not made under a name that ends in "/", in a folder that is there.
+                QByteArray bare = current;
+                while (bare.size() > 1 && bare.endsWith('/'))
+                    bare.chop(1);
+                if (!realPath(folderOf(bare)).isEmpty())
+                    error = EISDIR;
+            }
+            raiseRefused(asked, error);
         }
+        const QByteArray folder = folderOf(current);
         // The folder as the system reaches it: ".." in a link's target is taken from there.
-        const QByteArray realFolder = realPath(folder);
+        // (With a "/" after it, so that a file there is refused as the system refuses it.)
+        const QByteArray realFolder = realPath(folder.endsWith('/') ? folder : folder + '/');
         if (realFolder.isEmpty()) {
-            if (errno == ELOOP)
-                raiseLoop(asked);
+            if (refusesTheName(errno))
+                raiseRefused(asked, errno);
             return QFile::decodeName(reachablePart(folder, leaf, asked));
         }
         const QByteArray candidate = realFolder + (realFolder == "/" ? "" : "/") + leaf;
@@ -149,7 +196,7 @@ bool mayWrite(const QString &path)
     const QByteArray name = QFile::encodeName(path);
 #ifdef SYS_faccessat2
     // Asked directly: glibc's fallback on an older kernel answers for the real user instead.
-    if (::syscall(SYS_faccessat2, AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0)
+    if (::syscall(SYS_faccessat2, AT_FDCWD, name.constData(), isFolder(name) ? W_OK | X_OK : W_OK, AT_EACCESS) == 0)
         return true;
     // A kernel without the call, or a container's filter that forbids it, says nothing of the file.
     // EPERM is also the answer for an immutable file: a filter answers so even for the root folder.
@@ -163,7 +210,7 @@ bool mayWrite(const QString &path)
 
 bool mayRemove(const QString &file)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    const QByteArray folder = folderOf(QFile::encodeName(file));
     if (!mayWrite(QFile::decodeName(folder)))
         return false;
     struct stat dir {
@@ -189,11 +236,16 @@ bool mayWriteByMode(const QString &path)
         return false;
     if (hasCapability(CAP_DAC_OVERRIDE))
         return true;
+    // In a folder a file is made or removed only with the right to search it as well.
+    const bool folder = S_ISDIR(st.st_mode);
+    const auto allows = [&](mode_t write, mode_t search) {
+        return (st.st_mode & write) != 0 && (!folder || (st.st_mode & search) != 0);
+    };
     if (st.st_uid == ::geteuid())
-        return (st.st_mode & S_IWUSR) != 0;
+        return allows(S_IWUSR, S_IXUSR);
     if (inGroup(st.st_gid))
-        return (st.st_mode & S_IWGRP) != 0;
-    return (st.st_mode & S_IWOTH) != 0;
+        return allows(S_IWGRP, S_IXGRP);
+    return allows(S_IWOTH, S_IXOTH);
 }
 
 }  // namespace detail

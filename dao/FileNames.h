@@ -10,7 +10,9 @@ namespace dao {
 // The file a name stands for, as the system resolves it: the real path of a name that exists;
 // for one that does not (a link to a file not made yet), each link followed from the real folder
 // of the link itself, up to the name that is missing, in its real folder where that exists.
-// Raises 3051 for a loop of links.
+// Raises 3051, with the system's own reason, for a name the system refuses: a loop of links, a
+// "/", "." or ".." after a file, a "." or ".." after a name that is not there. Nothing of a
+// name is taken back as text: ".." is the parent the system finds.
 QString fileBehind(const QString &name);
 
 // True when both names reach one existing file (device and inode), by links or hard links.
@@ -20,7 +22,8 @@ bool sameFile(const QString &a, const QString &b);
 int hardLinkCount(const QString &file);
 
 // Whether this program may write the file or folder, with the rights it writes with (the
-// effective ones, which a process may have lowered below its user's).
+// effective ones, which a process may have lowered below its user's). In a folder that means
+// making and removing files, which needs the right to search it too.
 bool mayWrite(const QString &path);
 // Whether this program may remove the file from its folder: a folder it may write, and in a
 // folder that keeps each file to its owner (the sticky bit), a file or folder of its own.

@@ -155,14 +155,6 @@ QString describe(const AppError &error)
     return description.isEmpty() ? dao::errorDescription(error.number()) : description;
 }
 
-// What to do about the engine's refusal of a save or of leftovers it cannot remove, without the
-// ending each program gives it.
-QString remedy(const AppError &error)
-{
-    return error.number() == dao::errCannotRecover ? QStringLiteral("Let the program write to it")
-                                                   : QStringLiteral("Remove that file or let the program remove it");
-}
-
 QString fileNameUpToFirstDot(const QString &path)
 {
     const QString name = GetFileName(path);
@@ -248,7 +240,7 @@ void ShowUnfinishedSave(const AppError &error)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    vb::MsgBox(describe(error) + QLatin1Char(' ') + remedy(error)
+    vb::MsgBox(describe(error) + QLatin1Char(' ') + dao::remedyOf(error)
                    + QStringLiteral(", then run the update again.\n\nNothing has been changed."),
                vb::vbExclamation, title());
 }
@@ -399,7 +391,7 @@ bool CheckCanWrite(const RunNames &names)
                               QStringLiteral("kept under another name"));
     if (obstacle.isEmpty() && leftover)
         obstacle =
-            describe(*leftover) + QLatin1Char(' ') + remedy(*leftover) + QStringLiteral(", then run the update again.");
+            describe(*leftover) + QLatin1Char(' ') + dao::remedyOf(*leftover) + QStringLiteral(", then run the update again.");
     if (!obstacle.isEmpty()) {
         ShowRefusal(obstacle);
         return false;

@@ -121,7 +121,7 @@ namespace {
         // The engine's own sentence, which names what cannot be written, so that every program
         // says this fact alike.
         ftora::raise(ftora::kErrDatabaseOpen,
-                     e.description() + QStringLiteral(" Let the program write to it, then start again."),
+                     e.description() + QLatin1Char(' ') + dao::remedyOf(e) + QStringLiteral(", then start again."),
                      QStringLiteral("clsApplication.Initialize"));
     default:
         sentence = QStringLiteral("The database \"%1\" could not be opened: %2");
@@ -185,9 +185,14 @@ void clsApplication::openDatabase(const QString &path)
             // The update program holds the name for a database it is about to put there.
             if (!making || e.number() == dao::errFileInUse)
                 raiseOpenFailure(path, e);
-            ftora::raise(ftora::kErrDatabaseOpen,
-                         QStringLiteral("A new database could not be made at \"%1\": %2").arg(path, e.description()),
-                         QStringLiteral("clsApplication.Initialize"));
+            // The engine's refusal of a folder names it; the advice ends the sentence.
+            const QString remedy = dao::remedyOf(e);
+            ftora::raise(
+                ftora::kErrDatabaseOpen,
+                remedy.isEmpty()
+                    ? QStringLiteral("A new database could not be made at \"%1\": %2").arg(path, e.description())
+                    : e.description() + QLatin1Char(' ') + remedy + QStringLiteral(", then start again."),
+                QStringLiteral("clsApplication.Initialize"));
         }
     }
 

@@ -139,16 +139,10 @@ void createNewDatabase(const QString &path, const QString &documentListPath)
         raise(errDatabaseExists, path);
     const QString folder = QFileInfo(file).absolutePath();
     // Through a link the sentence says where it points: that is the folder in question.
-    const auto refuse = [&](const QString &reason) {
-        raise(errCannotOpen,
-              QStringLiteral("%1|%2").arg(
-                  path,
-                  QFileInfo(path).isSymLink() ? QStringLiteral("it links to %1, and %2").arg(file, reason) : reason));
-    };
-    if (!QFileInfo(folder).isDir())
-        refuse(QStringLiteral("the folder %1 does not exist").arg(folder));
-    if (!mayWrite(folder))
-        refuse(QStringLiteral("the folder %1 cannot be written").arg(folder));
+    const QString linkedTo = QFileInfo(path).isSymLink() ? file : QString();
+    const bool folderThere = QFileInfo(folder).isDir();
+    if (!folderThere || !mayWrite(folder))
+        raiseSaying(errCannotOpen, detail::newDatabaseSentence(path, linkedTo, folder, folderThere));
 
     // Read the document list first: a broken list stops before anything is written.
     QList<DocumentListEntry> documents;

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -27,7 +29,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_root = QFileInfo(m_dir.path()).canonicalFilePath();
-        for (const char *folder : {"A", "B", "real/prog", "real/shared", "real/pointer", "shared"})
+        for (const char *folder : {"A", "B", "real/A", "real/prog", "real/shared", "real/pointer", "shared"})
             ASSERT_TRUE(QDir().mkpath(at(QLatin1String(folder))));
         link(QStringLiteral("real/prog"), QStringLiteral("proglink"));
         link(QStringLiteral("real/pointer"), QStringLiteral("pointer"));
@@ -68,7 +70,11 @@ TEST_F(FileNamesTest, ANameStandsForTheFileTheSystemReaches)
          QStringLiteral("real/shared/office.mdb"), true},
         {"a program folder that is itself a link", QStringLiteral("proglink/own.mdb"),
          QStringLiteral("real/prog/own.mdb"), true},
+        {".. after a folder link", QStringLiteral("pointer/../A/over.mdb"), QStringLiteral("real/A/over.mdb"), true},
+        {"the same, made through the name", QStringLiteral("pointer/../A/new.mdb"), QStringLiteral("real/A/new.mdb"),
+         false},
     };
+    const char *const decoys[] = {"shared/up.mdb", "shared/gone.mdb", "shared/office.mdb", "A/over.mdb", "A/new.mdb"};
     link(at(QStringLiteral("B/hop.mdb")), QStringLiteral("A/chain.mdb"));
     link(at(QStringLiteral("real/shared/abs.mdb")), QStringLiteral("B/hop.mdb"));
     link(QStringLiteral("../shared/plain.mdb"), QStringLiteral("real/prog/plain.mdb"));
@@ -76,7 +82,7 @@ TEST_F(FileNamesTest, ANameStandsForTheFileTheSystemReaches)
     link(QStringLiteral("../shared/gone.mdb"), QStringLiteral("real/prog/gone.mdb"));
     link(at(QStringLiteral("pointer/current.mdb")), QStringLiteral("A/pointed.mdb"));
     link(QStringLiteral("../shared/office.mdb"), QStringLiteral("real/pointer/current.mdb"));
-    for (const char *name : {"shared/up.mdb", "shared/gone.mdb", "shared/office.mdb"})
+    for (const char *name : decoys)
         decoy(QLatin1String(name));
 
     for (const auto &c : cases) {
@@ -115,8 +121,9 @@ TEST_F(FileNamesTest, ANameStandsForTheFileTheSystemReaches)
             ADD_FAILURE() << e.description().toStdString();
         }
     }
-    for (const char *name : {"shared/up.mdb", "shared/gone.mdb", "shared/office.mdb"})
-        EXPECT_EQ(testkit::TempFolders::readFile(at(QLatin1String(name))), QByteArray("not the office's database"));
+    for (const char *name : decoys)
+        EXPECT_EQ(testkit::TempFolders::readFile(at(QLatin1String(name))), QByteArray("not the office's database"))
+            << name;
 }
 
 // A loop of links is said as one, for the name asked; a link into a folder that is not there
@@ -141,8 +148,6 @@ TEST_F(FileNamesTest, LoopsMissingFoldersAndOtherNames)
 
     link(at(QStringLiteral("unmounted/share/office.mdb")), QStringLiteral("A/away.mdb"));
     EXPECT_EQ(dao::fileBehind(at(QStringLiteral("A/away.mdb"))), at(QStringLiteral("unmounted/share/office.mdb")));
-    link(QStringLiteral("../../missing/x/../office.mdb"), QStringLiteral("real/prog/far.mdb"));
-    EXPECT_EQ(dao::fileBehind(at(QStringLiteral("proglink/far.mdb"))), at(QStringLiteral("missing/office.mdb")));
 
     const QString file = at(QStringLiteral("real/shared/one.mdb"));
     testkit::TempFolders::writeFile(file, "x");
@@ -153,6 +158,91 @@ TEST_F(FileNamesTest, LoopsMissingFoldersAndOtherNames)
     EXPECT_FALSE(dao::sameFile(at(QStringLiteral("A/one.mdb")), at(QStringLiteral("A/away.mdb"))));
     EXPECT_EQ(dao::hardLinkCount(at(QStringLiteral("A/one.mdb"))), 2);
     EXPECT_EQ(dao::hardLinkCount(at(QStringLiteral("A/away.mdb"))), 0);
+}
+
+// A name the system refuses is refused with the system's own reason, as it answers a making of the
+// file (open with O_CREAT) or a look-up of the name (realpath): nothing of it is read as text, so
+// no ".." is taken back over a part that is not there or over a file.
+TEST_F(FileNamesTest, ANameTheSystemRefusesIsRefusedForItsReason)
+{
+    enum Witness {
+        Making,
+        LookUp
+    };
+    const struct {
+        const char *name;
+        int error;
+        Witness witness;
+    } cases[] = {
+        {"A/file.mdb/", ENOTDIR, LookUp},
+        {"A/file.mdb/.", ENOTDIR, Making},
+        {"A/file.mdb/..", ENOTDIR, Making},
+        {"A/file.mdb/../x.mdb", ENOTDIR, Making},
+        {"A/missing/.", ENOENT, Making},
+        {"A/missing/..", ENOENT, Making},
+        {"A/missing/../x.mdb", ENOENT, Making},
+        {"A/missing/y/../x.mdb", ENOENT, Making},
+        {"A/missing/./x.mdb", ENOENT, Making},
+        {"proglink/far.mdb", ENOENT, Making},  // a link to ../../missing/x/../office.mdb
+        {"A/missing.mdb/", EISDIR, Making},
+    };
+    testkit::TempFolders::writeFile(at(QStringLiteral("A/file.mdb")), "a file, not a folder");
+    link(QStringLiteral("../../missing/x/../office.mdb"), QStringLiteral("real/prog/far.mdb"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = at(QLatin1String(c.name));
+        const QByteArray native = QFile::encodeName(name);
+        int system = 0;
+        if (c.witness == Making) {
+            const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            system = fd < 0 ? errno : 0;
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlink(native.constData());
+            }
+        } else {
+            char *real = ::realpath(native.constData(), nullptr);
+            system = real ? 0 : errno;
+            ::free(real);
+        }
+        EXPECT_EQ(system, c.error) << "the system answers " << strerror(system);
+        const QString expected =
+            dao::errorDescription(dao::errCannotOpen, name, QString::fromLocal8Bit(strerror(c.error)));
+        try {
+            const QString file = dao::fileBehind(name);
+            ADD_FAILURE() << "taken for " << file.toStdString();
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), dao::errCannotOpen);
+            EXPECT_EQ(e.description(), expected);
+        }
+        EXPECT_EQ(testkit::errorNumber([&] { dao::Database::create(name); }), dao::errCannotOpen);
+    }
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("A/missing.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("A/x.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("office.mdb"))));
+    EXPECT_EQ(testkit::TempFolders::readFile(at(QStringLiteral("A/file.mdb"))), QByteArray("a file, not a folder"));
+}
+
+// A name and its reason are said whole, whatever characters the name holds.
+TEST_F(FileNamesTest, ARefusalNamesTheWholePath)
+{
+    const QString folder = at(QStringLiteral("a|b %2"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = folder + QStringLiteral("/office.mdb");
+    dao::Database::create(name)->close();
+    ASSERT_TRUE(QFile::setPermissions(name, QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    {
+        const testkit::FilePermissionsApply permissions;
+        try {
+            dao::Database::open(name);
+            ADD_FAILURE() << "a file that may not be read was opened";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), dao::errCannotOpen);
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("The database engine cannot open the file '%1': Permission denied").arg(name));
+        }
+    }
+    QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // The modes of these files and folders, with the rights the program has (all, or lowered as an
@@ -170,7 +260,8 @@ std::vector<Rights> rightsCases(const QString &root)
     return {{root + QStringLiteral("/writable.mdb"), r | w},
             {root + QStringLiteral("/readonly.mdb"), r},
             {root + QStringLiteral("/folder"), r | w | x},
-            {root + QStringLiteral("/lockedfolder"), r | x}};
+            {root + QStringLiteral("/lockedfolder"), r | x},
+            {root + QStringLiteral("/unsearchablefolder"), r | w}};
 }
 
 void makeRightsCases(const std::vector<Rights> &cases)
@@ -197,9 +288,16 @@ TEST(FileRightsTest, TheAnswerFromTheModesIsTheSystems)
             permissions.emplace();
         for (const Rights &c : cases) {
             SCOPED_TRACE(c.name.toStdString() + (lowered ? " (rights lowered)" : ""));
-            const bool system = ::faccessat(AT_FDCWD, QFile::encodeName(c.name).constData(), W_OK, AT_EACCESS) == 0;
+            // A file is made or removed in a folder with the rights to write and to search it.
+            const bool folder = QFileInfo(c.name).isDir();
+            const bool system =
+                ::faccessat(AT_FDCWD, QFile::encodeName(c.name).constData(), folder ? W_OK | X_OK : W_OK, AT_EACCESS)
+                == 0;
             EXPECT_EQ(dao::detail::mayWriteByMode(c.name), system);
             EXPECT_EQ(dao::mayWrite(c.name), system);
+            if (folder) {
+                EXPECT_EQ(dao::mayRemove(c.name + QStringLiteral("/inside.mdb")), system);
+            }
         }
         EXPECT_FALSE(dao::mayWrite(dir.path() + QStringLiteral("/missing.mdb")));
     }

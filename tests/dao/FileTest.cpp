@@ -308,6 +308,167 @@ TEST_F(FileTest, ASettledNameKeepsNoJournalForTheNextFile)
     EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("-journal")));
 }
 
+// A journal whose header is still zero holds no save, for SQLite as for the engine: the journal
+// of a writer killed before its pages left the cache, and a save's journal whose header was
+// zeroed after its pages reached the file. SQLite takes neither back into the file; settling
+// the name removes it and leaves the file as it is.
+TEST_F(FileTest, AJournalWhoseHeaderIsZeroHoldsNoSave)
+{
+    m_db.reset();
+    const QString journal = path() + QStringLiteral("-journal");
+    const auto zeroHeader = [&] {
+        QFile f(journal);
+        return f.open(QIODevice::ReadWrite) && f.write(QByteArray(12, '\0')) == 12;  // its mark and count
+    };
+    const struct {
+        const char *what;
+        std::function<bool()> leave;
+    } cases[] = {
+        {"killed before its pages left the cache", [&] { return testkit::leaveJournalWithoutSave(path()) > 0; }},
+        {"a save's journal whose header is zeroed",
+         [&] { return testkit::leaveUnfinishedSave(path()) > 0 && zeroHeader(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.leave());
+        const QByteArray before = testkit::TempFolders::readFile(path());
+        {
+            sqlite3 *raw = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &raw), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        EXPECT_EQ(testkit::TempFolders::readFile(path()), before) << "SQLite took the journal for a save";
+        ASSERT_TRUE(QFileInfo::exists(journal));
+        EXPECT_EQ(errorOf([&] { dao::Database::checkCanSettle(path()); }), 0);
+        EXPECT_EQ(errorOf([&] { dao::Database::settle(path()); }), 0);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(testkit::TempFolders::readFile(path()), before);
+    }
+}
+
+// What keeps the files left beside a database from being undone or removed is said in one
+// sentence that names the database as asked and, through a link, the file it is, followed by
+// what to do: a save is refused (3050); a journal that holds none is a leftover (3051), removed
+// where it may be. An exclusive open is refused only by a save.
+TEST_F(FileTest, WhatKeepsTheLeftoversIsSaidWithWhatToDo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "no file can be given to another user here";
+    m_db.reset();
+    const uid_t stranger = 65534;
+    enum Folder {
+        Plain,
+        KeepsToOwners,  // another user's, with the sticky bit
+        Locked,
+    };
+    const QString owners = QStringLiteral("Ask the owner of that journal to remove it, or the owner of the folder to "
+                                          "let others remove its files");
+    const QString write = QStringLiteral("Let the program write to it");
+    const QString writeFolder = QStringLiteral("Let the program write to that folder");
+    // In the sentences %1 is the name asked, %2 the file, %3 its journal, %4 its folder.
+    const struct {
+        const char *what;
+        bool save;
+        Folder folder;
+        bool link;
+        bool readOnlyFile;
+        int error;
+        QString sentence;
+        QString remedy;
+    } cases[] = {
+        {"no save, another user's journal that cannot be written", false, Plain, false, false, 0, {}, {}},
+        {"no save, beside a file that cannot be written", false, Plain, true, true, 0, {}, {}},
+        {"no save, in a folder that keeps files to their owners", false, KeepsToOwners, false, false,
+         dao::errCannotOpen,
+         QStringLiteral("The file '%3' is left beside the database '%2' and cannot be removed while it belongs to "
+                        "another user."),
+         owners},
+        {"no save, in a folder that cannot be written, through a link", false, Locked, true, false, dao::errCannotOpen,
+         QStringLiteral("The file '%3' is left beside the database '%1', which is the file '%2', and cannot be "
+                        "removed while its folder '%4' cannot be written."),
+         writeFolder},
+        {"a save, in a folder that cannot be written", true, Locked, false, false, dao::errCannotRecover,
+         QStringLiteral("The database '%2' holds a save that did not finish, which cannot be undone while its "
+                        "folder '%4' cannot be written."),
+         write},
+        {"a save, in a folder that cannot be written, through a link", true, Locked, true, false, dao::errCannotRecover,
+         QStringLiteral("The database '%1', which is the file '%2', holds a save that did not finish, which cannot "
+                        "be undone while its folder '%4' cannot be written."),
+         write},
+        {"a save, in a folder that keeps files to their owners, through a link", true, KeepsToOwners, true, false,
+         dao::errCannotRecover,
+         QStringLiteral("The database '%1', which is the file '%2', holds a save that did not finish, which cannot "
+                        "be undone while its journal '%3' belongs to another user and cannot be removed."),
+         owners},
+    };
+    // Another user's journal; a save's may be written, for it to be undone.
+    const auto giveAway = [stranger](const QString &file, mode_t mode) {
+        const QByteArray name = QFile::encodeName(file);
+        return ::chown(name.constData(), stranger, stranger) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = path(QStringLiteral("case%1").arg(++n));
+        const QString file = folder + QStringLiteral("/office.mdb");
+        const QString journal = file + QStringLiteral("-journal");
+        const QString name = c.link ? path(QStringLiteral("link%1.mdb").arg(n)) : file;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(path(), file));
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(file, name));
+        }
+        ASSERT_GT(c.save ? testkit::leaveUnfinishedSave(file) : testkit::leaveJournalWithoutSave(file), 0);
+        const QByteArray native = QFile::encodeName(folder);
+        ASSERT_TRUE(giveAway(journal, c.save ? 0666 : 0644));
+        if (c.readOnlyFile) {
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+        }
+        if (c.folder == KeepsToOwners) {
+            ASSERT_EQ(::chown(native.constData(), stranger, stranger), 0);
+        }
+        ASSERT_EQ(::chmod(native.constData(), c.folder == Locked ? 0555 : c.folder == KeepsToOwners ? 01777 : 0755), 0);
+        const QByteArray before = testkit::TempFolders::readFile(file);
+        const QString sentence = QString(c.sentence)
+                                     .replace(QLatin1String("%1"), name)
+                                     .replace(QLatin1String("%2"), file)
+                                     .replace(QLatin1String("%3"), journal)
+                                     .replace(QLatin1String("%4"), folder);
+        {
+            const testkit::FilePermissionsApply permissions;
+            const auto said = [&](const char *call, const std::function<void()> &fn, int error,
+                                  const QString &expected) {
+                SCOPED_TRACE(call);
+                try {
+                    fn();
+                    EXPECT_EQ(error, 0) << "nothing was refused";
+                } catch (const AppError &e) {
+                    EXPECT_EQ(e.number(), error);
+                    EXPECT_EQ(e.description(), expected);
+                    EXPECT_EQ(dao::remedyOf(e), c.remedy);
+                }
+            };
+            const std::function<void()> check = [&] { dao::Database::checkCanSettle(name); };
+            const std::function<void()> open = [&] { dao::Database::open(name, dao::OpenMode::Exclusive)->close(); };
+            const std::function<void()> settle = [&] { dao::Database::settle(name); };
+            said("check", check, c.error, sentence);
+            said("exclusive open", open, c.save ? c.error : 0, c.save ? sentence : QString());
+            // SQLite run by the super-user gives a journal it opens to the database's owner.
+            if (QFileInfo::exists(journal)) {
+                EXPECT_EQ(::chown(QFile::encodeName(journal).constData(), stranger, stranger), 0);
+            }
+            said("settle", settle, c.error, sentence);
+        }
+        EXPECT_EQ(QFileInfo::exists(journal), c.error != 0);
+        if (!c.save) {
+            EXPECT_EQ(testkit::TempFolders::readFile(file), before);
+        }
+        ::chmod(native.constData(), 0755);
+        ::chown(native.constData(), 0, 0);
+    }
+}
+
 // The compacted copy numbers on from the highest key left, or from 1 in an empty table.
 TEST_F(FileTest, CompactingResetsTheAutoNumbers)
 {

@@ -1207,9 +1207,11 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
              return put(sharedFile) && makeLink(sharedFile, live()) && testkit::leaveUnfinishedSave(sharedFile) > 0
                  && giveAway(sharedFile + QStringLiteral("-journal"), 0666) && giveAway(shared, 01777);
          },
-         noSave.arg(
-             live(),
-             QStringLiteral("its journal '%1-journal' belongs to another user and cannot be removed").arg(sharedFile))},
+         QStringLiteral("The database '%1', which is the file '%2', holds a save that did not finish, which cannot be "
+                        "undone while its journal '%2-journal' belongs to another user and cannot be removed. Ask the "
+                        "owner of that journal to remove it, or the owner of the folder to let others remove its files")
+                 .arg(live(), sharedFile)
+             + again},
         {"an empty journal in a program folder that cannot be written, in place", false, false,
          [&] {
              testkit::TempFolders::writeFile(live() + QStringLiteral("-journal"), {});

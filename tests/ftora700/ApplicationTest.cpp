@@ -86,11 +86,11 @@ TEST_F(ApplicationTest, AReadOnlyProgramFolderIsReportedWithItsRealCause)
     const QString path = readOnly + QStringLiteral("/empty/ftora700.mdb");
     app = std::make_unique<clsApplication>();
     const AppError e = libraryError([&] { app->Initialize(path); }, ftora::kErrDatabaseOpen);
-    EXPECT_TRUE(e.description().contains(QStringLiteral("the folder %1/empty cannot be written").arg(readOnly)))
-        << e.description().toStdString();
-    EXPECT_FALSE(e.description().contains(QStringLiteral("No such file"))) << e.description().toStdString();
-    EXPECT_FALSE(e.description().contains(QStringLiteral(".new"))) << e.description().toStdString();
-    EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+    EXPECT_EQ(e.description().toStdString(),
+              QStringLiteral("A new database cannot be made at \"%1\": the folder \"%2/empty\" cannot be written. "
+                             "Let the program write to that folder, then start again.")
+                  .arg(path, readOnly)
+                  .toStdString());
     app.reset();
 }
 
@@ -152,7 +152,10 @@ TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveInAReadOnlyFolderIsNam
         QString finding;
     } cases[] = {
         {"damaged", false, QStringLiteral("is damaged and cannot be used")},
-        {"unfinished save", true, QStringLiteral("holds a save that did not finish")},
+        {"unfinished save", true,
+         QStringLiteral("holds a save that did not finish, which cannot be undone while its folder '%1' cannot be "
+                        "written. Let the program write to it, then start again.")
+             .arg(folder())},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,11 +253,11 @@ TEST_F(ApplicationTest, AFirstStartThroughALinkMakesTheDatabaseWhereTheLinkPoint
               0);
     app = std::make_unique<clsApplication>();
     const AppError e = libraryError([&] { app->Initialize(link); }, ftora::kErrDatabaseOpen);
-    EXPECT_TRUE(e.description().contains(QStringLiteral("A new database could not be made at \"%1\"").arg(link)))
-        << e.description().toStdString();
-    EXPECT_TRUE(e.description().contains(
-        QStringLiteral("it links to %1/office.mdb, and the folder %1 does not exist").arg(gone)))
-        << e.description().toStdString();
+    EXPECT_EQ(e.description().toStdString(),
+              QStringLiteral("A new database cannot be made at \"%1\": it links to \"%2/office.mdb\", and the folder "
+                             "\"%2\" does not exist. Make that folder reachable, then start again.")
+                  .arg(link, gone)
+                  .toStdString());
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("ftora700.mdb")});
@@ -272,9 +275,12 @@ TEST_F(ApplicationTest, AFirstStartThroughALinkMakesTheDatabaseWhereTheLinkPoint
         const testkit::FilePermissionsApply permissions;
         app = std::make_unique<clsApplication>();
         const AppError refused = libraryError([&] { app->Initialize(link); }, ftora::kErrDatabaseOpen);
-        EXPECT_TRUE(refused.description().contains(
-            QStringLiteral("it links to %1/office.mdb, and the folder %1 cannot be written").arg(locked)))
-            << refused.description().toStdString();
+        EXPECT_EQ(refused.description().toStdString(),
+                  QStringLiteral("A new database cannot be made at \"%1\": it links to \"%2/office.mdb\", and the "
+                                 "folder \"%2\" cannot be written. Let the program write to that folder, then start "
+                                 "again.")
+                      .arg(link, locked)
+                      .toStdString());
     }
     QFile::setPermissions(locked, rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     EXPECT_TRUE(QDir(locked).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));

@@ -105,6 +105,22 @@ qint64 leaveUnfinishedSave(const QString &path)
     return QFileInfo(path + QStringLiteral("-journal")).size();
 }
 
+qint64 leaveJournalWithoutSave(const QString &path)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {path});
+    if (!sqlite.waitForStarted())
+        return 0;
+    sqlite.write("BEGIN;\nCREATE TABLE zz (x);\nINSERT INTO zz VALUES (1);\n.system kill -9 $PPID\n");
+    sqlite.closeWriteChannel();
+    if (!sqlite.waitForFinished(30000) || sqlite.exitStatus() != QProcess::CrashExit)
+        return 0;
+    QFile journal(path + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly) || journal.read(1) != QByteArray(1, '\0'))
+        return 0;
+    return journal.size();
+}
+
 // ---------------------------------------------------------------- ScopedEnv
 
 ScopedEnv::ScopedEnv(const char *name, const QString &value) : m_name(name)

@@ -71,6 +71,11 @@ private:
 // writer with a cache of two pages, so that the save's pages reach the file, is killed before
 // its commit, and its journal stays beside the file. Gives the journal's size (0: not done).
 qint64 leaveUnfinishedSave(const QString &path);
+// Leaves beside the database at path the journal of a writer killed inside its transaction
+// before any page left its cache: SQLite writes the journal's header only when it syncs it to
+// commit, so the header is still zero and the journal holds no save. Gives the journal's size
+// (0: not done, or its header is not zero).
+qint64 leaveJournalWithoutSave(const QString &path);
 
 // File permissions apply for the scope even to the super-user (tests run as root in
 // containers): the right to pass over them leaves the effective capabilities and comes back at
