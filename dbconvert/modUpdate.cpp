@@ -390,8 +390,8 @@ bool CheckCanWrite(const RunNames &names)
         obstacle = cannotMove(QStringLiteral("The backup"), names.backup.name, backup,
                               QStringLiteral("kept under another name"));
     if (obstacle.isEmpty() && leftover)
-        obstacle =
-            describe(*leftover) + QLatin1Char(' ') + dao::remedyOf(*leftover) + QStringLiteral(", then run the update again.");
+        obstacle = describe(*leftover) + QLatin1Char(' ') + dao::remedyOf(*leftover)
+            + QStringLiteral(", then run the update again.");
     if (!obstacle.isEmpty()) {
         ShowRefusal(obstacle);
         return false;
