@@ -988,6 +988,38 @@ TEST_F(DriverTest, AnUnfinishedSaveThatCannotBeUndoneGetsOneSentenceAndChangesNo
     }
 }
 
+// A journal whose header is still zero (a desk killed inside a save before it committed) holds no
+// save, as SQLite judges it: another user's such journal beside the live database is removed, in
+// place and before a copy-over, and the run goes on to "7.00" with an ordinary user's rights.
+TEST_F(DriverTest, AJournalThatHoldsNoSaveIsRemovedEvenWhenAnotherUserOwnsIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "no other user's file can be made here";
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V520);
+    const QString journal = live() + QStringLiteral("-journal");
+    for (const bool copyOver : {false, true}) {
+        SCOPED_TRACE(copyOver ? "copy-over" : "in place");
+        for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+            if (f != QLatin1String("Docs500.txt"))
+                QFile::remove(folders.programFile(f));
+        build(live(), Version::V520);
+        ASSERT_GT(testkit::leaveJournalWithoutSave(live()), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
+        const std::optional<int> status = inChild([&] {
+            testkit::FilePermissionsApply permissions;
+            ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
+            testkit::endChild(modUpdate::UpdateDatabase(copyOver ? other : live()) == Outcome::Updated ? 0 : 1);
+        });
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(testkit::childExitedWith(*status, 0));
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        auto db = dao::Database::open(live());
+        EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
+    }
+}
+
 // An office whose program folders each link `ftora700.mdb` to one shared file: updated in place,
 // copied over, and a copy-over killed at each point and run again, the link stays a link to that
 // file, the file ends at "7.00" and whole, no database appears in the program folder, and another

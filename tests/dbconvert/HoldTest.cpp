@@ -194,9 +194,10 @@ TEST_F(HoldTest, ASecondUpdateOfTheSameFileChangesNothing)
     build(live(), Version::V520, extraEvents(3000));
     const QByteArray original = testkit::TempFolders::readFile(live());
     const QString expected = updatedAlone(live());
-    const QString inUse = QStringLiteral("The database '%1' is in use.\nClose every FEASTORA program that uses it, then "
-                                         "run the update again.\n\nNothing has been changed.")
-                              .arg(live());
+    const QString inUse =
+        QStringLiteral("The database '%1' is in use.\nClose every FEASTORA program that uses it, then "
+                       "run the update again.\n\nNothing has been changed.")
+            .arg(live());
 
     QStringList stages;
     modUpdate::SetStageHook([&](Stage stage) {
