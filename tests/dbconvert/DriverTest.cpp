@@ -1244,6 +1244,17 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
                         "owner of that journal to remove it, or the owner of the folder to let others remove its files")
                  .arg(live(), sharedFile)
              + again},
+        {"another user's journal that holds no save, in a folder that keeps files to their owners, in place", false,
+         true,
+         [&] {
+             return put(sharedFile) && makeLink(sharedFile, live()) && testkit::leaveJournalWithoutSave(sharedFile) > 0
+                 && giveAway(sharedFile + QStringLiteral("-journal"), 0666) && giveAway(shared, 01777);
+         },
+         QStringLiteral("The file '%2-journal' is left beside the database '%1', which is the file '%2', and cannot be "
+                        "removed while it belongs to another user. Ask the owner of that journal to remove it, or the "
+                        "owner of the folder to let others remove its files")
+                 .arg(live(), sharedFile)
+             + again},
         {"an empty journal in a program folder that cannot be written, in place", false, false,
          [&] {
              testkit::TempFolders::writeFile(live() + QStringLiteral("-journal"), {});
