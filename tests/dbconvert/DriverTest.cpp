@@ -210,9 +210,8 @@ TEST_F(DriverTest, AProgramFolderNamedWithDotDotAfterAFolderLinkIsTheOneTheSyste
 {
     const QString root = folders.root();
     const QString real = root + QStringLiteral("/real/prog");
-    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/pointer")));
+    ASSERT_TRUE(testkit::layDotDotAfterALink(root));
     ASSERT_TRUE(QDir().mkpath(real));
-    ASSERT_TRUE(QFile::link(root + QStringLiteral("/real/pointer"), root + QStringLiteral("/pointer")));
     const QString named = root + QStringLiteral("/pointer/../prog");
     testkit::ScopedEnv home("FEASTORA_HOME", named);
     for (const QString &chosen : {named + QStringLiteral("/ftora700.mdb"), real + QStringLiteral("/ftora700.mdb")}) {

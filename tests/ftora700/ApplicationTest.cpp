@@ -344,8 +344,7 @@ TEST_F(ApplicationTest, DotDotAfterAFolderLinkReachesTheRealFoldersDatabase)
         const QString root = QDir(folders.root()).canonicalPath() + QLatin1Char('/') + QLatin1String(c.what);
         const QString real = root + QStringLiteral("/real/A");
         QDir().mkpath(real);
-        QDir().mkpath(root + QStringLiteral("/real/pointer"));
-        ASSERT_EQ(::symlink("real/pointer", QFile::encodeName(root + QStringLiteral("/pointer")).constData()), 0);
+        ASSERT_TRUE(testkit::layDotDotAfterALink(root));
         const QString database = real + QStringLiteral("/ftora700.mdb");
         if (c.there) {
             dao::schema::createNewDatabase(database);

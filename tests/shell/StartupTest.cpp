@@ -164,6 +164,28 @@ QProcessEnvironment unattended(const testkit::TempFolders &folders)
     return env;
 }
 
+// Lets the started program run until it has written its today page `page` or, with a journal,
+// shown a message box (a minute at the most), waits `settleMs` more, and ends it: success when it
+// was still running then.
+::testing::AssertionResult ranUntilTheTodayPage(QProcess &vintra, const QString &page, const QString &journal = {},
+                                                int settleMs = 0)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000 && vintra.state() == QProcess::Running && !QFile::exists(page)
+           && (journal.isEmpty() || !testkit::TempFolders::readFile(journal).contains("\"msgbox\"")))
+        QThread::msleep(50);
+    if (settleMs > 0)
+        QThread::msleep(settleMs);
+    const bool ran = vintra.state() == QProcess::Running;
+    vintra.kill();
+    vintra.waitForFinished(10000);
+    if (ran)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "exit " << vintra.exitCode() << ": "
+                                         << vintra.readAllStandardError().toStdString();
+}
+
 TEST(SingleInstance, ASecondStartShowsTheMessageAndEnds)
 {
     const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
@@ -301,17 +323,8 @@ TEST(ReadOnlyProgramFolder, TheStartShowsTheTodayPageAndNoBox)
     readOnly(vintra, bin + QStringLiteral("/vintra"));
     ASSERT_TRUE(vintra.waitForStarted());
     const QString page = folders.dataHome() + QStringLiteral("/FEASTORA/today.xml");
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 60000 && vintra.state() == QProcess::Running && !QFile::exists(page)
-           && !testkit::TempFolders::readFile(journal).contains("\"msgbox\""))
-        QThread::msleep(50);
     // A box the page's write would bring comes before the page is shown.
-    QThread::msleep(1500);
-    const bool ran = vintra.state() == QProcess::Running;
-    vintra.kill();
-    vintra.waitForFinished(10000);
-    ASSERT_TRUE(ran) << "exit " << vintra.exitCode() << ": " << vintra.readAllStandardError().toStdString();
+    ASSERT_TRUE(ranUntilTheTodayPage(vintra, page, journal, 1500));
 
     const QByteArray boxes = testkit::TempFolders::readFile(journal);
     EXPECT_FALSE(boxes.contains("\"msgbox\"")) << boxes.toStdString();
@@ -414,14 +427,7 @@ TEST(FirstStart, ThroughALinkSaysWhereItMadeTheDatabase)
         vintra.start(bin + QStringLiteral("/vintra"), {});
         ASSERT_TRUE(vintra.waitForStarted());
         const QString page = folders.dataHome() + QStringLiteral("/FEASTORA/today.xml");
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 60000 && vintra.state() == QProcess::Running && !QFile::exists(page))
-            QThread::msleep(50);
-        const bool ran = vintra.state() == QProcess::Running;
-        vintra.kill();
-        vintra.waitForFinished(10000);
-        EXPECT_TRUE(ran) << "exit " << vintra.exitCode() << ": " << vintra.readAllStandardError().toStdString();
+        EXPECT_TRUE(ranUntilTheTodayPage(vintra, page));
         EXPECT_TRUE(QFile::exists(page));
         EXPECT_TRUE(QFileInfo(database).isFile() && !QFileInfo(database).isSymLink());
         EXPECT_EQ(QFileInfo(name).isSymLink(), linked);
@@ -464,8 +470,7 @@ TEST(FirstStart, DotDotAfterAFolderLinkIsTheRealFolder)
         const QString root = QDir(folders.root()).canonicalPath();
         const QString real = root + QStringLiteral("/real/A");
         QDir().mkpath(real);
-        QDir().mkpath(root + QStringLiteral("/real/pointer"));
-        ASSERT_TRUE(QFile::link(QStringLiteral("real/pointer"), root + QStringLiteral("/pointer")));
+        ASSERT_TRUE(testkit::layDotDotAfterALink(root));
         for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
             ASSERT_TRUE(QFile::copy(data + QLatin1String(name), real + QLatin1Char('/') + QLatin1String(name))) << name;
         const QString database = real + QStringLiteral("/ftora700.mdb");
@@ -484,15 +489,7 @@ TEST(FirstStart, DotDotAfterAFolderLinkIsTheRealFolder)
         vintra.start(bin + QStringLiteral("/vintra"), {});
         ASSERT_TRUE(vintra.waitForStarted());
         const QString page = folders.dataHome() + QStringLiteral("/FEASTORA/today.xml");
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 60000 && vintra.state() == QProcess::Running && !QFile::exists(page)
-               && !testkit::TempFolders::readFile(journal).contains("\"msgbox\""))
-            QThread::msleep(50);
-        const bool ran = vintra.state() == QProcess::Running;
-        vintra.kill();
-        vintra.waitForFinished(10000);
-        EXPECT_TRUE(ran) << "exit " << vintra.exitCode() << ": " << vintra.readAllStandardError().toStdString();
+        EXPECT_TRUE(ranUntilTheTodayPage(vintra, page, journal));
         const QByteArray boxes = testkit::TempFolders::readFile(journal);
         EXPECT_FALSE(boxes.contains("\"msgbox\"")) << boxes.toStdString();
         EXPECT_TRUE(QFile::exists(page));

@@ -105,6 +105,12 @@ qint64 leaveUnfinishedSave(const QString &path)
     return QFileInfo(path + QStringLiteral("-journal")).size();
 }
 
+bool layDotDotAfterALink(const QString &root)
+{
+    return QDir().mkpath(root + QStringLiteral("/real/pointer"))
+        && ::symlink("real/pointer", QFile::encodeName(root + QStringLiteral("/pointer")).constData()) == 0;
+}
+
 qint64 leaveJournalWithoutSave(const QString &path)
 {
     QProcess sqlite;

@@ -77,6 +77,11 @@ qint64 leaveUnfinishedSave(const QString &path);
 // (0: not done, or its header is not zero).
 qint64 leaveJournalWithoutSave(const QString &path);
 
+// Lays the folder link `<root>/pointer -> real/pointer`, so that "<root>/pointer/../A" is
+// "<root>/real/A" to the system, while the name with its ".." taken out as text would be
+// "<root>/A". True when laid.
+bool layDotDotAfterALink(const QString &root);
+
 // File permissions apply for the scope even to the super-user (tests run as root in
 // containers): the right to pass over them leaves the effective capabilities and comes back at
 // the end.

@@ -50,8 +50,7 @@ TEST_F(DesktopTest, OpenSendsFilesAsFileUrlsAndRefusesMissingOnes)
 TEST_F(DesktopTest, OpenGoesWhereTheSystemGoesThroughALinkAndDotDot)
 {
     const QString root = folders.root();
-    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/pointer")));
-    ASSERT_TRUE(QFile::link(root + QStringLiteral("/real/pointer"), root + QStringLiteral("/pointer")));
+    ASSERT_TRUE(testkit::layDotDotAfterALink(root));
     const QString real = root + QStringLiteral("/real/A/menu.odt");
     testkit::TempFolders::writeFile(real, "real");
     testkit::TempFolders::writeFile(root + QStringLiteral("/A/menu.odt"), "decoy");
