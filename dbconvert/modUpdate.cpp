@@ -389,9 +389,12 @@ bool CheckCanWrite(const RunNames &names)
     if (obstacle.isEmpty() && names.inPlace)
         obstacle = cannotMove(QStringLiteral("The backup"), names.backup.name, backup,
                               QStringLiteral("kept under another name"));
-    if (obstacle.isEmpty() && leftover)
-        obstacle = describe(*leftover) + QLatin1Char(' ') + dao::remedyOf(*leftover)
+    if (obstacle.isEmpty() && leftover) {
+        const QString advice = dao::remedyOf(*leftover);
+        obstacle = describe(*leftover) + QLatin1Char(' ')
+            + (advice.isEmpty() ? QStringLiteral("Remove that file or let the program remove it") : advice)
             + QStringLiteral(", then run the update again.");
+    }
     if (!obstacle.isEmpty()) {
         ShowRefusal(obstacle);
         return false;
