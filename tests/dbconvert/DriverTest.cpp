@@ -1134,6 +1134,50 @@ TEST_F(DriverTest, ALiveDatabaseThatIsALinkStaysALinkToTheSharedFile)
         }
 }
 
+// A program folder that cannot be written, whose `ftora700.mdb` and `ftora700.bak` both link into a
+// shared folder, updates in place with an ordinary user's rights whichever name of the database is
+// chosen: the program folder's, the shared file's own path or another link to it. Nothing is
+// written into the program folder, and the backup is the file as it was.
+TEST_F(DriverTest, AProgramFolderThatCannotBeWrittenUpdatesInPlaceThroughItsLinks)
+{
+    const QString shared = folders.root() + QStringLiteral("/shared");
+    const QString sharedFile = shared + QStringLiteral("/office.mdb");
+    const QString sharedBackup = shared + QStringLiteral("/office.bak");
+    const QString secondLink = folders.root() + QStringLiteral("/second-link.mdb");
+    const QString pristine = folders.root() + QStringLiteral("/pristine.mdb");
+    build(pristine, Version::V520);
+    const QByteArray pristineBytes = testkit::TempFolders::readFile(pristine);
+    QDir().mkpath(shared);
+    ASSERT_TRUE(QFile::link(sharedFile, live()));
+    ASSERT_TRUE(QFile::link(sharedBackup, folders.programFile(QStringLiteral("ftora700.bak"))));
+    ASSERT_TRUE(QFile::link(sharedFile, secondLink));
+    const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser;
+    for (const QString &chosen : {live(), sharedFile, secondLink}) {
+        SCOPED_TRACE(chosen.toStdString());
+        QDir(shared).removeRecursively();
+        QDir().mkpath(shared);
+        ASSERT_TRUE(QFile::copy(pristine, sharedFile));
+        const auto names = [&] {
+            return QDir(folders.programFolder())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const QStringList programBefore = names();
+        ASSERT_TRUE(QFile::setPermissions(folders.programFolder(), rx));
+        const std::optional<int> status = inChild([&] {
+            testkit::FilePermissionsApply permissions;
+            ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
+            testkit::endChild(modUpdate::UpdateDatabase(chosen) == Outcome::Updated ? 0 : 1);
+        });
+        QFile::setPermissions(folders.programFolder(), rx | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(testkit::childExitedWith(*status, 0));
+        EXPECT_EQ(names(), programBefore);
+        EXPECT_EQ(testkit::TempFolders::readFile(sharedBackup), pristineBytes);
+        auto db = dao::Database::open(sharedFile);
+        EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
+    }
+}
+
 // A backup the disk has no room for says so; nothing else is written and no step runs.
 TEST_F(DriverTest, ABackupWithoutRoomSaysWhy)
 {
