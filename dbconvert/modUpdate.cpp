@@ -135,7 +135,8 @@ void copyThroughTemporary(const QString &src, const QString &dst, const QString 
 }
 
 // The temporary files of a copy or a compaction that was cut short (the program was killed):
-// this program's own names beside the file, with the compaction's SQLite journals.
+// this program's own names beside the file, with the compaction's SQLite journals. None for a name
+// that reaches no file (empty).
 void removeLeftovers(const QString &path)
 {
     if (path.isEmpty())
@@ -704,8 +705,7 @@ Outcome UpdateDatabase(const QString &path)
             if (!(hold = HoldDatabase(live)))
                 return Outcome::Failed;
             names = WorkOutNames(path, *hold, source.get());
-            if (!names.backup.file.isEmpty())
-                removeLeftovers(names.backup.file);
+            removeLeftovers(names.backup.file);
             if (!CheckCanWrite(names))
                 return Outcome::Failed;
             if (QFileInfo::exists(names.liveFile) && !ConfirmReplace())
