@@ -412,7 +412,8 @@ Reached Reach(const QString &name)
     try {
         reached.file = dao::fileBehind(name);
     } catch (const AppError &) {
-        // The system's own word for it, as an open through the name would give.
+        // The system's own word for it, as an open through the name would give (a name it still
+        // reaches was refused for its links: the system follows as many as the engine does).
         struct stat st {};
         reached.error = ::stat(QFile::encodeName(name).constData(), &st) == 0 ? ELOOP : errno;
         return reached;
@@ -421,15 +422,9 @@ Reached Reach(const QString &name)
     return reached;
 }
 
-QString RunNames::backupFolder() const
-{
-    return QFileInfo(backup.file).absolutePath();
-}
-
-RunNames WorkOutNames(const QString &chosen, const dao::Hold &liveHold, const dao::Hold *sourceHold)
+RunNames WorkOutNames(const dao::Hold &liveHold, const dao::Hold *sourceHold)
 {
     RunNames names;
-    names.chosen = chosen;
     names.inPlace = !sourceHold;
     names.live = LiveDatabasePath();
     names.liveFile = liveHold.path();
@@ -689,7 +684,7 @@ Outcome UpdateDatabase(const QString &path)
             // unfinished in the file, after which nothing could be called unchanged.
             if (!(hold = HoldDatabase(live)))
                 return Outcome::Failed;
-            names = WorkOutNames(path, *hold, nullptr);
+            names = WorkOutNames(*hold, nullptr);
             removeLeftovers(names.backup.file);
             if (!CheckCanWrite(names))
                 return Outcome::Failed;
@@ -704,7 +699,7 @@ Outcome UpdateDatabase(const QString &path)
             // Nothing is asked, copied or renamed while a desk has the live database open.
             if (!(hold = HoldDatabase(live)))
                 return Outcome::Failed;
-            names = WorkOutNames(path, *hold, source.get());
+            names = WorkOutNames(*hold, source.get());
             removeLeftovers(names.backup.file);
             if (!CheckCanWrite(names))
                 return Outcome::Failed;

@@ -77,18 +77,16 @@ Reached Reach(const QString &name);
 // The names of one run, worked out once when the live database is held: every check before the
 // question and every step after it reads them from here, never from the chosen name again.
 struct RunNames {
-    QString chosen;  // the file chosen, as chosen
-    QString chosenFile;  // the file it reaches (in place, the live file)
+    QString chosenFile;  // the file chosen, as its hold keys it (in place, the live file)
     bool inPlace = false;
     QString live;  // the program folder's ftora700.mdb
     QString liveFile;  // the file it reaches, as its hold keys it: converted, replaced, compacted
-    Reached backup;  // the program folder's ftora700.bak: the backup goes to the file it reaches
-    // The folder of the backup's file, where the earlier backup's timed name and the backup's
-    // temporary file go.
-    QString backupFolder() const;
+    // The program folder's ftora700.bak: the backup goes to the file it reaches, and the earlier
+    // backup's timed name and the backup's temporary file beside that file.
+    Reached backup;
 };
 // `liveHold` holds the live database; in a copy-over `sourceHold` holds the chosen file.
-RunNames WorkOutNames(const QString &chosen, const dao::Hold &liveHold, const dao::Hold *sourceHold);
+RunNames WorkOutNames(const dao::Hold &liveHold, const dao::Hold *sourceHold);
 // Copies the live file to the backup's file; an older backup there is kept under a name with
 // the time of this run, beside it.
 bool CreateBackup(const RunNames &names);

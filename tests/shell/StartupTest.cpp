@@ -164,6 +164,18 @@ QProcessEnvironment unattended(const testkit::TempFolders &folders)
     return env;
 }
 
+// The files the today page is made from, copied into `folder` (made when missing) from the
+// source tree's data folder.
+::testing::AssertionResult copyTodayFiles(const QString &folder)
+{
+    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
+    QDir().mkpath(folder);
+    for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
+        if (!QFile::copy(data + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name)))
+            return ::testing::AssertionFailure() << name << " cannot be copied";
+    return ::testing::AssertionSuccess();
+}
+
 // Lets the started program run until it has written its today page `page` or, with a journal,
 // shown a message box (a minute at the most), waits `settleMs` more, and ends it: success when it
 // was still running then.
@@ -285,10 +297,7 @@ TEST(ReadOnlyProgramFolder, TheStartShowsTheTodayPageAndNoBox)
     ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
         << "the program is not built beside the tests";
     testkit::TempFolders folders;
-    QDir().mkpath(folders.programFolder());
-    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
-    for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
-        ASSERT_TRUE(QFile::copy(data + QLatin1String(name), folders.programFile(QLatin1String(name)))) << name;
+    ASSERT_TRUE(copyTodayFiles(folders.programFolder()));
     {
         const QString path = folders.programFile(QStringLiteral("ftora700.mdb"));
         dao::schema::createNewDatabase(path);
@@ -341,13 +350,10 @@ TEST(FirstStart, TwoDesksStartingTogetherBothOpenTheNewDatabase)
     const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
     ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
         << "the program is not built beside the tests";
-    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         testkit::TempFolders folders;
-        QDir().mkpath(folders.programFolder());
-        for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
-            ASSERT_TRUE(QFile::copy(data + QLatin1String(name), folders.programFile(QLatin1String(name)))) << name;
+        ASSERT_TRUE(copyTodayFiles(folders.programFolder()));
         QProcess desks[2];
         QString journals[2], pages[2];
         for (int d = 0; d < 2; ++d) {
@@ -405,13 +411,10 @@ TEST(FirstStart, ThroughALinkSaysWhereItMadeTheDatabase)
     const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
     ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
         << "the program is not built beside the tests";
-    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
     for (const bool linked : {true, false}) {
         SCOPED_TRACE(linked ? "through a link" : "without a link");
         testkit::TempFolders folders;
-        QDir().mkpath(folders.programFolder());
-        for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
-            ASSERT_TRUE(QFile::copy(data + QLatin1String(name), folders.programFile(QLatin1String(name)))) << name;
+        ASSERT_TRUE(copyTodayFiles(folders.programFolder()));
         const QString name = folders.programFile(QStringLiteral("ftora700.mdb"));
         const QString share = QDir(folders.root()).canonicalPath() + QStringLiteral("/share");
         const QString database = linked ? share + QStringLiteral("/office.mdb") : name;
@@ -463,16 +466,13 @@ TEST(FirstStart, DotDotAfterAFolderLinkIsTheRealFolder)
     const QString bin = qEnvironmentVariable("FEASTORA_BIN_DIR");
     ASSERT_TRUE(!bin.isEmpty() && QFile::exists(bin + QStringLiteral("/vintra")))
         << "the program is not built beside the tests";
-    const QString data = qEnvironmentVariable("FEASTORA_SOURCE_DIR") + QStringLiteral("/data/");
     for (const bool there : {true, false}) {
         SCOPED_TRACE(there ? "there already" : "made by the start");
         testkit::TempFolders folders;
         const QString root = QDir(folders.root()).canonicalPath();
         const QString real = root + QStringLiteral("/real/A");
-        QDir().mkpath(real);
         ASSERT_TRUE(testkit::layDotDotAfterALink(root));
-        for (const char *name : {"today.xsl", "Default Today.css", "falogo.JPG"})
-            ASSERT_TRUE(QFile::copy(data + QLatin1String(name), real + QLatin1Char('/') + QLatin1String(name))) << name;
+        ASSERT_TRUE(copyTodayFiles(real));
         const QString database = real + QStringLiteral("/ftora700.mdb");
         if (there) {
             dao::schema::createNewDatabase(database);

@@ -90,17 +90,29 @@ FilePermissionsApply::~FilePermissionsApply()
         syscall(SYS_capset, &m_header, m_saved);
 }
 
-qint64 leaveUnfinishedSave(const QString &path)
+namespace {
+
+// Runs the script on the database in the sqlite3 shell, which the script's last line kills in the
+// middle of its transaction: true when it was killed so.
+bool killedInsideATransaction(const QString &path, const QByteArray &script)
 {
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"), {path});
     if (!sqlite.waitForStarted())
-        return 0;
-    sqlite.write("PRAGMA cache_size = 2;\nBEGIN;\nCREATE TABLE zz (x);\n"
-                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
-                 "INSERT INTO zz SELECT randomblob(300) FROM c;\n.system kill -9 $PPID\n");
+        return false;
+    sqlite.write(script + "\n.system kill -9 $PPID\n");
     sqlite.closeWriteChannel();
-    if (!sqlite.waitForFinished(30000) || sqlite.exitStatus() != QProcess::CrashExit)
+    return sqlite.waitForFinished(30000) && sqlite.exitStatus() == QProcess::CrashExit;
+}
+
+}  // namespace
+
+qint64 leaveUnfinishedSave(const QString &path)
+{
+    if (!killedInsideATransaction(path,
+                                  "PRAGMA cache_size = 2;\nBEGIN;\nCREATE TABLE zz (x);\n"
+                                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
+                                  "INSERT INTO zz SELECT randomblob(300) FROM c;"))
         return 0;
     return QFileInfo(path + QStringLiteral("-journal")).size();
 }
@@ -113,13 +125,7 @@ bool layDotDotAfterALink(const QString &root)
 
 qint64 leaveJournalWithoutSave(const QString &path)
 {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {path});
-    if (!sqlite.waitForStarted())
-        return 0;
-    sqlite.write("BEGIN;\nCREATE TABLE zz (x);\nINSERT INTO zz VALUES (1);\n.system kill -9 $PPID\n");
-    sqlite.closeWriteChannel();
-    if (!sqlite.waitForFinished(30000) || sqlite.exitStatus() != QProcess::CrashExit)
+    if (!killedInsideATransaction(path, "BEGIN;\nCREATE TABLE zz (x);\nINSERT INTO zz VALUES (1);"))
         return 0;
     QFile journal(path + QStringLiteral("-journal"));
     if (!journal.open(QIODevice::ReadOnly) || journal.read(1) != QByteArray(1, '\0'))
