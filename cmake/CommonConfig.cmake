@@ -35,7 +35,13 @@ if(FEASTORA_SANITIZE)
     # and binds to the program's copies: same-size duplicates are by design, so only
     # definitions that differ in size count as ODR violations.
     # exitcode in ASAN_OPTIONS covers leak reports as well.
-    set(FEASTORA_ASAN_OPTIONS "detect_odr_violation=1:exitcode=${FEASTORA_SANITIZER_EXIT_STATUS}")
+    # intercept_tls_get_addr=0: with gcc 12 and glibc 2.36 the runtime's record of a thread's
+    # dynamic TLS block can hold an impossible range on a loaded machine, and the leak checker's
+    # tracer then crashes at exit while it scans that block (a test that passed ends with this
+    # build's failure status). Without the interception that block is not tracked; the leak
+    # check still reads every other root, and the whole suite's check runs clean with it.
+    set(FEASTORA_ASAN_OPTIONS
+        "detect_odr_violation=1:intercept_tls_get_addr=0:exitcode=${FEASTORA_SANITIZER_EXIT_STATUS}")
     set(FEASTORA_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitize-leaks.supp:print_suppressions=0")
     # UBSan prints no stack unless asked; without one a finding names only a line.
     set(FEASTORA_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1:exitcode=${FEASTORA_SANITIZER_EXIT_STATUS}")
