@@ -100,6 +100,13 @@ QString userDataDir()
     return xdgBase("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/FEASTORA");
 }
 
+QString saveFileName(const QString &path)
+{
+    const QString name = absoluteName(path);
+    const QString real = QDir(folderOfName(name)).canonicalPath();
+    return real.isEmpty() ? name : QDir(real).filePath(name.mid(name.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     auto fail = [&](const QString &message) {
@@ -111,10 +118,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     const QString folder = folderOfName(name);
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Cannot create the folder %1").arg(folder));
-    // The save file cleans ".." out of its name as text: it is given the folder the system
-    // reached, which has none.
-    const QString real = QDir(folder).canonicalPath();
-    QSaveFile file(real.isEmpty() ? name : QDir(real).filePath(name.mid(name.lastIndexOf(QLatin1Char('/')) + 1)));
+    QSaveFile file(saveFileName(name));
     // Unbuffered, so that a short write (full disk, size limit) shows here and
     // commit() never renames a truncated file over the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -26,6 +26,10 @@ QString userConfigDir();
 // $XDG_DATA_HOME (default ~/.local/share) + "/FEASTORA". Not created here.
 QString userDataDir();
 
+// The name to give a QSaveFile for the file at `path`: the save file cleans ".." out of its name
+// as text, so it is given the real folder the system reaches (where that folder exists).
+QString saveFileName(const QString &path);
+
 // Writes the whole file or nothing: a failed write leaves the old file in place.
 // Creates missing parent folders. On failure returns false and fills *error.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
