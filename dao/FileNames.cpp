@@ -26,10 +26,14 @@ namespace {
 // As many links as the system follows in one name before it calls it a loop.
 constexpr int kMostLinks = 40;
 
-// The system refuses the name: said as it says it, for the name asked.
-[[noreturn]] void raiseRefused(const QByteArray &name, int error)
+// The system refuses the name, with its errno; fileBehind says it as the system says it.
+struct Refused {
+    int error;
+};
+
+[[noreturn]] void raiseRefused(const QByteArray &, int error)
 {
-    raise(errCannotOpen, QFile::decodeName(name), QString::fromLocal8Bit(strerror(error)));
+    throw Refused{error};
 }
 
 [[noreturn]] void raiseLoop(const QByteArray &name)
@@ -124,10 +128,18 @@ bool inGroup(gid_t gid)
 
 }  // namespace
 
-QString fileBehind(const QString &name)
+namespace {
+
+// A name goes back to the system as UTF-8: one in another encoding would come back as another name.
+QString decoded(const QByteArray &file)
 {
-    if (name.isEmpty())
-        return {};
+    if (!file.isValidUtf8())
+        throw Refused{EILSEQ};
+    return QFile::decodeName(file);
+}
+
+QString resolve(const QString &name)
+{
     const QByteArray asked = QFile::encodeName(name);
     QByteArray current = asked;
     if (!current.startsWith('/')) {
@@ -142,7 +154,7 @@ QString fileBehind(const QString &name)
             // it after a file or a name that is not there.
             const QByteArray real = realPath(current);
             if (!real.isEmpty())
-                return QFile::decodeName(real);
+                return decoded(real);
             int error = errno;
             if (error == ENOENT && leaf.isEmpty()) {
                 // A file is not made under a name that ends in "/", in a folder that is there.
@@ -161,20 +173,48 @@ QString fileBehind(const QString &name)
         if (realFolder.isEmpty()) {
             if (refusesTheName(errno))
                 raiseRefused(asked, errno);
-            return QFile::decodeName(reachablePart(folder, leaf, asked));
+            return decoded(reachablePart(folder, leaf, asked));
         }
         const QByteArray candidate = realFolder + (realFolder == "/" ? "" : "/") + leaf;
         struct stat st {};
         if (::lstat(candidate.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return QFile::decodeName(candidate);
+            return decoded(candidate);
         QByteArray target(PATH_MAX, '\0');
         const ssize_t n = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
         if (n <= 0 || n >= target.size())
-            return QFile::decodeName(candidate);
+            return decoded(candidate);
         target.truncate(n);
         current = target.startsWith('/') ? target : realFolder + (realFolder == "/" ? "" : "/") + target;
     }
     raiseLoop(asked);
+}
+
+}  // namespace
+
+QString fileBehind(const QString &name)
+{
+    int error = 0;
+    const QString file = fileBehind(name, &error);
+    if (error == EILSEQ)
+        raise(errCannotOpen, name,
+              QStringLiteral("a folder or file on its way has a name that is not valid UTF-8, and such names are "
+                             "not supported"));
+    if (error != 0)
+        raise(errCannotOpen, name, QString::fromLocal8Bit(strerror(error)));
+    return file;
+}
+
+QString fileBehind(const QString &name, int *error)
+{
+    *error = 0;
+    if (name.isEmpty())
+        return {};
+    try {
+        return resolve(name);
+    } catch (const Refused &refused) {
+        *error = refused.error;
+        return {};
+    }
 }
 
 bool sameFile(const QString &a, const QString &b)

@@ -11,9 +11,13 @@ namespace dao {
 // for one that does not (a link to a file not made yet), each link followed from the real folder
 // of the link itself, up to the name that is missing, in its real folder where that exists.
 // Raises 3051, with the system's own reason, for a name the system refuses: a loop of links, a
-// "/", "." or ".." after a file, a "." or ".." after a name that is not there. Nothing of a
-// name is taken back as text: ".." is the parent the system finds.
+// "/", "." or ".." after a file, a "." or ".." after a name that is not there; and a name that
+// leads through a folder or file whose name is not valid UTF-8 (EILSEQ), which the program
+// cannot name back to the system. Nothing of a name is taken back as text: ".." is the parent
+// the system finds.
 QString fileBehind(const QString &name);
+// The same without raising: empty, with the system's errno in *error, for a name it refuses.
+QString fileBehind(const QString &name, int *error);
 
 // True when both names reach one existing file (device and inode), by links or hard links.
 bool sameFile(const QString &a, const QString &b);

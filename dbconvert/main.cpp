@@ -6,7 +6,7 @@
 int main(int argc, char **argv)
 {
     // The command line is read before Qt takes the arguments it knows.
-    const modUpdate::CommandLine commandLine = modUpdate::ParseCommandLine(modUpdate::JoinArguments(argc, argv));
+    const modUpdate::CommandLine commandLine = modUpdate::ReadCommandLine(argc, argv);
     ui::Application app(argc, argv);
     app.setApplicationName(QString::fromLatin1(modUpdate::kProgramTitle));
     // An unattended update must never wait on a box nobody sees.

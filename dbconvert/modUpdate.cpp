@@ -19,7 +19,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <tuple>
 
 #include <fcntl.h>
@@ -163,6 +165,22 @@ QString fileNameUpToFirstDot(const QString &path)
     return dot < 0 ? name + QLatin1Char('.') : name.left(dot + 1);
 }
 
+// The first folder on the way to `file` (a real path) that cannot be searched, so that the file
+// is out of reach; empty when the file can be looked up.
+QString unsearchableOnTheWay(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(path.constData(), &st) == 0 || errno != EACCES)
+        return {};
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        if (::lstat(path.left(slash).constData(), &st) != 0 && errno == EACCES) {
+            const qsizetype parent = path.lastIndexOf('/', slash - 1);
+            return QFile::decodeName(parent <= 0 ? QByteArray("/") : path.left(parent));
+        }
+    return QFile::decodeName(path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1)));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -189,6 +207,26 @@ QString JoinArguments(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         parts << QString::fromLocal8Bit(argv[i]);
     return parts.join(QLatin1Char(' '));
+}
+
+CommandLine ReadCommandLine(int argc, char **argv)
+{
+    CommandLine c = ParseCommandLine(JoinArguments(argc, argv));
+    const QByteArray folder = Paths::programFolderBytes();
+    if (!Paths::isSupportedName(folder)) {
+        c.unsupportedName = QStringLiteral("The program folder '%1' has a name that is not valid UTF-8, and such "
+                                           "names are not supported. Give the folder a name in UTF-8")
+                                .arg(QDir::toNativeSeparators(QFile::decodeName(folder)));
+        return c;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (!Paths::isSupportedName(QByteArray(argv[i]))) {
+            c.unsupportedName = QStringLiteral("The name '%1' is not valid UTF-8, and such names are not supported. "
+                                               "Give that folder or file a name in UTF-8")
+                                    .arg(QDir::toNativeSeparators(QFile::decodeName(argv[i])));
+            break;
+        }
+    return c;
 }
 
 int ExitStatus(Outcome outcome)
@@ -283,23 +321,38 @@ QString named(const QString &what, const QString &name, const QString &file)
 }
 
 // A name that reaches no file the run can use: a loop of links, a name the system refuses, a
-// folder. The sentence, with `advice` as what to do; empty when the name is fine.
+// folder, a folder on the way that cannot be searched. The sentence, with `advice` as what to do;
+// empty when the name is fine. A name that is a link is called one, with where it points.
 QString unreachable(const QString &what, const Reached &reached, const QString &advice)
 {
-    const QString subject = quoted(what, reached.name);
+    const QString asked = quoted(what, reached.name);
+    const QString subject = reached.link.isEmpty()
+        ? asked
+        : QStringLiteral("%1, a link to '%2',").arg(asked, QDir::toNativeSeparators(reached.link));
     const QString then = QStringLiteral(", then run the update again.");
     if (reached.error == ELOOP)
         return subject
             + QStringLiteral(" cannot be reached: its links lead round in a loop (%1). ").arg(systemError(ELOOP))
             + advice + then;
+    if (reached.error == EILSEQ)
+        return subject
+            + QStringLiteral(" cannot be reached: a folder or file on its way has a name that is not valid UTF-8, "
+                             "and such names are not supported. Give that folder or file a name in UTF-8")
+            + then;
     if (reached.error != 0)
         return subject + QStringLiteral(" cannot be reached: %1. ").arg(systemError(reached.error)) + advice + then;
     if (reached.folder)
-        return (reached.name == reached.file ? subject + QStringLiteral(" is a folder, not a database file. ")
-                                             : subject
+        return (reached.link.isEmpty() ? asked + QStringLiteral(" is a folder, not a database file. ")
+                                       : asked
                         + QStringLiteral(" is a link to the folder '%1', not to a database file. ")
                               .arg(QDir::toNativeSeparators(reached.file)))
             + advice + then;
+    if (!reached.unsearchable.isEmpty())
+        return subject
+            + QStringLiteral(" cannot be reached: the folder '%1' cannot be searched. Let the program search that "
+                             "folder")
+                  .arg(QDir::toNativeSeparators(reached.unsearchable))
+            + then;
     return {};
 }
 
@@ -409,16 +462,25 @@ Reached Reach(const QString &name)
 {
     Reached reached;
     reached.name = name;
-    try {
-        reached.file = dao::fileBehind(name);
-    } catch (const AppError &) {
-        // The system's own word for it, as an open through the name would give (a name it still
-        // reaches was refused for its links: the system follows as many as the engine does).
-        struct stat st {};
-        reached.error = ::stat(QFile::encodeName(name).constData(), &st) == 0 ? ELOOP : errno;
+    const QByteArray asked = QFile::encodeName(name);
+    struct stat st {};
+    if (::lstat(asked.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(asked.constData(), target.data(), size_t(target.size()));
+        if (n > 0 && n < target.size())
+            reached.link = QFile::decodeName(target.left(n));
+    }
+    reached.file = dao::fileBehind(name, &reached.error);
+    if (reached.error != 0)
+        return reached;
+    // A name chosen in the window comes decoded: one that was not valid UTF-8 holds the
+    // replacement character and reaches nothing.
+    if (name.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(reached.file)) {
+        reached.error = EILSEQ;
         return reached;
     }
     reached.folder = QFileInfo(reached.file).isDir();
+    reached.unsearchable = unsearchableOnTheWay(reached.file);
     return reached;
 }
 
@@ -691,11 +753,13 @@ Outcome UpdateDatabase(const QString &path)
             if (!ReadVersion(names.liveFile, version) || !NeedsUpdate(version, outcome))
                 return outcome;
         } else {
-            // The chosen file's version first: an up-to-date file needs nothing of the live one.
-            if (QFileInfo::exists(path) && !(source = HoldDatabase(path)))
+            // As in place, every check that needs no open comes before the chosen file's version:
+            // its open undoes a save left unfinished in that file. A chosen file that is not
+            // there has nothing to undo, and is said as such first.
+            if (!QFileInfo::exists(path) && !ReadVersion(path, version))
                 return Outcome::Failed;
-            if (!ReadVersion(source ? source->path() : path, version) || !NeedsUpdate(version, outcome))
-                return outcome;
+            if (!(source = HoldDatabase(path)))
+                return Outcome::Failed;
             // Nothing is asked, copied or renamed while a desk has the live database open.
             if (!(hold = HoldDatabase(live)))
                 return Outcome::Failed;
@@ -703,6 +767,8 @@ Outcome UpdateDatabase(const QString &path)
             removeLeftovers(names.backup.file);
             if (!CheckCanWrite(names))
                 return Outcome::Failed;
+            if (!ReadVersion(source->path(), version) || !NeedsUpdate(version, outcome))
+                return outcome;
             if (QFileInfo::exists(names.liveFile) && !ConfirmReplace())
                 return Outcome::Cancelled;
         }
@@ -761,6 +827,10 @@ Outcome UpdateDatabase(const QString &path)
 
 int Main(const CommandLine &commandLine)
 {
+    if (!commandLine.unsupportedName.isEmpty()) {
+        ShowRefusal(commandLine.unsupportedName + QStringLiteral(", then run the update again."));
+        return ExitStatus(Outcome::Failed);
+    }
     int status = 0;
     switch (commandLine.mode) {
     case CommandLine::Window: {

@@ -35,9 +35,14 @@ struct CommandLine {
         Nothing
     } mode = Window;
     QString path;
+    // The sentence for a program folder or an argument whose name is not valid UTF-8, which
+    // the program does not support: it says so and does nothing else. Empty when all is fine.
+    QString unsupportedName;
 };
 CommandLine ParseCommandLine(const QString &line);
 QString JoinArguments(int argc, char **argv);
+// The command line as the system gave it, with the program folder's name checked too.
+CommandLine ReadCommandLine(int argc, char **argv);
 
 // What a run of the driver came to; the program's exit status follows it.
 enum class Outcome {
@@ -72,6 +77,8 @@ struct Reached {
     QString file;  // the file it reaches, as the engine keys it; empty when refused
     int error = 0;  // the system's errno for a name it refuses (ELOOP for a loop of links)
     bool folder = false;  // it reaches a folder, not a file
+    QString link;  // where the name points, as its link says, when the name itself is a link
+    QString unsearchable;  // the folder on the way to the file that cannot be searched
 };
 Reached Reach(const QString &name);
 // The names of one run, worked out once when the live database is held: every check before the

@@ -16,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -53,6 +54,13 @@ dao::Database &clsApplication::database()
 bool clsApplication::Initialize(const QString &connect)
 {
     if (!m_db) {
+        // A folder named in another encoding would be taken for another, empty one.
+        if (connect.trimmed().isEmpty() && !Paths::isSupportedName(Paths::programFolderBytes()))
+            ftora::raise(ftora::kErrDatabaseOpen,
+                         QStringLiteral("The program folder \"%1\" has a name that is not valid UTF-8, and such "
+                                        "names are not supported. Give the folder a name in UTF-8, then start again.")
+                             .arg(QFile::decodeName(Paths::programFolderBytes())),
+                         QStringLiteral("clsApplication.Initialize"));
         // The name as written: the engine resolves ".." as the system does, after any link.
         openDatabase(connect.trimmed().isEmpty()
                          ? QDir(Paths::programFolder()).filePath(QString::fromLatin1(kDatabaseFileName))
@@ -131,6 +139,26 @@ namespace {
                  QStringLiteral("clsApplication.Initialize"));
 }
 
+// A name that reaches a folder is said as such, before the engine calls it no database of
+// this program. A name that is a link is called one, with where it points.
+void raiseForAFolder(const QString &path)
+{
+    int refused = 0;
+    const QString file = dao::fileBehind(path, &refused);
+    if (refused != 0 || !QFileInfo(file).isDir())
+        return;
+    const QFileInfo name(path);
+    ftora::raise(ftora::kErrDatabaseOpen,
+                 name.isSymLink()
+                     ? QStringLiteral("The database \"%1\" is a link to the folder \"%2\", not to a database file. "
+                                      "Let it name the database file, then start again.")
+                           .arg(path, file)
+                     : QStringLiteral("The database \"%1\" is a folder, not a database file. Put the database file "
+                                      "in its place, then start again.")
+                           .arg(path),
+                 QStringLiteral("clsApplication.Initialize"));
+}
+
 }  // namespace
 
 void clsApplication::openDatabase(const QString &path)
@@ -142,6 +170,7 @@ void clsApplication::openDatabase(const QString &path)
     QDeadlineTimer deadline(kMakingWaitMs);
     bool sawMaker = false;
     m_newDatabaseBehindLink.clear();
+    raiseForAFolder(path);
     for (int tries = 0;; ++tries) {
         if (tries > 0)
             QThread::msleep(50);

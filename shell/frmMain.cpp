@@ -701,7 +701,7 @@ void frmMain::OpenShortcut(const QString &path)
     // A dropped launcher starts its program; the desktop would often only show its text.
     const QStringList command = desktop::launcherCommand(path);
     if (!command.isEmpty())
-        desktop::startProgram(command.first(), command.mid(1), QFileInfo(path).absolutePath());
+        desktop::startProgram(command.first(), command.mid(1), Paths::folderOfName(path));
     else
         modCommon::ShellExecuteFile(QStringLiteral("open"), path);
 }

@@ -200,9 +200,10 @@ bool clsView::LoadFromFile(const QString &fileName)
 bool clsView::SaveToFile(const QString &fileName) const
 {
     const QString path = FilePath(fileName);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    // The folder as named: absolutePath would drop a ".." after a folder link by text.
+    if (!QDir().mkpath(Paths::folderOfName(path)))
         return false;
-    QSaveFile file(path);
+    QSaveFile file(Paths::saveFileName(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = Records();

@@ -205,7 +205,8 @@ QString storedProviderPath(const QString &path)
     const QString canonical = info.canonicalFilePath();
     if (!folder.isEmpty() && !canonical.isEmpty() && isUnder(canonical, folder))
         return QDir(folder).relativeFilePath(canonical);
-    return info.isAbsolute() ? QDir::cleanPath(path) : path;
+    // As written: ".." after a link to a folder is where the system goes, not where the text leads.
+    return info.isAbsolute() ? Paths::absoluteName(path) : path;
 }
 
 QString resolveProviderPath(const QString &stored)

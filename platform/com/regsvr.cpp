@@ -2,9 +2,9 @@
 // in the machine-wide registrations of the program folder (FEASTORA_HOME).
 #include "platform/com/ComponentLibrary.h"
 #include "platform/com/ComponentRegistry.h"
+#include "platform/runtime/Paths.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -18,7 +18,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: feastora_regsvr [-u] <library>\n");
         return 2;
     }
-    const QString path = QFileInfo(args.first()).absoluteFilePath();
+    // As written: absoluteFilePath would drop a ".." after a folder link by text.
+    const QString path = Paths::absoluteName(args.first());
     const int status = unregister ? com::unregisterServer(path) : com::registerServer(path);
     if (status != com::kSelfRegOk) {
         std::fprintf(stderr, "feastora_regsvr: %s failed with 0x%08X\n", qPrintable(path),

@@ -1,5 +1,7 @@
 #include "platform/controls/WebBrowser.h"
 
+#include "platform/runtime/Paths.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -25,6 +27,30 @@
 #include <cstdarg>
 #include <memory>
 
+namespace {
+
+// A name of the page (a style sheet, a picture, a link) beside the page's file. For a page on
+// this computer the name is put after the page's folder as written, and the system resolves
+// ".." (after a link to a folder it leads out of the folder the link names); a URL's own
+// resolution would drop it as text first.
+QUrl besidePage(const QUrl &page, const QUrl &name)
+{
+    if (!page.isLocalFile() || !name.isRelative() || !name.host().isEmpty())
+        return page.resolved(name);
+    const QString path = name.path(QUrl::FullyDecoded);
+    if (path.isEmpty())
+        return page.resolved(name);
+    QUrl url = QUrl::fromLocalFile(
+        path.startsWith(QLatin1Char('/')) ? path : Paths::folderOfName(page.toLocalFile()) + QLatin1Char('/') + path);
+    if (name.hasQuery())
+        url.setQuery(name.query(QUrl::FullyEncoded));
+    if (name.hasFragment())
+        url.setFragment(name.fragment(QUrl::FullyEncoded));
+    return url;
+}
+
+}  // namespace
+
 // The text browser the page is shown in: links are reported, never followed by
 // the widget itself, and resources (style sheets, pictures) come from local
 // files only, relative to the shown page.
@@ -46,7 +72,7 @@ public:
         if (name.isRelative() && name.path().startsWith(QLatin1Char('/')))
             url.setScheme(QStringLiteral("file"));
         else if (name.isRelative() && base.isValid())
-            url = base.resolved(name);
+            url = besidePage(base, name);
         if (!url.isLocalFile())
             return {};
         QFile file(localPath(url));
@@ -208,7 +234,7 @@ QString stylesheetPath(xmlDocPtr doc, const QString &xmlPath, QString *error)
             continue;
         if (QFileInfo(href).isAbsolute())
             return href;
-        const QUrl url = QUrl::fromLocalFile(xmlPath).resolved(QUrl(href));
+        const QUrl url = besidePage(QUrl::fromLocalFile(xmlPath), QUrl(href));
         if (!url.isLocalFile()) {
             *error = QStringLiteral("The style sheet %1 is not a local file.").arg(href);
             return {};
@@ -325,7 +351,7 @@ QUrl WebBrowser::resolve(const QString &href) const
 {
     QUrl url(href);
     if (url.isRelative() && m_view->base.isValid())
-        url = m_view->base.resolved(url);
+        url = besidePage(m_view->base, url);
     return url;
 }
 
@@ -369,7 +395,9 @@ bool WebBrowser::load(const QString &url)
     } else {
         path = url;
     }
+    // Read by its name as written: absoluteFilePath would drop a ".." after a folder link by text.
     const QFileInfo info(path);
+    const QString name = Paths::absoluteName(path);
     if (!info.isFile()) {
         showFailure(url, QStringLiteral("The file %1 cannot be found.").arg(path));
         return false;
@@ -379,14 +407,14 @@ bool WebBrowser::load(const QString &url)
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("xml")) {
         QString error;
-        const QByteArray bytes = transformFile(info.absoluteFilePath(), &error);
+        const QByteArray bytes = transformFile(name, &error);
         if (!error.isEmpty()) {
             showFailure(url, error);
             return false;
         }
         html = QString::fromUtf8(bytes);
     } else {
-        QFile file(info.absoluteFilePath());
+        QFile file(name);
         if (!file.open(QIODevice::ReadOnly)) {
             showFailure(url, QStringLiteral("The file %1 cannot be read.").arg(path));
             return false;
@@ -399,7 +427,7 @@ bool WebBrowser::load(const QString &url)
 
     // The view resolves the page's names itself (loadResource): a base of the document would
     // have every name resolved as a URL first.
-    m_view->base = QUrl::fromLocalFile(info.absoluteFilePath());
+    m_view->base = QUrl::fromLocalFile(name);
     m_view->setHtml(html);
     m_html = html;
     m_location = url;

@@ -4,6 +4,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/Format.h"
+#include "platform/runtime/Paths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -377,14 +378,15 @@ void writePdf(const Rendered &report, const QString &path)
         writer.setPageLayout(page);
         paint(report, writer, path);
     }
-    const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // Named as written: absoluteFilePath would drop a ".." after a folder link by text.
+    const QString name = QDir::toNativeSeparators(Paths::absoluteName(path));
     const auto outcome = [&path] {
         return QFileInfo::exists(path) ? QStringLiteral("The file that was there is kept as it was.")
                                        : QStringLiteral("No file was saved.");
     };
     // The system's own word for the failure (a full disk, a read-only folder), not Qt's summary.
     const auto reason = [](const QSaveFile &file) { return errno != 0 ? qt_error_string(errno) : file.errorString(); };
-    QSaveFile file(path);
+    QSaveFile file(Paths::saveFileName(path));
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(75,

@@ -208,21 +208,24 @@ bool writeNewFile(const QString &path, const RoomDiagram &diagram, bool *exists,
 {
     if (exists)
         *exists = false;
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath())) {
+    // By the name as written: ".." after a link to a folder is where the system goes.
+    const QString name = Paths::absoluteName(path);
+    const QString folder = Paths::folderOfName(name);
+    if (!QDir().mkpath(folder)) {
         if (error)
-            *error =
-                QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(target.absolutePath()));
+            *error = QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    if (target.exists()) {
+    if (QFileInfo::exists(name)) {
         if (exists)
             *exists = true;
         return false;
     }
     // The whole file is written under a temporary name first and then put in place only if
     // nobody has taken the name meanwhile.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.rv4-XXXXXX"));
+    // In the folder the system reached: the temporary file cleans its name as text.
+    const QString real = QDir(folder).canonicalPath();
+    QTemporaryFile temp((real.isEmpty() ? folder : real) + QStringLiteral("/.rv4-XXXXXX"));
     const QByteArray bytes = toXml(diagram);
     if (!temp.open() || !temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)
         || temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
@@ -231,7 +234,7 @@ bool writeNewFile(const QString &path, const RoomDiagram &diagram, bool *exists,
         return false;
     }
     const QByteArray from = QFile::encodeName(temp.fileName());
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray to = QFile::encodeName(name);
     int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
         // File systems without the no-replace rename still refuse a hard link to a taken name.

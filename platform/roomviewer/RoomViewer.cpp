@@ -3,6 +3,7 @@
 #include "platform/roomviewer/RoomDiagram.h"
 #include "platform/roomviewer/frmRoomDiagram.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/Paths.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
@@ -118,7 +119,8 @@ QString RoomViewerDiagram::Create(const QString &path, const QString &eventName,
     diagram.accountName = accountName.left(kMaxTextLength);
     diagram.eventDate = eventDate.left(kMaxTextLength);
     diagram.startTime = startTime.left(kMaxTextLength);
-    const QString base = QDir::cleanPath(path);
+    // The name as written: the system resolves ".." after a link to a folder, no cleaning of the text.
+    const QString &base = path;
     for (int n = 1; n <= kMaxNameTries; ++n) {
         const QString candidate =
             base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QString::fromLatin1(kExtension);
@@ -171,7 +173,7 @@ frmRoomDiagram *RoomViewerDiagram::Open(const QString &path)
         return nullptr;
     }
     auto *window = new frmRoomDiagram(QApplication::activeModalWidget());
-    window->setDiagram(QFileInfo(path).absoluteFilePath(), read.diagram);
+    window->setDiagram(Paths::absoluteName(path), read.diagram);
     window->comeToFront(nullptr);
     return window;
 }

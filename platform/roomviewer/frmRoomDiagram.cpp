@@ -2,6 +2,7 @@
 
 #include "platform/roomviewer/RoomViewer.h"
 #include "platform/runtime/Guard.h"
+#include "platform/runtime/Paths.h"
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MessageBox.h"
 
@@ -46,7 +47,7 @@ QString samePath(const QString &path)
 {
     const QFileInfo fi(path);
     const QString canonical = fi.canonicalFilePath();
-    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+    return canonical.isEmpty() ? Paths::absoluteName(path) : canonical;
 }
 
 double feet(double sceneUnits)

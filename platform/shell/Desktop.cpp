@@ -129,7 +129,7 @@ QString fileDisplayName(const QString &path)
             return name;
     }
     if (info.fileName().isEmpty())
-        return info.absoluteFilePath();
+        return Paths::absoluteName(path);
     return info.fileName();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sound/Sound.h"
 
+#include "platform/runtime/Paths.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -18,7 +20,7 @@ public:
         if (m_effect)
             m_effect->deleteLater();
         m_effect = new QSoundEffect(QCoreApplication::instance());
-        m_effect->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        m_effect->setSource(QUrl::fromLocalFile(Paths::absoluteName(path)));
         m_effect->setLoopCount(1);
         QSoundEffect *effect = m_effect;
         // The file is read in the background; play once it is loaded, drop it if it fails.

@@ -1,5 +1,6 @@
 #include "platform/ui/FileDialog.h"
 
+#include "platform/runtime/Paths.h"
 #include "platform/ui/Journal.h"
 
 #include <QApplication>
@@ -139,7 +140,7 @@ std::optional<QString> getSaveFileName(const SaveFileRequest &request)
         dialog.setDefaultSuffix(request.suffix);
         if (!request.initialPath.isEmpty()) {
             const QFileInfo initial(QDir::fromNativeSeparators(request.initialPath));
-            dialog.setDirectory(initial.absolutePath());
+            dialog.setDirectory(Paths::folderOfName(initial.filePath()));
             dialog.selectFile(initial.fileName());
         }
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -185,9 +185,14 @@ TEST_F(FileNamesTest, ANameTheSystemRefusesIsRefusedForItsReason)
         {"A/missing/./x.mdb", ENOENT, Making},
         {"proglink/far.mdb", ENOENT, Making},  // a link to ../../missing/x/../office.mdb
         {"A/missing.mdb/", EISDIR, Making},
+        {"A/slashed.mdb", EISDIR, Making},  // a link to "gone.mdb/"
+        {"A/slashed.mdb/", EISDIR, Making},
+        {"A/deep.mdb", ENOENT, Making},  // a link to "gone/office.mdb/"
     };
     testkit::TempFolders::writeFile(at(QStringLiteral("A/file.mdb")), "a file, not a folder");
     link(QStringLiteral("../../missing/x/../office.mdb"), QStringLiteral("real/prog/far.mdb"));
+    link(QStringLiteral("gone.mdb/"), QStringLiteral("A/slashed.mdb"));
+    link(QStringLiteral("gone/office.mdb/"), QStringLiteral("A/deep.mdb"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = at(QLatin1String(c.name));
@@ -215,12 +220,47 @@ TEST_F(FileNamesTest, ANameTheSystemRefusesIsRefusedForItsReason)
             EXPECT_EQ(e.number(), dao::errCannotOpen);
             EXPECT_EQ(e.description(), expected);
         }
+        int error = 0;
+        EXPECT_TRUE(dao::fileBehind(name, &error).isEmpty());
+        EXPECT_EQ(error, c.error) << strerror(error);
         EXPECT_EQ(testkit::errorNumber([&] { dao::Database::create(name); }), dao::errCannotOpen);
     }
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("A/missing.mdb"))));
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("A/x.mdb"))));
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("office.mdb"))));
     EXPECT_EQ(testkit::TempFolders::readFile(at(QStringLiteral("A/file.mdb"))), QByteArray("a file, not a folder"));
+}
+
+// A name that leads through a folder or file whose name is not valid UTF-8 cannot be named back
+// to the system (decoded, it would name another folder): it is refused as not supported, whether
+// the name is there, to be made, or a link to either.
+TEST_F(FileNamesTest, ANameNotInUtf8OnTheWayIsRefusedAsNotSupported)
+{
+    const QByteArray latin = QFile::encodeName(m_root) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(latin.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(QByteArray(latin + "/sub").constData(), 0755), 0);
+    const int fd = ::open(QByteArray(latin + "/office.mdb").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::symlink("../caf\xe9/office.mdb", QFile::encodeName(at(QStringLiteral("A/there.mdb"))).constData()), 0);
+    ASSERT_EQ(::symlink("../caf\xe9/new.mdb", QFile::encodeName(at(QStringLiteral("A/tobe.mdb"))).constData()), 0);
+    ASSERT_EQ(::symlink("../caf\xe9", QFile::encodeName(at(QStringLiteral("A/folder"))).constData()), 0);
+    for (const char *name : {"A/there.mdb", "A/tobe.mdb", "A/folder/office.mdb", "A/folder/sub/x.mdb", "A/folder/"}) {
+        SCOPED_TRACE(name);
+        int error = 0;
+        EXPECT_TRUE(dao::fileBehind(at(QLatin1String(name)), &error).isEmpty());
+        EXPECT_EQ(error, EILSEQ) << strerror(error);
+        try {
+            const QString file = dao::fileBehind(at(QLatin1String(name)));
+            ADD_FAILURE() << "taken for " << file.toStdString();
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.number(), dao::errCannotOpen);
+            EXPECT_EQ(e.description(),
+                      dao::errorDescription(dao::errCannotOpen, at(QLatin1String(name)),
+                                            QStringLiteral("a folder or file on its way has a name that is not valid "
+                                                           "UTF-8, and such names are not supported")));
+        }
+    }
 }
 
 // A name and its reason are said whole, whatever characters the name holds.

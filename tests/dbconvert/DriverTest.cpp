@@ -17,6 +17,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1238,6 +1239,9 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
     const QString unwritableFolder = QStringLiteral("cannot be written: the folder '%1' cannot be written. Let the "
                                                     "program write to that folder")
         + again;
+    const QString unsearchable =
+        QStringLiteral("cannot be reached: the folder '%1' cannot be searched. Let the program search that folder")
+        + again;
     const QString severalNames =
         QStringLiteral(" has other names on this disk (hard links), which would not reach the updated database. Keep "
                        "the database as one file and let other program folders use symbolic links to it")
@@ -1343,8 +1347,20 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
              return put(live()) && makeLink(readOnly + QStringLiteral("/ftora700.bak"), backup)
                  && QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
          },
-         QStringLiteral("The backup '%1', which is the file '%2/ftora700.bak', ").arg(backup, readOnly)
-             + unwritableFolder.arg(readOnly)},
+         QStringLiteral("The backup '%1', a link to '%2/ftora700.bak', ").arg(backup, readOnly)
+             + unsearchable.arg(readOnly)},
+        {"a live database linked into a folder that cannot be searched, in place", false, false,
+         [&] {
+             return put(sharedFile) && makeLink(sharedFile, live())
+                 && QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+         },
+         QStringLiteral("The database '%1', a link to '%2', ").arg(live(), sharedFile) + unsearchable.arg(shared)},
+        {"a live database linked into a folder that cannot be searched, copy-over", true, false,
+         [&] {
+             return put(sharedFile) && makeLink(sharedFile, live())
+                 && QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+         },
+         QStringLiteral("The database '%1', a link to '%2', ").arg(live(), sharedFile) + unsearchable.arg(shared)},
         {"another user's database in a folder that keeps files to their owners, copy-over", true, true,
          [&] {
              return put(sharedFile) && makeLink(sharedFile, live()) && giveAway(sharedFile, 0666)
@@ -1369,15 +1385,15 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
                          QStringLiteral("kept under another name"), shared)},
         {"a live database in a loop of links, in place", false, false,
          [&] { return makeLink(loop, live()) && makeLink(live(), loop); },
-         QStringLiteral("The database '%1' cannot be reached: its links lead round in a loop (Too many levels of "
-                        "symbolic links). Let it name a database file")
-                 .arg(live())
+         QStringLiteral("The database '%1', a link to '%2', cannot be reached: its links lead round in a loop (Too "
+                        "many levels of symbolic links). Let it name a database file")
+                 .arg(live(), loop)
              + again},
         {"a live database in a loop of links, copy-over", true, false,
          [&] { return makeLink(loop, live()) && makeLink(live(), loop); },
-         QStringLiteral("The database '%1' cannot be reached: its links lead round in a loop (Too many levels of "
-                        "symbolic links). Let it name a database file")
-                 .arg(live())
+         QStringLiteral("The database '%1', a link to '%2', cannot be reached: its links lead round in a loop (Too "
+                        "many levels of symbolic links). Let it name a database file")
+                 .arg(live(), loop)
              + again},
         {"a live database that is a link to a folder, in place", false, false, [&] { return makeLink(shared, live()); },
          QStringLiteral("The database '%1' is a link to the folder '%2', not to a database file. Let it name a "
@@ -1391,9 +1407,9 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
              + again},
         {"a backup name in a loop of links, in place", false, false,
          [&] { return put(live()) && makeLink(loop, backup) && makeLink(backup, loop); },
-         QStringLiteral("The backup '%1' cannot be reached: its links lead round in a loop (Too many levels of "
-                        "symbolic links). Remove it or let it name a file")
-                 .arg(backup)
+         QStringLiteral("The backup '%1', a link to '%2', cannot be reached: its links lead round in a loop (Too "
+                        "many levels of symbolic links). Remove it or let it name a file")
+                 .arg(backup, loop)
              + again},
     };
     const auto restore = [&] {
@@ -1460,4 +1476,244 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
             EXPECT_EQ(before(), filesBefore);
             EXPECT_FALSE(QFileInfo::exists(missing));
         }
+}
+
+// A name that reaches no file the run can use is called what it is: a folder named by a
+// relative path or with ".." is a folder, not a link; a link is named as one, with where it
+// points, also where the system refuses what it points to ("Is a directory" for a link ending in
+// "/" to a name that is not there, as a making of the file is told); a chosen file in a folder
+// that cannot be searched names that folder; a name that is not valid UTF-8 is said not to be
+// supported. Nothing is written.
+TEST_F(DriverTest, ANameThatReachesNoFileIsCalledWhatItIs)
+{
+    const QString root = QDir(folders.root()).canonicalPath();
+    const QString program = folders.programFolder();
+    const QString shared = root + QStringLiteral("/shared");
+    const QString other = root + QStringLiteral("/other.mdb");
+    const QString pristine = root + QStringLiteral("/pristine.mdb");
+    const QString link = root + QStringLiteral("/chosen-link.mdb");
+    const QString backup = folders.programFile(QStringLiteral("ftora700.bak"));
+    const QString home = root + QStringLiteral("/pointer/../prog");
+    const QString real = root + QStringLiteral("/real/prog");
+    const QByteArray latin = QFile::encodeName(root) + "/caf\xe9";
+    build(pristine, Version::V520);
+    const auto makeLink = [](const QString &target, const QString &name) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0;
+    };
+    const auto put = [&](const QString &file) { return QFile::copy(pristine, file); };
+    // A file under a name that QString cannot hold.
+    const auto putRaw = [&](const QByteArray &file) {
+        const QByteArray bytes = testkit::TempFolders::readFile(pristine);
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        return fd >= 0 && ::close(fd) == 0 && written;
+    };
+    const QString again = QStringLiteral(", then run the update again.");
+    const QString notUtf8 =
+        QStringLiteral(" cannot be reached: a folder or file on its way has a name that is not valid "
+                       "UTF-8, and such names are not supported. Give that folder or file a name "
+                       "in UTF-8")
+        + again;
+    const struct {
+        const char *what;
+        std::function<bool()> lay;
+        QString chosen;
+        QString home;  // FEASTORA_HOME, where it is not the program folder
+        QString sentence;
+    } cases[] = {
+        {"a folder chosen by a relative name",
+         [&] { return put(live()) && QDir().mkpath(shared); },
+         QStringLiteral("./shared"),
+         {},
+         QStringLiteral("The file './shared' is a folder, not a database file. Choose the database file itself")
+             + again},
+        {"a plain backup folder in a program folder named with '..' after a folder link",
+         [&] {
+             return testkit::layDotDotAfterALink(root) && QDir().mkpath(real + QStringLiteral("/ftora700.bak"))
+                 && put(real + QStringLiteral("/ftora700.mdb"));
+         },
+         home + QStringLiteral("/ftora700.mdb"), home,
+         QStringLiteral("The backup '%1/ftora700.bak' is a folder, not a database file. Remove it or let it name a "
+                        "file")
+                 .arg(home)
+             + again},
+        {"a live database that links with a '/' to a name that is not there",
+         [&] { return makeLink(shared + QStringLiteral("/office.mdb/"), live()) && QDir().mkpath(shared); },
+         other,
+         {},
+         QStringLiteral("The database '%1', a link to '%2/office.mdb/', cannot be reached: Is a directory. Let it name "
+                        "a database file")
+                 .arg(live(), shared)
+             + again},
+        {"a backup that links with a '/' to a name that is not there",
+         [&] { return put(live()) && makeLink(QStringLiteral("office.bak/"), backup); },
+         live(),
+         {},
+         QStringLiteral("The backup '%1', a link to 'office.bak/', cannot be reached: Is a directory. Remove it or "
+                        "let it name a file")
+                 .arg(backup)
+             + again},
+        {"a chosen link with a '/' after a file",
+         [&] { return put(live()) && makeLink(other + QLatin1Char('/'), link); },
+         link,
+         {},
+         QStringLiteral("The file '%1', a link to '%2/', cannot be reached: Not a directory. Choose the database file "
+                        "itself")
+                 .arg(link, other)
+             + again},
+        {"a chosen file in a folder that cannot be searched",
+         [&] {
+             return put(live()) && QDir().mkpath(shared) && put(shared + QStringLiteral("/office.mdb"))
+                 && QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+         },
+         shared + QStringLiteral("/office.mdb"),
+         {},
+         QStringLiteral("The file '%1/office.mdb' cannot be reached: the folder '%1' cannot be searched. Let the "
+                        "program search that folder")
+                 .arg(shared)
+             + again},
+        {"a chosen name not in UTF-8, as a window gives it",
+         [&] { return put(live()) && ::mkdir(latin.constData(), 0755) == 0 && putRaw(latin + "/office.mdb"); },
+         root + QStringLiteral("/caf\uFFFD/office.mdb"),
+         {},
+         QStringLiteral("The file '%1/caf\uFFFD/office.mdb'").arg(root) + notUtf8},
+        {"a live database that links into a folder not in UTF-8",
+         [&] {
+             return ::mkdir(latin.constData(), 0755) == 0
+                 && ::symlink(QByteArray(latin + "/office.mdb").constData(), QFile::encodeName(live()).constData())
+                 == 0;
+         },
+         other,
+         {},
+         QStringLiteral("The database '%1', a link to '%2/caf\uFFFD/office.mdb',").arg(live(), root) + notUtf8},
+    };
+    const QString here = QDir::currentPath();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &folder : {program, shared, root + QStringLiteral("/real"), QFile::decodeName(latin)})
+            if (QFileInfo::exists(folder))
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const QString &f :
+             QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (f != QLatin1String("Docs500.txt")) {
+                QFile::remove(folders.programFile(f));
+                QDir(folders.programFile(f)).removeRecursively();
+            }
+        for (const QString &folder : {shared, root + QStringLiteral("/real")})
+            QDir(folder).removeRecursively();
+        ::unlink(QByteArray(latin + "/office.mdb").constData());
+        ::rmdir(latin.constData());
+        for (const QString &name : {link, root + QStringLiteral("/pointer"), other})
+            QFile::remove(name);
+        ASSERT_TRUE(put(other));
+        ASSERT_TRUE(c.lay());
+        const auto files = [&] {
+            std::map<std::string, std::string> all;
+            for (const QString &folder : {program, shared, real, root, QFile::decodeName(latin)})
+                for (const auto &[name, digest] : filesOf(folder))
+                    all[(folder + QLatin1Char('/')).toStdString() + name] = digest;
+            return all;
+        };
+        const auto before = files();
+        std::optional<testkit::ScopedEnv> named;
+        if (!c.home.isEmpty())
+            named.emplace("FEASTORA_HOME", c.home);
+        ASSERT_TRUE(QDir::setCurrent(root));
+        const QString shown = boxesOfARefusedRun(c.chosen, root);
+        QDir::setCurrent(here);
+        QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(shown.toStdString(), (c.sentence + QStringLiteral("\n\nNothing has been changed.")).toStdString());
+        EXPECT_EQ(files(), before);
+    }
+}
+
+// In a copy-over the chosen file's version is read only after the checks that need no open: that
+// read undoes a save left unfinished in the chosen file, and a refusal that says "Nothing has
+// been changed." must find that file and its journal as they were.
+TEST_F(DriverTest, ACopyOverRefusedByItsChecksLeavesTheChosenFilesUnfinishedSave)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    const QString shared = folders.root() + QStringLiteral("/shared.mdb");
+    const QString again = QStringLiteral(", then run the update again.");
+    const struct {
+        const char *what;
+        std::function<bool()> lay;
+        QString sentence;
+    } cases[] = {
+        {"a live database that cannot be written",
+         [&] {
+             build(live(), Version::V520);
+             return QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+         },
+         QStringLiteral("The database '%1' cannot be written. Let the program write to it").arg(live()) + again},
+        {"a live database of several names",
+         [&] {
+             build(shared, Version::V520);
+             return ::link(QFile::encodeName(shared).constData(), QFile::encodeName(live()).constData()) == 0;
+         },
+         QStringLiteral("The database '%1' has other names on this disk (hard links), which would not reach the "
+                        "updated database. Keep the database as one file and let other program folders use symbolic "
+                        "links to it")
+                 .arg(live())
+             + again},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &file : {live(), shared, other, other + QStringLiteral("-journal")}) {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::remove(file);
+        }
+        build(other, Version::V330);
+        ASSERT_GT(testkit::leaveUnfinishedSave(other), 0);
+        ASSERT_TRUE(c.lay());
+        const QByteArray file = testkit::TempFolders::readFile(other);
+        const QByteArray journal = testkit::TempFolders::readFile(other + QStringLiteral("-journal"));
+        const QString shown = boxesOfARefusedRun(other, folders.root());
+        EXPECT_EQ(shown.toStdString(), (c.sentence + QStringLiteral("\n\nNothing has been changed.")).toStdString());
+        EXPECT_EQ(testkit::TempFolders::readFile(other), file);
+        EXPECT_EQ(testkit::TempFolders::readFile(other + QStringLiteral("-journal")), journal);
+    }
+    QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A program folder or an argument whose name is not valid UTF-8 is said not to be supported,
+// before anything else: decoded, the name would be another that does not exist.
+TEST_F(DriverTest, NamesNotInUtf8AreSaidNotToBeSupported)
+{
+    const QByteArray latin = QFile::encodeName(folders.root()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(latin.constData(), 0755), 0);
+    build(live(), Version::V520);
+    QByteArray chosen = latin + "/office.mdb";
+    char program[] = "schemora", silent[] = "/S";
+    const struct {
+        const char *what;
+        QByteArray home;  // empty: the test's program folder
+        QString sentence;
+    } cases[] = {
+        {"an argument",
+         {},
+         QStringLiteral("The name '%1/caf\uFFFD/office.mdb' is not valid UTF-8, and such names are not supported. Give "
+                        "that folder or file a name in UTF-8, then run the update again.")
+             .arg(folders.root())},
+        {"the program folder", latin,
+         QStringLiteral("The program folder '%1/caf\uFFFD' has a name that is not valid UTF-8, and such names are not "
+                        "supported. Give the folder a name in UTF-8, then run the update again.")
+             .arg(folders.root())},
+    };
+    const QByteArray before = testkit::TempFolders::readFile(live());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray saved = qgetenv("FEASTORA_HOME");
+        if (!c.home.isEmpty())
+            qputenv("FEASTORA_HOME", c.home);
+        char *argv[] = {program, silent, chosen.data()};
+        const modUpdate::CommandLine line = modUpdate::ReadCommandLine(3, argv);
+        qputenv("FEASTORA_HOME", saved);
+        boxes.expect(c.sentence + QStringLiteral("\n\nNothing has been changed."))
+            .title(kTitle)
+            .icon(vb::vbExclamation);
+        EXPECT_EQ(modUpdate::Main(line), modUpdate::ExitStatus(Outcome::Failed));
+        EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
+        EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.mdb")}));
+    }
 }

@@ -206,6 +206,78 @@ TEST_F(ApplicationTest, AFileThatIsNoDatabaseGivesASentence)
     EXPECT_TRUE(e.description().contains(dbPath()));
 }
 
+// A name that reaches a folder, or a database file named with a "/" after it, is no database to
+// open: each is said for what it is (a link named as one, with the folder it reaches), and
+// nothing is opened or made.
+TEST_F(ApplicationTest, ANameThatIsNoDatabaseFileIsSaidForWhatItIs)
+{
+    app.reset();
+    const QString root = QDir(folders.root()).canonicalPath();
+    const QString shared = root + QStringLiteral("/shared");
+    const QString program = root + QStringLiteral("/desk");
+    const QString name = program + QStringLiteral("/ftora700.mdb");
+    const struct {
+        const char *what;
+        std::function<bool()> lay;
+        QString asked;
+        QString sentence;
+    } cases[] = {
+        {"a link to a folder", [&] { return QFile::link(shared, name); }, name,
+         QStringLiteral("The database \"%1\" is a link to the folder \"%2\", not to a database file. Let it name the "
+                        "database file, then start again.")
+             .arg(name, shared)},
+        {"a folder", [&] { return QDir().mkpath(name); }, name,
+         QStringLiteral("The database \"%1\" is a folder, not a database file. Put the database file in its place, "
+                        "then start again.")
+             .arg(name)},
+        {"a database file with a '/' after it",
+         [&] {
+             dao::schema::createNewDatabase(name);
+             return QFileInfo(name).isFile();
+         },
+         name + QLatin1Char('/'),
+         QStringLiteral("The database \"%1/\" could not be opened: The database engine cannot open the file '%1/': "
+                        "Not a directory")
+             .arg(name)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(program).removeRecursively();
+        QDir(shared).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(program) && QDir().mkpath(shared));
+        ASSERT_TRUE(c.lay());
+        const QStringList before = QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        app = std::make_unique<clsApplication>();
+        const AppError e = libraryError([&] { app->Initialize(c.asked); }, ftora::kErrDatabaseOpen);
+        EXPECT_EQ(e.description().toStdString(), c.sentence.toStdString());
+        app.reset();
+        EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_TRUE(QDir(shared).isEmpty());
+    }
+}
+
+// A program folder whose name is not valid UTF-8 is said not to be supported: decoded, its name
+// would be another folder, where the start would make a new, empty database.
+TEST_F(ApplicationTest, AProgramFolderNotInUtf8IsSaidNotToBeSupported)
+{
+    app.reset();
+    const QByteArray latin = QFile::encodeName(folders.root()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(latin.constData(), 0755), 0);
+    const QByteArray saved = qgetenv("FEASTORA_HOME");
+    qputenv("FEASTORA_HOME", latin);
+    app = std::make_unique<clsApplication>();
+    const AppError e = libraryError([&] { app->Initialize(QString()); }, ftora::kErrDatabaseOpen);
+    qputenv("FEASTORA_HOME", saved);
+    EXPECT_EQ(e.description().toStdString(),
+              QStringLiteral("The program folder \"%1/caf\uFFFD\" has a name that is not valid UTF-8, and such names "
+                             "are not supported. Give the folder a name in UTF-8, then start again.")
+                  .arg(folders.root())
+                  .toStdString());
+    // Nothing was made, neither there nor under the decoded name.
+    EXPECT_EQ(::rmdir(latin.constData()), 0);
+    EXPECT_FALSE(QFileInfo::exists(folders.root() + QStringLiteral("/caf\uFFFD")));
+}
+
 TEST_F(ApplicationTest, TheRunningProgramHoldsASharedLock)
 {
     // The update program's exclusive open is refused while the program runs.

@@ -13,7 +13,9 @@
 #include "views/frmTasks.h"
 #include "views/frmVenues.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTreeView>
@@ -163,6 +165,21 @@ TEST_F(LayoutTest, ASaveThatCannotWriteKeepsTheOldFile)
     testkit::TempFolders::writeFile(layoutPath(QStringLiteral("blocked")), "file");
     EXPECT_FALSE(layout.SaveToFile(QStringLiteral("blocked/keep.glo")));
     EXPECT_EQ(testkit::TempFolders::readFile(layoutPath(QStringLiteral("keep.glo"))), before);
+}
+
+// `pointer -> real/pointer`: a data folder named "pointer/../A" is real/A to the system. The first
+// save makes the layout folder there and writes the file there, not in an A beside the link.
+TEST_F(LayoutTest, TheFirstSaveMakesItsFolderWhereTheSystemGoes)
+{
+    const QString root = QDir(folders.root()).canonicalPath();
+    ASSERT_TRUE(testkit::layDotDotAfterALink(root));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/A")));
+    testkit::ScopedEnv data("XDG_DATA_HOME", root + QStringLiteral("/pointer/../A"));
+    clsView layout;
+    layout.Columns().Add(QStringLiteral("A"), QStringLiteral("A"), {}, 10, 0, true);
+    ASSERT_TRUE(layout.SaveToFile(QStringLiteral("x.glo")));
+    EXPECT_EQ(testkit::TempFolders::readFile(root + QStringLiteral("/real/A/FEASTORA/x.glo")).size(), 154);
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/A")));
 }
 
 TEST(LayoutColumns, IndexMovesClampAndChangedFollowsWidthAndVisibility)

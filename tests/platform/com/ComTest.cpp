@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -175,6 +176,41 @@ TEST_F(ComTest, AComponentInsideTheProgramFolderFollowsACopiedFolder)
     auto greeter = com::createObject(QStringLiteral("Test.Greeter"));
     EXPECT_EQ(com::callMethod(greeter.get(), QStringLiteral("Greet"), {QStringLiteral("Bo")}).toString(),
               QStringLiteral("Hello, Bo"));
+}
+
+// `pointer -> real/pointer`: "pointer/../A" is real/A to the system. feastora_regsvr registers a
+// library so named, in full or from the current folder, where the system finds it, and a
+// provider outside the program folder is kept by its name as written, not cleaned as text.
+TEST_F(ComTest, ALibraryNamedWithDotDotAfterAFolderLinkIsTheOneTheSystemReaches)
+{
+    const QString regsvr = qEnvironmentVariable("FEASTORA_REGSVR");
+    const QString library = qEnvironmentVariable("FEASTORA_CALENDAR_LIBRARY");
+    ASSERT_TRUE(QFile::exists(regsvr) && QFile::exists(library)) << regsvr.toStdString() << library.toStdString();
+    const QString root = QDir(folders.root()).canonicalPath();
+    const QString real = root + QStringLiteral("/real/A");
+    ASSERT_TRUE(testkit::layDotDotAfterALink(root));
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::copy(library, real + QStringLiteral("/libZAZIZEZE2.so")));
+    const QString named = root + QStringLiteral("/pointer/../A/libZAZIZEZE2.so");
+    EXPECT_EQ(com::storedProviderPath(named), named);
+
+    for (const QString &asked : {named, QStringLiteral("pointer/../A/libZAZIZEZE2.so")}) {
+        SCOPED_TRACE(asked.toStdString());
+        QFile::remove(real + QStringLiteral("/machine.ini"));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FEASTORA_HOME"), real);
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(root);
+        run.start(regsvr, {asked});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        testkit::ScopedEnv home("FEASTORA_HOME", real);
+        const auto r = com::lookup(QStringLiteral("ZAZIZEZE2.CalendarCtrl.1"));
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(QFileInfo(r->provider).canonicalFilePath(), real + QStringLiteral("/libZAZIZEZE2.so"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/A")));
 }
 
 TEST_F(ComTest, ProgramComponentStartsTheProgramWithArguments)

@@ -228,6 +228,22 @@ TEST(ReportRender, LabelsFillAGridRowByRow)
     EXPECT_EQ(out.bodyHtml().count(QStringLiteral("<td ")), 7);
 }
 
+// `pointer -> real/pointer`: a PDF saved as "pointer/../A/out.pdf" lands in real/A, where the
+// system goes, and nothing is made in an A beside the link.
+TEST(ReportPdf, ANameWithDotDotAfterAFolderLinkIsSavedWhereTheSystemGoes)
+{
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
+    ASSERT_TRUE(testkit::layDotDotAfterALink(root));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/A")));
+    report::Report r(report::ReportFile::parse(kInvoiceLike));
+    QList<QVariantMap> asked;
+    report::writePdf(r.render(rowsOf(&asked)), root + QStringLiteral("/pointer/../A/out.pdf"));
+    EXPECT_EQ(testkit::pdfPageCount(root + QStringLiteral("/real/A/out.pdf")), 1);
+    EXPECT_EQ(QDir(root + QStringLiteral("/real/A")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/A")));
+}
+
 TEST(ReportPdf, TheWrittenFileHoldsThePagesWithTheirHeader)
 {
     QTemporaryDir dir;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -259,6 +260,37 @@ TEST_F(RoomViewerTest, OpenShowsTheDiagramOnceAndKeepsTheFileUntilSaved)
     testkit::click(w, QStringLiteral("cmdSave"));
     EXPECT_FALSE(w->isDirty());
     EXPECT_EQ(readFile(path).diagram.items.size(), 5);
+}
+
+// `pointer -> real/pointer`: "pointer/../A" is real/A to the system. A diagram made or opened by a
+// name so written is made, read and saved there, never in an A beside the link (which the text
+// would reach), where a decoy stays as it was.
+TEST_F(RoomViewerTest, ANameWithDotDotAfterAFolderLinkIsWhereTheSystemGoes)
+{
+    const QString root = QDir(folders.root()).canonicalPath();
+    ASSERT_TRUE(testkit::layDotDotAfterALink(root));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/A")));
+    const QString named = root + QStringLiteral("/pointer/../A");
+    const QString made =
+        RoomViewerDiagram().Create(named + QStringLiteral("/20020715140322"), QStringLiteral("Gala"), {}, {}, {});
+    EXPECT_EQ(made, named + QStringLiteral("/20020715140322.rv4"));
+    EXPECT_EQ(readFile(root + QStringLiteral("/real/A/20020715140322.rv4")).diagram.eventName, QStringLiteral("Gala"));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/A")));
+
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/real/A/a.rv4"), sample()));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/A")));
+    testkit::TempFolders::writeFile(root + QStringLiteral("/A/a.rv4"), "a decoy, not the diagram");
+    frmRoomDiagram *w = openWindow(named + QStringLiteral("/a.rv4"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->diagram(), sample());
+    testkit::click(w, QStringLiteral("cmdChair"));
+    testkit::click(w, QStringLiteral("cmdSave"));
+    EXPECT_FALSE(w->isDirty());
+    EXPECT_EQ(readFile(root + QStringLiteral("/real/A/a.rv4")).diagram.items.size(), 5);
+    EXPECT_EQ(testkit::TempFolders::readFile(root + QStringLiteral("/A/a.rv4")),
+              QByteArray("a decoy, not the diagram"));
+    EXPECT_EQ(QDir(root + QStringLiteral("/A")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("a.rv4")});
 }
 
 TEST_F(RoomViewerTest, KeysMoveAndDeleteTheSelectedItem)

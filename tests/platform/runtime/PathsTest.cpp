@@ -61,14 +61,40 @@ TEST(Paths, ProgramFolder)
     EXPECT_EQ(Paths::programFolder(), dir.path());
 }
 
-// Names are made absolute as text and only their slashes tidied: ".." stays for the system.
+// The program folder as the system names it, and whether a name is one the program can handle:
+// a name that is not valid UTF-8 cannot be told back to the system.
+TEST(Paths, AProgramFolderNotInUtf8IsToldApart)
+{
+    const struct {
+        QByteArray name;
+        bool supported;
+    } cases[] = {
+        {"/srv/caf\xc3\xa9", true},
+        {"/srv/caf\xe9", false},
+        {"/srv/\xc3", false},
+        {"/srv/plain", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(Paths::isSupportedName(c.name), c.supported);
+        const EnvOverride home("FEASTORA_HOME", c.name);
+        EXPECT_EQ(Paths::programFolderBytes(), c.name);
+    }
+    const EnvOverride home("FEASTORA_HOME", std::nullopt);
+    EXPECT_EQ(Paths::programFolderBytes(), QFile::encodeName(QCoreApplication::applicationDirPath()));
+}
+
+// Names are made absolute as text and only their doubled slashes tidied: ".." stays for the
+// system, and so does a trailing "/", with which the system takes a name for a folder only.
 TEST(Paths, NamesAreMadeAbsoluteWithoutCleaning)
 {
     const QString here = QDir::currentPath();
     const struct {
         QString name, absolute, folder;
     } cases[] = {
-        {QStringLiteral("/a/b/"), QStringLiteral("/a/b"), QStringLiteral("/a")},
+        {QStringLiteral("/a/b/"), QStringLiteral("/a/b/"), QStringLiteral("/a")},
+        {QStringLiteral("/a/x.mdb///"), QStringLiteral("/a/x.mdb/"), QStringLiteral("/a")},
+        {QStringLiteral("x.mdb/"), here + QStringLiteral("/x.mdb/"), here},
         {QStringLiteral("//a//b///c"), QStringLiteral("/a/b/c"), QStringLiteral("/a/b")},
         {QStringLiteral("/a/link/../b/x.mdb"), QStringLiteral("/a/link/../b/x.mdb"), QStringLiteral("/a/link/../b")},
         {QStringLiteral("/x.mdb"), QStringLiteral("/x.mdb"), QStringLiteral("/")},

@@ -236,4 +236,39 @@ TEST_F(WebBrowserTest, ASchemeNamedWithDotDotAfterAFolderLinkIsReadWhereTheSyste
     EXPECT_EQ(title.foreground().color(), QColor(0x1a, 0x4f, 0x8b));
 }
 
+// A page whose folder is named with ".." after a link to a folder (`pointer -> real/pointer`, so
+// "pointer/../A" is real/A) is read where the system goes, and so are the style sheet, the colour
+// scheme and the picture it names beside itself; a page in an A beside the link, where the text
+// would lead, is not shown.
+TEST_F(WebBrowserTest, APageNamedWithDotDotAfterAFolderLinkIsReadWhereTheSystemGoes)
+{
+    const QString root = QDir(dir.path()).canonicalPath();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/real/pointer")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/pointer"), root + QStringLiteral("/pointer")));
+    for (const char *where : {"real/A", "A"}) {
+        folder = root + QLatin1Char('/') + QLatin1String(where);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        write(QStringLiteral("page.xsl"), kStyle);
+        write(QStringLiteral("Blue Scheme.css"),
+              qstrcmp(where, "A") == 0 ? ".title { color: #ff0000; }\n" : ".title { color: #1a4f8b; }\n");
+        writePage(QLatin1String(where), QStringLiteral("Blue Scheme.css"));
+    }
+    QFile::remove(root + QStringLiteral("/A/logo.png"));
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(root + QStringLiteral("/real/A/logo.png")));
+    const QString page = root + QStringLiteral("/pointer/../A/page.xml");
+    ASSERT_TRUE(browser.Navigate(page)) << browser.lastError().toStdString();
+    const QTextFragment title = browser.view()->document()->begin().begin().fragment();
+    EXPECT_EQ(title.text(), QStringLiteral("real/A"));
+    EXPECT_EQ(title.charFormat().foreground().color(), QColor(0x1a, 0x4f, 0x8b));
+    const QVariant picture =
+        browser.view()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("./logo.png")));
+    EXPECT_FALSE(picture.toByteArray().isEmpty());
+    // A link beside the page is named after the page's folder as written.
+    browser.followLink(QStringLiteral("other.xml"));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(QUrl(asked.last()).toLocalFile(), root + QStringLiteral("/pointer/../A/other.xml"));
+}
+
 }  // namespace
