@@ -183,7 +183,7 @@ TEST_F(AnotherUsersJournalTest, AnOrdinaryUsersDeskSavesPastItOrSaysWhatToDo)
                     said = e.description();
                 }
                 testkit::TempFolders::writeFile(report.arg(round), said.toUtf8());
-                if (said == saved)
+                if (said == saved || c.first.isEmpty())
                     break;
                 desk.tell(true);  // refused: once more when the test says
             }
