@@ -23,6 +23,9 @@ using namespace detail;
 
 namespace {
 
+// How long a statement waits for another connection's lock before it is refused as busy.
+constexpr int kBusyTimeoutMs = 5000;
+
 QString lockPath(const QString &path)
 {
     return path + QStringLiteral(".lck");
@@ -501,7 +504,11 @@ void makeWayForJournal(Core &core, bool refuse)
     const QString journal = core.path + QStringLiteral("-journal");
     if (!core.db || !strangersEmptyJournal(journal))
         return;
-    if (sqlite3_exec(core.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    // Not waited for: a desk that is writing holds it, and the journal is then its save's.
+    sqlite3_busy_timeout(core.db, 0);
+    const int rc = sqlite3_exec(core.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(core.db, kBusyTimeoutMs);
+    if (rc != SQLITE_OK)
         return;  // another desk is writing, or nothing may be written: the save says what it meets
     int error = 0;
     if (strangersEmptyJournal(journal) && ::unlink(QFile::encodeName(journal).constData()) != 0 && errno != ENOENT)
@@ -610,7 +617,7 @@ sqlite3 *openSqlite(const QString &path, int flags)
         raise(errCannotOpen, path, msg);
     }
     sqlite3_extended_result_codes(db, 0);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // A cascade through a relation of a table to itself fires its own trigger again, level by level.
     sqlite3_exec(db, "PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
     // Room for the pages of a large file (64 MiB, taken only as pages are read): a list or a
