@@ -1,6 +1,6 @@
 // Opening, locking, creating and compacting database files.
 #include "tests/dao/DaoFixture.h"
-#include "tests/support/FailingWrites.h"
+#include "tests/support/SqliteWriteFault.h"
 #include "tests/support/TestKit.h"
 
 #include <QDir>
@@ -371,7 +371,7 @@ TEST_F(FileTest, AnUndoThatCannotFinishKeepsTheFileAndWhatHoldsItsSave)
             QStringLiteral("The database '%1' holds a save that did not finish, which cannot be undone while %2.")
                 .arg(file, c.cause);
         {
-            testkit::FailingWrites disk(file, c.result, c.error);
+            testkit::SqliteWriteFault disk(file, c.result, c.error);
             // Nothing the rights show is in the way.
             EXPECT_EQ(errorOf([&] { dao::Database::checkCanSettle(file); }), 0);
             const std::function<void()> settle = [&] { dao::Database::settle(file); };

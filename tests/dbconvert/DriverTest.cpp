@@ -1,7 +1,7 @@
 #include "tests/dbconvert/DbFixture.h"
-#include "tests/support/FailingWrites.h"
 #include "tests/support/OldVersions.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/SqliteWriteFault.h"
 #include "tests/support/TestKit.h"
 
 #include "dao/Database.h"
@@ -1019,7 +1019,7 @@ TEST_F(DriverTest, AnUnfinishedSaveOnAFullDiskStaysWithItsJournal)
         const auto before = filesOf(folders.programFolder());
         const QString chosen = c.copyOver ? other : live();
         {
-            testkit::FailingWrites disk(c.unfinished, SQLITE_FULL, ENOSPC);
+            testkit::SqliteWriteFault disk(c.unfinished, SQLITE_FULL, ENOSPC);
             if (c.copyOver)
                 boxes.expect(kQuestion).answer(vb::vbOK);
             boxes

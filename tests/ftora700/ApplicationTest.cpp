@@ -7,7 +7,7 @@
 
 #include "dao/Database.h"
 #include "dao/schema/NewDatabase.h"
-#include "tests/support/FailingWrites.h"
+#include "tests/support/SqliteWriteFault.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -189,7 +189,7 @@ TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveThatCannotBeUndoneIsNa
             QFile::setPermissions(folder(), rx);
         {
             testkit::FilePermissionsApply permissions;
-            std::optional<testkit::FailingWrites> disk;
+            std::optional<testkit::SqliteWriteFault> disk;
             if (c.fault == FullDisk)
                 disk.emplace(dbPath(), SQLITE_FULL, ENOSPC);
             app = std::make_unique<clsApplication>();

@@ -16,9 +16,9 @@
 
 namespace testkit {
 
-class FailingWrites {
+class SqliteWriteFault {
 public:
-    FailingWrites(const QString &file, int result, int error)
+    SqliteWriteFault(const QString &file, int result, int error)
     {
         State &s = state();
         s.file = QFile::encodeName(file);
@@ -30,18 +30,18 @@ public:
         s.vfs = *s.real;
         s.vfs.zName = "feastora-failing-writes";
         s.vfs.pNext = nullptr;
-        s.vfs.xOpen = &FailingWrites::open;
+        s.vfs.xOpen = &SqliteWriteFault::open;
         sqlite3_vfs_register(&s.vfs, 1);
     }
-    ~FailingWrites()
+    ~SqliteWriteFault()
     {
         State &s = state();
         sqlite3_vfs_unregister(&s.vfs);
         sqlite3_vfs_register(s.real, 1);
         s.on = false;
     }
-    FailingWrites(const FailingWrites &) = delete;
-    FailingWrites &operator=(const FailingWrites &) = delete;
+    SqliteWriteFault(const SqliteWriteFault &) = delete;
+    SqliteWriteFault &operator=(const SqliteWriteFault &) = delete;
 
     // The disk has room again, or works again.
     void lift() { state().on = false; }
@@ -90,8 +90,8 @@ private:
         if (rc == SQLITE_OK && file->pMethods && (flags & SQLITE_OPEN_MAIN_DB) && name && s.file == name) {
             s.realMethods = file->pMethods;
             s.methods = *file->pMethods;
-            s.methods.xWrite = &FailingWrites::write;
-            s.methods.xTruncate = &FailingWrites::truncate;
+            s.methods.xWrite = &SqliteWriteFault::write;
+            s.methods.xTruncate = &SqliteWriteFault::truncate;
             file->pMethods = &s.methods;
         }
         return rc;
