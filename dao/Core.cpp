@@ -112,6 +112,8 @@ void Core::atomically(const std::function<void()> &fn, CatalogUse use)
     if (batchDepth > 0 && !keptInBatch)
         before.emplace(cat, deferred);
     const bool outer = txDepth > 0 || !sqlite3_get_autocommit(db);
+    if (!outer)
+        makeWayForJournal(*this, true);
     exec(QStringLiteral("SAVEPOINT ") + sp);
     try {
         fn();
@@ -275,6 +277,8 @@ void Core::beginTrans(bool writeLock)
     // A savepoint inside a schema batch starts from a stored schema, so that its rollback
     // can read the catalog back.
     flushDeferred();
+    if (txDepth == 0 && sqlite3_get_autocommit(handle()))
+        makeWayForJournal(*this, true);
     if (txDepth == 0)
         exec(writeLock ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
@@ -409,6 +413,7 @@ qint64 Core::takeAutoNumber(const QString &table)
         return n;
     }
     const qint64 size = numberBlocks.growBlock(key);
+    makeWayForJournal(*this, true);
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     qint64 first = 0;
     try {

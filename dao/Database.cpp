@@ -66,6 +66,9 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
         const bool check = beginSession(*core, readOnly);
         core->db = openSqlite(core->path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
         checkUnfinishedSave(core->db, core->path, path);
+        // The first save would meet it; one that cannot be removed is said at a save.
+        if (!readOnly)
+            makeWayForJournal(*core, false);
         if (check) {
             checkIntegrity(core->db, path);
             if (!readOnly)

@@ -143,6 +143,10 @@ const QLatin1String kLeftoverFolderEnd("' cannot be written.");
 const QLatin1String kNewStart("A new database cannot be made at \"");
 const QLatin1String kNewUnwritableEnd("\" cannot be written.");
 const QLatin1String kNewMissingEnd("\" does not exist.");
+// What kept the engine itself from undoing a save, where the rights do not say it.
+const QLatin1String kNoRoom("the disk that holds it has no room");
+const QLatin1String kDiskFails("writing to the disk that holds it fails (");
+const QLatin1String kEngineFails("the database engine fails (");
 
 // The database named as asked and, through a link, with the file it reaches.
 QString databaseNamed(const QString &name, const QString &file)
@@ -162,15 +166,30 @@ QString askTheOwner(const QString &sentence, const QString &end)
         .arg(kind);
 }
 
+// Whether the 3050 sentence ends with the failure that starts with `cause`: the system's or
+// the engine's words in brackets, which hold no quote (a name is always quoted).
+bool endsWithFailure(const QString &sentence, QLatin1String cause)
+{
+    const qsizetype at = sentence.lastIndexOf(QString(kSaveMiddle) + cause);
+    return at >= 0 && sentence.endsWith(QLatin1String(").")) && sentence.indexOf(QLatin1Char('\''), at) < 0;
+}
+
 }  // namespace
 
 QString remedyOf(const AppError &error)
 {
     const QString sentence = error.description();
-    if (error.number() == errCannotRecover)
-        return sentence.startsWith(kSaveStart) && sentence.endsWith(kOwnedEnd)
-            ? askTheOwner(sentence, kOwnedEnd)
-            : QStringLiteral("Let the program write to it");
+    if (error.number() == errCannotRecover) {
+        if (!sentence.startsWith(kSaveStart))
+            return QStringLiteral("Let the program write to it");
+        if (sentence.endsWith(kOwnedEnd))
+            return askTheOwner(sentence, kOwnedEnd);
+        if (sentence.endsWith(QString(kSaveMiddle) + kNoRoom + QLatin1Char('.')))
+            return QStringLiteral("Make room on the disk that holds it");
+        if (endsWithFailure(sentence, kDiskFails) || endsWithFailure(sentence, kEngineFails))
+            return QStringLiteral("Have the disk that holds it checked");
+        return QStringLiteral("Let the program write to it");
+    }
     if (error.number() != errCannotOpen)
         return {};
     if (sentence.startsWith(kLeftoverStart) && sentence.endsWith(kLeftoverOwnedEnd))
@@ -194,6 +213,21 @@ QString unfinishedSaveSentence(const QString &name, const QString &file, const Q
         return errorDescription(errCannotRecover, name, cause);
     return QString(kSaveStart) + QStringLiteral("%1', which is the file '%2',").arg(name, file) + kSaveMiddle + cause
         + QLatin1Char('.');
+}
+
+QString noRoomCause()
+{
+    return QString(kNoRoom);
+}
+
+QString diskFailsCause(const QString &reason)
+{
+    return QString(kDiskFails) + reason + QLatin1Char(')');
+}
+
+QString engineFailsCause(const QString &reason)
+{
+    return QString(kEngineFails) + reason + QLatin1Char(')');
 }
 
 QString leftoverSentence(const QString &name, const QString &file, const QString &leftover, const QString &folder)

@@ -94,6 +94,12 @@ namespace detail {
 // The engine's sentences that remedyOf knows again. `name` is the name asked for, `file` the
 // file it reaches; where they differ, both are said.
 QString unfinishedSaveSentence(const QString &name, const QString &file, const QString &cause);
+// Causes of that sentence for an undo that SQLite began and could not finish, where the rights
+// show nothing in the way: a full disk, a write the disk refused (with the system's reason), or
+// another failure of the engine (with its reason).
+QString noRoomCause();
+QString diskFailsCause(const QString &reason);
+QString engineFailsCause(const QString &reason);
 // A file left beside the database that holds no save and cannot be removed: it belongs to
 // another user, or (with `folder`) its folder cannot be written.
 QString leftoverSentence(const QString &name, const QString &file, const QString &leftover, const QString &folder = {});

@@ -23,6 +23,9 @@ using namespace detail;
 
 namespace {
 
+// How long a statement waits for another connection's lock before it is refused as busy.
+constexpr int kBusyTimeoutMs = 5000;
+
 QString lockPath(const QString &path)
 {
     return path + QStringLiteral(".lck");
@@ -338,16 +341,55 @@ void checkIntegrity(sqlite3 *db, const QString &path)
         raise(errDamaged, QStringLiteral("'%1'; the database engine reports: %2").arg(path, result));
 }
 
+namespace {
+
+// What kept SQLite from finishing the undo it began at a read that gave `rc`, as the cause of
+// 3050; empty where the rights say it (the file, its folder or its journal cannot be written).
+QString undoFailure(sqlite3 *db, int rc)
+{
+    rc &= 0xff;
+    if (rc == SQLITE_FULL)
+        return noRoomCause();
+    if (rc == SQLITE_IOERR) {
+        const int error = sqlite3_system_errno(db);
+        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+            return noRoomCause();
+        // A folder that only looked writable, a descriptor SQLite could open only for reading.
+        if (error == EACCES || error == EPERM || error == EROFS || error == EBADF)
+            return {};
+        return diskFailsCause(error != 0 ? QString::fromLocal8Bit(strerror(error))
+                                         : QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    if (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_AUTH)
+        return {};
+    return engineFailsCause(QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+// Whether another connection holds SQLite's RESERVED lock on the file: a save is under way there,
+// and the journal beside the file is that save's. Asked through SQLite, which also sees the
+// connections of this process.
+bool anotherWriter(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    int reserved = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods
+        && file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
+}
+
+}  // namespace
+
 // A save that did not finish leaves its journal beside the file, and SQLite undoes it at the
 // first read, which it cannot do in a file or folder that cannot be written (refused as
-// read-only, or as an I/O error where the folder only looked writable). Said as it is, rather
-// than as a damaged file or one of another kind.
+// read-only, or as an I/O error where the folder only looked writable) nor on a full disk. Said
+// as it is, rather than as a damaged file or one of another kind; another program's lock and
+// damage are said by what follows.
 void checkUnfinishedSave(sqlite3 *db, const QString &file, const QString &path)
 {
     const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
-    if ((rc == SQLITE_READONLY || rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN)
-        && Leftovers(file).saves.contains(file + QStringLiteral("-journal")))
-        raiseCannotRecover(path, file);
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
+        return;
+    if (!Leftovers(file).saves.isEmpty())
+        raiseCannotRecover(path, file, undoFailure(db, rc));
 }
 
 QString Leftovers::describe(const QString &companion)
@@ -428,13 +470,55 @@ QString Leftovers::refusal(const QString &path, int &error) const
     return {};
 }
 
-void raiseCannotRecover(const QString &path, const QString &file)
+void raiseCannotRecover(const QString &path, const QString &file, const QString &failure)
 {
     QString obstacle = Leftovers(file).saveObstacle();
+    if (obstacle.isEmpty())
+        obstacle = failure;
     // SQLite met what the rights do not show (a medium that failed, a lock of another system).
     if (obstacle.isEmpty())
         obstacle = QStringLiteral("the database or its folder cannot be written");
     raiseSaying(errCannotRecover, unfinishedSaveSentence(path, file, obstacle));
+}
+
+namespace {
+
+// Another user's journal beside the file that this process cannot write and that holds no save.
+bool strangersEmptyJournal(const QString &journal)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(journal).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return !mayWrite(journal) && (st.st_size == 0 || !journalHoldsSave(journal));
+}
+
+}  // namespace
+
+// SQLite writes a save's journal into the file it finds under the journal's name, which it cannot
+// open to write where another user left it (a desk of theirs killed before its commit): the save
+// fails as an I/O error. Such a journal holds no save and is removed as SQLite itself removes a
+// stale journal: while this connection holds SQLite's RESERVED lock, which no other desk holds
+// while its save is under way, so a journal of a save at another desk is never touched.
+void makeWayForJournal(Core &core, bool refuse)
+{
+    const QString journal = core.path + QStringLiteral("-journal");
+    if (!core.db || !strangersEmptyJournal(journal))
+        return;
+    // Not waited for: a desk that is writing holds it, and the journal is then its save's.
+    sqlite3_busy_timeout(core.db, 0);
+    const int rc = sqlite3_exec(core.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(core.db, kBusyTimeoutMs);
+    if (rc != SQLITE_OK)
+        return;  // another desk is writing, or nothing may be written: the save says what it meets
+    int error = 0;
+    if (strangersEmptyJournal(journal) && ::unlink(QFile::encodeName(journal).constData()) != 0 && errno != ENOENT)
+        error = errno;
+    sqlite3_exec(core.db, "ROLLBACK", nullptr, nullptr, nullptr);  // nothing was written
+    if (error != 0 && refuse) {
+        const QString folder = QFileInfo(core.path).absolutePath();
+        raiseSaying(errCannotOpen,
+                    leftoverSentence(core.path, core.path, journal, mayWrite(folder) ? QString() : folder));
+    }
 }
 
 // A live marker is a session that holds the database even when its lock file was deleted
@@ -533,7 +617,7 @@ sqlite3 *openSqlite(const QString &path, int flags)
         raise(errCannotOpen, path, msg);
     }
     sqlite3_extended_result_codes(db, 0);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // A cascade through a relation of a table to itself fires its own trigger again, level by level.
     sqlite3_exec(db, "PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
     // Room for the pages of a large file (64 MiB, taken only as pages are read): a list or a
@@ -692,18 +776,24 @@ void Database::settle(const QString &path)
         return;  // nothing to undo or remove, and the file is not touched
     const QFileInfo info(file);
     if (info.exists() && info.isFile()) {
-        // SQLite undoes an unfinished save at the first read, and a last close folds a
-        // write-ahead log into the file and removes it.
+        // SQLite undoes an unfinished save at the first read; a write-ahead log is folded into the
+        // file by a checkpoint, whose failure shows there (a last close would hide it).
         sqlite3 *db = openSqlite(file, SQLITE_OPEN_READWRITE);
-        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+        int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        rc &= 0xff;
+        const QString failure = rc == SQLITE_OK ? QString() : undoFailure(db, rc);
+        // A program that is not ours writing it (its journal is its save under way).
+        const bool writing = rc == SQLITE_OK && anotherWriter(db);
         sqlite3_close_v2(db);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || writing)
             raise(errFileInUse, path);
-        // A journal still holding a save, or a log with saves never folded in, was not undone.
-        if (!Leftovers(file).saves.isEmpty()
-            && (rc == SQLITE_READONLY || rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN
-                || QFileInfo(file + QStringLiteral("-wal")).size() > 0))
-            raiseCannotRecover(path, file);
+        // A journal or log that holds a save goes only once SQLite has undone it: the read
+        // succeeded and no save is left. Otherwise the file and its journal stay as they are
+        // (a full disk stops the undo part way), for the undo to finish later.
+        if (!Leftovers(file).saves.isEmpty())
+            raiseCannotRecover(path, file, failure);
     }
     // What is left is no save of the file: a journal SQLite found not to be pending, or one
     // whose file is gone.

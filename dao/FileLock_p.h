@@ -41,8 +41,12 @@ struct Leftovers {
     QStringList saves;  // those that hold a save
 };
 // Raises 3050 for the save left beside the file (reached by the name `path`), naming what keeps
-// it from being undone.
-[[noreturn]] void raiseCannotRecover(const QString &path, const QString &file);
+// it from being undone: what the rights show, else `failure` (what SQLite met undoing it).
+[[noreturn]] void raiseCannotRecover(const QString &path, const QString &file, const QString &failure = {});
+// Before a save on the open database: removes another user's journal that holds no save, which
+// SQLite could not write its own into, while no other desk is writing. With `refuse`, one that
+// cannot be removed raises 3051 naming it; otherwise the save meets it.
+void makeWayForJournal(Core &core, bool refuse);
 // Refuses the database while a live session marker keeps it (any, for an exclusive open).
 void refuseLiveSessions(const QString &path, bool exclusive = true);
 // True: the file must be checked before it is used.

@@ -419,11 +419,12 @@ bool CheckCanWrite(const RunNames &names)
         return false;
     }
     // A save left in either file is said as such; what only stands in the way of its removal
-    // is said by the folder's sentence below, where that is the cause.
+    // is said by the folder's sentence below, where that is the cause. The new backup's name is
+    // settled also where no backup is there: another user's journal may be left under it.
     std::optional<AppError> leftover;
     try {
         dao::Database::checkCanSettle(names.live);
-        if (names.inPlace && QFileInfo::exists(backup))
+        if (names.inPlace)
             dao::Database::checkCanSettle(names.backup.name);
     } catch (const AppError &e) {
         if (e.number() == dao::errCannotRecover) {

@@ -2,6 +2,8 @@
 
 #include "ftora700/clsCollection.h"
 
+#include "dao/Errors.h"
+
 #include <atomic>
 
 namespace ftora {
@@ -41,7 +43,12 @@ void raiseFromEngine(const QString &action, const QString &source)
     default:
         break;
     }
-    raise(kErrDatabase, QStringLiteral("%1 failed: %2").arg(action, e.description()), source);
+    // What the user can do about it, where the engine knows (a file of another user's in the way).
+    const QString remedy = dao::remedyOf(e);
+    raise(kErrDatabase,
+          QStringLiteral("%1 failed: %2").arg(action, e.description())
+              + (remedy.isEmpty() ? QString() : QLatin1Char(' ') + remedy + QStringLiteral(", then try again.")),
+          source);
 }
 
 }  // namespace ftora

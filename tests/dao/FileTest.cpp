@@ -1,5 +1,6 @@
 // Opening, locking, creating and compacting database files.
 #include "tests/dao/DaoFixture.h"
+#include "tests/support/SqliteWriteFault.h"
 #include "tests/support/TestKit.h"
 
 #include <QDir>
@@ -308,6 +309,105 @@ TEST_F(FileTest, ASettledNameKeepsNoJournalForTheNextFile)
     EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("-journal")));
 }
 
+// An undo that SQLite begins and cannot finish (the disk is full, or fails to write) leaves the
+// file part way and its journal still holding the save: settling the name, and every open, refuse
+// with a sentence that names the cause and leave both as they were, so that the undo can finish
+// later. A log whose saves cannot be folded into the file is kept so too. Once the disk takes
+// writes again, settling undoes the save (or folds the log in) and removes what held it.
+TEST_F(FileTest, AnUndoThatCannotFinishKeepsTheFileAndWhatHoldsItsSave)
+{
+    table(QStringLiteral("T"), {{"N", dao::dbLong}});
+    for (int i = 1; i <= 3; ++i)
+        db().execute(QStringLiteral("INSERT INTO T (N) VALUES (?)"), {i});
+    m_db.reset();
+    // A copy of the database with a log that holds a committed save (N = 4) not yet in the file.
+    const auto leaveUnfoldedLog = [&](const QString &file) {
+        const QString writer = path(QStringLiteral("writer.mdb"));
+        if (!QFile::copy(path(), writer))
+            return false;
+        sqlite3 *raw = nullptr;
+        bool done = sqlite3_open(QFile::encodeName(writer).constData(), &raw) == SQLITE_OK
+            && sqlite3_exec(raw,
+                            "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; INSERT INTO T (N) VALUES (4);",
+                            nullptr, nullptr, nullptr)
+                == SQLITE_OK;
+        done = done && QFile::copy(writer, file)
+            && QFile::copy(writer + QStringLiteral("-wal"), file + QStringLiteral("-wal"));
+        sqlite3_close(raw);
+        QFile::remove(writer);
+        return done && QFileInfo(file + QStringLiteral("-wal")).size() > 0;
+    };
+    const QString noRoom = QStringLiteral("the disk that holds it has no room");
+    const QString makeRoom = QStringLiteral("Make room on the disk that holds it");
+    const struct {
+        const char *what;
+        bool log;
+        int result;
+        int error;
+        QString cause;
+        QString remedy;
+        int sum;  // of N once settled
+    } cases[] = {
+        {"a journal, a full disk", false, SQLITE_FULL, ENOSPC, noRoom, makeRoom, 6},
+        {"a journal, a disk that fails", false, SQLITE_IOERR_WRITE, EIO,
+         QStringLiteral("writing to the disk that holds it fails (Input/output error)"),
+         QStringLiteral("Have the disk that holds it checked"), 6},
+        {"a log, a full disk", true, SQLITE_FULL, ENOSPC, noRoom, makeRoom, 10},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("case%1.mdb").arg(++n));
+        const QString held = file + QLatin1String(c.log ? "-wal" : "-journal");
+        if (c.log) {
+            ASSERT_TRUE(leaveUnfoldedLog(file));
+        } else {
+            ASSERT_TRUE(QFile::copy(path(), file));
+            ASSERT_GT(testkit::leaveUnfinishedSave(file), 0);
+        }
+        const QByteArray fileBefore = testkit::TempFolders::readFile(file);
+        const QByteArray heldBefore = testkit::TempFolders::readFile(held);
+        const QString sentence =
+            QStringLiteral("The database '%1' holds a save that did not finish, which cannot be undone while %2.")
+                .arg(file, c.cause);
+        {
+            testkit::SqliteWriteFault disk(file, c.result, c.error);
+            // Nothing the rights show is in the way.
+            EXPECT_EQ(errorOf([&] { dao::Database::checkCanSettle(file); }), 0);
+            const std::function<void()> settle = [&] { dao::Database::settle(file); };
+            const std::function<void()> exclusive = [&] { dao::Database::open(file, dao::OpenMode::Exclusive); };
+            const std::function<void()> shared = [&] { dao::Database::open(file, dao::OpenMode::Shared); };
+            std::vector<std::pair<const char *, std::function<void()>>> calls = {{"settle", settle}};
+            // A log is read without writing the file: the opens go on with it.
+            if (!c.log)
+                calls.insert(calls.end(), {{"exclusive open", exclusive}, {"shared open", shared}});
+            for (const auto &[call, fn] : calls) {
+                SCOPED_TRACE(call);
+                const int refusedBefore = disk.refused();
+                try {
+                    fn();
+                    ADD_FAILURE() << "nothing was refused";
+                } catch (const AppError &e) {
+                    EXPECT_EQ(e.number(), dao::errCannotRecover);
+                    EXPECT_EQ(e.description(), sentence);
+                    EXPECT_EQ(dao::remedyOf(e), c.remedy);
+                }
+                EXPECT_GT(disk.refused(), refusedBefore) << "the undo was not tried";
+                EXPECT_EQ(testkit::TempFolders::readFile(file), fileBefore);
+                EXPECT_EQ(testkit::TempFolders::readFile(held), heldBefore);
+            }
+        }
+        dao::Database::settle(file);
+        for (const char *companion : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(file + QLatin1String(companion))) << companion;
+        EXPECT_EQ(testkit::sqlite(file, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        EXPECT_EQ(testkit::sqlite(file, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'zz';")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(dao::Database::open(file)->openRecordset(QStringLiteral("SELECT Sum(N) FROM T"))->value(0).toInt(),
+                  c.sum);
+    }
+}
+
 // A journal whose header is still zero holds no save, for SQLite as for the engine: the journal
 // of a writer killed before its pages left the cache, and a save's journal whose header was
 // zeroed after its pages reached the file. SQLite takes neither back into the file; settling
@@ -320,6 +420,11 @@ TEST_F(FileTest, AJournalWhoseHeaderIsZeroHoldsNoSave)
         QFile f(journal);
         return f.open(QIODevice::ReadWrite) && f.write(QByteArray(12, '\0')) == 12;  // its mark and count
     };
+    const auto zeroFirstByte = [&] {
+        QFile f(journal);
+        return f.open(QIODevice::ReadWrite) && f.read(8).count('\0') < 7 && f.seek(0)
+            && f.write(QByteArray(1, '\0')) == 1;
+    };
     const struct {
         const char *what;
         std::function<bool()> leave;
@@ -327,6 +432,9 @@ TEST_F(FileTest, AJournalWhoseHeaderIsZeroHoldsNoSave)
         {"killed before its pages left the cache", [&] { return testkit::leaveJournalWithoutSave(path()) > 0; }},
         {"a save's journal whose header is zeroed",
          [&] { return testkit::leaveUnfinishedSave(path()) > 0 && zeroHeader(); }},
+        // SQLite reads the first byte alone: the rest of the header does not make it a save.
+        {"a save's journal whose first byte alone is zeroed",
+         [&] { return testkit::leaveUnfinishedSave(path()) > 0 && zeroFirstByte(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,6 +448,15 @@ TEST_F(FileTest, AJournalWhoseHeaderIsZeroHoldsNoSave)
         }
         EXPECT_EQ(testkit::TempFolders::readFile(path()), before) << "SQLite took the journal for a save";
         ASSERT_TRUE(QFileInfo::exists(journal));
+        {
+            // Where nothing may be removed, it is a leftover (3051), not a save that cannot be
+            // undone (3050).
+            const QByteArray folder = QFile::encodeName(m_dir.path());
+            ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+            const testkit::FilePermissionsApply permissions;
+            EXPECT_EQ(errorOf([&] { dao::Database::checkCanSettle(path()); }), dao::errCannotOpen);
+            ::chmod(folder.constData(), 0700);
+        }
         EXPECT_EQ(errorOf([&] { dao::Database::checkCanSettle(path()); }), 0);
         EXPECT_EQ(errorOf([&] { dao::Database::settle(path()); }), 0);
         EXPECT_FALSE(QFileInfo::exists(journal));

@@ -1,5 +1,7 @@
 #include "tests/dbconvert/DbFixture.h"
 #include "tests/support/OldVersions.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/SqliteWriteFault.h"
 #include "tests/support/TestKit.h"
 
 #include "dao/Database.h"
@@ -988,33 +990,105 @@ TEST_F(DriverTest, AnUnfinishedSaveThatCannotBeUndoneGetsOneSentenceAndChangesNo
     }
 }
 
+// A save left unfinished in an earlier backup (in place) or in the live database (a copy-over),
+// on a disk that has no room for its undo: the run says so and what to do, the file and its
+// journal stay as they were and nothing else is written. Once the disk has room the next run
+// undoes the save and reaches "7.00", and a kept earlier backup is whole without the save.
+TEST_F(DriverTest, AnUnfinishedSaveOnAFullDiskStaysWithItsJournal)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    build(other, Version::V520);
+    const QString backup = folders.programFile(QStringLiteral("ftora700.bak"));
+    const struct {
+        const char *what;
+        bool copyOver;
+        QString unfinished;
+    } cases[] = {
+        {"in place, an earlier backup", false, backup},
+        {"copy-over, the live database", true, live()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+            if (f != QLatin1String("Docs500.txt"))
+                QFile::remove(folders.programFile(f));
+        build(live(), Version::V520);
+        if (!c.copyOver) {
+            ASSERT_TRUE(QFile::copy(other, backup));
+        }
+        ASSERT_GT(testkit::leaveUnfinishedSave(c.unfinished), 0);
+        const auto before = filesOf(folders.programFolder());
+        const QString chosen = c.copyOver ? other : live();
+        {
+            testkit::SqliteWriteFault disk(c.unfinished, SQLITE_FULL, ENOSPC);
+            if (c.copyOver)
+                boxes.expect(kQuestion).answer(vb::vbOK);
+            boxes
+                .expect(QStringLiteral("The database '%1' holds a save that did not finish, which cannot be undone "
+                                       "while the disk that holds it has no room. Make room on the disk that holds it, "
+                                       "then run the update again.\n\nNothing has been changed.")
+                            .arg(c.unfinished))
+                .title(kTitle)
+                .icon(vb::vbExclamation);
+            EXPECT_EQ(modUpdate::UpdateDatabase(chosen), Outcome::Failed);
+            boxes.verify();
+            EXPECT_GT(disk.refused(), 0) << "the undo was not tried";
+        }
+        EXPECT_EQ(filesOf(folders.programFolder()), before);
+
+        if (c.copyOver)
+            boxes.expect(kQuestion).answer(vb::vbOK);
+        EXPECT_EQ(modUpdate::UpdateDatabase(chosen), Outcome::Updated);
+        boxes.verify();
+        const QString kept = folders.programFile(QStringLiteral("ftora700-20260302-100000.bak"));
+        for (const QString &file : c.copyOver ? QStringList{live()} : QStringList{live(), kept}) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal")));
+            EXPECT_EQ(testkit::sqlite(file, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+            EXPECT_EQ(testkit::sqlite(file, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'zz';")),
+                      QStringLiteral("0"));
+        }
+        auto db = dao::Database::open(live());
+        EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
+    }
+}
+
 // A journal whose header is still zero (a desk killed inside a save before it committed) holds no
-// save, as SQLite judges it: another user's such journal beside the live database is removed, in
-// place and before a copy-over, and the run goes on to "7.00" with an ordinary user's rights.
+// save, as SQLite judges it: another user's such journal (which SQLite cannot open to write its
+// own into) beside the live database is removed before anything is written, in place and before
+// a copy-over, and the run of an ordinary user, whose every file and folder is their own, goes on
+// to "7.00" and leaves the backup as the live database was.
 TEST_F(DriverTest, AJournalThatHoldsNoSaveIsRemovedEvenWhenAnotherUserOwnsIt)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "no other user's file can be made here";
+        GTEST_SKIP() << "no other user can be taken on here";
     const QString other = folders.root() + QStringLiteral("/other.mdb");
     build(other, Version::V520);
     const QString journal = live() + QStringLiteral("-journal");
+    const QString backup = folders.programFile(QStringLiteral("ftora700.bak"));
     for (const bool copyOver : {false, true}) {
         SCOPED_TRACE(copyOver ? "copy-over" : "in place");
         for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
             if (f != QLatin1String("Docs500.txt"))
                 QFile::remove(folders.programFile(f));
         build(live(), Version::V520);
+        const QByteArray liveBefore = testkit::TempFolders::readFile(live());
         ASSERT_GT(testkit::leaveJournalWithoutSave(live()), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), 65534, 65534), 0);
+        ASSERT_TRUE(testkit::giveTree(folders.root(), testkit::kOrdinaryUser, testkit::kOrdinaryUser));
+        ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), testkit::kOtherUser, testkit::kOtherUser), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
         const std::optional<int> status = inChild([&] {
-            testkit::FilePermissionsApply permissions;
+            if (!testkit::becomeUser(testkit::kOrdinaryUser, testkit::kOrdinaryUser))
+                testkit::endChild(2);
             ui::setMessageBoxHook([](const ui::MessageBoxRequest &) { return int(vb::vbOK); });
             testkit::endChild(modUpdate::UpdateDatabase(copyOver ? other : live()) == Outcome::Updated ? 0 : 1);
         });
         ASSERT_TRUE(status.has_value());
-        EXPECT_TRUE(testkit::childExitedWith(*status, 0));
+        EXPECT_TRUE(testkit::childExitedWith(*status, 0)) << "1: the update failed; 2: no ordinary user";
         EXPECT_FALSE(QFileInfo::exists(journal));
+        if (!copyOver) {
+            EXPECT_EQ(testkit::TempFolders::readFile(backup), liveBefore);
+        }
         auto db = dao::Database::open(live());
         EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
     }
@@ -1301,6 +1375,20 @@ TEST_F(DriverTest, EveryRefusalNamesItsCauseBeforeAnyQuestionAndChangesNothing)
                         "removed while it belongs to another user. Ask the owner of that journal to remove it, or the "
                         "owner of the folder to let others remove its files")
                  .arg(live(), sharedFile)
+             + again},
+        {"another user's journal beside a backup that is not there, in a folder that keeps files to their "
+         "owners, in place",
+         false, true,
+         [&] {
+             const QString earlier = shared + QStringLiteral("/office.bak");
+             return put(live()) && put(earlier) && testkit::leaveUnfinishedSave(earlier) > 0 && QFile::remove(earlier)
+                 && makeLink(earlier, backup) && giveAway(earlier + QStringLiteral("-journal"), 0666)
+                 && giveAway(shared, 01777);
+         },
+         QStringLiteral("The file '%2/office.bak-journal' is left beside the database '%1', which is the file "
+                        "'%2/office.bak', and cannot be removed while it belongs to another user. Ask the owner of "
+                        "that journal to remove it, or the owner of the folder to let others remove its files")
+                 .arg(backup, shared)
              + again},
         {"an empty journal in a program folder that cannot be written, in place", false, false,
          [&] {

@@ -7,6 +7,7 @@
 
 #include "dao/Database.h"
 #include "dao/schema/NewDatabase.h"
+#include "tests/support/SqliteWriteFault.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -142,20 +143,29 @@ TEST_F(ApplicationTest, OtherSchemaVersionsAskForTheUpdateProgram)
 }
 
 // A damaged database, and one whose unfinished save cannot be undone because nothing may be
-// written beside it, are named for what they are, not as files of another program; once the
-// folder may be written again the unfinished save is undone and the program starts.
-TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveInAReadOnlyFolderIsNamedAtStart)
+// written beside it or the disk has no room, are named for what they are, not as files of another
+// program; once the folder may be written again, or the disk has room, the unfinished save is
+// undone and the program starts.
+TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveThatCannotBeUndoneIsNamedAtStart)
 {
+    enum Fault {
+        Damaged,
+        ReadOnlyFolder,
+        FullDisk,
+    };
     const struct {
         const char *what;
-        bool readOnlyFolder;
+        Fault fault;
         QString finding;
     } cases[] = {
-        {"damaged", false, QStringLiteral("is damaged and cannot be used")},
-        {"unfinished save", true,
+        {"damaged", Damaged, QStringLiteral("is damaged and cannot be used")},
+        {"unfinished save", ReadOnlyFolder,
          QStringLiteral("holds a save that did not finish, which cannot be undone while its folder '%1' cannot be "
                         "written. Let the program write to it, then start again.")
              .arg(folder())},
+        {"unfinished save on a full disk", FullDisk,
+         QStringLiteral("holds a save that did not finish, which cannot be undone while the disk that holds it has "
+                        "no room. Make room on the disk that holds it, then start again.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,7 +173,7 @@ TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveInAReadOnlyFolderIsNam
         QFile::remove(dbPath());
         startApp();  // a new database, closed cleanly
         app.reset();
-        if (!c.readOnlyFolder) {
+        if (c.fault == Damaged) {
             QFile f(dbPath());
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_GT(f.size(), 16 * 4096);
@@ -172,12 +182,16 @@ TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveInAReadOnlyFolderIsNam
         } else {
             ASSERT_GT(testkit::leaveUnfinishedSave(dbPath()), 0);
         }
+        const QByteArray journal = testkit::TempFolders::readFile(dbPath() + QStringLiteral("-journal"));
         const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser;
         const auto rwx = rx | QFileDevice::WriteOwner | QFileDevice::WriteUser;
-        if (c.readOnlyFolder)
+        if (c.fault == ReadOnlyFolder)
             QFile::setPermissions(folder(), rx);
         {
             testkit::FilePermissionsApply permissions;
+            std::optional<testkit::SqliteWriteFault> disk;
+            if (c.fault == FullDisk)
+                disk.emplace(dbPath(), SQLITE_FULL, ENOSPC);
             app = std::make_unique<clsApplication>();
             const AppError e = libraryError([&] { app->Initialize(QString()); }, ftora::kErrDatabaseOpen);
             EXPECT_TRUE(e.description().contains(c.finding)) << e.description().toStdString();
@@ -185,7 +199,8 @@ TEST_F(ApplicationTest, ADamagedDatabaseOrAnUnfinishedSaveInAReadOnlyFolderIsNam
             EXPECT_FALSE(e.description().contains(QStringLiteral("not a database"))) << e.description().toStdString();
         }
         QFile::setPermissions(folder(), rwx);
-        if (c.readOnlyFolder) {
+        if (c.fault != Damaged) {
+            EXPECT_EQ(testkit::TempFolders::readFile(dbPath() + QStringLiteral("-journal")), journal);
             app = std::make_unique<clsApplication>();
             EXPECT_TRUE(app->Initialize(QString()));
             EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
