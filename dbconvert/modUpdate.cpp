@@ -74,7 +74,8 @@ bool diskIsFull(int error)
             dao::errDiskFull,
             QStringLiteral("The file '%1' cannot be written: %2").arg(file, dao::errorDescription(dao::errDiskFull)));
     if (error == EIO)
-        throw AppError(kDeviceError, QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
+        throw AppError(kDeviceError,
+                       QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
     throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
 }
 
@@ -683,8 +684,8 @@ void CompactDatabase(const QString &path)
             const int error = errno;
             if (diskIsFull(error) || error == EIO)
                 writeFailed(path, error);
-            throw AppError(
-                75, QStringLiteral("The compacted copy cannot replace '%1': %2").arg(path, systemError(error)));
+            throw AppError(75,
+                           QStringLiteral("The compacted copy cannot replace '%1': %2").arg(path, systemError(error)));
         }
     } catch (...) {
         for (const char *companion : {"", "-journal", "-wal", "-shm"})
@@ -728,7 +729,8 @@ void writeBackup(const RunNames &names, QString &kept)
             if (diskIsFull(error) || error == EIO)
                 writeFailed(backup, error);
             throw AppError(
-                75, QStringLiteral("The backup '%1' cannot be kept as '%2': %3").arg(backup, timed, systemError(error)));
+                75,
+                QStringLiteral("The backup '%1' cannot be kept as '%2': %3").arg(backup, timed, systemError(error)));
         }
         kept = timed;
     }

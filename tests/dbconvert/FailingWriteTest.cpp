@@ -16,6 +16,7 @@
 #include "dbconvert/UpdateSteps.h"
 #include "dbconvert/modUpdate.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +33,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 using namespace testkit::oldversions;
@@ -91,11 +94,18 @@ struct Ended {
     QList<WriteOperation> trace;
 };
 
-class FailingWriteTest : public testkit::AppTest, public ::testing::WithParamInterface<int> {
+// The error a table fails its operations with, and which share of them one test case tries:
+// every kParts-th, from the part'th on (a case each, to keep each within its time also where the
+// programs run slower, as under the sanitizers).
+constexpr int kParts = 2;
+using Table = std::tuple<int, int>;
+
+class FailingWriteTest : public testkit::AppTest, public ::testing::WithParamInterface<Table> {
 protected:
     void SetUp() override
     {
-        clock.set(2026, 3, 2, 10, 0, 0);
+        // The program's clock is the system's: the steps date what they make by it.
+        clock.release();
         ASSERT_TRUE(QFile::exists(schemora())) << "the update program is not built";
         ASSERT_TRUE(QFile::exists(testkit::failWriteLibrary())) << "the failing-disk library is not built";
     }
@@ -128,13 +138,27 @@ protected:
             build(made + QStringLiteral("/earlier.mdb"), Version::V520, {});
             m_earlier = withUnfinishedSave(made + QStringLiteral("/earlier.mdb"));
             lay(made + QStringLiteral("/earlier-copy.mdb"), m_earlier);
-            m_earlierSettled = testkit::settledCopy(made + QStringLiteral("/earlier-copy.mdb"), made + QStringLiteral("/s")).bytes;
+            m_earlierSettled =
+                testkit::settledCopy(made + QStringLiteral("/earlier-copy.mdb"), made + QStringLiteral("/s")).bytes;
         }
         lay(made + QStringLiteral("/live-copy.mdb"), m_live);
-        m_liveSettled = testkit::settledCopy(made + QStringLiteral("/live-copy.mdb"), made + QStringLiteral("/s")).bytes;
+        m_liveSettled =
+            testkit::settledCopy(made + QStringLiteral("/live-copy.mdb"), made + QStringLiteral("/s")).bytes;
         m_origin = scenario.copyOver ? m_chosen : m_liveSettled;
         testkit::TempFolders::writeFile(made + QStringLiteral("/origin.mdb"), m_origin);
-        m_final = dbtest::updatedAlone(made + QStringLiteral("/origin.mdb"), root() + QStringLiteral("/alone"));
+    }
+
+    // The rows one run leaves, dated today as the program dates them.
+    QString finalRows()
+    {
+        if (m_finalOn != QDate::currentDate()) {
+            m_finalOn = QDate::currentDate();
+            m_partly.clear();
+            QDir(root() + QStringLiteral("/alone")).removeRecursively();
+            m_final =
+                dbtest::updatedAlone(root() + QStringLiteral("/made/origin.mdb"), root() + QStringLiteral("/alone"));
+        }
+        return m_final;
     }
 
     void layRun(int slot)
@@ -187,6 +211,7 @@ protected:
     // brought that far by the program's own steps, in a transaction each.
     QString partlyUpdated(const QString &version)
     {
+        finalRows();
         if (m_partly.contains(version))
             return m_partly.value(version);
         const QString path = root() + QStringLiteral("/partly/%1.mdb").arg(version);
@@ -236,8 +261,9 @@ protected:
                 db.reset();
                 if (updated && version != QLatin1String("7.00"))
                     faults << QStringLiteral("the run said it updated the database, which is at %1").arg(version);
-                else if (rows != (version == QLatin1String("7.00") ? m_final : partlyUpdated(version)))
-                    faults << QStringLiteral("the live database at %1 holds other rows than one run leaves").arg(version);
+                else if (rows != (version == QLatin1String("7.00") ? finalRows() : partlyUpdated(version)))
+                    faults
+                        << QStringLiteral("the live database at %1 holds other rows than one run leaves").arg(version);
                 // In place the untouched file is kept as the backup once the live one changed.
                 if (!m_scenario.copyOver && !version.isEmpty()) {
                     bool kept = false;
@@ -250,8 +276,10 @@ protected:
         } else if (updated) {
             faults << QStringLiteral("the run said it updated the database, which is as it was");
         }
-        if (QFileInfo::exists(live(slot) + QStringLiteral("-journal")) && now.bytes != m_liveSettled)
-            faults << QStringLiteral("a journal is left beside the changed live database");
+        // A step that could not be undone in the file leaves its journal, which the next open
+        // plays back; a run that says it updated leaves none.
+        if (updated && QFileInfo::exists(live(slot) + QStringLiteral("-journal")))
+            faults << QStringLiteral("a journal is left beside the updated live database");
         // Every backup whole, or as it was with its journal beside it; the earlier backup kept.
         bool earlierKept = !m_scenario.earlierBackupUnfinished;
         for (const QString &name : backups(slot)) {
@@ -259,7 +287,8 @@ protected:
             if (b.integrity != QLatin1String("ok"))
                 faults << QStringLiteral("the backup %1 is damaged (%2 journal beside it): %3")
                               .arg(name,
-                                   QFileInfo::exists(program(slot) + QLatin1Char('/') + name + QStringLiteral("-journal"))
+                                   QFileInfo::exists(program(slot) + QLatin1Char('/') + name
+                                                     + QStringLiteral("-journal"))
                                        ? QStringLiteral("its")
                                        : QStringLiteral("no"),
                                    b.integrity.left(200));
@@ -299,7 +328,8 @@ protected:
         if (ended.status == 0) {
             // Updated: at most a warning that it could not compact, in plain words.
             for (const QString &box : boxes)
-                if (!box.startsWith(kNotCompacted) || !testkit::namesTheDiskFault(box, error) || box.contains(kTechnicalSupport))
+                if (!box.startsWith(kNotCompacted) || !testkit::namesTheDiskFault(box, error)
+                    || box.contains(kTechnicalSupport))
                     faults << QStringLiteral("an updated run showed: ") + box;
             return faults;
         }
@@ -314,9 +344,12 @@ protected:
 
     // The update with each chosen operation of a run failing in turn, then once more without the
     // fault: every fault found, one line per run that showed it.
-    void tryEachWrite(int error)
+    void tryEachWrite()
     {
-        const bool onward = error == ENOSPC;
+        const auto [error, part] = GetParam();
+        // A full disk refuses every write after the first it refused, until room is made; an
+        // input/output error may pass.
+        const QStringList onward = error == ENOSPC ? QStringList{QStringLiteral("write")} : QStringList{};
         // The run's operations, recorded on a disk that does not fail.
         layRun(0);
         const QString traceFile = root() + QStringLiteral("/trace.txt");
@@ -328,9 +361,12 @@ protected:
         const Ended clean = finish(*recording, journal0, traceFile);
         ASSERT_EQ(clean.status, 0) << clean.boxes.join(QStringLiteral(" | ")).toStdString();
         ASSERT_FALSE(clean.trace.isEmpty());
-        const QList<int> points = testkit::firstAndLastOfEachRun(clean.trace);
-        std::cout << "[          ] " << clean.trace.size() << " operations, " << points.size() << " tried with "
-                  << testkit::errorName(error).toStdString() << "\n";
+        QList<int> points;
+        const QList<int> all = testkit::firstAndLastOfEachRun(clean.trace);
+        for (qsizetype i = part; i < all.size(); i += kParts)
+            points << all[i];
+        std::cout << "[          ] " << clean.trace.size() << " operations, " << all.size() << " to try, "
+                  << points.size() << " of them here with " << testkit::errorName(error).toStdString() << "\n";
 
         QStringList found;
         QElapsedTimer timer;
@@ -404,6 +440,7 @@ protected:
     QByteArray m_earlierSettled;
     QByteArray m_origin;
     QString m_final;
+    QDate m_finalOn;
     QMap<QString, QString> m_partly;
 };
 
@@ -413,24 +450,26 @@ protected:
 TEST_P(FailingWriteTest, InPlaceWithAnEarlierBackupThatHoldsAnUnfinishedSave)
 {
     prepare({"in place, earlier backup unfinished", false, Version::V500, true, false});
-    tryEachWrite(GetParam());
+    tryEachWrite();
 }
 
 // A copy-over onto a live database that a killed desk left in the middle of a save.
 TEST_P(FailingWriteTest, CopyOverOntoALiveDatabaseThatHoldsAnUnfinishedSave)
 {
     prepare({"copy-over, live unfinished", true, Version::V500, false, true});
-    tryEachWrite(GetParam());
+    tryEachWrite();
 }
 
 // In place, nothing left unfinished anywhere.
 TEST_P(FailingWriteTest, InPlace)
 {
     prepare({"in place", false, Version::V300, false, false});
-    tryEachWrite(GetParam());
+    tryEachWrite();
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, FailingWriteTest, ::testing::Values(ENOSPC, EIO),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return testkit::errorName(info.param).toStdString();
+INSTANTIATE_TEST_SUITE_P(Errors, FailingWriteTest,
+                         ::testing::Combine(::testing::Values(ENOSPC, EIO), ::testing::Range(0, kParts)),
+                         [](const ::testing::TestParamInfo<Table> &info) {
+                             return testkit::errorName(std::get<0>(info.param)).toStdString() + "_part"
+                                 + std::to_string(std::get<1>(info.param) + 1);
                          });

@@ -90,8 +90,10 @@ protected:
         fault.folders = {program()};
         fault.at = at;
         fault.error = error;
-        // A full disk stays full until room is made; an input/output error may pass.
-        fault.onward = error == ENOSPC;
+        // A full disk refuses every write after the first it refused, until room is made; an
+        // input/output error may pass.
+        if (error == ENOSPC)
+            fault.onward = {QStringLiteral("write")};
         fault.trace = trace();
         return fault;
     }
@@ -129,12 +131,15 @@ protected:
         QProcess p;
         p.setProcessEnvironment(environment(fault));
         p.start(vintra(), {});
+        if (!p.waitForStarted())
+            return false;
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 60000 && p.state() == QProcess::Running && !QFile::exists(page)
                && testkit::boxesInJournal(journal()).isEmpty())
             QThread::msleep(25);
         const bool up = QFile::exists(page) && testkit::boxesInJournal(journal()).isEmpty();
+
         // A box shown is answered and the program ends by itself.
         if (!up)
             p.waitForFinished(20000);
@@ -240,8 +245,7 @@ TEST_P(DeskFailingWriteTest, AnEventSavedWithItsLines)
                 faults << QStringLiteral("after the failure the database is damaged: ") + then.integrity.left(200);
             else if (const QString rows = eventRows(folders.root() + QStringLiteral("/s/settled.mdb"), event);
                      rows != oldRows && rows != newRows)
-                faults << QStringLiteral("after the failure the event holds neither the old rows nor the new: ")
-                        + rows;
+                faults << QStringLiteral("after the failure the event holds neither the old rows nor the new: ") + rows;
             if (boxes.size() > 1)
                 faults << QStringLiteral("the save pressed again showed: ") + boxes.mid(1).join(QStringLiteral(" | "));
         } else {
@@ -281,7 +285,8 @@ TEST_P(DeskFailingWriteTest, AFirstStartMakingTheDatabase)
 
     layProgramFolder();
     const QStringList before = QDir(program()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    ASSERT_TRUE(start(faultAt(0, error))) << testkit::boxesInJournal(journal()).join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(start(faultAt(0, error)))
+        << testkit::boxesInJournal(journal()).join(QStringLiteral(" | ")).toStdString();
     const QStringList wholeNew = whole + QStringList{testkit::sqlite(database(), dump)};
     const QList<WriteOperation> operations = testkit::readWriteTrace(trace());
     ASSERT_FALSE(operations.isEmpty());

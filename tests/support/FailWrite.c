@@ -10,10 +10,14 @@
 //                               rename (all when unset)
 //   FEASTORA_FAILWRITE_AT       N: the Nth operation that counts fails (none when unset or 0)
 //   FEASTORA_FAILWRITE_ERRNO    ENOSPC (the default), EIO, EFBIG, EDQUOT or a number
-//   FEASTORA_FAILWRITE_ONWARD   1: every operation that counts from the Nth on fails too, as
-//                               on a disk that stays full; else the Nth alone
+//   FEASTORA_FAILWRITE_ONWARD   kinds, as above, whose operations fail from the Nth on as well:
+//                               "write" for a disk that stays full, where every later write
+//                               fails (a sync, truncation or rename that needs no room passes);
+//                               none when unset, the Nth alone fails
 //   FEASTORA_FAILWRITE_TRACE    a file to which each operation that counts is appended as a line
 //                               "<n>\t<kind>\t<call>\t<ok|failed>\t<path>[ -> <new path>]"
+// While a full disk (ENOSPC) has refused an operation, statvfs and fstatvfs show no room left
+// on the folders, as they would on a disk that is full.
 // Found with dlsym by a program that knows of it: feastora_failwrite_lift() makes room, nothing
 // fails from then on; feastora_failwrite_count() gives the number of operations counted so far.
 
@@ -29,6 +33,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/sendfile.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -67,12 +72,13 @@ static struct {
     unsigned kinds;
     long at;
     int error;
-    bool onward;
+    unsigned onward;
     int traceFd;
 } g_settings;
 
 static atomic_long g_count;
 static atomic_bool g_lifted;
+static atomic_bool g_failed;  // an operation has failed
 static atomic_int g_ready;  // 0 not read, 1 being read, 2 read
 
 // The definition of a name that comes after this library's: the C library's (or a sanitizer's).
@@ -95,10 +101,10 @@ static int errorNamed(const char *text)
     return n > 0 ? n : ENOSPC;
 }
 
-static unsigned kindsNamed(const char *text)
+static unsigned kindsNamed(const char *text, unsigned unset)
 {
     if (!text || !*text)
-        return kEveryKind;
+        return unset;
     unsigned kinds = 0;
     for (unsigned kind = kWrite; kind <= kRename; kind <<= 1)
         if (strstr(text, kindName((enum Kind)kind)))
@@ -130,8 +136,7 @@ static void readSettings(void)
 {
     int expected = 0;
     if (!atomic_compare_exchange_strong(&g_ready, &expected, 1)) {
-        while (atomic_load(&g_ready) != 2) {
-        }
+        while (atomic_load(&g_ready) != 2) {}
         return;
     }
     g_settings.traceFd = -1;
@@ -139,13 +144,12 @@ static void readSettings(void)
     const char *folders = getenv("FEASTORA_FAILWRITE_FOLDERS");
     if (folders)
         readFolders(folders);
-    g_settings.kinds = kindsNamed(getenv("FEASTORA_FAILWRITE_KINDS"));
+    g_settings.kinds = kindsNamed(getenv("FEASTORA_FAILWRITE_KINDS"), kEveryKind);
     const char *at = getenv("FEASTORA_FAILWRITE_AT");
     if (at)
         g_settings.at = atol(at);
     g_settings.error = errorNamed(getenv("FEASTORA_FAILWRITE_ERRNO"));
-    const char *onward = getenv("FEASTORA_FAILWRITE_ONWARD");
-    g_settings.onward = onward && strcmp(onward, "1") == 0;
+    g_settings.onward = kindsNamed(getenv("FEASTORA_FAILWRITE_ONWARD"), 0);
     const char *trace = getenv("FEASTORA_FAILWRITE_TRACE");
     if (trace && *trace) {
         int (*openFile)(const char *, int, ...) = (int (*)(const char *, int, ...))next("open");
@@ -245,10 +249,12 @@ static bool failsCounted(enum Kind kind, const char *call, const char *path, con
 {
     const long n = atomic_fetch_add(&g_count, 1) + 1;
     const bool fails = !atomic_load(&g_lifted) && g_settings.at > 0
-        && (n == g_settings.at || (g_settings.onward && n > g_settings.at));
+        && (n == g_settings.at || ((g_settings.onward & kind) && n > g_settings.at));
     trace(n, kind, call, fails, path, to);
-    if (fails)
+    if (fails) {
+        atomic_store(&g_failed, true);
         errno = g_settings.error;
+    }
     return fails;
 }
 
@@ -367,8 +373,7 @@ EXPORT ssize_t sendfile64(int out, int in, off64_t *offset, size_t count)
     PASS_ON(ssize_t, "sendfile64", (int, int, off64_t *, size_t), out, in, offset, count);
 }
 
-EXPORT ssize_t copy_file_range(int in, off64_t *inOffset, int out, off64_t *outOffset, size_t count,
-                               unsigned int flags)
+EXPORT ssize_t copy_file_range(int in, off64_t *inOffset, int out, off64_t *outOffset, size_t count, unsigned int flags)
 {
     if (failsOnFd(kWrite, "copy_file_range", out))
         return -1;
@@ -437,4 +442,72 @@ EXPORT int renameat2(int fromDir, const char *from, int toDir, const char *to, u
     if (failsOnRename("renameat2", fromDir, from, toDir, to))
         return -1;
     PASS_ON(int, "renameat2", (int, const char *, int, const char *, unsigned int), fromDir, from, toDir, to, flags);
+}
+
+// Whether a disk that is full now holds the file or folder: no room is shown there.
+static bool shownFull(int fd, const char *name)
+{
+    readSettings();
+    if (g_settings.error != ENOSPC || !atomic_load(&g_failed) || atomic_load(&g_lifted))
+        return false;
+    const int saved = errno;
+    char path[PATH_MAX];
+    const bool in =
+        (name ? pathOfName(AT_FDCWD, name, path, sizeof path) : pathOfFd(fd, path, sizeof path)) && inFolders(path);
+    errno = saved;
+    return in;
+}
+
+static void noRoom(struct statvfs *buffer)
+{
+    buffer->f_bfree = 0;
+    buffer->f_bavail = 0;
+}
+
+EXPORT int statvfs(const char *path, struct statvfs *buffer)
+{
+    static int (*real)(const char *, struct statvfs *);
+    if (!real)
+        real = (int (*)(const char *, struct statvfs *))next("statvfs");
+    const int done = real(path, buffer);
+    if (done == 0 && shownFull(-1, path))
+        noRoom(buffer);
+    return done;
+}
+
+EXPORT int statvfs64(const char *path, struct statvfs64 *buffer)
+{
+    static int (*real)(const char *, struct statvfs64 *);
+    if (!real)
+        real = (int (*)(const char *, struct statvfs64 *))next("statvfs64");
+    const int done = real(path, buffer);
+    if (done == 0 && shownFull(-1, path)) {
+        buffer->f_bfree = 0;
+        buffer->f_bavail = 0;
+    }
+    return done;
+}
+
+EXPORT int fstatvfs(int fd, struct statvfs *buffer)
+{
+    static int (*real)(int, struct statvfs *);
+    if (!real)
+        real = (int (*)(int, struct statvfs *))next("fstatvfs");
+    const int done = real(fd, buffer);
+    if (done == 0 && shownFull(fd, NULL))
+        noRoom(buffer);
+    return done;
+}
+
+EXPORT int fstatvfs64(int fd, struct statvfs64 *buffer)
+{
+    static int (*real)(int, struct statvfs64 *);
+    if (!real)
+        real = (int (*)(int, struct statvfs64 *))next("fstatvfs64");
+    const int done = real(fd, buffer);
+    if (done == 0 && shownFull(fd, NULL)) {
+        buffer->f_bfree = 0;
+        buffer->f_bavail = 0;
+    }
+    return done;
 }

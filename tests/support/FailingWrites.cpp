@@ -44,7 +44,7 @@ void preloadWriteFault(QProcessEnvironment &env, const WriteFault &fault)
     env.insert(QStringLiteral("FEASTORA_FAILWRITE_KINDS"), fault.kinds.join(QLatin1Char(',')));
     env.insert(QStringLiteral("FEASTORA_FAILWRITE_AT"), QString::number(fault.at));
     env.insert(QStringLiteral("FEASTORA_FAILWRITE_ERRNO"), QString::number(fault.error));
-    env.insert(QStringLiteral("FEASTORA_FAILWRITE_ONWARD"), fault.onward ? QStringLiteral("1") : QStringLiteral("0"));
+    env.insert(QStringLiteral("FEASTORA_FAILWRITE_ONWARD"), fault.onward.join(QLatin1Char(',')));
     env.insert(QStringLiteral("FEASTORA_FAILWRITE_TRACE"), fault.trace);
 }
 

@@ -24,8 +24,9 @@ struct WriteFault {
     int at = 0;
     // ENOSPC, EIO (EFBIG, EDQUOT).
     int error = ENOSPC;
-    // Every operation after it fails as well, as on a disk that stays full until room is made.
-    bool onward = false;
+    // The kinds whose operations after it fail as well: "write" for a disk that stays full until
+    // room is made (a sync, truncation or rename that needs no room still passes there).
+    QStringList onward;
     // A file to which every operation that counts is appended (see readWriteTrace); none when empty.
     QString trace;
 };

@@ -92,8 +92,7 @@ TEST(MessageBoxAutoAnswer, GivesTheNamedButtonWhereTheBoxHasItElseTheDefault)
     for (const auto &c : cases) {
         ui::MessageBoxRequest request;
         request.buttons = c.buttons;
-        EXPECT_EQ(ui::autoAnswer(QString::fromLatin1(c.setting), request), c.answer)
-            << c.setting << " " << c.buttons;
+        EXPECT_EQ(ui::autoAnswer(QString::fromLatin1(c.setting), request), c.answer) << c.setting << " " << c.buttons;
     }
 }
 
