@@ -59,6 +59,9 @@ void takeName(const QString &building, const QString &file, const QString &path)
         raise(errDatabaseExists, path);
     if (error == ENOSPC || error == EDQUOT || error == EFBIG)
         raise(errDiskFull);
+    // In the engine's words for the disk's failure, as a write of the database would be told.
+    if (error == EIO)
+        raise(errInternal, QStringLiteral("disk I/O error"));
     raise(errCannotOpen, path, QString::fromLocal8Bit(strerror(error)));
 }
 
