@@ -1,7 +1,9 @@
 // The update program with each of its writes failing: the real program, run on a disk that
-// fails (tests/support/FailingWrites.h), every write, truncation, sync and rename of its
-// program folder tried in turn, as a full disk (ENOSPC, and every write after it) and as a
-// failing medium (EIO, that write alone). After each failure the files are as they were, or as
+// fails (tests/support/FailingWrites.h). Its writes, truncations, syncs and renames in the
+// program folder are recorded first; then the first and the last of each stretch of one kind on
+// one file (the undo, the backup, the copy, each step's commit, the compaction, each rename) fail
+// in turn, as a full disk (ENOSPC, and every write after it) and as a failing medium (EIO, that
+// operation alone). After each failure the files are as they were, or as
 // a run that stopped between two steps leaves them, or updated; the run says what happened in
 // one box; and one run with the fault lifted finishes the update.
 
@@ -21,12 +23,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
