@@ -80,6 +80,7 @@ void Core::exec(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
         sqlite3_free(err);
+        raiseIfDiskFull(db, rc);
         raiseFromMessage(message, rc);
     }
 }

@@ -160,6 +160,8 @@ private:
 
 // Turns an SQLite failure into the engine's error (constraint names and RAISE texts carry numbers).
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context = {});
+// Raises a full disk (3026) for an I/O error whose cause was that the disk had no room left.
+void raiseIfDiskFull(sqlite3 *db, int rc);
 [[noreturn]] void raiseFromMessage(const QString &message, int rc);
 // Damage met while reading (in any connection of the program): a session that met some does
 // not count as closed cleanly, so the next open checks the file.

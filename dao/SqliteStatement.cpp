@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+
+#include <sys/statvfs.h>
 
 namespace dao::detail {
 
@@ -83,8 +86,26 @@ void raiseFromMessage(const QString &message, int rc)
     raise(errInternal, message);
 }
 
+void raiseIfDiskFull(sqlite3 *db, int rc)
+{
+    // SQLite calls a sync or a truncation that failed an I/O error whatever the cause, and keeps
+    // the system's own word only now and then: a disk with no room left is a full disk wherever
+    // the engine met it.
+    if ((rc & 0xff) != SQLITE_IOERR)
+        return;
+    int error = sqlite3_system_errno(db);
+    if (error == 0)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error);
+    const char *file = sqlite3_db_filename(db, "main");
+    struct statvfs disk {};
+    const bool noRoom = file && *file && ::statvfs(file, &disk) == 0 && disk.f_bavail == 0;
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG || noRoom)
+        raise(errDiskFull);
+}
+
 void raiseSqlite(sqlite3 *db, int rc, const QString &context)
 {
+    raiseIfDiskFull(db, rc);
     QString message = QString::fromUtf8(sqlite3_errmsg(db));
     if (!context.isEmpty() && !message.contains(QLatin1String("dao:"))
         && !message.contains(QLatin1String("constraint")))

@@ -59,14 +59,34 @@ QString systemError(int error)
     throw AppError(75, QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
 }
 
-// A write that failed: a full disk (or a file-size limit) is said as such.
+// "Device I/O error": the disk failed to write.
+constexpr int kDeviceError = 57;
+
+bool diskIsFull(int error)
+{
+    return error == ENOSPC || error == EFBIG || error == EDQUOT;
+}
+
+// A write that failed: a full disk (or a file-size limit, a quota) and a disk that fails are
+// said as such.
 [[noreturn]] void writeFailed(const QString &file, int error)
 {
-    if (error == ENOSPC || error == EFBIG || error == EDQUOT)
+    if (diskIsFull(error))
         throw AppError(
             dao::errDiskFull,
             QStringLiteral("The file '%1' cannot be written: %2").arg(file, dao::errorDescription(dao::errDiskFull)));
+    if (error == EIO)
+        throw AppError(kDeviceError,
+                       QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
     throw AppError(61, QStringLiteral("The file '%1' cannot be written: %2").arg(file, systemError(error)));
+}
+
+// A rename that failed: the disk's faults as a write's, the rest as a file that cannot be written.
+[[noreturn]] void renameFailed(const QString &file, int error)
+{
+    if (diskIsFull(error) || error == EIO)
+        writeFailed(file, error);
+    cannotWrite(file, error);
 }
 
 // A temporary file of this program beside the file at path, under a name of its own that a
@@ -127,7 +147,7 @@ void copyThroughTemporary(const QString &src, const QString &dst, const QString 
             writeFailed(dst, errno);
         reachStage(Stage::Written);
         if (::rename(QFile::encodeName(temporary).constData(), target.constData()) != 0)
-            cannotWrite(dst, errno);
+            renameFailed(dst, errno);
     } catch (...) {
         if (fd >= 0)
             ::close(fd);
@@ -286,13 +306,125 @@ void ShowUnfinishedSave(const AppError &error)
 
 namespace {
 
-// The unfinished-save refusal has a sentence of its own; every other failure the general box.
-void showFailure(const AppError &error)
+// What the disk did to a write that failed, where it was the disk.
+enum class DiskFault {
+    None,
+    Full,
+    Failing
+};
+
+DiskFault diskFaultOf(const AppError &error)
 {
+    if (error.number() == dao::errDiskFull)
+        return DiskFault::Full;
+    // The engine's own word for a write, sync or truncation the disk refused.
+    if (error.number() == kDeviceError
+        || (error.number() == dao::errInternal && error.description().contains(QLatin1String("disk I/O error"))))
+        return DiskFault::Failing;
+    return DiskFault::None;
+}
+
+QString causeOf(DiskFault fault)
+{
+    return fault == DiskFault::Full ? QStringLiteral("the disk is full")
+                                    : QStringLiteral("the disk reported an input/output error");
+}
+
+QString adviceFor(DiskFault fault)
+{
+    return fault == DiskFault::Full ? QStringLiteral("Make room on the disk, then run the update again.")
+                                    : QStringLiteral("Check the disk, then run the update again.");
+}
+
+// How far a run had come, for the sentence of a failure: what it was writing, and what the files
+// are then.
+struct Progress {
+    enum Stage {
+        Checks,  // nothing written yet
+        Backup,  // in place: the backup
+        Copy,  // the copy of the chosen file over the live one
+        Steps  // the steps, on the live file
+    } stage = Checks;
+    QString chosen;  // as the user named it
+    QString live;  // the program folder's ftora700.mdb
+    QString backup;  // the program folder's ftora700.bak
+    bool inPlace = true;
+    QString kept;  // the earlier backup's timed name, once it has taken it
+    QString started;  // the version the live file had when the steps began
+    QString version;  // the version of the live file: the last step that finished
+};
+
+QString quotedName(const QString &name)
+{
+    return QStringLiteral("'%1'").arg(QDir::toNativeSeparators(name));
+}
+
+// One box for a failure the disk caused: what could not be written and why, what to do, and
+// what the files are now.
+void showDiskFault(DiskFault fault, const Progress &progress)
+{
+    const QString why = causeOf(fault) + QStringLiteral(". ") + adviceFor(fault) + QStringLiteral("\n\n");
+    const QString live = quotedName(progress.live);
+    QString text;
+    switch (progress.stage) {
+    case Progress::Checks:
+        text = QStringLiteral("The database %1 cannot be updated: ").arg(live) + why
+            + QStringLiteral("Nothing has been changed.");
+        break;
+    case Progress::Backup:
+        text = QStringLiteral("The backup %1 cannot be written: ").arg(quotedName(progress.backup)) + why
+            + QStringLiteral("The database %1 has not been changed.").arg(live);
+        if (!progress.kept.isEmpty())
+            text += QStringLiteral(" The earlier backup is kept as %1.").arg(quotedName(progress.kept));
+        break;
+    case Progress::Copy:
+        text = QStringLiteral("The database %1 cannot be replaced by a copy of %2: ")
+                   .arg(live, quotedName(progress.chosen))
+            + why + QStringLiteral("Neither file has been changed.");
+        break;
+    case Progress::Steps:
+        text = QStringLiteral("The database %1 cannot be updated: ").arg(live) + why;
+        if (!progress.inPlace)
+            text += QStringLiteral("The database %1 is the copy of %2 at version %3, as the last step that finished "
+                                   "left it; %2 has not been changed.")
+                        .arg(live, quotedName(progress.chosen), progress.version);
+        else if (progress.version == progress.started)
+            text += QStringLiteral("The database has not been changed; the backup %1 holds it too.")
+                        .arg(quotedName(progress.backup));
+        else
+            text += QStringLiteral("The database is at version %1, as the last step that finished left it; the "
+                                   "backup %2 holds it as it was before the update.")
+                        .arg(progress.version, quotedName(progress.backup));
+        break;
+    }
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    vb::MsgBox(text, vb::vbExclamation, title());
+}
+
+// The unfinished-save refusal and the disk's faults have sentences of their own; every other
+// failure the general box.
+void showFailure(const AppError &error, const Progress &progress)
+{
+    const DiskFault fault = diskFaultOf(error);
     if (error.number() == dao::errCannotRecover)
         ShowUnfinishedSave(error);
+    else if (fault != DiskFault::None)
+        showDiskFault(fault, progress);
     else
         ShowError(error);
+}
+
+// The progress of a run at its backup or copy, for CreateBackup and CreateCopy called alone.
+Progress progressAt(Progress::Stage stage, const RunNames &names)
+{
+    Progress progress;
+    progress.stage = stage;
+    progress.chosen = names.chosenFile;
+    progress.live = names.live;
+    progress.backup = names.backup.name;
+    progress.inPlace = names.inPlace;
+    return progress;
 }
 
 }  // namespace
@@ -611,10 +743,13 @@ void CompactDatabase(const QString &path)
         else
             dao::Database::compact(path, temporary);
         reachStage(Stage::Compacted);
-        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+            const int error = errno;
+            if (diskIsFull(error) || error == EIO)
+                writeFailed(path, error);
             throw AppError(75,
-                           QStringLiteral("The compacted copy cannot replace '%1': %2")
-                               .arg(path, QString::fromLocal8Bit(strerror(errno))));
+                           QStringLiteral("The compacted copy cannot replace '%1': %2").arg(path, systemError(error)));
+        }
     } catch (...) {
         for (const char *companion : {"", "-journal", "-wal", "-shm"})
             QFile::remove(temporary + QLatin1String(companion));
@@ -632,33 +767,49 @@ void SetStageHook(std::function<void(Stage)> hook)
     g_stageHook = std::move(hook);
 }
 
+namespace {
+
+// The backup of CreateBackup; `kept` gets the earlier backup's timed name once it has taken it.
+void writeBackup(const RunNames &names, QString &kept)
+{
+    // Through a link, the file it names is kept under its timed name in its own folder, and the
+    // new backup goes where the link points: the link stays.
+    const QString &backup = names.backup.file;
+    if (QFileInfo::exists(backup)) {
+        // A backup of an earlier run is kept under the time of this one.
+        const QString suffix = QFileInfo(backup).suffix();
+        const QString ending = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+        const QString stem = backup.left(backup.size() - ending.size());
+        const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        // One arg() call each: a folder named with "%3" keeps its name.
+        QString timed = QStringLiteral("%1-%2%3").arg(stem, stamp, ending);
+        for (int n = 2; QFileInfo::exists(timed); ++n)
+            timed = QStringLiteral("%1-%2-%3%4").arg(stem, stamp, QString::number(n), ending);
+        // Its unfinished save, if any, is undone in it before its name goes to the new one.
+        dao::Database::settle(backup);
+        if (::rename(QFile::encodeName(backup).constData(), QFile::encodeName(timed).constData()) != 0) {
+            const int error = errno;
+            if (diskIsFull(error) || error == EIO)
+                writeFailed(backup, error);
+            throw AppError(
+                75,
+                QStringLiteral("The backup '%1' cannot be kept as '%2': %3").arg(backup, timed, systemError(error)));
+        }
+        kept = timed;
+    }
+    copyThroughTemporary(names.liveFile, names.backup.name, backup);
+}
+
+}  // namespace
+
 bool CreateBackup(const RunNames &names)
 {
+    Progress progress = progressAt(Progress::Backup, names);
     try {
-        // Through a link, the file it names is kept under its timed name in its own folder, and
-        // the new backup goes where the link points: the link stays.
-        const QString &backup = names.backup.file;
-        if (QFileInfo::exists(backup)) {
-            // A backup of an earlier run is kept under the time of this one.
-            const QString suffix = QFileInfo(backup).suffix();
-            const QString ending = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
-            const QString stem = backup.left(backup.size() - ending.size());
-            const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            // One arg() call each: a folder named with "%3" keeps its name.
-            QString kept = QStringLiteral("%1-%2%3").arg(stem, stamp, ending);
-            for (int n = 2; QFileInfo::exists(kept); ++n)
-                kept = QStringLiteral("%1-%2-%3%4").arg(stem, stamp, QString::number(n), ending);
-            // Its unfinished save, if any, is undone in it before its name goes to the new one.
-            dao::Database::settle(backup);
-            if (::rename(QFile::encodeName(backup).constData(), QFile::encodeName(kept).constData()) != 0)
-                throw AppError(
-                    75,
-                    QStringLiteral("The backup '%1' cannot be kept as '%2': %3").arg(backup, kept, systemError(errno)));
-        }
-        copyThroughTemporary(names.liveFile, names.backup.name, backup);
+        writeBackup(names, progress.kept);
         return true;
     } catch (...) {
-        showFailure(AppError::fromCurrent());
+        showFailure(AppError::fromCurrent(), progress);
         return false;
     }
 }
@@ -669,7 +820,7 @@ bool CreateCopy(const RunNames &names)
         copyThroughTemporary(names.chosenFile, names.live, names.liveFile);
         return true;
     } catch (...) {
-        showFailure(AppError::fromCurrent());
+        showFailure(AppError::fromCurrent(), progressAt(Progress::Copy, names));
         return false;
     }
 }
@@ -726,6 +877,9 @@ Outcome UpdateDatabase(const QString &path)
     // elsewhere is held as well until it is copied. The holds outlast the open database, also
     // after an error: a hold removes the lock file it made, on which the database has its lock.
     std::unique_ptr<dao::Hold> source, hold;
+    Progress progress;
+    progress.chosen = path;
+    progress.live = LiveDatabasePath();
     try {
         // Names the system refuses, or that reach a folder, are said before anything is held.
         const QString live = LiveDatabasePath();
@@ -774,15 +928,24 @@ Outcome UpdateDatabase(const QString &path)
                 return Outcome::Cancelled;
         }
         reachStage(Stage::Checked);
-        if (inPlace ? !CreateBackup(names) : !CreateCopy(names))
-            return Outcome::Failed;
+        progress.inPlace = inPlace;
+        progress.backup = names.backup.name;
+        if (inPlace) {
+            progress.stage = Progress::Backup;
+            writeBackup(names, progress.kept);
+        } else {
+            progress.stage = Progress::Copy;
+            copyThroughTemporary(names.chosenFile, names.live, names.liveFile);
+        }
         source.reset();
         reachStage(Stage::Copied);
+        progress.stage = Progress::Steps;
+        progress.started = progress.version = version;
 
         // The file itself, as the hold keys it, not a link to it, is converted and replaced by
         // its compacted copy: a program folder whose database is a link to a shared file keeps it.
-        if (!OpenDatabase(names.liveFile))
-            return Outcome::Failed;
+        CloseDatabase();
+        g_db = dao::Database::open(names.liveFile, dao::OpenMode::Exclusive);
         ShowProgress(5);
         DropNotes();
         for (;;) {
@@ -790,6 +953,7 @@ Outcome UpdateDatabase(const QString &path)
                 CloseDatabase();
                 return Outcome::Failed;
             }
+            progress.version = version;
             if (version == QLatin1String(kCurrentVersion) || NextVersion(version).isEmpty())
                 break;
             reachStage(Stage::Step);
@@ -808,8 +972,12 @@ Outcome UpdateDatabase(const QString &path)
             CompactDatabase(names.liveFile);
         } catch (...) {
             const AppError e = AppError::fromCurrent();
-            vb::MsgBox(QStringLiteral("The database has been updated and can be used, but it could not be compacted:\n")
-                           + describe(e) + QStringLiteral("\nError number: ") + QString::number(e.number()),
+            const DiskFault fault = diskFaultOf(e);
+            const QString why = fault == DiskFault::None
+                ? QStringLiteral(":\n") + describe(e) + QStringLiteral("\nError number: ") + QString::number(e.number())
+                : QStringLiteral(": ") + causeOf(fault) + QLatin1Char('.');
+            vb::MsgBox(QStringLiteral("The database has been updated and can be used, but it could not be compacted")
+                           + why,
                        vb::vbExclamation, title());
         }
         // What the update left out of this file, and why.
@@ -817,8 +985,11 @@ Outcome UpdateDatabase(const QString &path)
             vb::MsgBox(notes.join(QLatin1Char('\n')), vb::vbInformation, title());
         return Outcome::Updated;
     } catch (...) {
-        showFailure(AppError::fromCurrent());
+        // Closed first: the engine's last try to undo a save it could not finish comes before
+        // the sentence that says what the files are.
+        const AppError error = AppError::fromCurrent();
         CloseDatabase();
+        showFailure(error, progress);
         return Outcome::Failed;
     }
 }

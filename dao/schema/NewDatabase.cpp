@@ -11,6 +11,13 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 namespace dao::schema {
 
 namespace {
@@ -30,6 +37,32 @@ void removeCompanionFiles(const QString &path, bool database)
     for (const QString &name : found)
         if (database || name != info.fileName())
             QFile::remove(dir.filePath(name));
+}
+
+// Gives the database built under `building` its name `file` in one step, never over a file there:
+// a rename that fails leaves no half-written file under the name (a copy would, on a full disk).
+void takeName(const QString &building, const QString &file, const QString &path)
+{
+    const QByteArray from = QFile::encodeName(building);
+    const QByteArray to = QFile::encodeName(file);
+    int done = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    // A file system without that kind of rename: a second name, then the first one goes.
+    if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        done = ::link(from.constData(), to.constData());
+        if (done == 0)
+            ::unlink(from.constData());
+    }
+    if (done == 0)
+        return;
+    const int error = errno;
+    if (error == EEXIST)
+        raise(errDatabaseExists, path);
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        raise(errDiskFull);
+    // In the engine's words for the disk's failure, as a write of the database would be told.
+    if (error == EIO)
+        raise(errInternal, QStringLiteral("disk I/O error"));
+    raise(errCannotOpen, path, QString::fromLocal8Bit(strerror(error)));
 }
 
 // What a desk killed while making the database at `file` left beside it: its file under the
@@ -173,8 +206,7 @@ void createNewDatabase(const QString &path, const QString &documentListPath)
         removeCompanionFiles(building, false);
         // A journal that a deleted database left under the name would be played into this one.
         Database::settle(file);
-        if (!QFile::rename(building, file))
-            raise(QFileInfo::exists(file) ? errDatabaseExists : errCannotOpen, path);
+        takeName(building, file, path);
     } catch (const AppError &e) {
         removeCompanionFiles(building, true);
         // The message names the file the caller asked for, not the one built in its place.

@@ -244,14 +244,21 @@ bool everyBoxDeclined()
     return g_declineEveryBox;
 }
 
+int autoAnswer(const QString &setting, const MessageBoxRequest &request)
+{
+    const QList<int> results = possibleResults(request.buttonGroup());
+    for (int result : results)
+        if (resultName(result).compare(setting, Qt::CaseInsensitive) == 0)
+            return result;
+    return results.value(request.defaultButtonIndex(), results.first());
+}
+
 void installAutoAnswerFromEnvironment()
 {
-    if (qEnvironmentVariableIsEmpty("FEASTORA_UI_AUTOANSWER"))
+    const QString setting = qEnvironmentVariable("FEASTORA_UI_AUTOANSWER");
+    if (setting.isEmpty())
         return;
-    setMessageBoxHook([](const MessageBoxRequest &request) {
-        const QList<int> results = possibleResults(request.buttonGroup());
-        return results.value(request.defaultButtonIndex(), results.first());
-    });
+    setMessageBoxHook([setting](const MessageBoxRequest &request) { return autoAnswer(setting, request); });
 }
 
 }  // namespace ui

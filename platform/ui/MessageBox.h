@@ -80,7 +80,10 @@ void declineEveryBox();
 bool everyBoxDeclined();
 
 // Unattended runs: with FEASTORA_UI_AUTOANSWER set, every box is answered with its
-// default button. Each program calls it once at its start.
+// default button; set to a button's name ("OK", "Yes", "No" ...), with that button where the
+// box has it. Each program calls it once at its start.
 void installAutoAnswerFromEnvironment();
+// The answer FEASTORA_UI_AUTOANSWER set to `setting` gives a box.
+int autoAnswer(const QString &setting, const MessageBoxRequest &request);
 
 }  // namespace ui

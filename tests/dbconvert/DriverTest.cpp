@@ -366,8 +366,8 @@ TEST_F(DriverTest, AFailedCompactionAfterTheStepsIsAWarning)
         dao::Database::compact(source, target);
     });
     boxes
-        .expectContaining(QStringLiteral("The database has been updated and can be used, but it could not be "
-                                         "compacted:\n"))
+        .expect(QStringLiteral("The database has been updated and can be used, but it could not be compacted: the "
+                               "disk is full."))
         .title(kTitle)
         .icon(vb::vbExclamation);
     const Outcome outcome = modUpdate::UpdateDatabase(live());
@@ -1259,9 +1259,11 @@ TEST_F(DriverTest, ABackupWithoutRoomSaysWhy)
     build(live(), Version::V520);
     const QByteArray before = testkit::TempFolders::readFile(live());
     boxes
-        .expectContaining(QStringLiteral("ftora700.bak' cannot be written: Not enough space on disk.\n"
-                                         "Error number: 3026\n"))
-        .title(kTitle);
+        .expect(QStringLiteral("The backup '%1' cannot be written: the disk is full. Make room on the disk, then run "
+                               "the update again.\n\nThe database '%2' has not been changed.")
+                    .arg(folders.programFile(QStringLiteral("ftora700.bak")), live()))
+        .title(kTitle)
+        .icon(vb::vbExclamation);
     Outcome outcome;
     {
         FileSizeLimit full(4096);
@@ -1270,6 +1272,99 @@ TEST_F(DriverTest, ABackupWithoutRoomSaysWhy)
     EXPECT_EQ(outcome, Outcome::Failed);
     EXPECT_EQ(testkit::TempFolders::readFile(live()), before);
     EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("Docs500.txt"), QStringLiteral("ftora700.mdb")}));
+}
+
+// A disk that fills up at each stage of a run: one box says what could not be written, that the
+// disk is full, what to do, and what the files are then; the run fails and one run more, with room
+// on the disk, finishes the update.
+TEST_F(DriverTest, AFullDiskIsSaidWithWhatTheFilesAreThen)
+{
+    const QString other = folders.root() + QStringLiteral("/other.mdb");
+    const QString backup = folders.programFile(QStringLiteral("ftora700.bak"));
+    const QString kept = folders.programFile(QStringLiteral("ftora700-20260302-100000.bak"));
+    const QString advice = QStringLiteral("the disk is full. Make room on the disk, then run the update again.\n\n");
+    using modUpdate::Stage;
+    const struct {
+        const char *what;
+        bool copyOver;
+        bool earlierBackup;
+        Stage fullFrom;
+        int steps;  // the steps that begin before the disk is full
+        QString box;
+    } cases[] = {
+        {"in place, the backup", false, false, Stage::Checked, 0,
+         QStringLiteral("The backup '%1' cannot be written: ").arg(backup) + advice
+             + QStringLiteral("The database '%1' has not been changed.").arg(live())},
+        {"in place, the backup, an earlier one kept", false, true, Stage::Checked, 0,
+         QStringLiteral("The backup '%1' cannot be written: ").arg(backup) + advice
+             + QStringLiteral("The database '%1' has not been changed. The earlier backup is kept as '%2'.")
+                   .arg(live(), kept)},
+        {"copy-over, the copy", true, false, Stage::Checked, 0,
+         QStringLiteral("The database '%1' cannot be replaced by a copy of '%2': ").arg(live(), other) + advice
+             + QStringLiteral("Neither file has been changed.")},
+        {"in place, the first step", false, false, Stage::Step, 1,
+         QStringLiteral("The database '%1' cannot be updated: ").arg(live()) + advice
+             + QStringLiteral("The database has not been changed; the backup '%1' holds it too.").arg(backup)},
+        {"in place, the second step", false, false, Stage::Step, 2,
+         QStringLiteral("The database '%1' cannot be updated: ").arg(live()) + advice
+             + QStringLiteral("The database is at version 5.20, as the last step that finished left it; the backup "
+                              "'%1' holds it as it was before the update.")
+                   .arg(backup)},
+        {"copy-over, the second step", true, false, Stage::Step, 2,
+         QStringLiteral("The database '%1' cannot be updated: ").arg(live()) + advice
+             + QStringLiteral("The database '%1' is the copy of '%2' at version 5.20, as the last step that finished "
+                              "left it; '%2' has not been changed.")
+                   .arg(live(), other)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : QDir(folders.programFolder()).entryList(QDir::Files | QDir::Hidden))
+            if (f != QLatin1String("Docs500.txt"))
+                QFile::remove(folders.programFile(f));
+        QFile::remove(other);
+        if (c.copyOver) {
+            build(other, Version::V500);
+            dao::schema::createNewDatabase(live());
+        } else {
+            build(live(), Version::V500);
+        }
+        if (c.earlierBackup)
+            testkit::TempFolders::writeFile(backup, "an earlier backup");
+        const QByteArray before = testkit::TempFolders::readFile(c.copyOver ? other : live());
+        std::optional<FileSizeLimit> full;
+        int steps = 0;
+        modUpdate::SetStageHook([&](Stage stage) {
+            if (stage == c.fullFrom && (stage != Stage::Step || ++steps == c.steps) && !full)
+                full.emplace(4096);
+        });
+        if (c.copyOver)
+            boxes.expect(kQuestion).answer(vb::vbOK);
+        boxes.expect(c.box).title(kTitle).icon(vb::vbExclamation);
+        EXPECT_EQ(modUpdate::UpdateDatabase(c.copyOver ? other : live()), Outcome::Failed);
+        full.reset();
+        modUpdate::SetStageHook({});
+        boxes.verify();
+        if (c.copyOver) {
+            EXPECT_EQ(testkit::TempFolders::readFile(other), before);
+        } else {
+            EXPECT_EQ(testkit::TempFolders::readFile(backup), c.steps > 0 ? before : QByteArray());
+        }
+        if (c.earlierBackup) {
+            EXPECT_EQ(testkit::TempFolders::readFile(kept), QByteArray("an earlier backup"));
+        }
+        QStringList left = programFiles();
+        left.removeIf([](const QString &f) { return f.startsWith(QStringLiteral("ftora700.mdb.s-")); });
+        for (const QString &f : left) {
+            EXPECT_FALSE(f.startsWith(QLatin1Char('.'))) << f.toStdString();
+        }
+
+        if (c.copyOver)
+            boxes.expect(kQuestion).answer(vb::vbOK);
+        EXPECT_EQ(modUpdate::UpdateDatabase(c.copyOver ? other : live()), Outcome::Updated);
+        boxes.verify();
+        auto db = dao::Database::open(live());
+        EXPECT_EQ(dbtest::scalar(*db, QStringLiteral("SELECT Version FROM Master")).toString(), QStringLiteral("7.00"));
+    }
 }
 
 // Whatever would stop an update once it has begun to write is found before any question and any

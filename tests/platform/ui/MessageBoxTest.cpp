@@ -72,6 +72,30 @@ TEST(MessageBoxHook, AnAnswerTheBoxCannotGiveBecomesItsCancelOrFirstButton)
     EXPECT_FALSE(ui::hasMessageBoxHook());
 }
 
+// Unattended, a box gets its default button, or the button the setting names where it has one.
+TEST(MessageBoxAutoAnswer, GivesTheNamedButtonWhereTheBoxHasItElseTheDefault)
+{
+    const struct {
+        const char *setting;
+        int buttons;
+        int answer;
+    } cases[] = {
+        {"1", vbOKCancel + vbDefaultButton2, vbCancel},
+        {"1", vbYesNo, vbYes},
+        {"OK", vbOKCancel + vbDefaultButton2, vbOK},
+        {"ok", vbOKCancel + vbDefaultButton2, vbOK},
+        {"OK", vbYesNo + vbDefaultButton2, vbNo},
+        {"Yes", vbYesNoCancel + vbDefaultButton3, vbYes},
+        {"No", vbYesNo, vbNo},
+        {"Retry", vbOKOnly, vbOK},
+    };
+    for (const auto &c : cases) {
+        ui::MessageBoxRequest request;
+        request.buttons = c.buttons;
+        EXPECT_EQ(ui::autoAnswer(QString::fromLatin1(c.setting), request), c.answer) << c.setting << " " << c.buttons;
+    }
+}
+
 TEST_F(MessageBoxTest, JournalRecordsEveryBoxWithItsAnswer)
 {
     const QString path = folders.root() + QStringLiteral("/journal.jsonl");
