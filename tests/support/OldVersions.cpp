@@ -1228,13 +1228,16 @@ void build(const QString &path, Version version, const Options &options)
         return;
     }
     std::function<QString(Version)> cached = [&](Version v) -> QString {
-        const QString name = QStringLiteral("%1-v%2-%3%4%5.mdb")
+        // The day is in the name as well as in the key: the cache removes the files of other keys
+        // under the same name, and tests of one program that run at once may set other days.
+        const QString day = Clock::today().toString(QStringLiteral("yyyyMMdd"));
+        const QString name = QStringLiteral("%1-v%2-%3%4%5-%6.mdb")
                                  .arg(programName())
                                  .arg(int(v))
                                  .arg(options.extraEvents)
                                  .arg(options.chainOnly ? QStringLiteral("-chain") : QString(),
-                                      options.oldRecords ? QStringLiteral("-records") : QString());
-        const QByteArray key = programStamp() + '\n' + Clock::today().toString(Qt::ISODate).toLatin1();
+                                      options.oldRecords ? QStringLiteral("-records") : QString(), day);
+        const QByteArray key = programStamp() + '\n' + day.toLatin1();
         return cachedFile(name, key, [&](const QString &file) {
             if (v == Version::V300 || v == Version::V300QtyAt5) {
                 buildFresh(file, v, options);
